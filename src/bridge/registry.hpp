@@ -1,0 +1,69 @@
+// The command table and dispatch. Handlers are registered by exact name at
+// start-up (each module's register_commands) and run one call at a time on
+// the command thread; each sends exactly one answer.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include "bridge/reply.hpp"
+#include "json/json.hpp"
+
+namespace vk::bridge {
+
+// Shared states by type, registered by the set-up step.
+class States {
+ public:
+  // Registers the value unless one of its type is registered already.
+  template <class T>
+  void manage(std::shared_ptr<T> v) {
+    states_.try_emplace(std::type_index(typeid(T)), std::move(v));
+  }
+  template <class T>
+  T* get() const {
+    auto it = states_.find(std::type_index(typeid(T)));
+    return it == states_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+ private:
+  std::map<std::type_index, std::shared_ptr<void>> states_;
+};
+
+// One call as the shell delivers it. `body` is empty for a raw byte body.
+struct Invoke {
+  std::string command;
+  std::optional<json::value> body = json::value(json::object());
+};
+
+class Call;
+using Handler = std::function<void(Call&)>;
+
+class Registry {
+ public:
+  void add(std::string name, Handler handler);
+  const Handler* find(std::string_view name) const;
+  std::size_t size() const { return handlers_.size(); }
+
+ private:
+  std::unordered_map<std::string, Handler> handlers_;
+};
+
+// The process's command table, filled once by register_all_commands.
+Registry& registry();
+
+// Runs the named command; nullopt when no handler bears the name (the shell
+// then rejects with "Command {} not found").
+std::optional<Answer> dispatch_command(const Registry& registry, const States& states, const Invoke& call);
+
+}  // namespace vk::bridge
+
+namespace vk {
+// Generated: calls every command module's register_commands.
+void register_all_commands(bridge::Registry& registry);
+}  // namespace vk

@@ -1,0 +1,20 @@
+// Unicode helpers over UTF-8 text: white space is the Unicode White_Space
+// property, lower-casing is the full Unicode mapping; the ASCII variants
+// touch only A-Z.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vk::unicode {
+
+bool is_valid_utf8(std::string_view text);
+// Cuts every White_Space character from both ends.
+std::string trim(std::string_view text);
+// Full Unicode lower-casing (invalid UTF-8 is returned unchanged).
+std::string to_lower(std::string_view text);
+std::string ascii_lower(std::string_view text);
+// Replaces every invalid sequence by U+FFFD.
+std::string lossy(std::string_view bytes);
+
+}  // namespace vk::unicode

@@ -1,0 +1,263 @@
+#include "json/json.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace vk::json {
+
+namespace {
+
+void append_escaped(std::string& out, std::string_view s) {
+  static const char* hex = "0123456789abcdef";
+  out.push_back('"');
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out.push_back(hex[c >> 4]);
+          out.push_back(hex[c & 15]);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  append_escaped(out, s);
+  return out;
+}
+
+// Shortest round-trip digits laid out as the system always wrote them:
+// plain decimals for magnitudes from 1e-5 up to 1e16, otherwise
+// "d.ddde±x" without a plus sign; whole values end in ".0".
+std::string number_text(double d) {
+  if (!std::isfinite(d)) return "null";
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  std::string out;
+  std::size_t pos = 0;
+  if (sci[0] == '-') {
+    out.push_back('-');
+    pos = 1;
+  }
+  std::size_t epos = sci.find('e');
+  std::string digits;
+  for (std::size_t i = pos; i < epos; ++i)
+    if (sci[i] != '.') digits.push_back(sci[i]);
+  int exp10 = std::stoi(sci.substr(epos + 1));
+  if (digits == "0") return out + "0.0";
+  // value = 0.digits * 10^kk
+  const int length = static_cast<int>(digits.size());
+  const int kk = exp10 + 1;
+  const int k = kk - length;
+  if (k >= 0 && kk <= 16) {
+    out += digits;
+    out.append(static_cast<std::size_t>(k), '0');
+    out += ".0";
+  } else if (kk > 0 && kk <= 16) {
+    out += digits.substr(0, static_cast<std::size_t>(kk));
+    out.push_back('.');
+    out += digits.substr(static_cast<std::size_t>(kk));
+  } else if (kk > -5 && kk <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-kk), '0');
+    out += digits;
+  } else {
+    out.push_back(digits[0]);
+    if (length > 1) {
+      out.push_back('.');
+      out += digits.substr(1);
+    }
+    out.push_back('e');
+    out += std::to_string(kk - 1);
+  }
+  return out;
+}
+
+Writer::Writer(bool pretty) : pretty_(pretty) { out_.reserve(128); }
+
+void Writer::newline() {
+  out_.push_back('\n');
+  out_.append(counts_.size() * 2, ' ');
+}
+
+void Writer::before_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (counts_.empty()) return;
+  if (counts_.back()++ > 0) out_.push_back(',');
+  if (pretty_) newline();
+}
+
+Writer& Writer::null() {
+  before_value();
+  out_ += "null";
+  return *this;
+}
+Writer& Writer::boolean(bool b) {
+  before_value();
+  out_ += b ? "true" : "false";
+  return *this;
+}
+Writer& Writer::integer(std::int64_t i) {
+  before_value();
+  out_ += std::to_string(i);
+  return *this;
+}
+Writer& Writer::uinteger(std::uint64_t u) {
+  before_value();
+  out_ += std::to_string(u);
+  return *this;
+}
+Writer& Writer::number(double d) {
+  before_value();
+  out_ += number_text(d);
+  return *this;
+}
+Writer& Writer::string(std::string_view s) {
+  before_value();
+  append_escaped(out_, s);
+  return *this;
+}
+Writer& Writer::raw(std::string_view json_text) {
+  before_value();
+  out_ += json_text;
+  return *this;
+}
+
+Writer& Writer::begin_object() {
+  before_value();
+  out_.push_back('{');
+  counts_.push_back(0);
+  return *this;
+}
+Writer& Writer::key(std::string_view k) {
+  if (counts_.back()++ > 0) out_.push_back(',');
+  if (pretty_) newline();
+  append_escaped(out_, k);
+  out_ += pretty_ ? ": " : ":";
+  after_key_ = true;
+  return *this;
+}
+Writer& Writer::end_object() {
+  std::size_t n = counts_.back();
+  counts_.pop_back();
+  if (pretty_ && n > 0) newline();
+  out_.push_back('}');
+  return *this;
+}
+Writer& Writer::begin_array() {
+  before_value();
+  out_.push_back('[');
+  counts_.push_back(0);
+  return *this;
+}
+Writer& Writer::end_array() {
+  std::size_t n = counts_.back();
+  counts_.pop_back();
+  if (pretty_ && n > 0) newline();
+  out_.push_back(']');
+  return *this;
+}
+
+Writer& Writer::value(const json::value& v) {
+  switch (v.kind()) {
+    case boost::json::kind::null: return null();
+    case boost::json::kind::bool_: return boolean(v.get_bool());
+    case boost::json::kind::int64: return integer(v.get_int64());
+    case boost::json::kind::uint64: return uinteger(v.get_uint64());
+    case boost::json::kind::double_: return number(v.get_double());
+    case boost::json::kind::string: return string(v.get_string());
+    case boost::json::kind::array:
+      begin_array();
+      for (const auto& e : v.get_array()) value(e);
+      return end_array();
+    case boost::json::kind::object: {
+      const object& o = v.get_object();
+      std::vector<const boost::json::key_value_pair*> members;
+      members.reserve(o.size());
+      for (const auto& kv : o) members.push_back(&kv);
+      std::stable_sort(members.begin(), members.end(), [](auto* a, auto* b) {
+        return std::string_view(a->key()) < std::string_view(b->key());
+      });
+      begin_object();
+      for (auto* kv : members) key(kv->key()).value(kv->value());
+      return end_object();
+    }
+  }
+  return *this;
+}
+
+Writer& Writer::record(const object& o) {
+  begin_object();
+  for (const auto& kv : o) key(kv.key()).value(kv.value());
+  return end_object();
+}
+
+std::string to_text(const value& v) { return Writer().value(v).take(); }
+std::string to_pretty(const value& v) { return Writer(true).value(v).take(); }
+std::string record_text(const object& o) { return Writer().record(o).take(); }
+std::string record_pretty(const object& o) { return Writer(true).record(o).take(); }
+
+Result<value> parse(std::string_view text) {
+  boost::json::stream_parser p;
+  boost::system::error_code ec;
+  std::size_t used = p.write_some(text.data(), text.size(), ec);
+  if (!ec) {
+    // Only JSON white space may follow the value.
+    std::size_t i = used;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    if (i < text.size()) {
+      used = i;
+      ec = boost::json::error::extra_data;
+    } else {
+      p.finish(ec);
+      if (ec) used = text.size();
+    }
+  }
+  if (ec) {
+    std::size_t line = 1, column = 0;
+    for (std::size_t i = 0; i < used && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 0;
+      } else {
+        ++column;
+      }
+    }
+    if (used < text.size()) ++column;
+    return err(ec.message() + " at line " + std::to_string(line) + " column " + std::to_string(column));
+  }
+  return p.release();
+}
+
+const value* find(const value& v, std::string_view key) {
+  if (!v.is_object()) return nullptr;
+  return v.get_object().if_contains(key);
+}
+
+const boost::json::string* find_string(const value& v, std::string_view key) {
+  const value* m = find(v, key);
+  return m && m->is_string() ? &m->get_string() : nullptr;
+}
+
+}  // namespace vk::json

@@ -1,0 +1,88 @@
+// The system's JSON text. Documents are Boost.JSON values; this writer gives
+// the exact text every file and reply uses:
+//  - generic objects (documents) with their keys in ascending byte order,
+//  - typed records (`record`, or begin_object/key/end_object) in declared order,
+//  - integers without a point, floats in the shortest form that reads back,
+//    whole floats as `1.0`, non-finite floats as null,
+//  - compact, or pretty with a two-space indent.
+#pragma once
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.hpp"
+
+namespace vk::json {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+
+class Writer {
+ public:
+  explicit Writer(bool pretty = false);
+
+  Writer& null();
+  Writer& boolean(bool b);
+  Writer& integer(std::int64_t i);
+  Writer& uinteger(std::uint64_t u);
+  Writer& number(double d);
+  Writer& string(std::string_view s);
+  // A generic value: every object inside has its keys in ascending byte order.
+  Writer& value(const json::value& v);
+  // A typed record held as an object: its own keys in insertion order, the
+  // values inside written generically.
+  Writer& record(const object& o);
+  // Text that is already one JSON value.
+  Writer& raw(std::string_view json_text);
+
+  Writer& begin_object();
+  Writer& key(std::string_view k);
+  Writer& end_object();
+  Writer& begin_array();
+  Writer& end_array();
+
+  // Shorthand for key(k) followed by a value.
+  Writer& member(std::string_view k, const json::value& v) { return key(k).value(v); }
+
+  const std::string& text() const { return out_; }
+  std::string take() { return std::move(out_); }
+
+ private:
+  void before_value();
+  void newline();
+
+  std::string out_;
+  bool pretty_;
+  // One entry per open container: count of members or elements written.
+  std::vector<std::size_t> counts_;
+  bool after_key_ = false;
+};
+
+// Compact text of a generic value.
+std::string to_text(const value& v);
+// Pretty text (two-space indent) of a generic value.
+std::string to_pretty(const value& v);
+// Compact text of a record: top-level keys in insertion order.
+std::string record_text(const object& o);
+// Pretty text of a record: top-level keys in insertion order.
+std::string record_pretty(const object& o);
+// The text of a JSON number held as a double.
+std::string number_text(double d);
+// Quoted and escaped JSON string.
+std::string quote(std::string_view s);
+
+// Parses one JSON value; only blanks, tabs, line feeds and carriage returns
+// may follow it. Errors read "{description} at line {l} column {c}".
+Result<value> parse(std::string_view text);
+
+// Members of an object by name, absent members giving nullptr.
+const value* find(const value& v, std::string_view key);
+// The text of a string member, or nullptr.
+const boost::json::string* find_string(const value& v, std::string_view key);
+
+}  // namespace vk::json

@@ -1,0 +1,35 @@
+// Encryption at rest: the key from LOCAL_DB_ENCRYPTION_KEY and the
+// EncryptedEnvelope file format (AES-256-GCM, additional data
+// "{db}:{file name}").
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "json/json.hpp"
+
+namespace vk::store {
+
+using Key = std::array<unsigned char, 32>;
+
+// Read afresh on every call: 64 hex digits are the raw key, other text a
+// scrypt passphrase; unset or blank selects the installation's default.
+Result<Key> derive_db_key();
+
+// Compact envelope text of the documents.
+Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data);
+// Blank text: empty; a plain array: its elements; an envelope: decrypted.
+Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data);
+bool is_encrypted_envelope(const json::value& v);
+
+// RFC 4648 standard alphabet with padding.
+std::string base64_encode(std::string_view bytes);
+Result<std::string> base64_decode(std::string_view text);
+std::string hex_encode(std::string_view bytes);
+// Fills the buffer from the operating system's random source.
+bool random_bytes(void* out, std::size_t n);
+
+}  // namespace vk::store

@@ -1,0 +1,43 @@
+// Organisation document operations. Every disk operation reads the whole
+// collection and, when it changes something, writes the whole list back; a
+// failed read is never written over. Object keys are kept in ascending byte
+// order by the writer, so member order in memory does not matter.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "json/json.hpp"
+#include "store/paths.hpp"
+
+namespace vk::store {
+
+// Id text of a value: a string as it stands, or an object's string "$oid".
+std::optional<std::string> record_id_text(const json::value& v);
+// Id text of a document's `_id`.
+std::optional<std::string> doc_id(const json::value& doc);
+const json::value* find_doc_by_id(const json::array& docs, std::string_view id);
+std::optional<std::size_t> find_doc_index_by_id(const json::array& docs, std::string_view id);
+// orgId (by record_id_text) equals org, else companyId is the string org.
+bool doc_in_org(const json::value& doc, std::string_view org_id);
+
+Result<json::array> list_org_docs(const AppState& app, std::string_view collection, std::string_view org_id);
+// Sets a new _id and orgId, adds createdAt when missing, appends, writes.
+Result<json::object> insert_doc(const AppState& app, std::string_view collection, std::string_view org_id,
+                                json::object doc);
+// "Document not found" when absent.
+Result<json::object> get_doc(const AppState& app, std::string_view collection, std::string_view id);
+// Shallow patch of the first document with the id; "Document not found".
+Result<json::object> update_doc(const AppState& app, std::string_view collection, std::string_view id,
+                                const json::object& patch);
+// Removes every document with the id; false (nothing written) when none.
+Result<bool> delete_doc(const AppState& app, std::string_view collection, std::string_view id);
+Result<std::optional<json::object>> find_org_doc_by_field(const AppState& app, std::string_view collection,
+                                                          std::string_view org_id, std::string_view field,
+                                                          std::string_view value);
+// In memory: removes the documents with the id that belong to the org.
+void remove_org_doc_by_id(json::array& docs, std::string_view id, std::string_view org_id);
+
+}  // namespace vk::store

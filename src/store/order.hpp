@@ -1,0 +1,31 @@
+// Stable in-memory ordering of document lists on one member (and an
+// optional second one for ties), read by one of four key kinds.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "json/json.hpp"
+
+namespace vk::store {
+
+enum class KeyKind { Text, Time, Number, Integer };
+enum class Direction { Ascending, Descending };
+
+struct SortKey {
+  std::string member;
+  KeyKind kind;
+  Direction direction;
+};
+
+struct Ordering {
+  SortKey first;
+  std::optional<SortKey> second;
+};
+
+void sort_docs(json::array& docs, const Ordering& ordering);
+void sort_docs(json::array& docs, const std::string& member, KeyKind kind, Direction direction);
+// {code, text, ascending}
+void sort_docs_by_code(json::array& docs);
+
+}  // namespace vk::store
