@@ -73,7 +73,8 @@ class Call {
     return out;
   }
 
-  // Answers. Exactly one per call.
+  // Answers. Exactly one per call: a second answer throws std::logic_error,
+  // which the dispatcher turns into an internal rejection.
   void reply(const ApiResponse& r);
   void reply(const Result<ApiResponse>& r);       // error: rejection
   void reply_value(const json::value& v);         // bare generic value
@@ -93,6 +94,8 @@ class Call {
   std::string unmanaged(std::string_view key, std::string_view type) const;
   const json::value& required(std::string_view key);  // absent: throws
   const json::value* optional(std::string_view key);  // raw body: throws
+  template <class Write>
+  void answer_with(Write&& write);
   template <class R>
   R unwrap(std::string_view key, Result<R> r) {
     if (!r) throw BindError{invalid(key, r.error())};

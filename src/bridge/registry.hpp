@@ -11,6 +11,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "bridge/reply.hpp"
 #include "json/json.hpp"
@@ -46,9 +47,13 @@ using Handler = std::function<void(Call&)>;
 
 class Registry {
  public:
+  // A name registered twice is a programming fault: throws std::logic_error.
   void add(std::string name, Handler handler);
+  // Exact, case-sensitive match; nullptr for any other name.
   const Handler* find(std::string_view name) const;
   std::size_t size() const { return handlers_.size(); }
+  // Every registered name, in ascending byte order.
+  std::vector<std::string> names() const;
 
  private:
   std::unordered_map<std::string, Handler> handlers_;
@@ -58,7 +63,10 @@ class Registry {
 Registry& registry();
 
 // Runs the named command; nullopt when no handler bears the name (the shell
-// then rejects with "Command {} not found").
+// then rejects with "Command {} not found"). A known name always gives one
+// answer: the handler's, the rejection of an argument that cannot be bound
+// (BindError), or an internal rejection when the handler answered nothing,
+// answered twice or threw.
 std::optional<Answer> dispatch_command(const Registry& registry, const States& states, const Invoke& call);
 
 }  // namespace vk::bridge

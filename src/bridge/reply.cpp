@@ -1,0 +1,27 @@
+#include "bridge/reply.hpp"
+
+namespace vk::bridge {
+
+std::string write_api_response(const ApiResponse& r) {
+  std::string out;
+  out.reserve(128);
+  out += r.success ? "{\"success\":true" : "{\"success\":false";
+  if (r.data) {
+    out += ",\"data\":";
+    out += *r.data;
+  }
+  if (r.error) {
+    out += ",\"error\":";
+    out += json::quote(*r.error);
+  }
+  out.push_back('}');
+  return out;
+}
+
+json::value ApiResponse::data_value() const {
+  if (!data) return nullptr;
+  auto v = json::parse(*data);
+  return v ? std::move(v).value() : json::value(nullptr);
+}
+
+}  // namespace vk::bridge
