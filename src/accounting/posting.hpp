@@ -21,4 +21,29 @@ Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::s
 void post_payroll_accrual(const store::AppState& app, std::string_view org_id, std::string_view record_id,
                           double amount, const std::optional<std::string>& employee_name);
 
+// The finance records' rules. Each reports a failed posting in its status;
+// the live callers go on whatever it says.
+
+// Only for an amount other than 0 and the types "sale", "deposit" (debit
+// 1000, credit 4100) and "refund", "withdrawal" (debit 4100, credit 1000),
+// at the absolute amount; source "cashier:{type}:{transactionId}", memo the
+// description when given, else the type.
+Status post_cashier_transaction(const store::AppState& app, std::string_view org_id, std::string_view transaction_id,
+                                std::string_view type, double amount, const std::optional<std::string>& description);
+
+// Debit 5000 Operating expenses, credit 2000 Accounts payable;
+// source "expense:approved:{expenseId}", memo "Expense — {category}" or "Expense".
+Status post_expense_approved(const store::AppState& app, std::string_view org_id, std::string_view expense_id,
+                             double amount, const std::optional<std::string>& category);
+
+// Debit 1100 Accounts receivable, credit 4000 Sales revenue; source
+// "invoice:issued:{invoiceId}", memo "Invoice issued — {customer}" or "Invoice issued".
+Status post_invoice_issued(const store::AppState& app, std::string_view org_id, std::string_view invoice_id,
+                           double total, const std::optional<std::string>& customer_name);
+
+// Debit 1010 Bank for exactly "check" or "bank_transfer", else 1000 Cash on
+// hand; credit 1100; source "payment:completed:{paymentId}", memo "Payment received".
+Status post_payment_received(const store::AppState& app, std::string_view org_id, std::string_view payment_id,
+                             double amount, const std::optional<std::string>& method);
+
 }  // namespace vk::accounting

@@ -3,6 +3,8 @@
 // its source reference).
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/result.hpp"
@@ -18,5 +20,28 @@ Status sync_pos_order_payment(const store::AppState& app, std::string_view org_i
 // Mirrors a payroll record into the organisation's expenses once
 // ("payroll:{_id}"); "Payroll record id missing" without an id.
 Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record);
+
+// Mirrors a cashier transaction of type "sale", "deposit", "refund" or
+// "withdrawal" with a non-zero amount into payments once ("cashier:{_id}");
+// money out of the till (refund, withdrawal) becomes a negative amount.
+// "Cashier transaction id missing" without an id.
+Status sync_cashier_transaction_payment(const store::AppState& app, std::string_view org_id,
+                                        const json::object& transaction);
+
+// Mirrors every payroll record of the organisation (a record that fails is
+// written to standard error), then re-dates payroll expenses that carry no
+// date from 2000 on. Fails only when payroll records or expenses cannot be read.
+Status sync_all_payroll_expenses(const store::AppState& app, std::string_view org_id);
+
+// "card" -> "credit_card"; "check", "bank_transfer" -> "bank_transfer"; else "cash".
+std::string normalize_pos_payment_method(const std::optional<std::string>& method);
+
+// Whether a payment of the organisation carries exactly this sourceRef.
+Result<bool> payment_with_source_ref_exists(const store::AppState& app, std::string_view org_id,
+                                            std::string_view source_ref);
+
+// Writes "{prefix}{error}\n" to standard error: the line of a mirror that
+// must not fail its caller.
+void report_sync_failure(std::string_view prefix, const Status& status);
 
 }  // namespace vk::finance

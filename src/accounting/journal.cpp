@@ -1,0 +1,64 @@
+#include "accounting/journal.hpp"
+
+#include "accounting/values.hpp"
+#include "accounting/chart.hpp"
+#include "accounting/org.hpp"
+#include "store/docs.hpp"
+#include "store/filters.hpp"
+#include "store/order.hpp"
+#include "store/time.hpp"
+
+namespace vk::accounting {
+
+json::object journal_line(std::string_view code, std::string_view name, double debit, double credit) {
+  return json::object{{"accountCode", code},
+                      {"accountName", name},
+                      {"debit", round_cents(debit)},
+                      {"credit", round_cents(credit)}};
+}
+
+Result<json::object> post_journal_entry(const store::AppState& app, std::string_view org_id,
+                                        const EntrySource& source, json::array lines) {
+  ensure_accounting_seeded(app, org_id);
+  return post_journal_entry_seeded(app, org_id, source, std::move(lines));
+}
+
+Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
+                                               const EntrySource& source, json::array lines) {
+  auto entries = store::list_org_docs(app, kJournalCollection, org_id);
+  if (!entries) return std::move(entries).take_error();
+  for (const auto& entry : *entries)
+    if (store::member_text_equals(entry, "sourceRef", source.sourceRef) && entry.is_object())
+      return entry.get_object();
+
+  json::object entry;
+  entry["orgId"] = json::value(org_id);
+  entry["date"] = json::value(store::now_iso());
+  entry["memo"] = json::value(source.memo);
+  entry["sourceType"] = json::value(source.sourceType);
+  if (source.sourceId) entry["sourceId"] = json::value(*source.sourceId);
+  entry["sourceRef"] = json::value(source.sourceRef);
+  entry["lines"] = std::move(lines);
+  entry["status"] = "posted";
+  entry["postedAt"] = json::value(store::now_iso());
+  return store::insert_doc(app, kJournalCollection, org_id, std::move(entry));
+}
+
+Result<json::array> posted_entries(const store::AppState& app, std::string_view org_id, std::uint64_t limit) {
+  auto entries = store::list_org_docs(app, kJournalCollection, org_id);
+  if (!entries) return std::move(entries).take_error();
+  json::array posted = store::filter_docs(std::move(entries).value(),
+                                          [](const json::value& d) { return store::member_text_equals(d, "status", "posted"); });
+  store::sort_docs(posted, "postedAt", store::KeyKind::Text, store::Direction::Descending);
+  if (posted.size() > limit) posted.resize(static_cast<std::size_t>(limit));
+  return posted;
+}
+
+Result<json::array> list_journal_entries(const store::AppState& app, const auth::SessionState& session,
+                                         const std::optional<std::string>& org_id, std::uint64_t limit) {
+  auto org = accounting_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  return posted_entries(app, org->org, limit);
+}
+
+}  // namespace vk::accounting

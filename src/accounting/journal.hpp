@@ -1,0 +1,47 @@
+// The general ledger: journal entries, only ever added, at most one per
+// `sourceRef` within an organisation (posting a reference that is already
+// there returns the stored entry and writes nothing). Entries are written
+// with status "posted" and never changed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "auth/session_state.hpp"
+#include "core/result.hpp"
+#include "json/json.hpp"
+#include "store/paths.hpp"
+
+namespace vk::accounting {
+
+inline constexpr const char* kJournalCollection = "journal_entries";
+inline constexpr std::uint64_t kDefaultJournalLimit = 100;
+
+// {accountCode, accountName, debit, credit}, both amounts rounded to cents.
+json::object journal_line(std::string_view code, std::string_view name, double debit, double credit);
+
+struct EntrySource {
+  std::string sourceRef;
+  std::string sourceType;
+  std::optional<std::string> sourceId;  // stored only when given
+  std::string memo;
+};
+
+// Seeds the organisation, then posts once per sourceRef; the lines are
+// stored as given. The entry found or written, or the store's error.
+Result<json::object> post_journal_entry(const store::AppState& app, std::string_view org_id,
+                                        const EntrySource& source, json::array lines);
+// The same without the seeding check, for callers that have just made it.
+Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
+                                               const EntrySource& source, json::array lines);
+
+// The organisation's posted entries, latest `postedAt` text first (absent
+// or non-text last, stable), at most `limit`. Does not seed.
+Result<json::array> list_journal_entries(const store::AppState& app, const auth::SessionState& session,
+                                         const std::optional<std::string>& org_id, std::uint64_t limit);
+// The same for an organisation already resolved.
+Result<json::array> posted_entries(const store::AppState& app, std::string_view org_id, std::uint64_t limit);
+
+}  // namespace vk::accounting

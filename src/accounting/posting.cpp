@@ -1,0 +1,104 @@
+#include "accounting/posting.hpp"
+
+#include "accounting/chart.hpp"
+#include "accounting/journal.hpp"
+
+namespace vk::accounting {
+
+namespace {
+
+struct Account {
+  const char* code;
+  const char* name;
+};
+
+constexpr Account kCash{"1000", "Cash on hand"};
+constexpr Account kBank{"1010", "Bank"};
+constexpr Account kReceivable{"1100", "Accounts receivable"};
+constexpr Account kPayable{"2000", "Accounts payable"};
+constexpr Account kPayrollPayable{"2100", "Payroll payable"};
+constexpr Account kSales{"4000", "Sales revenue"};
+constexpr Account kPosRevenue{"4100", "POS & cashier revenue"};
+constexpr Account kOperating{"5000", "Operating expenses"};
+constexpr Account kPayrollExpense{"5100", "Payroll expense"};
+
+// One rule's entry: the switch first, then two lines of the same amount,
+// debit first.
+Status post_rule(const store::AppState& app, std::string_view org_id, EntrySource source, Account debit,
+                 Account credit, double amount) {
+  if (!auto_post_enabled(app, org_id)) return {};
+  json::array lines{journal_line(debit.code, debit.name, amount, 0), journal_line(credit.code, credit.name, 0, amount)};
+  auto posted = post_journal_entry_seeded(app, org_id, source, std::move(lines));
+  if (!posted) return std::move(posted).take_error();
+  return {};
+}
+
+std::string joined(std::string_view a, std::string_view b) {
+  std::string out(a);
+  out += b;
+  return out;
+}
+
+std::string memo_with(std::string_view base, const std::optional<std::string>& detail) {
+  if (!detail) return std::string(base);
+  return joined(base, " \u2014 ") + *detail;
+}
+
+}  // namespace
+
+Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total) {
+  return post_rule(app, org_id, {joined("pos:completed:", order_id), "pos", std::string(order_id), "POS sale"}, kCash,
+                   kPosRevenue, total);
+}
+
+void post_payroll_accrual(const store::AppState& app, std::string_view org_id, std::string_view record_id,
+                          double amount, const std::optional<std::string>& employee_name) {
+  (void)post_rule(app, org_id,
+                  {joined("payroll:accrued:", record_id), "payroll", std::string(record_id),
+                   memo_with("Payroll", employee_name)},
+                  kPayrollExpense, kPayrollPayable, amount);
+}
+
+Status post_cashier_transaction(const store::AppState& app, std::string_view org_id, std::string_view transaction_id,
+                                std::string_view type, double amount, const std::optional<std::string>& description) {
+  if (!auto_post_enabled(app, org_id)) return {};
+  bool in = type == "sale" || type == "deposit";
+  bool out = type == "refund" || type == "withdrawal";
+  if (amount == 0 || (!in && !out)) return {};
+  std::string ref = joined("cashier:", type) + ":" + std::string(transaction_id);
+  EntrySource source{ref, "cashier", std::string(transaction_id), description ? *description : std::string(type)};
+  double magnitude = amount < 0 ? -amount : amount;
+  json::array lines = in ? json::array{journal_line(kCash.code, kCash.name, magnitude, 0),
+                                       journal_line(kPosRevenue.code, kPosRevenue.name, 0, magnitude)}
+                         : json::array{journal_line(kPosRevenue.code, kPosRevenue.name, magnitude, 0),
+                                       journal_line(kCash.code, kCash.name, 0, magnitude)};
+  auto posted = post_journal_entry_seeded(app, org_id, source, std::move(lines));
+  if (!posted) return std::move(posted).take_error();
+  return {};
+}
+
+Status post_expense_approved(const store::AppState& app, std::string_view org_id, std::string_view expense_id,
+                             double amount, const std::optional<std::string>& category) {
+  return post_rule(app, org_id,
+                   {joined("expense:approved:", expense_id), "expense", std::string(expense_id),
+                    memo_with("Expense", category)},
+                   kOperating, kPayable, amount);
+}
+
+Status post_invoice_issued(const store::AppState& app, std::string_view org_id, std::string_view invoice_id,
+                           double total, const std::optional<std::string>& customer_name) {
+  return post_rule(app, org_id,
+                   {joined("invoice:issued:", invoice_id), "invoice", std::string(invoice_id),
+                    memo_with("Invoice issued", customer_name)},
+                   kReceivable, kSales, total);
+}
+
+Status post_payment_received(const store::AppState& app, std::string_view org_id, std::string_view payment_id,
+                             double amount, const std::optional<std::string>& method) {
+  bool bank = method && (*method == "check" || *method == "bank_transfer");
+  return post_rule(app, org_id,
+                   {joined("payment:completed:", payment_id), "payment", std::string(payment_id), "Payment received"},
+                   bank ? kBank : kCash, kReceivable, amount);
+}
+
+}  // namespace vk::accounting

@@ -1,0 +1,144 @@
+// The payment mirrors of completed sales and cashier transactions.
+#include <cmath>
+#include <iostream>
+
+#include "accounting/values.hpp"
+#include "finance/collections.hpp"
+#include "finance/mirrors.hpp"
+#include "store/docs.hpp"
+#include "store/filters.hpp"
+
+namespace vk::finance {
+
+using accounting::text_member;
+
+namespace {
+
+// Copies the member when the source has the key, whatever its value.
+bool copy_member(const json::object& from, std::string_view key, json::object& to, std::string_view as) {
+  auto it = from.find(key);
+  if (it == from.end()) return false;
+  to[as] = it->value();
+  return true;
+}
+
+void put_text(json::object& to, std::string_view key, const std::optional<std::string>& text) {
+  if (text) to[key] = json::value(*text);
+}
+
+std::string cashier_method(const std::optional<std::string>& method) {
+  if (method && (*method == "card" || *method == "credit_card")) return "credit_card";
+  if (method && (*method == "check" || *method == "bank_transfer")) return "bank_transfer";
+  return "cash";
+}
+
+// The source ref is checked first; an existing mirror ends the call.
+Result<bool> already_mirrored(const store::AppState& app, std::string_view org_id, const std::string& source_ref) {
+  return payment_with_source_ref_exists(app, org_id, source_ref);
+}
+
+Status insert_payment(const store::AppState& app, std::string_view org_id, json::object payment) {
+  auto stored = store::insert_doc(app, kPayments, org_id, std::move(payment));
+  if (!stored) return std::move(stored).take_error();
+  return {};
+}
+
+}  // namespace
+
+std::string normalize_pos_payment_method(const std::optional<std::string>& method) {
+  if (method && *method == "card") return "credit_card";
+  if (method && (*method == "check" || *method == "bank_transfer")) return "bank_transfer";
+  return "cash";
+}
+
+Result<bool> payment_with_source_ref_exists(const store::AppState& app, std::string_view org_id,
+                                            std::string_view source_ref) {
+  auto payments = store::list_org_docs(app, kPayments, org_id);
+  if (!payments) return std::move(payments).take_error();
+  for (const auto& p : *payments)
+    if (store::member_text_equals(p, "sourceRef", source_ref)) return true;
+  return false;
+}
+
+void report_sync_failure(std::string_view prefix, const Status& status) {
+  if (status) return;
+  std::cerr << prefix << status.error() << '\n';
+  std::cerr.flush();
+}
+
+Status sync_pos_order_payment(const store::AppState& app, std::string_view org_id, const json::object& order) {
+  const json::value doc(order);
+  if (!store::member_text_equals(doc, "status", "completed")) return {};
+  auto id = store::doc_id(doc);
+  if (!id) return err("POS order id missing");
+  std::string source_ref = "pos:" + *id;
+  auto exists = already_mirrored(app, org_id, source_ref);
+  if (!exists) return std::move(exists).take_error();
+  if (*exists) return {};
+  double amount = accounting::json_as_f64(json::find(doc, "total"));
+  if (!(amount > 0)) return {};
+
+  json::object payment;
+  payment["amount"] = amount;
+  payment["method"] = json::value(normalize_pos_payment_method(text_member(doc, "paymentMethod")));
+  payment["status"] = "completed";
+  payment["sourceType"] = "pos";
+  payment["sourceRef"] = json::value(source_ref);
+  payment["sourceId"] = json::value(*id);
+  put_text(payment, "transactionId", text_member(doc, "orderId"));
+  put_text(payment, "reference", text_member(doc, "paymentReference"));
+  payment["notes"] = "POS sale";
+  if (order.contains("completedByName"))
+    put_text(payment, "receivedBy", text_member(doc, "completedByName"));
+  else
+    put_text(payment, "receivedBy", text_member(doc, "createdByName"));
+  if (!copy_member(order, "completedAt", payment, "createdAt")) copy_member(order, "createdAt", payment, "createdAt");
+  return insert_payment(app, org_id, std::move(payment));
+}
+
+Status sync_cashier_transaction_payment(const store::AppState& app, std::string_view org_id,
+                                        const json::object& transaction) {
+  const json::value doc(transaction);
+  auto type = text_member(doc, "type");
+  static constexpr const char* kNotes[][2] = {{"sale", "Cashier sale"},
+                                              {"refund", "Cashier refund"},
+                                              {"deposit", "Cashier deposit"},
+                                              {"withdrawal", "Cashier withdrawal"}};
+  const char* default_notes = nullptr;
+  for (const auto& entry : kNotes)
+    if (type && *type == entry[0]) default_notes = entry[1];
+  if (!default_notes) return {};
+  auto id = store::doc_id(doc);
+  if (!id) return err("Cashier transaction id missing");
+  std::string source_ref = "cashier:" + *id;
+  auto exists = already_mirrored(app, org_id, source_ref);
+  if (!exists) return std::move(exists).take_error();
+  if (*exists) return {};
+  auto amount = accounting::number_or_numeric_text(json::find(doc, "amount"));
+  if (!amount || *amount == 0) return {};
+  // Money out of the till is never money received.
+  bool out_of_till = *type == "refund" || *type == "withdrawal";
+  double magnitude = std::fabs(*amount);
+
+  json::object payment;
+  payment["amount"] = out_of_till ? -magnitude : magnitude;
+  payment["method"] = json::value(cashier_method(text_member(doc, "paymentMethod")));
+  payment["status"] = "completed";
+  payment["sourceType"] = "cashier";
+  payment["sourceRef"] = json::value(source_ref);
+  payment["sourceId"] = json::value(*id);
+  put_text(payment, "transactionId", text_member(doc, "reference"));
+  put_text(payment, "reference", text_member(doc, "reference"));
+  payment["notes"] = json::value(text_member(doc, "description").value_or(default_notes));
+  const json::value* school = json::find(doc, "isSchoolPayment");
+  if (school && school->is_bool() && school->get_bool()) {
+    payment["isSchoolPayment"] = true;
+    put_text(payment, "studentName", text_member(doc, "studentName"));
+    put_text(payment, "paymentType", text_member(doc, "paymentType"));
+  }
+  put_text(payment, "receivedBy", text_member(doc, "cashierName"));
+  copy_member(transaction, "createdAt", payment, "createdAt");
+  return insert_payment(app, org_id, std::move(payment));
+}
+
+}  // namespace vk::finance
