@@ -1,0 +1,70 @@
+// The reply envelope of most commands, and the small helpers the service
+// modules use to write arguments.
+
+/** { success, data, error }: data and error are left out when absent. */
+export interface ApiResponse<T = unknown> {
+  success: boolean;
+  data?: T;
+  error?: string;
+}
+
+/** Result of the reducing service functions (deletes, approvals, imports). */
+export interface OpResult {
+  success: boolean;
+  error?: string;
+}
+
+/** An optional argument: the value, or an explicit null when none was given. */
+export function opt<T>(value: T | null | undefined): T | null {
+  return value === undefined ? null : value;
+}
+
+/** A date argument: ISO 8601 UTC text for a Date object, otherwise undefined
+ *  (the key is then left out of the argument object). */
+export function isoDate(value: unknown): string | undefined {
+  return value instanceof Date ? value.toISOString() : undefined;
+}
+
+/** Drops the keys whose value is undefined (used for date arguments). */
+export function compact(args: Record<string, unknown>): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const [k, v] of Object.entries(args)) if (v !== undefined) out[k] = v;
+  return out;
+}
+
+/** The error text of a failed reply, else the fixed text. */
+export function errorOf(reply: unknown, fallback: string): string {
+  const e = (reply as ApiResponse | null | undefined)?.error;
+  return typeof e === "string" && e !== "" ? e : fallback;
+}
+
+function succeeded(reply: unknown): reply is ApiResponse {
+  return !!reply && typeof reply === "object" && (reply as ApiResponse).success === true;
+}
+
+/** Deletes: success only when the reply succeeded with a truthy data. */
+export function reduceDelete(reply: unknown, fallback: string): OpResult {
+  if (succeeded(reply) && reply.data) return { success: true };
+  return { success: false, error: errorOf(reply, fallback) };
+}
+
+/** Approvals and rights: success when the reply succeeded. */
+export function reduceSuccess(reply: unknown, fallback: string): OpResult {
+  if (succeeded(reply)) return { success: true };
+  return { success: false, error: errorOf(reply, fallback) };
+}
+
+/** Success with the reply's data carried along. */
+export function reduceWithData<T = unknown>(
+  reply: unknown,
+  fallback: string,
+): { success: true; data: T | undefined } | { success: false; error: string } {
+  if (succeeded(reply)) return { success: true, data: reply.data as T | undefined };
+  return { success: false, error: errorOf(reply, fallback) };
+}
+
+/** The reply's data on success, else null. */
+export function dataOrNull<T = unknown>(reply: unknown): T | null {
+  if (succeeded(reply)) return (reply.data ?? null) as T | null;
+  return null;
+}

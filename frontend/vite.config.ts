@@ -1,0 +1,26 @@
+/// <reference types="vitest/config" />
+import { fileURLToPath, URL } from "node:url";
+import { defineConfig } from "vite";
+
+// The build output (dist/) is compiled into the desktop binary by the shell's
+// build; nothing here is served by a web server in production.
+export default defineConfig({
+  base: "/",
+  resolve: {
+    alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) },
+  },
+  esbuild: { jsx: "automatic" },
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    assetsDir: "assets",
+    chunkSizeWarningLimit: 4096,
+    sourcemap: false,
+  },
+  server: { port: 3000, strictPort: true },
+  test: {
+    environment: "jsdom",
+    globals: true,
+    include: ["src/**/*.test.{ts,tsx}"],
+  },
+});
