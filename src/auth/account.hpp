@@ -24,7 +24,8 @@ struct OfflineUser {
 };
 
 // The profile picker's display name: first and last name joined and trimmed,
-// else the user name, else the e-mail address before its at sign, else "User".
+// else the user name, else the e-mail address before its at sign (the whole
+// address when it has none).
 std::string user_display_name(const OfflineUser& account);
 
 }  // namespace vk::auth

@@ -20,6 +20,4 @@ void SessionState::poison() {
   poisoned_ = true;
 }
 
-void restore_session(SessionState&, const std::filesystem::path&) {}
-
 }  // namespace vk::auth

@@ -1,0 +1,89 @@
+// auth_* commands: device profiles, sign-in, sign-up, current user, sign-out.
+#include "auth/profiles.hpp"
+#include "auth/session.hpp"
+#include "auth/signin.hpp"
+#include "auth/signup.hpp"
+#include "bridge/call.hpp"
+
+namespace vk::auth {
+
+namespace {
+
+using bridge::Call;
+
+void reply_text(Call& c, Result<std::string> r) {
+  if (r) c.reply_text(std::move(r).value());
+  else c.reject(r.error());
+}
+
+SignUpPerson person_args(Call& c) {
+  SignUpPerson p;
+  p.email = c.text("email");
+  p.password = c.text("password");
+  p.username = c.opt_text("username");
+  p.firstName = c.opt_text("firstName");
+  p.lastName = c.opt_text("lastName");
+  return p;
+}
+
+}  // namespace
+
+void register_commands(bridge::Registry& r) {
+  r.add("auth_has_users", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto has = has_users(app);
+    if (has) c.reply_text(*has ? "true" : "false");
+    else c.reject(has.error());
+  });
+  r.add("auth_list_companies", [](Call& c) { reply_text(c, list_companies(c.state<store::AppState>("app"))); });
+  r.add("auth_list_public_profiles",
+        [](Call& c) { reply_text(c, list_public_profiles(c.state<store::AppState>("app"))); });
+  r.add("auth_list_offline_users", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<SessionState>("session");
+    reply_text(c, list_offline_users(app, session));
+  });
+  r.add("auth_delete_offline_user", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<SessionState>("session");
+    auto user_id = c.text("userId");
+    c.reply(delete_offline_account(app, session, user_id));
+  });
+  r.add("auth_login", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<SessionState>("session");
+    auto identifier = c.text("identifier");
+    auto password = c.text("password");
+    reply_text(c, login(app, session, identifier, password));
+  });
+  r.add("auth_get_current_user", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<SessionState>("session");
+    c.reply_text(current_user(app, session).value_or("null"));
+  });
+  r.add("auth_logout", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<SessionState>("session");
+    auto s = sign_out(store::secrets_dir(app), session);
+    if (s) c.reply_text("null");
+    else c.reject(s.error());
+  });
+  r.add("auth_register_owner", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<SessionState>("session");
+    auto person = person_args(c);
+    auto company_name = c.text("companyName");
+    reply_text(c, register_owner(app, session, person, company_name));
+  });
+  r.add("auth_register_join", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<SessionState>("session");
+    auto person = person_args(c);
+    auto company_id = c.text("companyId");
+    auto company_name = c.text("companyName");
+    auto owner_id = c.text("ownerId");
+    reply_text(c, register_join(app, session, person, company_id, company_name, owner_id));
+  });
+}
+
+}  // namespace vk::auth

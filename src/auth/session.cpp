@@ -1,0 +1,99 @@
+#include "auth/session.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "auth/accounts.hpp"
+#include "auth/file_record.hpp"
+#include "auth/secret_file.hpp"
+#include "json/record_reader.hpp"
+#include "store/time.hpp"
+
+namespace vk::auth {
+
+namespace fs = std::filesystem;
+
+fs::path session_file(const fs::path& secrets_dir) { return secrets_dir / "session.json"; }
+
+std::string session_text(const StoredSession& s) {
+  json::Writer w(true);
+  w.begin_object();
+  w.key("userId").string(s.userId);
+  w.key("email").string(s.email);
+  w.key("timestamp").integer(s.timestamp);
+  w.end_object();
+  return w.take();
+}
+
+Result<StoredSession> parse_session(std::string_view text) {
+  auto parsed = file_record::parse(text);
+  if (!parsed) return std::move(parsed).take_error();
+  if (!parsed->is_object()) return err(json::invalid_type(*parsed, "struct StoredSession"));
+  const json::object& o = parsed->get_object();
+  auto user = file_record::text(o, "userId");
+  if (!user) return std::move(user).take_error();
+  auto email = file_record::text(o, "email");
+  if (!email) return std::move(email).take_error();
+  auto ts = file_record::int64(o, "timestamp");
+  if (!ts) return std::move(ts).take_error();
+  return StoredSession{std::move(user).value(), std::move(email).value(), *ts};
+}
+
+std::int64_t clock_millis() { return std::max<std::int64_t>(0, store::now_millis()); }
+
+bool session_valid(const StoredSession& s, std::int64_t now_ms) {
+  // Wrapping subtraction, as the signed difference of two 64-bit values.
+  auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(now_ms) - static_cast<std::uint64_t>(s.timestamp));
+  return diff <= kSessionMillis;
+}
+
+void restore_session(SessionState& state, const fs::path& secrets_dir) {
+  fs::path file = session_file(secrets_dir);
+  auto text = read_secret_file(file);
+  if (!text || !*text) return;
+  auto session = parse_session(**text);
+  if (!session) return;
+  if (!session_valid(*session, clock_millis())) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    return;
+  }
+  (void)state.set(std::move(session).value());
+}
+
+Status save_session(const fs::path& secrets_dir, SessionState& state, std::string_view user_id,
+                    std::string_view email) {
+  StoredSession s{std::string(user_id), std::string(email), clock_millis()};
+  if (auto w = write_secret_file(session_file(secrets_dir), session_text(s)); !w) return w;
+  return state.set(std::move(s));
+}
+
+std::optional<StoredSession> current_session(const SessionState& state) {
+  auto held = state.get();
+  if (!held || !*held) return std::nullopt;
+  if (!session_valid(**held, clock_millis())) return std::nullopt;
+  return **held;
+}
+
+std::optional<OfflineUser> session_user(const store::AppState& app, const SessionState& state) {
+  auto session = current_session(state);
+  if (!session) return std::nullopt;
+  auto accounts = load_offline_users(store::secrets_dir(app));
+  if (!accounts) return std::nullopt;
+  const OfflineUser* a = find_account_by_id(*accounts, session->userId);
+  if (!a) return std::nullopt;
+  return *a;
+}
+
+Status sign_out(const fs::path& secrets_dir, SessionState& state) {
+  fs::path file = session_file(secrets_dir);
+  std::error_code ec;
+  if (fs::symlink_status(file, ec).type() != fs::file_type::not_found && !ec) {
+    if (!fs::remove(file, ec) && ec && ec != std::errc::no_such_file_or_directory)
+      return err(store::os_error_text(ec.value()));
+  }
+  return state.set(std::nullopt);
+}
+
+}  // namespace vk::auth

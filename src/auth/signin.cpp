@@ -1,0 +1,41 @@
+#include "auth/signin.hpp"
+
+#include <system_error>
+
+#include "auth/accounts.hpp"
+#include "auth/password.hpp"
+#include "auth/session.hpp"
+#include "auth/session_user.hpp"
+#include "auth/users_mirror.hpp"
+
+namespace vk::auth {
+
+void withdraw_session(const store::AppState& app, SessionState& session) {
+  std::error_code ec;
+  std::filesystem::remove(session_file(store::secrets_dir(app)), ec);
+  (void)session.set(std::nullopt);
+}
+
+Result<std::string> login(const store::AppState& app, SessionState& session, std::string_view identifier,
+                          std::string_view password) {
+  auto secrets = store::secrets_dir(app);
+  auto accounts = load_offline_users(secrets);
+  if (!accounts) return std::move(accounts).take_error();
+  const OfflineUser* account = find_offline_user(*accounts, identifier);
+  if (!account || !verify_password_hex(password, account->passwordHash))
+    return err("Invalid email/username or password");
+  if (auto s = save_session(secrets, session, account->id, account->email); !s) return std::move(s).take_error();
+  if (auto s = sync_user_record(app, *account); !s) {
+    withdraw_session(app, session);
+    return std::move(s).take_error();
+  }
+  return auth_result_text(*account);
+}
+
+std::optional<std::string> current_user(const store::AppState& app, const SessionState& session) {
+  auto account = session_user(app, session);
+  if (!account) return std::nullopt;
+  return auth_result_text(*account);
+}
+
+}  // namespace vk::auth

@@ -1,0 +1,21 @@
+// The account's mirror document in the `users` collection, rewritten at
+// every sign-in and sign-up so that the modules which list people by
+// organisation find the account:
+//   clerkId, email, firstName|null, fullName, id, lastName|null, metadata,
+//   orgId (account companyId, else metadata companyId, else null),
+//   publicMetadata (= metadata), role (metadata role, else the stored one,
+//   else "user").
+// The first document whose `id` is the account id is updated in place and
+// keeps its other keys (the profile's username, phone and imageUrl among
+// them, also those inside its metadata); otherwise a new one is appended.
+#pragma once
+
+#include "auth/account.hpp"
+#include "core/result.hpp"
+#include "store/paths.hpp"
+
+namespace vk::auth {
+
+Status sync_user_record(const store::AppState& app, const OfflineUser& account);
+
+}  // namespace vk::auth
