@@ -1,0 +1,2 @@
+export * from './rules';
+export { ModuleAccessProvider, useCurrentModuleAccess, currentModuleAccess, type CurrentModuleAccess } from './ModuleAccessProvider';
