@@ -4,28 +4,82 @@
 
 namespace vk::unicode {
 
-bool is_valid_utf8(std::string_view text) {
-  return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+namespace {
+
+// Width of the sequence a lead byte starts; 0 for a byte that cannot start one.
+int sequence_width(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Second byte of a three- or four-byte sequence: the ranges that exclude
+// overlong forms, surrogates and code points above U+10FFFF.
+bool second_byte_ok(unsigned char first, unsigned char second) {
+  switch (first) {
+    case 0xE0: return second >= 0xA0 && second <= 0xBF;
+    case 0xED: return second >= 0x80 && second <= 0x9F;
+    case 0xF0: return second >= 0x90 && second <= 0xBF;
+    case 0xF4: return second >= 0x80 && second <= 0x8F;
+    default: return is_continuation(second);
+  }
+}
+
+// The first fault of the text from `from` on: its position, and the length
+// of the invalid sequence (0 when the text ends inside a sequence).
+struct Utf8Fault {
+  std::size_t index;
+  int length;
+};
+
+std::optional<Utf8Fault> first_fault(std::string_view text, std::size_t from) {
+  const auto* v = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = from;
+  while (i < n) {
+    const std::size_t start = i;
+    const unsigned char first = v[i];
+    const int width = sequence_width(first);
+    if (width == 0) return Utf8Fault{start, 1};
+    for (int k = 1; k < width; ++k) {
+      if (++i >= n) return Utf8Fault{start, 0};
+      const bool ok = k == 1 ? second_byte_ok(first, v[i]) : is_continuation(v[i]);
+      if (!ok) return Utf8Fault{start, k};
+    }
+    ++i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) { return !first_fault(text, 0).has_value(); }
+
+std::optional<std::string> utf8_error(std::string_view text) {
+  auto f = first_fault(text, 0);
+  if (!f) return std::nullopt;
+  if (f->length == 0) return "incomplete utf-8 byte sequence from index " + std::to_string(f->index);
+  return "invalid utf-8 sequence of " + std::to_string(f->length) + " bytes from index " + std::to_string(f->index);
+}
+
+bool is_white_space(std::uint32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 std::string trim(std::string_view text) {
   if (!is_valid_utf8(text)) return std::string(text);
   const char* begin = text.data();
   const char* end = begin + text.size();
-  while (begin < end) {
-    gunichar c = g_utf8_get_char(begin);
-    if (!g_unichar_isspace(c) && c != 0x85 && c != 0x1680 && !(c >= 0x2000 && c <= 0x200A) &&
-        c != 0x2028 && c != 0x2029 && c != 0x202F && c != 0x205F && c != 0x3000 && c != 0xA0)
-      break;
-    begin = g_utf8_next_char(begin);
-  }
+  while (begin < end && is_white_space(g_utf8_get_char(begin))) begin = g_utf8_next_char(begin);
   while (end > begin) {
     const char* prev = g_utf8_find_prev_char(begin, end);
-    if (!prev) break;
-    gunichar c = g_utf8_get_char(prev);
-    if (!g_unichar_isspace(c) && c != 0x85 && c != 0x1680 && !(c >= 0x2000 && c <= 0x200A) &&
-        c != 0x2028 && c != 0x2029 && c != 0x202F && c != 0x205F && c != 0x3000 && c != 0xA0)
-      break;
+    if (!prev || !is_white_space(g_utf8_get_char(prev))) break;
     end = prev;
   }
   return std::string(begin, end);
@@ -33,9 +87,22 @@ std::string trim(std::string_view text) {
 
 std::string to_lower(std::string_view text) {
   if (!is_valid_utf8(text)) return std::string(text);
-  gchar* lowered = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-  std::string out(lowered);
-  g_free(lowered);
+  // GLib stops at a NUL character; lower-case the pieces between them.
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (true) {
+    std::size_t nul = text.find('\0', pos);
+    std::string_view piece = text.substr(pos, nul == std::string_view::npos ? std::string_view::npos : nul - pos);
+    if (!piece.empty()) {
+      gchar* lowered = g_utf8_strdown(piece.data(), static_cast<gssize>(piece.size()));
+      out += lowered;
+      g_free(lowered);
+    }
+    if (nul == std::string_view::npos) break;
+    out.push_back('\0');
+    pos = nul + 1;
+  }
   return out;
 }
 
@@ -47,9 +114,16 @@ std::string ascii_lower(std::string_view text) {
 }
 
 std::string lossy(std::string_view bytes) {
-  gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string out(valid);
-  g_free(valid);
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (auto f = first_fault(bytes, pos)) {
+    out.append(bytes.substr(pos, f->index - pos));
+    out += "\xEF\xBF\xBD";
+    if (f->length == 0) return out;
+    pos = f->index + static_cast<std::size_t>(f->length);
+  }
+  out.append(bytes.substr(pos));
   return out;
 }
 

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <set>
+
+#include <boost/json/basic_parser_impl.hpp>
 
 namespace vk::json {
 
@@ -218,14 +222,106 @@ std::string to_pretty(const value& v) { return Writer(true).value(v).take(); }
 std::string record_text(const object& o) { return Writer().record(o).take(); }
 std::string record_pretty(const object& o) { return Writer(true).record(o).take(); }
 
-Result<value> parse(std::string_view text) {
-  boost::json::stream_parser p;
+namespace {
+
+// "{description} at line {l} column {c}" for a fault found after `used`
+// bytes of the text.
+std::string located(std::string_view description, std::string_view text, std::size_t used) {
+  std::size_t line = 1, column = 0;
+  for (std::size_t i = 0; i < used && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 0;
+    } else {
+      ++column;
+    }
+  }
+  if (used < text.size()) ++column;
+  return std::string(description) + " at line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+bool json_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Walks the text without building a value and stops at the first object
+// that names a key twice.
+class DuplicateKeyCheck {
+ public:
+  static constexpr std::size_t max_object_size = std::size_t(-1);
+  static constexpr std::size_t max_array_size = std::size_t(-1);
+  static constexpr std::size_t max_key_size = std::size_t(-1);
+  static constexpr std::size_t max_string_size = std::size_t(-1);
+
+  std::string duplicate;
+
+  bool on_document_begin(boost::system::error_code&) { return true; }
+  bool on_document_end(boost::system::error_code&) { return true; }
+  bool on_array_begin(boost::system::error_code&) { return true; }
+  bool on_array_end(std::size_t, boost::system::error_code&) { return true; }
+  bool on_object_begin(boost::system::error_code&) {
+    open_.emplace_back();
+    return true;
+  }
+  bool on_object_end(std::size_t, boost::system::error_code&) {
+    open_.pop_back();
+    return true;
+  }
+  bool on_string_part(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
+  bool on_string(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
+  bool on_key_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    key_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_key(boost::json::string_view s, std::size_t, boost::system::error_code& ec) {
+    key_.append(s.data(), s.size());
+    bool fresh = open_.back().insert(key_).second;
+    if (!fresh) {
+      duplicate = std::move(key_);
+      ec = boost::json::error::syntax;
+    }
+    key_.clear();
+    return fresh;
+  }
+  bool on_number_part(boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_int64(std::int64_t, boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_uint64(std::uint64_t, boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_double(double, boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_bool(bool, boost::system::error_code&) { return true; }
+  bool on_null(boost::system::error_code&) { return true; }
+  bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
+
+ private:
+  std::vector<std::set<std::string, std::less<>>> open_;
+  std::string key_;
+};
+
+// The position of the first duplicate key, or none. Other faults are left
+// to the parse that follows.
+std::optional<std::string> find_duplicate_key(std::string_view text, const boost::json::parse_options& opt) {
+  boost::json::basic_parser<DuplicateKeyCheck> p(opt);
+  boost::system::error_code ec;
+  std::size_t used = p.write_some(false, text.data(), text.size(), ec);
+  if (ec && !p.handler().duplicate.empty())
+    return located("duplicate field `" + p.handler().duplicate + "`", text, used);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<value> parse(std::string_view text) { return parse(text, ParseOptions{}); }
+
+Result<value> parse(std::string_view text, const ParseOptions& options) {
+  boost::json::parse_options opt;
+  opt.max_depth = options.max_depth;
+  if (options.refuse_duplicate_keys)
+    if (auto dup = find_duplicate_key(text, opt)) return err(*dup);
+  boost::json::stream_parser p({}, opt);
   boost::system::error_code ec;
   std::size_t used = p.write_some(text.data(), text.size(), ec);
   if (!ec) {
     // Only JSON white space may follow the value.
     std::size_t i = used;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    while (i < text.size() && json_blank(text[i])) ++i;
     if (i < text.size()) {
       used = i;
       ec = boost::json::error::extra_data;
@@ -234,20 +330,20 @@ Result<value> parse(std::string_view text) {
       if (ec) used = text.size();
     }
   }
-  if (ec) {
-    std::size_t line = 1, column = 0;
-    for (std::size_t i = 0; i < used && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 0;
-      } else {
-        ++column;
-      }
-    }
-    if (used < text.size()) ++column;
-    return err(ec.message() + " at line " + std::to_string(line) + " column " + std::to_string(column));
-  }
+  if (ec) return err(located(ec.message(), text, used));
   return p.release();
+}
+
+Result<value> parse_strict_keys(std::string_view text) {
+  ParseOptions options;
+  options.refuse_duplicate_keys = true;
+  return parse(text, options);
+}
+
+Result<value> parse_collection(std::string_view text) {
+  ParseOptions options;
+  options.max_depth = kMaxDepth + 1;
+  return parse(text, options);
 }
 
 const value* find(const value& v, std::string_view key) {

@@ -76,9 +76,26 @@ std::string number_text(double d);
 // Quoted and escaped JSON string.
 std::string quote(std::string_view s);
 
+// Nesting allowed by `parse`. Collection files are read with one level more
+// (`parse_collection`), so that any value accepted from a caller still fits
+// inside the array of a collection.
+inline constexpr std::size_t kMaxDepth = 1024;
+
+struct ParseOptions {
+  std::size_t max_depth = kMaxDepth;
+  // Refuse an object that names a key twice: "duplicate field `{key}` at ...".
+  // Otherwise the last of the duplicates wins.
+  bool refuse_duplicate_keys = false;
+};
+
 // Parses one JSON value; only blanks, tabs, line feeds and carriage returns
 // may follow it. Errors read "{description} at line {l} column {c}".
 Result<value> parse(std::string_view text);
+Result<value> parse(std::string_view text, const ParseOptions& options);
+// parse, refusing duplicate keys in every object.
+Result<value> parse_strict_keys(std::string_view text);
+// parse with room for one level more: the text of a whole collection.
+Result<value> parse_collection(std::string_view text);
 
 // Members of an object by name, absent members giving nullptr.
 const value* find(const value& v, std::string_view key);

@@ -34,6 +34,13 @@ Result<json::object> update_doc(const AppState& app, std::string_view collection
                                 const json::object& patch);
 // Removes every document with the id; false (nothing written) when none.
 Result<bool> delete_doc(const AppState& app, std::string_view collection, std::string_view id);
+// The same, limited to the organisation's documents: another organisation's
+// document with the id is neither changed nor removed ("Document not found",
+// false). Use these wherever a signed-in user acts.
+Result<json::object> update_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
+                                    std::string_view id, const json::object& patch);
+Result<bool> delete_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
+                            std::string_view id);
 Result<std::optional<json::object>> find_org_doc_by_field(const AppState& app, std::string_view collection,
                                                           std::string_view org_id, std::string_view field,
                                                           std::string_view value);

@@ -1,0 +1,154 @@
+#include "store/docs.hpp"
+
+#include "store/file.hpp"
+#include "store/filters.hpp"
+#include "store/object_id.hpp"
+#include "store/time.hpp"
+
+namespace vk::store {
+
+namespace {
+
+constexpr const char* kNotFound = "Document not found";
+
+bool has_id(const json::value& v, std::string_view id) {
+  auto text = doc_id(v);
+  return text && *text == id;
+}
+
+// The first document with the id that passes `pick`, patched in place.
+template <class Pick>
+Result<json::object> patch_first(const AppState& app, std::string_view collection, std::string_view id,
+                                 const json::object& patch, Pick pick) {
+  auto docs = read_docs(app, collection);
+  if (!docs) return err(docs.error());
+  json::value* found = nullptr;
+  for (auto& d : *docs)
+    if (has_id(d, id) && pick(d)) {
+      found = &d;
+      break;
+    }
+  if (!found) return err(kNotFound);
+  json::object& doc = found->get_object();
+  for (const auto& kv : patch) doc[kv.key()] = kv.value();
+  json::object copy = doc;
+  if (auto w = write_docs(app, collection, *docs); !w) return err(w.error());
+  return copy;
+}
+
+template <class Pick>
+Result<bool> remove_all(const AppState& app, std::string_view collection, std::string_view id, Pick pick) {
+  auto docs = read_docs(app, collection);
+  if (!docs) return err(docs.error());
+  const std::size_t before = docs->size();
+  json::array kept;
+  kept.reserve(before);
+  for (auto& d : *docs)
+    if (!(has_id(d, id) && pick(d))) kept.push_back(std::move(d));
+  if (kept.size() == before) return false;
+  if (auto w = write_docs(app, collection, kept); !w) return err(w.error());
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> record_id_text(const json::value& v) {
+  if (v.is_string()) return std::string(v.get_string());
+  if (const auto* oid = json::find_string(v, "$oid")) return std::string(*oid);
+  return std::nullopt;
+}
+
+std::optional<std::string> doc_id(const json::value& doc) {
+  const json::value* id = json::find(doc, "_id");
+  if (!id) return std::nullopt;
+  return record_id_text(*id);
+}
+
+const json::value* find_doc_by_id(const json::array& docs, std::string_view id) {
+  for (const auto& d : docs)
+    if (has_id(d, id)) return &d;
+  return nullptr;
+}
+
+std::optional<std::size_t> find_doc_index_by_id(const json::array& docs, std::string_view id) {
+  for (std::size_t i = 0; i < docs.size(); ++i)
+    if (has_id(docs[i], id)) return i;
+  return std::nullopt;
+}
+
+bool doc_in_org(const json::value& doc, std::string_view org_id) {
+  if (!doc.is_object()) return false;
+  if (const json::value* org = json::find(doc, "orgId")) {
+    auto text = record_id_text(*org);
+    if (text && *text == org_id) return true;
+  }
+  const auto* company = json::find_string(doc, "companyId");
+  return company && *company == org_id;
+}
+
+Result<json::array> list_org_docs(const AppState& app, std::string_view collection, std::string_view org_id) {
+  auto docs = read_docs(app, collection);
+  if (!docs) return err(docs.error());
+  return filter_docs(std::move(*docs), [&](const json::value& d) { return doc_in_org(d, org_id); });
+}
+
+Result<json::object> insert_doc(const AppState& app, std::string_view collection, std::string_view org_id,
+                                json::object doc) {
+  auto id = try_new_object_id();
+  if (!id) return err(id.error());
+  doc["_id"] = *id;
+  doc["orgId"] = org_id;
+  if (!doc.contains("createdAt")) doc["createdAt"] = now_iso();
+  auto docs = read_docs(app, collection);
+  if (!docs) return err(docs.error());
+  docs->push_back(doc);
+  if (auto w = write_docs(app, collection, *docs); !w) return err(w.error());
+  return doc;
+}
+
+Result<json::object> get_doc(const AppState& app, std::string_view collection, std::string_view id) {
+  auto docs = read_docs(app, collection);
+  if (!docs) return err(docs.error());
+  const json::value* d = find_doc_by_id(*docs, id);
+  if (!d) return err(kNotFound);
+  return d->get_object();
+}
+
+Result<json::object> update_doc(const AppState& app, std::string_view collection, std::string_view id,
+                                const json::object& patch) {
+  return patch_first(app, collection, id, patch, [](const json::value&) { return true; });
+}
+
+Result<bool> delete_doc(const AppState& app, std::string_view collection, std::string_view id) {
+  return remove_all(app, collection, id, [](const json::value&) { return true; });
+}
+
+Result<json::object> update_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
+                                    std::string_view id, const json::object& patch) {
+  return patch_first(app, collection, id, patch, [&](const json::value& d) { return doc_in_org(d, org_id); });
+}
+
+Result<bool> delete_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
+                            std::string_view id) {
+  return remove_all(app, collection, id, [&](const json::value& d) { return doc_in_org(d, org_id); });
+}
+
+Result<std::optional<json::object>> find_org_doc_by_field(const AppState& app, std::string_view collection,
+                                                          std::string_view org_id, std::string_view field,
+                                                          std::string_view value) {
+  auto docs = list_org_docs(app, collection, org_id);
+  if (!docs) return err(docs.error());
+  for (const auto& d : *docs)
+    if (member_matches_value(d, field, value)) return std::optional<json::object>(d.get_object());
+  return std::optional<json::object>();
+}
+
+void remove_org_doc_by_id(json::array& docs, std::string_view id, std::string_view org_id) {
+  json::array kept;
+  kept.reserve(docs.size());
+  for (auto& d : docs)
+    if (!(has_id(d, id) && doc_in_org(d, org_id))) kept.push_back(std::move(d));
+  docs = std::move(kept);
+}
+
+}  // namespace vk::store

@@ -1,0 +1,136 @@
+#include "store/order.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <string_view>
+#include <vector>
+
+#include "store/time.hpp"
+
+namespace vk::store {
+
+namespace {
+
+// A decimal number and nothing else: sign, digits, optional fraction and
+// exponent ("12", "-1.5", ".5", "5.", "1e3"). Infinity and NaN do not read.
+std::optional<double> decimal_number(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
+    if (exp_digits == 0) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  // from_chars takes no leading '+'.
+  std::string_view body = s[0] == '+' ? s.substr(1) : s;
+  double d = 0;
+  auto res = std::from_chars(body.data(), body.data() + body.size(), d);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: the closest value.
+    bool negative = body[0] == '-';
+    std::size_t e = body.find_first_of("eE");
+    bool tiny = e != std::string_view::npos && body.find('-', e) != std::string_view::npos;
+    d = tiny ? 0.0 : HUGE_VAL;
+    return negative ? -d : d;
+  }
+  if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return std::nullopt;
+  return d;
+}
+
+// One document's key for one sort member.
+struct KeyValue {
+  std::string_view text;
+  std::int64_t integer = 0;
+  double number = 0;
+};
+
+KeyValue key_of(const json::value& doc, const SortKey& key) {
+  KeyValue k;
+  const json::value* m = json::find(doc, key.member);
+  if (!m) return k;
+  switch (key.kind) {
+    case KeyKind::Text:
+      if (m->is_string()) k.text = m->get_string();
+      break;
+    case KeyKind::Time:
+      if (m->is_string()) k.integer = parse_iso_millis(m->get_string()).value_or(0);
+      break;
+    case KeyKind::Number:
+      if (m->is_int64()) k.number = static_cast<double>(m->get_int64());
+      else if (m->is_uint64()) k.number = static_cast<double>(m->get_uint64());
+      else if (m->is_double()) k.number = m->get_double();
+      else if (m->is_string()) k.number = decimal_number(m->get_string()).value_or(0);
+      if (std::isnan(k.number)) k.number = 0;  // keeps the order a strict weak one
+      break;
+    case KeyKind::Integer:
+      if (m->is_int64()) k.integer = m->get_int64();
+      break;
+  }
+  return k;
+}
+
+// <0, 0, >0 in ascending order of the kind.
+int compare(const KeyValue& a, const KeyValue& b, KeyKind kind) {
+  switch (kind) {
+    case KeyKind::Text: {
+      int c = a.text.compare(b.text);  // char_traits<char>::compare orders bytes as unsigned
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case KeyKind::Time:
+    case KeyKind::Integer: return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+    case KeyKind::Number: return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  }
+  return 0;
+}
+
+int directed(const KeyValue& a, const KeyValue& b, const SortKey& key) {
+  int c = compare(a, b, key.kind);
+  return key.direction == Direction::Ascending ? c : -c;
+}
+
+}  // namespace
+
+void sort_docs(json::array& docs, const Ordering& ordering) {
+  const std::size_t n = docs.size();
+  if (n < 2) return;
+  struct Entry {
+    KeyValue first, second;
+    std::size_t index;
+  };
+  std::vector<Entry> entries(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    entries[i].index = i;
+    entries[i].first = key_of(docs[i], ordering.first);
+    if (ordering.second) entries[i].second = key_of(docs[i], *ordering.second);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    int c = directed(a.first, b.first, ordering.first);
+    if (c == 0 && ordering.second) c = directed(a.second, b.second, *ordering.second);
+    return c < 0;
+  });
+  json::array sorted(docs.storage());
+  sorted.reserve(n);
+  for (const Entry& e : entries) sorted.push_back(std::move(docs[e.index]));
+  docs = std::move(sorted);
+}
+
+void sort_docs(json::array& docs, const std::string& member, KeyKind kind, Direction direction) {
+  sort_docs(docs, Ordering{SortKey{member, kind, direction}, std::nullopt});
+}
+
+void sort_docs_by_code(json::array& docs) { sort_docs(docs, "code", KeyKind::Text, Direction::Ascending); }
+
+}  // namespace vk::store
