@@ -15,7 +15,7 @@ void Registry::add(std::string name, Handler handler) {
 }
 
 const Handler* Registry::find(std::string_view name) const {
-  auto it = handlers_.find(std::string(name));
+  auto it = handlers_.find(name);
   return it == handlers_.end() ? nullptr : &it->second;
 }
 

@@ -56,7 +56,12 @@ class Registry {
   std::vector<std::string> names() const;
 
  private:
-  std::unordered_map<std::string, Handler> handlers_;
+  // Looked up by string_view without copying the name.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Handler, NameHash, std::equal_to<>> handlers_;
 };
 
 // The process's command table, filled once by register_all_commands.
