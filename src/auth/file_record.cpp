@@ -6,7 +6,7 @@
 
 namespace vk::auth::file_record {
 
-Result<json::value> parse(std::string_view text) { return json::parse(text); }
+Result<json::value> parse(std::string_view text) { return json::parse_strict_keys(text); }
 
 Result<std::string> text(const json::object& o, std::string_view key) {
   const json::value* v = o.if_contains(key);
