@@ -2,4 +2,6 @@
 // root frame. Pages import from here (or from the sub-folders directly).
 export * from "./bridge/invoke";
 export * from "./bridge/envelope";
+export * from "./bridge/command";
 export * from "./frame";
+export * from "./services";

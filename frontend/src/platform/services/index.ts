@@ -1,0 +1,29 @@
+// The service modules, one per domain. Import a module as a namespace:
+//   import { finance } from "@/platform/services";  finance.getInvoicesByOrg(orgId)
+export * as accounting from "./accounting";
+export * as admin from "./admin";
+export * as analytics from "./analytics";
+export * as assets from "./assets";
+export * as audit from "./audit";
+export * as auth from "./auth";
+export * as crm from "./crm";
+export * as currencies from "./currencies";
+export * as finance from "./finance";
+export * as fiscal from "./fiscal";
+export * as helpdesk from "./helpdesk";
+export * as inventory from "./inventory";
+export * as joinRequests from "./joinRequests";
+export * as knowledgeBase from "./knowledgeBase";
+export * as orgs from "./orgs";
+export * as overrides from "./overrides";
+export * as payments from "./payments";
+export * as payroll from "./payroll";
+export * as pos from "./pos";
+export * as projects from "./projects";
+export * as purchaseOrders from "./purchaseOrders";
+export * as receipt from "./receipt";
+export * as school from "./school";
+export * as system from "./system";
+export * as userProfile from "./userProfile";
+export * as userRequests from "./userRequests";
+export * as users from "./users";

@@ -1,0 +1,64 @@
+// Inventory service: items, stock movements, suppliers and bulk imports.
+import { command, type Doc, type Envelope } from "../bridge/command";
+import { reduceDelete, reduceSpread } from "../bridge/envelope";
+
+export interface StockMovementFilters {
+  itemId?: string | null;
+  movementType?: string | null;
+  limit?: number;
+}
+
+export interface BulkUpsertResult extends Record<string, unknown> {
+  created: number;
+  updated: number;
+  skipped: number;
+  errors: unknown[];
+}
+
+type None = Record<string, never>;
+type Bulk = { rows: unknown[]; options: { updateExisting: boolean } };
+
+export const inventoryCommands = {
+  getAllItems: command<None, Envelope<Doc[]>>("inventory_get_all_items_cmd"),
+  createItem: command<{ data: unknown }, Envelope<Doc>>("inventory_create_item_cmd"),
+  updateItem: command<{ itemId: string; patch: unknown }, Envelope<Doc>>("inventory_update_item_cmd"),
+  deleteItem: command<{ itemId: string }, Envelope<boolean>>("inventory_delete_item_cmd"),
+  getStockMovements: command<{ filters: StockMovementFilters }, Envelope<Doc[]>>("inventory_get_stock_movements_cmd"),
+  createStockMovement: command<{ data: unknown }, Envelope<Doc>>("inventory_create_stock_movement_cmd"),
+  deleteStockMovement: command<{ movementId: string }, Envelope<boolean>>("inventory_delete_stock_movement_cmd"),
+  getAllSuppliers: command<None, Envelope<Doc[]>>("inventory_get_all_suppliers_cmd"),
+  createSupplier: command<{ data: unknown }, Envelope<Doc>>("inventory_create_supplier_cmd"),
+  updateSupplier: command<{ supplierId: string; patch: unknown }, Envelope<Doc>>("inventory_update_supplier_cmd"),
+  deleteSupplier: command<{ supplierId: string }, Envelope<boolean>>("inventory_delete_supplier_cmd"),
+  bulkUpsertItems: command<Bulk, Envelope<BulkUpsertResult>>("inventory_bulk_upsert_items_cmd"),
+  bulkUpsertSuppliers: command<Bulk, Envelope<BulkUpsertResult>>("inventory_bulk_upsert_suppliers_cmd"),
+};
+
+export const getAllInventoryItems = () => inventoryCommands.getAllItems({});
+export const createInventoryItem = (data: unknown) => inventoryCommands.createItem({ data });
+export const updateInventoryItem = (itemId: string, patch: unknown) => inventoryCommands.updateItem({ itemId, patch });
+export async function deleteInventoryItem(itemId: string) {
+  return reduceDelete(await inventoryCommands.deleteItem({ itemId }), "Failed to delete inventory item");
+}
+/** The back end needs an object here: no filters are sent as {}. */
+export const getStockMovements = (filters?: StockMovementFilters | null) =>
+  inventoryCommands.getStockMovements({ filters: filters ?? {} });
+export const createStockMovement = (data: unknown) => inventoryCommands.createStockMovement({ data });
+export async function deleteStockMovement(movementId: string) {
+  return reduceDelete(await inventoryCommands.deleteStockMovement({ movementId }), "Failed to delete stock movement");
+}
+export const getAllSuppliers = () => inventoryCommands.getAllSuppliers({});
+export const createSupplier = (data: unknown) => inventoryCommands.createSupplier({ data });
+export const updateSupplier = (supplierId: string, patch: unknown) =>
+  inventoryCommands.updateSupplier({ supplierId, patch });
+export async function deleteSupplier(supplierId: string) {
+  return reduceDelete(await inventoryCommands.deleteSupplier({ supplierId }), "Failed to delete supplier");
+}
+export async function bulkUpsertInventoryItems(rows: unknown[], updateExisting = false) {
+  const reply = await inventoryCommands.bulkUpsertItems({ rows, options: { updateExisting } });
+  return reduceSpread<BulkUpsertResult>(reply, "Import failed");
+}
+export async function bulkUpsertSuppliers(rows: unknown[], updateExisting = false) {
+  const reply = await inventoryCommands.bulkUpsertSuppliers({ rows, options: { updateExisting } });
+  return reduceSpread<BulkUpsertResult>(reply, "Import failed");
+}

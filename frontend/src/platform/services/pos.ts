@@ -1,0 +1,50 @@
+// Point-of-sale service: orders, completion, the register log and the menu.
+import { command, type Doc, type Envelope, type Opt } from "../bridge/command";
+import { opt } from "../bridge/envelope";
+
+export interface CompletePosOrderInput {
+  orderId: string;
+  method: string;
+  reference?: string | null;
+}
+
+export interface SyncInventoryToPosInput {
+  inventoryItemId: string;
+  categoryId: string;
+  options?: Record<string, unknown> | null;
+}
+
+export const posCommands = {
+  createOrder: command<{ data: unknown }, Envelope<Doc>>("pos_create_order_cmd"),
+  completeOrder: command<{ input: { orderId: string; method: string; reference: string | null } }, Envelope<Doc>>(
+    "pos_complete_order_cmd",
+  ),
+  getOrders: command<{ limit: Opt<number> }, Envelope<Doc[]>>("pos_get_orders_cmd"),
+  getRegisterActivity: command<{ limit: Opt<number> }, Envelope<Doc[]>>("pos_get_register_activity_cmd"),
+  getMenuCategories: command<Record<string, never>, Envelope<Doc[]>>("pos_get_menu_categories_cmd"),
+  getMenuItems: command<{ categoryId: Opt<string>; includeUnavailable: Opt<boolean> }, Envelope<Doc[]>>(
+    "pos_get_menu_items_cmd",
+  ),
+  getInventoryItemsForPos: command<Record<string, never>, Envelope<Doc[]>>("pos_get_inventory_items_for_pos_cmd"),
+  syncInventoryToPos: command<
+    { input: { inventoryItemId: string; categoryId: string; options: Record<string, unknown> } },
+    Envelope<Doc>
+  >("pos_sync_inventory_to_pos_cmd"),
+};
+
+export const createPOSOrder = (data: unknown) => posCommands.createOrder({ data });
+export const completePOSOrder = (input: CompletePosOrderInput) =>
+  posCommands.completeOrder({
+    input: { orderId: input.orderId, method: input.method, reference: opt(input.reference) },
+  });
+export const getPOSOrders = (limit?: number | null) => posCommands.getOrders({ limit: opt(limit) });
+export const getPOSRegisterActivity = (limit?: number | null) => posCommands.getRegisterActivity({ limit: opt(limit) });
+export const getMenuCategories = () => posCommands.getMenuCategories({});
+export const getMenuItems = (categoryId?: string | null, includeUnavailable?: boolean | null) =>
+  posCommands.getMenuItems({ categoryId: opt(categoryId), includeUnavailable: opt(includeUnavailable) });
+export const getInventoryItemsForPOS = () => posCommands.getInventoryItemsForPos({});
+/** The back end needs an object for `options`: none is sent as {}. */
+export const syncInventoryItemToPOS = (input: SyncInventoryToPosInput) =>
+  posCommands.syncInventoryToPos({
+    input: { inventoryItemId: input.inventoryItemId, categoryId: input.categoryId, options: input.options ?? {} },
+  });

@@ -1,0 +1,77 @@
+// School administration service: settings, classes, students, fees.
+import { command, type Doc, type Envelope, type Opt } from "../bridge/command";
+import { opt } from "../bridge/envelope";
+
+export interface FeeSnapshotInput {
+  orgId: string;
+  studentId: string;
+  additionalPayment?: number;
+  excludeTxId?: string | null;
+}
+
+export const schoolCommands = {
+  getSettings: command<{ orgId: Opt<string> }, Envelope<Doc>>("school_get_settings_cmd"),
+  updateSettings: command<{ input: unknown }, Envelope<Doc>>("school_update_settings_cmd"),
+  getClasses: command<{ filters: { orgId: Opt<string>; educationLevel: Opt<string> } }, Envelope<Doc[]>>(
+    "school_get_classes_cmd",
+  ),
+  createClass: command<{ input: unknown }, Envelope<Doc>>("school_create_class_cmd"),
+  updateClass: command<{ classId: string; input: unknown }, Envelope<null>>("school_update_class_cmd"),
+  deleteClass: command<{ classId: string }, Envelope<null>>("school_delete_class_cmd"),
+  createClassesFromTemplates: command<{ educationLevel: string }, Envelope<{ created: number }>>(
+    "school_create_classes_from_templates_cmd",
+  ),
+  getStudents: command<{ filters: { orgId: Opt<string>; status: Opt<string> } }, Envelope<Doc[]>>(
+    "school_get_students_cmd",
+  ),
+  getStudent: command<{ studentId: string }, Envelope<Doc>>("school_get_student_cmd"),
+  createStudent: command<{ input: unknown }, Envelope<Doc>>("school_create_student_cmd"),
+  updateStudent: command<{ studentId: string; input: unknown }, Envelope<null>>("school_update_student_cmd"),
+  deleteStudent: command<{ studentId: string }, Envelope<null>>("school_delete_student_cmd"),
+  getStudentsWithBalances: command<{ filters: { orgId: Opt<string> } }, Envelope<Doc[]>>(
+    "school_get_students_with_balances_cmd",
+  ),
+  getStudentTermFeeBalance: command<{ studentId: string; additionalPayment: number }, Envelope<Doc>>(
+    "school_get_student_term_fee_balance_cmd",
+  ),
+  getReceiptFeeInfo: command<{ studentId: string }, Envelope<Doc | null>>("school_get_receipt_fee_info_cmd"),
+  buildFeeSnapshot: command<
+    { input: { orgId: string; studentId: string; additionalPayment: number; excludeTxId: Opt<string> } },
+    Doc
+  >("school_build_fee_snapshot_cmd"),
+  getDashboardStats: command<{ orgId: Opt<string> }, Envelope<Doc>>("school_get_dashboard_stats_cmd"),
+};
+
+export const getSchoolSettings = (orgId?: string | null) => schoolCommands.getSettings({ orgId: opt(orgId) });
+export const updateSchoolSettings = (input: unknown) => schoolCommands.updateSettings({ input });
+export const getSchoolClasses = (orgId?: string | null, educationLevel?: string | null) =>
+  schoolCommands.getClasses({ filters: { orgId: opt(orgId), educationLevel: opt(educationLevel) } });
+export const createSchoolClass = (input: unknown) => schoolCommands.createClass({ input });
+export const updateSchoolClass = (classId: string, input: unknown) => schoolCommands.updateClass({ classId, input });
+export const deleteSchoolClass = (classId: string) => schoolCommands.deleteClass({ classId });
+export const createSchoolClassesFromTemplates = (educationLevel: string) =>
+  schoolCommands.createClassesFromTemplates({ educationLevel });
+export const getSchoolStudents = (orgId?: string | null, status?: string | null) =>
+  schoolCommands.getStudents({ filters: { orgId: opt(orgId), status: opt(status) } });
+export const getSchoolStudent = (studentId: string) => schoolCommands.getStudent({ studentId });
+export const createSchoolStudent = (input: unknown) => schoolCommands.createStudent({ input });
+export const updateSchoolStudent = (studentId: string, input: unknown) =>
+  schoolCommands.updateStudent({ studentId, input });
+export const deleteSchoolStudent = (studentId: string) => schoolCommands.deleteStudent({ studentId });
+export const getSchoolStudentsWithBalances = (orgId?: string | null) =>
+  schoolCommands.getStudentsWithBalances({ filters: { orgId: opt(orgId) } });
+export const getStudentTermFeeBalance = (studentId: string, additionalPayment = 0) =>
+  schoolCommands.getStudentTermFeeBalance({ studentId, additionalPayment });
+export const getSchoolReceiptFeeInfo = (studentId: string) => schoolCommands.getReceiptFeeInfo({ studentId });
+/** The bare fee snapshot (not in the envelope). */
+export const buildSchoolFeeSnapshot = (input: FeeSnapshotInput) =>
+  schoolCommands.buildFeeSnapshot({
+    input: {
+      orgId: input.orgId,
+      studentId: input.studentId,
+      additionalPayment: input.additionalPayment ?? 0,
+      excludeTxId: opt(input.excludeTxId),
+    },
+  });
+export const getSchoolDashboardStats = (orgId?: string | null) =>
+  schoolCommands.getDashboardStats({ orgId: opt(orgId) });
