@@ -1,7 +1,6 @@
 // The expense mirror of payroll records and its catch-up over an organisation.
 #include <cstdio>
 
-#include "accounting/org_docs.hpp"
 #include "accounting/values.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
@@ -92,7 +91,7 @@ Status sync_all_payroll_expenses(const store::AppState& app, std::string_view or
     auto id = store::doc_id(expense);
     if (!id) continue;
     json::object patch{{"date", now}, {"createdAt", now}, {"updatedAt", now}};
-    (void)accounting::update_org_doc(app, kExpenses, org_id, *id, patch);
+    (void)store::update_org_doc(app, kExpenses, org_id, *id, patch);
   }
   return {};
 }

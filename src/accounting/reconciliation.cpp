@@ -1,0 +1,67 @@
+#include "accounting/reconciliation.hpp"
+
+#include <cmath>
+
+#include "accounting/journal.hpp"
+#include "accounting/org.hpp"
+#include "accounting/settings.hpp"
+#include "accounting/trial_balance.hpp"
+#include "accounting/values.hpp"
+#include "store/filters.hpp"
+#include "store/time.hpp"
+
+namespace vk::accounting {
+
+namespace {
+
+double book_balance(const json::array& rows, std::string_view code) {
+  for (const auto& row : rows)
+    if (store::member_text_equals(row, "code", code)) return member_number(row, "balance");
+  return 0;
+}
+
+// Posts the adjustment of one account for a difference beyond one cent.
+Status adjust(const store::AppState& app, std::string_view org_id, std::string_view kind, std::string_view code,
+              std::string_view name, double diff, const std::string& memo) {
+  if (std::fabs(diff) <= 0.01) return {};
+  double amount = std::fabs(diff);
+  json::array lines = diff > 0 ? json::array{journal_line(code, name, amount, 0),
+                                             journal_line("4200", "Other income", 0, amount)}
+                               : json::array{journal_line("5000", "Operating expenses", amount, 0),
+                                             journal_line(code, name, 0, amount)};
+  std::string ref = "reconciliation:" + std::string(kind) + ":" + store::now_iso() + ":" + store::new_object_id();
+  auto posted = post_journal_entry(app, org_id, {ref, "reconciliation", std::nullopt, memo}, std::move(lines));
+  if (!posted) return std::move(posted).take_error();
+  return {};
+}
+
+}  // namespace
+
+Result<json::object> reconcile_cash_and_bank(const store::AppState& app, const auth::SessionState& session,
+                                             const std::string& org_id, double counted_cash, double counted_bank,
+                                             const std::optional<std::string>& notes) {
+  auto org = accounting_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  auto rows = get_trial_balance(app, session, org->org);
+  if (!rows) return err(rows.error().empty() ? "Trial balance failed" : rows.error());
+
+  double book_cash = book_balance(*rows, "1000");
+  double book_bank = book_balance(*rows, "1010");
+  double cash_diff = round_cents(counted_cash - book_cash);
+  double bank_diff = round_cents(counted_bank - book_bank);
+  std::string memo = notes.value_or("Reconciliation adjustment");
+
+  if (auto s = adjust(app, org->org, "cash", "1000", "Cash on hand", cash_diff, memo); !s) return std::move(s).take_error();
+  if (auto s = adjust(app, org->org, "bank", "1010", "Bank", bank_diff, memo); !s) return std::move(s).take_error();
+
+  json::object patch{{"cashOpeningBalance", counted_cash},
+                     {"bankOpeningBalance", counted_bank},
+                     {"lastReconciledAt", store::now_iso()}};
+  auto saved = update_accounting_settings(app, session, org->org, patch);
+  if (!saved) return std::move(saved).take_error();
+
+  return json::object{{"bookCash", book_cash},   {"bookBank", book_bank},   {"countedCash", counted_cash},
+                      {"countedBank", counted_bank}, {"cashDiff", cash_diff}, {"bankDiff", bank_diff}};
+}
+
+}  // namespace vk::accounting

@@ -1,0 +1,42 @@
+#include "accounting/settings.hpp"
+
+#include "accounting/chart.hpp"
+#include "accounting/org.hpp"
+#include "accounting/owned_keys.hpp"
+#include "store/docs.hpp"
+#include "store/time.hpp"
+
+namespace vk::accounting {
+
+Result<json::object> get_accounting_settings(const store::AppState& app, const auth::SessionState& session,
+                                             const std::optional<std::string>& org_id) {
+  auto org = accounting_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  ensure_accounting_seeded(app, org->org);
+  auto docs = store::list_org_docs(app, kSettingsCollection, org->org);
+  if (!docs) return std::move(docs).take_error();
+  if (!docs->empty() && docs->front().is_object()) return docs->front().get_object();
+  return json::object{{"orgId", org->org}, {"basis", "hybrid"}, {"autoPostFromOps", true}};
+}
+
+Result<bool> update_accounting_settings(const store::AppState& app, const auth::SessionState& session,
+                                        const std::string& org_id, const json::value& patch) {
+  auto org = accounting_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  ensure_accounting_seeded(app, org->org);
+  auto docs = store::list_org_docs(app, kSettingsCollection, org->org);
+  if (!docs) return std::move(docs).take_error();
+  if (docs->empty()) return err("Document not found");
+  auto id = store::doc_id(docs->front());
+  if (!id) return err("Document not found");
+
+  json::object changes;
+  if (patch.is_object()) changes = without_owned_keys(patch.get_object(), PatchKind::Settings);
+  changes["orgId"] = json::value(org->org);
+  changes["updatedAt"] = json::value(store::now_iso());
+  auto updated = store::update_org_doc(app, kSettingsCollection, org->org, *id, changes);
+  if (!updated) return std::move(updated).take_error();
+  return true;
+}
+
+}  // namespace vk::accounting

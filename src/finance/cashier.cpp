@@ -1,0 +1,77 @@
+#include "finance/cashier.hpp"
+
+#include "accounting/record_postings.hpp"
+#include "auth/account.hpp"
+#include "core/unicode.hpp"
+#include "finance/collections.hpp"
+#include "finance/mirrors.hpp"
+#include "finance/org.hpp"
+#include "finance/records.hpp"
+#include "finance/school_fees.hpp"
+#include "finance/windows.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/filters.hpp"
+#include "store/order.hpp"
+#include "store/time.hpp"
+
+namespace vk::finance {
+
+namespace {
+
+// Trimmed; empty is no bound; a bare date takes the given time of day.
+std::optional<std::int64_t> filter_bound(const std::optional<std::string>& text, std::string_view time_of_day) {
+  if (!text) return std::nullopt;
+  std::string t = unicode::trim(*text);
+  if (t.empty()) return std::nullopt;
+  if (t.size() == 10) t += time_of_day;
+  return store::parse_iso_millis(t);
+}
+
+bool cashier_kept(const json::value& tx, const std::optional<std::string>& cashier_id) {
+  if (!cashier_id) return true;
+  const json::value* v = json::find(tx, "cashierId");
+  auto id = v ? store::record_id_text(*v) : std::nullopt;
+  return !id || *id == *cashier_id;
+}
+
+}  // namespace
+
+Result<json::object> create_cashier_transaction(const store::AppState& app, const auth::SessionState& session,
+                                                const json::value& data) {
+  auto org = session_company(app, session);
+  if (!org) return std::move(org).take_error();
+  auto tx = page_payload(data, "Invalid transaction payload");
+  if (!tx) return tx;
+  (*tx)["orgId"] = json::value(org->org);
+  (*tx)["cashierId"] = json::value(org->ctx.account.id);
+  (*tx)["cashierName"] = json::value(auth::user_display_name(org->ctx.account));
+  (*tx)["createdAt"] = json::value(store::now_iso());
+  annotate_school_fee(app, org->org, *tx);
+
+  auto stored = store::insert_doc(app, kCashierTransactions, org->org, std::move(tx).value());
+  if (!stored) return stored;
+  (void)accounting::post_cashier_record(app, org->org, json::value(*stored));
+  report_sync_failure("[finance] cashier payment sync failed: ",
+                      sync_cashier_transaction_payment(app, org->org, *stored));
+  return stored;
+}
+
+Result<json::array> list_cashier_transactions(const store::AppState& app, const auth::SessionState& session,
+                                              const CashierFilters& filters) {
+  auto org = resolve_request_org(app, session, filters.orgId);
+  if (!org) return std::move(org).take_error();
+  Window window{filter_bound(filters.startDate, "T00:00:00"), filter_bound(filters.endDate, "T23:59:59")};
+  auto all = store::read_docs(app, kCashierTransactions);
+  if (!all) return std::move(all).take_error();
+  // Only the organisation's own documents: never another's, nor ownerless ones.
+  json::array kept = store::filter_docs(std::move(all).value(), [&](const json::value& tx) {
+    return store::doc_in_org(tx, org->org) && cashier_kept(tx, filters.cashierId) &&
+           dated_inside(tx, "createdAt", window);
+  });
+  store::sort_docs(kept, "createdAt", store::KeyKind::Text, store::Direction::Descending);
+  if (filters.limit && kept.size() >= *filters.limit) kept.resize(static_cast<std::size_t>(*filters.limit));
+  return kept;
+}
+
+}  // namespace vk::finance

@@ -1,0 +1,86 @@
+#include "finance/expenses.hpp"
+
+#include "accounting/record_postings.hpp"
+#include "finance/collections.hpp"
+#include "finance/mirrors.hpp"
+#include "finance/org.hpp"
+#include "finance/records.hpp"
+#include "finance/windows.hpp"
+#include "store/docs.hpp"
+#include "store/filters.hpp"
+#include "store/order.hpp"
+#include "store/time.hpp"
+
+namespace vk::finance {
+
+namespace {
+
+void sort_newest_date_first(json::array& docs) {
+  store::sort_docs(docs, "date", store::KeyKind::Text, store::Direction::Descending);
+}
+
+}  // namespace
+
+void sync_payroll_expenses_reporting(const store::AppState& app, std::string_view org_id) {
+  report_sync_failure("[finance] payroll expense sync failed: ", sync_all_payroll_expenses(app, org_id));
+}
+
+Result<json::object> create_expense(const store::AppState& app, const auth::SessionState& session,
+                                    const json::value& data) {
+  auto org = session_company(app, session);
+  if (!org) return std::move(org).take_error();
+  auto expense = page_payload(data, "Invalid expense payload");
+  if (!expense) return expense;
+  (*expense)["orgId"] = json::value(org->org);
+  (*expense)["createdAt"] = json::value(store::now_iso());
+  return store::insert_doc(app, kExpenses, org->org, std::move(expense).value());
+}
+
+Result<json::object> update_expense(const store::AppState& app, const auth::SessionState& session,
+                                    const std::string& id, const json::value& patch) {
+  auto org = own_record(app, session, kExpenses, id, "Expense not found");
+  if (!org) return std::move(org).take_error();
+  auto changes = page_patch(patch, "Invalid expense patch");
+  if (!changes) return changes;
+  auto updated = store::update_org_doc(app, kExpenses, org->org, id, *changes);
+  if (!updated) return updated;
+  json::value doc(*updated);
+  if (member_is_one_of(doc, "status", {"approved"}) && !member_is_one_of(doc, "sourceType", {"payroll"}))
+    (void)accounting::post_expense_record(app, org->org, doc);
+  return updated;
+}
+
+Result<bool> delete_expense(const store::AppState& app, const auth::SessionState& session, const std::string& id) {
+  auto org = own_record(app, session, kExpenses, id, "Expense not found");
+  if (!org) return std::move(org).take_error();
+  return store::delete_org_doc(app, kExpenses, org->org, id);
+}
+
+Result<json::array> list_expenses(const store::AppState& app, const auth::SessionState& session,
+                                  const std::optional<std::string>& org_id, const std::optional<std::string>& start,
+                                  const std::optional<std::string>& end) {
+  auto org = resolve_request_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  sync_payroll_expenses_reporting(app, org->org);
+  Window window = range_window(start, end);
+  auto expenses = store::list_org_docs(app, kExpenses, org->org);
+  if (!expenses) return std::move(expenses).take_error();
+  json::array kept = store::filter_docs(std::move(expenses).value(),
+                                        [&](const json::value& e) { return expense_in_window(e, window); });
+  sort_newest_date_first(kept);
+  return kept;
+}
+
+Result<json::array> list_expenses_by_status(const store::AppState& app, const auth::SessionState& session,
+                                            const std::optional<std::string>& org_id, const std::string& status) {
+  auto org = resolve_request_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  auto expenses = store::list_org_docs(app, kExpenses, org->org);
+  if (!expenses) return std::move(expenses).take_error();
+  json::array kept = store::filter_docs(std::move(expenses).value(),
+                                        [&](const json::value& e) { return store::member_text_equals(e, "status", status); });
+  sort_newest_date_first(kept);
+  return kept;
+}
+
+}  // namespace vk::finance

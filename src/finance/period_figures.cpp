@@ -1,0 +1,54 @@
+#include "finance/period_figures.hpp"
+
+#include "accounting/values.hpp"
+#include "finance/collections.hpp"
+#include "finance/records.hpp"
+#include "store/docs.hpp"
+
+namespace vk::finance {
+
+namespace {
+
+json::array docs_or_none(const store::AppState& app, const char* collection, std::string_view org_id) {
+  auto docs = store::list_org_docs(app, collection, org_id);
+  return docs ? std::move(docs).value() : json::array();
+}
+
+}  // namespace
+
+PeriodSources read_period_sources(const store::AppState& app, std::string_view org_id) {
+  PeriodSources s;
+  s.invoices = docs_or_none(app, kInvoices, org_id);
+  s.expenses = docs_or_none(app, kExpenses, org_id);
+  s.posOrders = docs_or_none(app, kPosOrders, org_id);
+  s.cashierTransactions = docs_or_none(app, kCashierTransactions, org_id);
+  return s;
+}
+
+double paid_invoice_revenue(const json::array& invoices, const Window& window) {
+  double sum = 0;
+  for (const auto& invoice : invoices)
+    if (member_is_one_of(invoice, "status", {"paid"}) && dated_inside(invoice, "createdAt", window))
+      sum += accounting::member_number(invoice, "total");
+  return sum;
+}
+
+PosFigures completed_pos_figures(const json::array& orders, const Window& window) {
+  PosFigures f;
+  for (const auto& order : orders) {
+    if (!completed_pos_order_in_window(order, window)) continue;
+    ++f.orders;
+    f.revenue += accounting::json_as_f64(json::find(order, "total"));
+  }
+  return f;
+}
+
+double counted_expenses(const json::array& expenses, const Window& window) {
+  double sum = 0;
+  for (const auto& expense : expenses)
+    if (member_is_one_of(expense, "status", {"approved", "pending"}) && expense_in_window(expense, window))
+      sum += accounting::member_number(expense, "amount");
+  return sum;
+}
+
+}  // namespace vk::finance

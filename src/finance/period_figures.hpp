@@ -1,0 +1,37 @@
+// The revenue and expense figures of one window that the financial summary
+// and the monthly trends share. Money is summed from 0 in stored order and
+// never rounded.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "finance/windows.hpp"
+#include "json/json.hpp"
+#include "store/paths.hpp"
+
+namespace vk::finance {
+
+struct PeriodSources {
+  json::array invoices;
+  json::array expenses;
+  json::array posOrders;
+  json::array cashierTransactions;
+};
+
+// The organisation's documents; a collection that cannot be read is empty.
+PeriodSources read_period_sources(const store::AppState& app, std::string_view org_id);
+
+// `total` (number only) of the "paid" invoices dated inside by `createdAt`.
+double paid_invoice_revenue(const json::array& invoices, const Window& window);
+
+struct PosFigures {
+  double revenue = 0;  // `total`, number or numeric text
+  std::uint64_t orders = 0;
+};
+PosFigures completed_pos_figures(const json::array& orders, const Window& window);
+
+// `amount` (number only) of the "approved" and "pending" expenses inside.
+double counted_expenses(const json::array& expenses, const Window& window);
+
+}  // namespace vk::finance

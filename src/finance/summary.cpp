@@ -1,0 +1,75 @@
+#include "finance/summary.hpp"
+
+#include "accounting/values.hpp"
+#include "finance/expenses.hpp"
+#include "finance/org.hpp"
+#include "finance/period_figures.hpp"
+#include "finance/records.hpp"
+#include "store/time.hpp"
+
+namespace vk::finance {
+
+namespace {
+
+Window summary_period(const std::optional<std::string>& start_date, const std::optional<std::string>& end_date) {
+  std::int64_t now = store::now_millis();
+  if (start_date && end_date) {
+    std::int64_t start = store::parse_iso_millis(*start_date).value_or(0);
+    std::int64_t end = end_of_day(store::parse_iso_millis(*end_date).value_or(now));
+    return {start, end};
+  }
+  YearMonth ym = year_month_of(now);
+  auto [start, end] = month_window_millis(ym.year, ym.month);
+  return {start, end};
+}
+
+double sum_where(const json::array& docs, std::initializer_list<std::string_view> statuses, const char* amount_key) {
+  double sum = 0;
+  for (const auto& doc : docs)
+    if (member_is_one_of(doc, "status", statuses)) sum += accounting::member_number(doc, amount_key);
+  return sum;
+}
+
+std::uint64_t count_where(const json::array& docs, std::string_view status) {
+  std::uint64_t n = 0;
+  for (const auto& doc : docs)
+    if (member_is_one_of(doc, "status", {status})) ++n;
+  return n;
+}
+
+}  // namespace
+
+Result<json::object> financial_summary(const store::AppState& app, const auth::SessionState& session,
+                                       const std::optional<std::string>& org_id,
+                                       const std::optional<std::string>& start_date,
+                                       const std::optional<std::string>& end_date) {
+  auto org = resolve_request_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  Window period = summary_period(start_date, end_date);
+  sync_payroll_expenses_reporting(app, org->org);
+  PeriodSources s = read_period_sources(app, org->org);
+
+  double invoice_revenue = paid_invoice_revenue(s.invoices, period);
+  PosFigures pos = completed_pos_figures(s.posOrders, period);
+  double cashier_revenue = cashier_net_revenue(s.cashierTransactions, period);
+  double total_revenue = invoice_revenue + pos.revenue + cashier_revenue;
+  double total_expenses = counted_expenses(s.expenses, period);
+
+  return json::object{
+      {"invoiceRevenue", invoice_revenue},
+      {"posRevenue", pos.revenue},
+      {"cashierRevenue", cashier_revenue},
+      {"totalRevenue", total_revenue},
+      {"totalExpenses", total_expenses},
+      {"netIncome", total_revenue - total_expenses},
+      {"accountsReceivable", sum_where(s.invoices, {"sent", "overdue"}, "total")},
+      {"accountsPayable", sum_where(s.expenses, {"approved"}, "amount")},
+      {"overdueInvoices", count_where(s.invoices, "overdue")},
+      {"pendingExpenses", count_where(s.expenses, "pending")},
+      {"posOrders", pos.orders},
+      {"period", json::object{{"start", store::iso_from_millis(*period.start)},
+                              {"end", store::iso_from_millis(*period.end)}}},
+  };
+}
+
+}  // namespace vk::finance
