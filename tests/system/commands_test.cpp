@@ -1,0 +1,158 @@
+// The prefix-less commands through the dispatcher: health, paths, the store
+// inspection and the raw collection read and write.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bridge/registry.hpp"
+#include "store/file.hpp"
+#include "support/temp_root.hpp"
+
+namespace vk::system {
+void register_commands(bridge::Registry& r);
+}
+
+namespace vk::system {
+namespace {
+
+namespace fs = std::filesystem;
+using bridge::Answer;
+
+class SystemCommands : public ::testing::Test {
+ protected:
+  vk::testing::TempRoot root_;
+  bridge::Registry registry_;
+  bridge::States states_;
+
+  SystemCommands() {
+    register_commands(registry_);
+    states_.manage(std::make_shared<store::AppState>(root_.app()));
+  }
+
+  Answer run(const std::string& name, std::optional<std::string> body = "{}") {
+    bridge::Invoke call{name, body ? std::optional<json::value>(json::parse(*body).value()) : std::nullopt};
+    auto a = bridge::dispatch_command(registry_, states_, call);
+    EXPECT_TRUE(a.has_value()) << name;
+    return a.value_or(Answer::reject("not handled"));
+  }
+  std::string reply(const std::string& name, std::optional<std::string> body = "{}") {
+    Answer a = run(name, std::move(body));
+    EXPECT_FALSE(a.rejected) << a.text;
+    return a.text;
+  }
+  std::string rejection(const std::string& name, std::optional<std::string> body = "{}") {
+    Answer a = run(name, std::move(body));
+    EXPECT_TRUE(a.rejected) << a.text;
+    return a.text;
+  }
+};
+
+TEST_F(SystemCommands, HealthIgnoresItsBody) {
+  const std::string health = R"({"ok":true,"version":"0.1.0","backend":"webkitgtk"})";
+  EXPECT_EQ(reply("health_check"), health);
+  EXPECT_EQ(reply("health_check", R"({"extra":[1,2]})"), health);
+  EXPECT_EQ(reply("health_check", "null"), health);
+  EXPECT_EQ(reply("health_check", std::nullopt), health);
+}
+
+TEST_F(SystemCommands, AppPaths) {
+  const std::string r = root_.path().string();
+  EXPECT_EQ(reply("get_app_paths"),
+            R"({"data_root":")" + r + R"(","db_dir":")" + r + R"(/db/varkona","secrets_dir":")" + r + R"(/secrets"})");
+  fs::remove_all(root_.path());
+  EXPECT_FALSE(run("get_app_paths").rejected);
+}
+
+TEST_F(SystemCommands, UnmanagedStateIsRefused) {
+  bridge::States none;
+  bridge::Invoke call{"get_app_paths"};
+  auto a = bridge::dispatch_command(registry_, none, call);
+  ASSERT_TRUE(a && a->rejected);
+  EXPECT_EQ(a->text,
+            "state not managed for field `state` on command `get_app_paths`. You must call `.manage()` before using "
+            "this command");
+}
+
+TEST_F(SystemCommands, ListCollectionsReportsEveryKnownFile) {
+  ASSERT_TRUE(store::write_docs(root_.app(), "orgs", json::parse(R"([{"a":1},{"b":2}])")->get_array()));
+  std::ofstream(root_.db() / "invoices.billing.json") << R"([1,2,3])";
+  std::ofstream(root_.db() / "payments.transactions.json") << " \n";
+  std::ofstream(root_.db() / "expenses.ledger.json") << R"({"v":2,"algo":"AES-256-GCM","iv":"","tag":"","data":""})";
+  fs::create_directory(root_.db() / "budgets.json");
+  ASSERT_TRUE(store::write_docs(root_.app(), "tasks", json::array{1}));
+  // A file written under another key.
+  ::setenv("LOCAL_DB_ENCRYPTION_KEY", "1111111111111111111111111111111111111111111111111111111111111111", 1);
+  ASSERT_TRUE(store::write_docs(root_.app(), "contacts", json::array{1, 2}));
+  ::setenv("LOCAL_DB_ENCRYPTION_KEY", vk::testing::kTestKey, 1);
+
+  json::array infos = json::parse(reply("list_db_collections"))->get_array();
+  ASSERT_EQ(infos.size(), 39u);
+  auto info = [&](const char* name) {
+    for (auto& i : infos)
+      if (i.at("collection") == name) return json::record_text(i.get_object());
+    return std::string("missing");
+  };
+  const std::string db = root_.db().string();
+  EXPECT_EQ(info("users"), R"({"collection":"users","file_name":"users.accounts.json","file_path":")" + db +
+                               R"(/users.accounts.json","exists":false,"encrypted":false,"doc_count":0})");
+  EXPECT_EQ(info("orgs"), R"({"collection":"orgs","file_name":"orgs.organizations.json","file_path":")" + db +
+                              R"(/orgs.organizations.json","exists":true,"encrypted":true,"doc_count":2})");
+  auto flags = [&](const char* name) {
+    json::object o = json::parse(info(name))->get_object();
+    return json::to_text(o["exists"]) + json::to_text(o["encrypted"]) + json::to_text(o["doc_count"]);
+  };
+  EXPECT_EQ(flags("invoices"), "truefalse3");
+  EXPECT_EQ(flags("payments"), "truefalse0");
+  EXPECT_EQ(flags("expenses"), "truefalse0");
+  EXPECT_EQ(flags("budgets"), "truefalse0");
+  EXPECT_EQ(flags("contacts"), "truetrue0");
+  EXPECT_EQ(flags("tasks"), "truetrue1");
+  EXPECT_EQ(json::parse(info("accounting_settings"))->at("file_name"), "accounting_settings.json");
+}
+
+TEST_F(SystemCommands, ReadAndWriteWholeCollections) {
+  EXPECT_EQ(reply("read_collection", R"({"collection":"school_classes"})"), "[]");
+  EXPECT_EQ(reply("write_collection", R"({"collection":"school_classes","docs":[{"z":1,"a":"x"},3,"t",null]})"),
+            "null");
+  EXPECT_EQ(reply("read_collection", R"({"collection":"school_classes"})"), R"([{"a":"x","z":1},3,"t",null])");
+  EXPECT_EQ(reply("write_collection", R"({"collection":"school_classes","docs":[]})"), "null");
+  EXPECT_TRUE(fs::exists(root_.db() / "school_classes.json"));
+  EXPECT_EQ(reply("read_collection", R"({"collection":"school_classes"})"), "[]");
+}
+
+TEST_F(SystemCommands, NamesThatAreNotPlainTouchNothing) {
+  for (const char* name : {"../x", "a/b", "a.b", "a:b", "a b", ""}) {
+    json::object body{{"collection", name}, {"docs", json::array{1}}};
+    EXPECT_EQ(rejection("write_collection", json::to_text(body)), "Invalid collection name") << name;
+    EXPECT_EQ(rejection("read_collection", json::to_text(body)), "Invalid collection name") << name;
+  }
+  std::size_t entries = 0;
+  for (auto& e : fs::recursive_directory_iterator(root_.path())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 0u);
+  EXPECT_FALSE(fs::exists(root_.path() / "x.collection.json"));
+}
+
+TEST_F(SystemCommands, ArgumentRefusals) {
+  EXPECT_EQ(rejection("read_collection"),
+            "invalid args `collection` for command `read_collection`: command read_collection missing required key "
+            "collection");
+  EXPECT_EQ(rejection("write_collection", R"({"collection":"tasks","docs":{"a":1}})"),
+            "invalid args `docs` for command `write_collection`: invalid type: map, expected a sequence");
+  EXPECT_EQ(rejection("write_collection", R"({"collection":"tasks","docs":"x"})"),
+            "invalid args `docs` for command `write_collection`: invalid type: string \"x\", expected a sequence");
+  EXPECT_EQ(rejection("write_collection", R"({"collection":"tasks"})"),
+            "invalid args `docs` for command `write_collection`: command write_collection missing required key docs");
+  EXPECT_EQ(rejection("read_collection", R"({"collection":5})"),
+            "invalid args `collection` for command `read_collection`: invalid type: integer `5`, expected a string");
+  EXPECT_FALSE(fs::exists(root_.db() / "tasks.work.json"));
+}
+
+TEST_F(SystemCommands, StoreFailuresRejectWithTheStoreText) {
+  std::ofstream(root_.db() / "users.accounts.json") << "not json";
+  EXPECT_EQ(rejection("read_collection", R"({"collection":"users"})"), "corrupt local database (varkona:users.accounts.json)");
+  fs::create_directories(root_.db() / "tasks.work.json" / "x");
+  EXPECT_EQ(rejection("write_collection", R"({"collection":"tasks","docs":[]})"), "Is a directory (os error 21)");
+}
+
+}  // namespace
+}  // namespace vk::system
