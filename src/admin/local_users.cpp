@@ -1,0 +1,62 @@
+#include "admin/local_users.hpp"
+
+#include "auth/accounts.hpp"
+#include "auth/guards.hpp"
+#include "auth/profiles.hpp"
+#include "auth/user_doc.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/filters.hpp"
+#include "users/members.hpp"
+
+namespace vk::admin {
+
+using bridge::ApiResponse;
+
+Result<ApiResponse> admin_list_local_users(const store::AppState& app, const auth::SessionState& session) {
+  auto owner = auth::require_org_owner(app, session);
+  if (!owner) return std::move(owner).take_error();
+  auto docs = store::read_docs(app, "users");
+  if (!docs) return std::move(docs).take_error();
+  return ApiResponse::ok(users::listed_members(std::move(*docs)));
+}
+
+Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const auth::SessionState& session,
+                                            std::string_view user_id) {
+  auto owner = auth::require_org_owner(app, session);
+  if (!owner) return std::move(owner).take_error();
+  if (user_id == owner->account.id) return ApiResponse::fail("You cannot delete your own account while signed in");
+  const std::string& company = owner->companyId;
+
+  auto docs = store::read_docs(app, "users");
+  if (!docs) return std::move(docs).take_error();
+  bool matched = false;
+  json::array kept;
+  for (auto& d : *docs) {
+    bool mine = auth::user_doc_matches(d, user_id);
+    matched = matched || mine;
+    if (!(mine && auth::user_doc_in_org(d, company))) kept.push_back(std::move(d));
+  }
+  if (!matched) return ApiResponse::fail("User not found in local database");
+  if (kept.size() == docs->size()) return ApiResponse::fail("Cannot delete a user of another organisation");
+  if (auto w = store::write_docs(app, "users", kept); !w) return std::move(w).take_error();
+
+  auto requests = store::read_docs(app, "join_requests");
+  if (!requests) return std::move(requests).take_error();
+  json::array other = store::filter_docs(std::move(*requests), [&](const json::value& r) {
+    return !(auth::text_member_is(r, "userId", user_id) && store::doc_in_org(r, company));
+  });
+  if (auto w = store::write_docs(app, "join_requests", other); !w) return std::move(w).take_error();
+
+  auto secrets = store::secrets_dir(app);
+  auto accounts = auth::load_offline_users(secrets);
+  if (!accounts) return std::move(accounts).take_error();
+  const auth::OfflineUser* account = auth::find_account_by_id(*accounts, user_id);
+  if (account && auth::account_in_company(*account, company)) {
+    auto removed = auth::delete_offline_user(secrets, user_id);
+    if (!removed && removed.error() != "User not found") return std::move(removed).take_error();
+  }
+  return ApiResponse::ok_null();
+}
+
+}  // namespace vk::admin

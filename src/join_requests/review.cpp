@@ -1,0 +1,104 @@
+#include "join_requests/review.hpp"
+
+#include "auth/accounts.hpp"
+#include "auth/guards.hpp"
+#include "join_requests/membership.hpp"
+#include "orgs/org.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/time.hpp"
+
+namespace vk::join_requests {
+
+using bridge::ApiResponse;
+
+namespace {
+
+// The owner, the requests as read and the pending request of the owner's company.
+struct Decision {
+  auth::SessionContext owner;
+  json::array requests;
+  std::size_t index = 0;
+  json::object& request() { return requests[index].as_object(); }
+};
+
+Result<Decision> find_pending(const store::AppState& app, const auth::SessionState& session,
+                              std::string_view request_id, std::optional<ApiResponse>& refusal) {
+  auto owner = auth::require_org_owner(app, session);
+  if (!owner) return std::move(owner).take_error();
+  auto requests = store::read_docs(app, "join_requests");
+  if (!requests) return std::move(requests).take_error();
+  auto at = store::find_doc_index_by_id(*requests, request_id);
+  if (!at) return err("Request not found");
+  const json::value& r = (*requests)[*at];
+  if (!store::doc_in_org(r, owner->companyId)) return err("Unauthorized");
+  const auto* status = json::find_string(r, "status");
+  if (!status || *status != "pending") refusal = ApiResponse::fail("Request is not pending");
+  return Decision{std::move(owner).value(), std::move(requests).value(), *at};
+}
+
+Status mark(const store::AppState& app, Decision& d, const char* status) {
+  json::object& r = d.request();
+  r["status"] = status;
+  r["reviewedAt"] = store::now_iso();
+  r["reviewedBy"] = d.owner.account.id;
+  return store::write_docs(app, "join_requests", d.requests);
+}
+
+std::string company_name_of(const json::object& r) {
+  const json::value* v = r.if_contains("orgName");
+  if (!v) v = r.if_contains("companyName");
+  return v && v->is_string() ? std::string(v->get_string()) : "Company";
+}
+
+}  // namespace
+
+Result<ApiResponse> approve_join_request(const store::AppState& app, const auth::SessionState& session,
+                                         std::string_view request_id) {
+  std::optional<ApiResponse> refusal;
+  auto d = find_pending(app, session, request_id, refusal);
+  if (!d) return std::move(d).take_error();
+  if (refusal) return *refusal;
+  const json::object& r = d->request();
+  const json::value* user = r.if_contains("userId");
+  if (!user || !user->is_string()) return err("Invalid join request");
+  std::string member_id(user->get_string());
+  const auto* email = json::find_string(r, "userEmail");
+  std::string company_name = company_name_of(r);
+  const std::string& company = d->owner.companyId;
+
+  auto secrets = store::secrets_dir(app);
+  auto accounts = auth::load_offline_users(secrets);
+  if (!accounts) return std::move(accounts).take_error();
+  const auth::OfflineUser* account = auth::find_account_by_id(*accounts, member_id);
+  if (account)
+    if (auto conflict = membership_conflict(*account, company)) return ApiResponse::fail(*conflict);
+
+  orgs::MemberEntry entry{member_id, email ? std::string(*email) : std::string(), company, company_name, false};
+  if (auto s = orgs::upsert_member_user_doc(app, entry); !s) return std::move(s).take_error();
+  if (account) {
+    auth::OfflineUserPatch link;
+    link.companyId = company;
+    link.metadata = json::object{{"role", "user"},
+                                 {"onCompleteSetup", true},
+                                 {"companyId", company},
+                                 {"companyName", company_name},
+                                 {"allowedModules", json::array{"dashboard"}}};
+    auto linked = auth::update_offline_user(secrets, member_id, link);
+    if (!linked && linked.error() != "User not found") return std::move(linked).take_error();
+  }
+  if (auto s = mark(app, *d, "approved"); !s) return std::move(s).take_error();
+  return ApiResponse::ok_null();
+}
+
+Result<ApiResponse> reject_join_request(const store::AppState& app, const auth::SessionState& session,
+                                        std::string_view request_id) {
+  std::optional<ApiResponse> refusal;
+  auto d = find_pending(app, session, request_id, refusal);
+  if (!d) return std::move(d).take_error();
+  if (refusal) return *refusal;
+  if (auto s = mark(app, *d, "rejected"); !s) return std::move(s).take_error();
+  return ApiResponse::ok_null();
+}
+
+}  // namespace vk::join_requests

@@ -1,0 +1,97 @@
+#include "users/service.hpp"
+
+#include "auth/accounts.hpp"
+#include "auth/guards.hpp"
+#include "auth/user_doc.hpp"
+#include "store/file.hpp"
+#include "store/filters.hpp"
+#include "users/members.hpp"
+
+namespace vk::users {
+
+namespace {
+
+json::array module_array(const std::vector<std::string>& modules) {
+  json::array out;
+  for (const auto& m : modules) out.emplace_back(m);
+  return out;
+}
+
+// Sets allowedModules inside the object under the key (a new object when none).
+void set_rights(json::object& holder, std::string_view key, const json::array& modules) {
+  json::value& v = holder[key];
+  if (!v.is_object()) v = json::object();
+  v.get_object()["allowedModules"] = modules;
+}
+
+struct Target {
+  json::array users;
+  std::size_t index = 0;
+  json::value& doc() { return users[index]; }
+};
+
+// The users collection and its first document of the user id.
+Result<Target> find_target(const store::AppState& app, std::string_view user_id) {
+  auto users = store::read_docs(app, "users");
+  if (!users) return std::move(users).take_error();
+  for (std::size_t i = 0; i < users->size(); ++i)
+    if (auth::user_doc_matches((*users)[i], user_id)) return Target{std::move(*users), i};
+  return err("User not found");
+}
+
+Status write_copy(const store::AppState& app, Target& t, const json::array& modules) {
+  if (t.doc().is_object()) {
+    set_rights(t.doc().get_object(), "public_metadata", modules);
+    set_rights(t.doc().get_object(), "publicMetadata", modules);
+  }
+  return store::write_docs(app, "users", t.users);
+}
+
+constexpr const char* kOtherOrg = "Cannot update modules for user in another organization";
+
+}  // namespace
+
+Result<ApiResponse> users_get_members(const store::AppState& app, const auth::SessionState& session) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto members = list_members(app, ctx->companyId);
+  if (!members) return std::move(members).take_error();
+  return ApiResponse::ok(*members);
+}
+
+Result<ApiResponse> admin_update_user_modules(const store::AppState& app, const auth::SessionState& session,
+                                              const bridge::UpdateUserModulesInput& input) {
+  auto owner = auth::require_org_owner(app, session);
+  if (!owner) return std::move(owner).take_error();
+  auto target = find_target(app, input.userId);
+  if (!target) return std::move(target).take_error();
+  if (!auth::user_doc_in_org(target->doc(), owner->companyId)) return err(kOtherOrg);
+  json::array modules = module_array(input.allowedModules);
+  if (auto w = write_copy(app, *target, modules); !w) return std::move(w).take_error();
+
+  auto secrets = store::secrets_dir(app);
+  auto accounts = auth::load_offline_users(secrets);
+  if (!accounts) return std::move(accounts).take_error();
+  for (auto& a : *accounts) {
+    if (a.id != input.userId) continue;
+    if (a.metadata.is_null()) a.metadata = json::object();
+    if (a.metadata.is_object()) a.metadata.get_object()["allowedModules"] = modules;
+    if (auto s = auth::save_offline_users(secrets, *accounts); !s) return std::move(s).take_error();
+    break;
+  }
+  return ApiResponse::ok_null();
+}
+
+Result<ApiResponse> users_update_allowed_modules(const store::AppState& app, const auth::SessionState& session,
+                                                 const bridge::UpdateUserAllowedModulesInput& input) {
+  auto owner = auth::require_org_owner(app, session);
+  if (!owner) return std::move(owner).take_error();
+  auto target = find_target(app, input.userId);
+  if (!target) return std::move(target).take_error();
+  if (!auth::user_doc_in_org(target->doc(), owner->companyId)) return ApiResponse::fail(kOtherOrg);
+  if (auto w = write_copy(app, *target, module_array(store::clean_module_list(input.allowedModules))); !w)
+    return std::move(w).take_error();
+  return ApiResponse::ok_null();
+}
+
+}  // namespace vk::users
