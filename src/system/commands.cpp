@@ -1,6 +1,8 @@
 // The commands without a module prefix: the back end's health, the data
-// paths and the raw store commands. All reply with bare values; the raw
-// store commands reject with the store's error text.
+// paths and the raw store commands. All reply with bare values. The raw read
+// and write bypass every organisation, so only a signed-in organisation owner
+// may use them; they reject with the guard's or the store's error text.
+#include "auth/guards.hpp"
 #include "bridge/call.hpp"
 #include "store/inspect.hpp"
 #include "store/raw.hpp"
@@ -23,7 +25,9 @@ void register_commands(bridge::Registry& r) {
 
   r.add("read_collection", [](bridge::Call& c) {
     auto& app = c.state<store::AppState>("state");
+    auto& session = c.state<auth::SessionState>("session");
     auto collection = c.text("collection");
+    if (auto owner = auth::require_org_owner(app, session); !owner) return c.reject(owner.error());
     auto docs = store::read_collection(app, collection);
     if (!docs) return c.reject(docs.error());
     c.reply_value(*docs);
@@ -31,8 +35,10 @@ void register_commands(bridge::Registry& r) {
 
   r.add("write_collection", [](bridge::Call& c) {
     auto& app = c.state<store::AppState>("state");
+    auto& session = c.state<auth::SessionState>("session");
     auto collection = c.text("collection");
     auto docs = c.list("docs");
+    if (auto owner = auth::require_org_owner(app, session); !owner) return c.reject(owner.error());
     auto written = store::write_collection(app, collection, docs);
     if (!written) return c.reject(written.error());
     c.reply_text("null");

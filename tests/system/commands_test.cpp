@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "auth/identity_harness.hpp"
 #include "bridge/registry.hpp"
 #include "store/file.hpp"
 #include "support/temp_root.hpp"
@@ -110,48 +111,72 @@ TEST_F(SystemCommands, ListCollectionsReportsEveryKnownFile) {
   EXPECT_EQ(json::parse(info("accounting_settings"))->at("file_name"), "accounting_settings.json");
 }
 
-TEST_F(SystemCommands, ReadAndWriteWholeCollections) {
-  EXPECT_EQ(reply("read_collection", R"({"collection":"school_classes"})"), "[]");
-  EXPECT_EQ(reply("write_collection", R"({"collection":"school_classes","docs":[{"z":1,"a":"x"},3,"t",null]})"),
+// The raw read and write, as the signed-in owner of an organisation.
+class RawCollections : public ::testing::Test {
+ protected:
+  RawCollections() : h_({&register_commands}) { h_.sign_up_owner("owner@acme.test"); }
+  vk::testing::IdentityHarness h_;
+};
+
+TEST_F(RawCollections, ReadAndWriteWholeCollections) {
+  EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), "[]");
+  EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"school_classes","docs":[{"z":1,"a":"x"},3,"t",null]})"),
             "null");
-  EXPECT_EQ(reply("read_collection", R"({"collection":"school_classes"})"), R"([{"a":"x","z":1},3,"t",null])");
-  EXPECT_EQ(reply("write_collection", R"({"collection":"school_classes","docs":[]})"), "null");
-  EXPECT_TRUE(fs::exists(root_.db() / "school_classes.json"));
-  EXPECT_EQ(reply("read_collection", R"({"collection":"school_classes"})"), "[]");
+  EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), R"([{"a":"x","z":1},3,"t",null])");
+  EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"school_classes","docs":[]})"), "null");
+  EXPECT_TRUE(fs::exists(h_.root.db() / "school_classes.json"));
+  EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), "[]");
 }
 
-TEST_F(SystemCommands, NamesThatAreNotPlainTouchNothing) {
+TEST_F(RawCollections, OnlyTheOrganisationOwner) {
+  h_.reply_text("auth_logout");
+  EXPECT_EQ(h_.rejection("read_collection", R"({"collection":"orgs"})"), "Not signed in");
+  EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"orgs","docs":[]})"), "Not signed in");
+  auto owner = h_.sign_in("owner@acme.test");
+  std::string company(vk::testing::at(owner, "user.companyId").as_string());
+  h_.sign_up_member("member@acme.test", company);
+  // A member still waiting for approval has no company yet.
+  EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"orgs","docs":[]})"), "No company linked to this account");
+  EXPECT_EQ(h_.docs("orgs").size(), 1u);
+}
+
+TEST_F(RawCollections, NamesThatAreNotPlainTouchNothing) {
+  std::size_t before = 0;
+  for (auto& e : fs::recursive_directory_iterator(h_.root.path())) before += e.is_regular_file();
   for (const char* name : {"../x", "a/b", "a.b", "a:b", "a b", ""}) {
     json::object body{{"collection", name}, {"docs", json::array{1}}};
-    EXPECT_EQ(rejection("write_collection", json::to_text(body)), "Invalid collection name") << name;
-    EXPECT_EQ(rejection("read_collection", json::to_text(body)), "Invalid collection name") << name;
+    EXPECT_EQ(h_.rejection("write_collection", json::to_text(body)), "Invalid collection name") << name;
+    EXPECT_EQ(h_.rejection("read_collection", json::to_text(body)), "Invalid collection name") << name;
   }
-  std::size_t entries = 0;
-  for (auto& e : fs::recursive_directory_iterator(root_.path())) entries += e.is_regular_file();
-  EXPECT_EQ(entries, 0u);
-  EXPECT_FALSE(fs::exists(root_.path() / "x.collection.json"));
+  std::size_t after = 0;
+  for (auto& e : fs::recursive_directory_iterator(h_.root.path())) after += e.is_regular_file();
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(fs::exists(h_.root.path() / "x.collection.json"));
 }
 
-TEST_F(SystemCommands, ArgumentRefusals) {
-  EXPECT_EQ(rejection("read_collection"),
+TEST_F(RawCollections, ArgumentRefusals) {
+  EXPECT_EQ(h_.rejection("read_collection"),
             "invalid args `collection` for command `read_collection`: command read_collection missing required key "
             "collection");
-  EXPECT_EQ(rejection("write_collection", R"({"collection":"tasks","docs":{"a":1}})"),
+  EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"tasks","docs":{"a":1}})"),
             "invalid args `docs` for command `write_collection`: invalid type: map, expected a sequence");
-  EXPECT_EQ(rejection("write_collection", R"({"collection":"tasks","docs":"x"})"),
+  EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"tasks","docs":"x"})"),
             "invalid args `docs` for command `write_collection`: invalid type: string \"x\", expected a sequence");
-  EXPECT_EQ(rejection("write_collection", R"({"collection":"tasks"})"),
+  EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"tasks"})"),
             "invalid args `docs` for command `write_collection`: command write_collection missing required key docs");
-  EXPECT_EQ(rejection("read_collection", R"({"collection":5})"),
+  EXPECT_EQ(h_.rejection("read_collection", R"({"collection":5})"),
             "invalid args `collection` for command `read_collection`: invalid type: integer `5`, expected a string");
-  EXPECT_FALSE(fs::exists(root_.db() / "tasks.work.json"));
+  EXPECT_FALSE(fs::exists(h_.root.db() / "tasks.work.json"));
 }
 
-TEST_F(SystemCommands, StoreFailuresRejectWithTheStoreText) {
-  std::ofstream(root_.db() / "users.accounts.json") << "not json";
-  EXPECT_EQ(rejection("read_collection", R"({"collection":"users"})"), "corrupt local database (varkona:users.accounts.json)");
-  fs::create_directories(root_.db() / "tasks.work.json" / "x");
-  EXPECT_EQ(rejection("write_collection", R"({"collection":"tasks","docs":[]})"), "Is a directory (os error 21)");
+TEST_F(RawCollections, StoreFailuresRejectWithTheStoreText) {
+  h_.corrupt("tasks");
+  EXPECT_EQ(h_.rejection("read_collection", R"({"collection":"tasks"})"),
+            "decrypt failed (varkona:tasks.work.json): cipher operation failed");
+  std::ofstream(h_.root.db() / "budgets.json") << "not json";
+  EXPECT_EQ(h_.rejection("read_collection", R"({"collection":"budgets"})"), "corrupt local database (varkona:budgets.json)");
+  fs::create_directories(h_.root.db() / "contacts.crm.json" / "x");
+  EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"contacts","docs":[]})"), "Is a directory (os error 21)");
 }
 
 }  // namespace
