@@ -1,0 +1,28 @@
+// user_profile_* commands: the signed-in person's own profile.
+#include "bridge/call.hpp"
+#include "user_profile/profile.hpp"
+
+namespace vk::user_profile {
+
+using bridge::Call;
+
+void register_commands(bridge::Registry& r) {
+  r.add("user_profile_get_current_cmd", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<auth::SessionState>("session");
+    c.reply(get_user_profile(app, session));
+  });
+  r.add("user_profile_update_current_cmd", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<auth::SessionState>("session");
+    auto input = c.record<bridge::UserProfileInput>("input");
+    c.reply(update_user_profile(app, session, input));
+  });
+  r.add("user_profile_get_display_name_cmd", [](Call& c) {
+    auto& app = c.state<store::AppState>("app");
+    auto& session = c.state<auth::SessionState>("session");
+    c.reply_text(json::quote(get_profile_display_name(app, session)));
+  });
+}
+
+}  // namespace vk::user_profile
