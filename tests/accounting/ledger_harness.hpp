@@ -26,9 +26,10 @@ class Ledger {
  public:
   using Register = void (*)(bridge::Registry&);
 
-  explicit Ledger(std::initializer_list<Register> modules)
+  explicit Ledger(std::initializer_list<Register> modules = {})
       : app_(std::make_shared<store::AppState>(root_.app())), session_(std::make_shared<auth::SessionState>()) {
-    for (Register add : modules) add(registry_);
+    for (Register add : modules)
+      if (add) add(registry_);
     states_.manage(app_);
     states_.manage(session_);
   }
