@@ -1,32 +1,19 @@
-// Placeholder root: the pages replace this with the real route tree.
-import { Suspense } from "react";
-import { BrowserRouter, Route, Routes } from "react-router";
-import Box from "@mui/material/Box";
-import Typography from "@mui/material/Typography";
-import { AppFrame, LoadingScreen, RouteErrorBoundary } from "../platform/frame";
+// The front end's root: the sign-in context around the platform's frame
+// (style cache, theme, baseline styles) around the router.
 
-function Home() {
-  return (
-    <Box sx={{ p: 4 }}>
-      <Typography variant="h4" component="h1" data-testid="app-title">
-        Varkona ERP
-      </Typography>
-    </Box>
-  );
-}
+import { createBrowserRouter, RouterProvider } from 'react-router';
+import { AppFrame } from '@/platform/frame';
+import { AuthProvider } from './auth';
+import { ROUTES } from './routeTable';
+
+const router = createBrowserRouter(ROUTES);
 
 export default function App() {
   return (
-    <AppFrame>
-      <BrowserRouter>
-        <RouteErrorBoundary>
-          <Suspense fallback={<LoadingScreen />}>
-            <Routes>
-              <Route path="*" element={<Home />} />
-            </Routes>
-          </Suspense>
-        </RouteErrorBoundary>
-      </BrowserRouter>
-    </AppFrame>
+    <AuthProvider>
+      <AppFrame>
+        <RouterProvider router={router} />
+      </AppFrame>
+    </AuthProvider>
   );
 }

@@ -1,7 +1,15 @@
 // Small sign-in operations, each calling one "auth_" command. These commands
 // answer with a bare value and reject with a bare error text.
 
-import { invokeCommand } from '@/platform/bridge/invoke';
+import {
+  getCurrentAuthUser,
+  listCompanies,
+  listPublicProfiles,
+  login,
+  logout,
+  registerJoinAccount,
+  registerOwnerAccount,
+} from '@/platform/services/auth';
 import { clearOfflineClientSession, notifyOfflineAuthChanged } from './sessionMirror';
 import type { AccountRecord, AuthResult, AuthUser, CompanySummary, PublicProfile, SessionUser } from './types';
 
@@ -20,34 +28,31 @@ export function accountRecordOf(user: AuthUser): AccountRecord {
   };
 }
 
-/** Leaves out the keys whose value is absent. */
-function present(input: Record<string, unknown>): Record<string, unknown> {
-  const out: Record<string, unknown> = {};
-  for (const [key, value] of Object.entries(input)) if (value !== undefined && value !== null) out[key] = value;
-  return out;
+async function currentUser(): Promise<AuthResult | null> {
+  return (await getCurrentAuthUser()) as unknown as AuthResult | null;
 }
 
 export async function fetchSessionUser(): Promise<SessionUser | null> {
-  const reply = await invokeCommand<AuthResult | null>('auth_get_current_user');
+  const reply = await currentUser();
   return reply ? reply.sessionUser : null;
 }
 
 export async function fetchCurrentUser(): Promise<AccountRecord | null> {
-  const reply = await invokeCommand<AuthResult | null>('auth_get_current_user');
+  const reply = await currentUser();
   return reply ? accountRecordOf(reply.user) : null;
 }
 
 export function fetchPublicProfiles(): Promise<PublicProfile[]> {
-  return invokeCommand<PublicProfile[]>('auth_list_public_profiles');
+  return listPublicProfiles() as unknown as Promise<PublicProfile[]>;
 }
 
 export function fetchCompanies(): Promise<CompanySummary[]> {
-  return invokeCommand<CompanySummary[]>('auth_list_companies');
+  return listCompanies() as unknown as Promise<CompanySummary[]>;
 }
 
 export async function signIn(identifier: string, password: string): Promise<AccountRecord | null> {
   try {
-    const reply = await invokeCommand<AuthResult>('auth_login', { identifier, password });
+    const reply = (await login(identifier, password)) as unknown as AuthResult | null;
     return reply ? accountRecordOf(reply.user) : null;
   } catch {
     return null;
@@ -66,26 +71,23 @@ export interface RegisterInput {
 }
 
 export async function registerOwner(input: RegisterInput): Promise<AccountRecord> {
-  const { email, password, username, firstName, lastName, companyName } = input;
-  const reply = await invokeCommand<AuthResult>(
-    'auth_register_owner',
-    present({ email, password, username, firstName, lastName, companyName }),
-  );
+  const reply = (await registerOwnerAccount({ ...input, companyName: input.companyName ?? '' })) as unknown as AuthResult;
   return accountRecordOf(reply.user);
 }
 
 export async function registerJoin(input: RegisterInput): Promise<AccountRecord> {
-  const { email, password, username, firstName, lastName, companyId, companyName, ownerId } = input;
-  const reply = await invokeCommand<AuthResult>(
-    'auth_register_join',
-    present({ email, password, username, firstName, lastName, companyId, companyName, ownerId }),
-  );
+  const reply = (await registerJoinAccount({
+    ...input,
+    companyId: input.companyId ?? '',
+    companyName: input.companyName ?? '',
+    ownerId: input.ownerId ?? '',
+  })) as unknown as AuthResult;
   return accountRecordOf(reply.user);
 }
 
 /** A failing sign-out reaches the caller and clears nothing. */
 export async function signOut(): Promise<void> {
-  await invokeCommand('auth_logout');
+  await logout();
   clearOfflineClientSession();
   notifyOfflineAuthChanged();
 }

@@ -1,6 +1,8 @@
 // Merging a backup into what is stored, never overwriting: stored records
 // stay, archived ones are added only when their identity is new.
 
+import { recordIdText } from '../recordId';
+
 export interface MergeCounts {
   added: number;
   skipped: number;
@@ -18,8 +20,7 @@ const isPlainObject = (v: unknown): v is Record<string, unknown> =>
 function candidateText(value: unknown): string {
   if (typeof value === 'string') return value.trim();
   if (typeof value === 'number' || typeof value === 'bigint' || typeof value === 'boolean') return String(value).trim();
-  if (isPlainObject(value) && typeof value.$oid === 'string') return value.$oid.trim();
-  return '';
+  return recordIdText(value)?.trim() ?? '';
 }
 
 const present = (v: unknown) => v !== undefined && v !== null;

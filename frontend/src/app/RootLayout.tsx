@@ -1,0 +1,16 @@
+import { Suspense, useEffect } from 'react';
+import { Outlet, useLocation } from 'react-router';
+import { LoadingScreen } from '@/platform/frame';
+
+/** Every route renders here; the root route alone carries another title. */
+export default function RootLayout() {
+  const { pathname } = useLocation();
+  useEffect(() => {
+    if (pathname !== '/') document.title = 'Varkona';
+  }, [pathname]);
+  return (
+    <Suspense fallback={<LoadingScreen />}>
+      <Outlet />
+    </Suspense>
+  );
+}

@@ -1,0 +1,41 @@
+import { describe, expect, it } from 'vitest';
+import { buildCompanyRows, buildUserRows, withMemberCounts } from './localRows';
+
+describe('local users and companies', () => {
+  const companies = buildCompanyRows(
+    [{ _id: 'c1', name: 'Acme', ownerId: 'u1' }, { id: 'c2' }],
+    [{ _id: { $oid: 'c1' } }, { _id: 'c3', name: 'Beta' }],
+  );
+
+  it('merges companies by id and keeps the sign-in mark', () => {
+    expect(companies).toEqual([
+      { id: 'c1', name: 'Acme', ownerId: 'u1', memberCount: 0, signIn: true, database: true },
+      { id: 'c2', name: 'Company', ownerId: '', memberCount: 0, signIn: true, database: false },
+      { id: 'c3', name: 'Beta', ownerId: '', memberCount: 0, signIn: false, database: true },
+    ]);
+  });
+
+  it('shows a user that is both a profile and a users document as one row with both marks', () => {
+    const rows = buildUserRows(
+      [
+        { id: 'u1', email: 'ann@x', firstName: 'Ann', metadata: { role: 'owner', companyName: 'Acme' }, companyId: 'c1' },
+        { id: 'u2', email: 'zed@x', firstName: 'Zed', metadata: { role: 'pending', pendingCompanyName: 'Beta' } },
+      ],
+      [
+        { id: 'u1', email: 'ann@x', fullName: 'Ann A', orgId: 'c1', role: 'user' },
+        { clerkId: 'u3', email: 'bob@x', orgId: { $oid: 'c3' } },
+      ],
+      companies,
+    );
+    expect(rows.map((r) => [r.id, r.displayName, r.role, r.companyId, r.companyName, r.signIn, r.database])).toEqual([
+      ['u1', 'Ann A', 'user', 'c1', 'Acme', true, true],
+      ['u3', 'bob', '', 'c3', 'Beta', false, true],
+      ['u2', 'Zed', 'pending', '', 'Beta', true, false],
+    ]);
+    expect(withMemberCounts(companies, rows).map((c) => [c.name, c.memberCount])).toEqual([
+      ['Acme', 1],
+      ['Beta', 1],
+      ['Company', 0],
+    ]);
+  });
+});

@@ -1,0 +1,103 @@
+import { useCallback, useEffect, useState } from 'react';
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import Chip from '@mui/material/Chip';
+import CircularProgress from '@mui/material/CircularProgress';
+import Stack from '@mui/material/Stack';
+import Typography from '@mui/material/Typography';
+import MemoryRounded from '@mui/icons-material/MemoryRounded';
+import { getAppPaths, healthCheck, listDbCollections, type AppPaths, type HealthRecord } from '@/platform/services/system';
+
+const UNREACHABLE = 'The desktop back end could not be reached. Restart the app if this keeps happening.';
+
+interface Status {
+  health: HealthRecord;
+  paths: AppPaths;
+  collections: Array<{ exists?: unknown; doc_count?: unknown }>;
+}
+
+export function collectionLine(collections: Status['collections']): string | null {
+  const present = collections.filter((c) => c.exists === true);
+  if (present.length === 0) return null;
+  const docs = present.reduce((sum, c) => sum + (typeof c.doc_count === 'number' ? c.doc_count : 0), 0);
+  return `${present.length} collection file(s) on disk (${docs} documents)`;
+}
+
+export function BackendStatusCard() {
+  const [loading, setLoading] = useState(false);
+  const [error, setError] = useState('');
+  const [status, setStatus] = useState<Status | null>(null);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    setError('');
+    try {
+      const [health, paths, collections] = await Promise.all([healthCheck(), getAppPaths(), listDbCollections()]);
+      setStatus({ health, paths, collections: Array.isArray(collections) ? collections : [] });
+    } catch (err) {
+      setError(err instanceof Error && err.message ? err.message : UNREACHABLE);
+    } finally {
+      setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const line = status ? collectionLine(status.collections) : null;
+  return (
+    <Card sx={{ p: 3 }} data-testid="backend-status">
+      <Stack direction="row" spacing={1.5} alignItems="center" sx={{ mb: 1 }}>
+        <MemoryRounded color="primary" />
+        <Typography variant="h6" sx={{ flex: 1 }}>
+          Native desktop back end
+        </Typography>
+        <Chip size="small" variant="outlined" label="Phase 2 — Admin" />
+      </Stack>
+      <Typography variant="body2" color="text.secondary" sx={{ mb: 2 }}>
+        The local database, sign-in and the administration panel's data are handled by the desktop back end.
+      </Typography>
+      <Stack spacing={1.5}>
+        {loading && (
+          <Stack direction="row" spacing={1} alignItems="center">
+            <CircularProgress size={18} />
+            <Typography variant="body2">Checking backend…</Typography>
+          </Stack>
+        )}
+        {error && <Alert severity="error">{error}</Alert>}
+        {status && (
+          <>
+            <Alert severity="success" data-testid="backend-health">
+              {`Backend ${status.health.backend} v${status.health.version} — OK`}
+            </Alert>
+            <Box data-testid="backend-paths">
+              <Typography variant="subtitle2">Data paths</Typography>
+              <Typography variant="body2" sx={{ fontFamily: 'monospace', wordBreak: 'break-all' }}>
+                {`Root: ${status.paths.data_root}`}
+              </Typography>
+              <Typography variant="body2" sx={{ fontFamily: 'monospace', wordBreak: 'break-all' }}>
+                {`DB: ${status.paths.db_dir}`}
+              </Typography>
+              <Typography variant="body2" sx={{ fontFamily: 'monospace', wordBreak: 'break-all' }}>
+                {`Secrets: ${status.paths.secrets_dir}`}
+              </Typography>
+            </Box>
+            {line && (
+              <Typography variant="body2" data-testid="backend-collections">
+                {line}
+              </Typography>
+            )}
+          </>
+        )}
+        <Box>
+          <Button size="small" variant="outlined" disabled={loading} onClick={() => void load()}>
+            Refresh backend status
+          </Button>
+        </Box>
+      </Stack>
+    </Card>
+  );
+}
