@@ -131,4 +131,10 @@ inline json::value at(const json::value& v, std::string_view path) {
   return *cur;
 }
 
+// A text member of a parsed object ("a.b"), empty when absent.
+inline std::string text_at(const json::value& v, std::string_view path) {
+  json::value m = at(v, path);
+  return m.is_string() ? std::string(m.get_string()) : std::string();
+}
+
 }  // namespace vk::testing
