@@ -69,7 +69,7 @@ function FramedContent() {
   return (
     <Box sx={{ display: 'flex', minHeight: '100vh', bgcolor: 'background.default' }}>
       {wide ? <SideDrawer sections={sections} /> : <MobileTopBar sections={sections} />}
-      <Box component="main" sx={{ flex: 1, minWidth: 0, px: 3, pb: 5, pt: wide ? 2 : 10 }}>
+      <Box component="main" sx={{ flex: 1, minWidth: 0, px: 3, pb: 5, pt: wide ? 2 : 8 }}>
         <Stack spacing={2} alignItems="center">
           {wide && (
             <PageHeaderBar

@@ -1,0 +1,110 @@
+// Renders the real route table over a fake back end to catch broken pages.
+
+import { afterEach, describe, expect, it } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { createMemoryRouter, RouterProvider } from 'react-router';
+import { AppFrame } from '@/platform/frame';
+import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
+import { AuthProvider } from './auth';
+import { ROUTES } from './routeTable';
+
+const owner = {
+  user: { id: 'u1', email: 'ann@x', username: 'ann', firstName: 'Ann', metadata: { role: 'owner' }, companyId: 'c1' },
+  sessionUser: {
+    id: 'u1',
+    fullName: 'Ann Owner',
+    emailAddresses: [{ emailAddress: 'ann@x' }],
+    publicMetadata: { role: 'owner', companyOwnerId: 'u1', companyId: 'c1', allowedModules: [] },
+  },
+};
+
+let shell: FakeShell | null = null;
+afterEach(() => {
+  cleanup();
+  shell?.uninstall();
+  localStorage.clear();
+});
+
+function backEnd(signedIn: boolean) {
+  return (command: string): unknown => {
+    switch (command) {
+      case 'auth_get_current_user':
+        return signedIn ? owner : null;
+      case 'auth_list_public_profiles':
+        return signedIn ? [{ id: 'u1', email: 'ann@x', displayName: 'Ann Owner', initials: 'AO', loginIdentifier: 'ann' }] : [];
+      case 'auth_list_companies':
+        return [];
+      case 'auth_login':
+        throw 'Invalid email/username or password';
+      case 'health_check':
+        return { ok: true, version: '0.1.0', backend: 'webkitgtk' };
+      case 'get_app_paths':
+        return { data_root: '/d', db_dir: '/d/db/varkona', secrets_dir: '/d/secrets' };
+      case 'list_db_collections':
+        return [{ exists: true, doc_count: 2 }, { exists: true, doc_count: 3 }, { exists: false, doc_count: 0 }];
+      case 'admin_load_panel_cmd':
+        return { org: { _id: 'c1', name: 'Acme' }, joinRequests: [{ _id: 'j1', userName: 'Bob', status: 'pending' }], members: [], isOwner: true };
+      default:
+        return { success: true, data: null };
+    }
+  };
+}
+
+function open(path: string, signedIn: boolean) {
+  shell = installFakeShell(backEnd(signedIn));
+  const router = createMemoryRouter(ROUTES, { initialEntries: [path] });
+  render(
+    <AuthProvider>
+      <AppFrame>
+        <RouterProvider router={router} />
+      </AppFrame>
+    </AuthProvider>,
+  );
+  return router;
+}
+
+describe('pages over a fake back end', () => {
+  it('sends a fresh device from "/" to an empty profile picker', async () => {
+    const router = open('/', false);
+    expect(await screen.findByText('No saved profiles on this device yet.')).toBeTruthy();
+    expect(router.state.location.pathname).toBe('/sign-in');
+  });
+
+  it('shows the fixed text for a refused sign-in', async () => {
+    open('/sign-in', false);
+    fireEvent.click(await screen.findByText('Sign in with email or username'));
+    fireEvent.change(screen.getByTestId('identifier-input'), { target: { value: 'ann' } });
+    fireEvent.change(screen.getByTestId('password-input'), { target: { value: 'wrong' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Sign in' }));
+    expect(await screen.findByText('Incorrect password. Try again.')).toBeTruthy();
+  });
+
+  it('shows the back end status on the settings page', async () => {
+    open('/settings', true);
+    expect(await screen.findByText('Backend webkitgtk v0.1.0 — OK')).toBeTruthy();
+    expect(screen.getByText('2 collection file(s) on disk (5 documents)')).toBeTruthy();
+    expect(screen.getByText('Root: /d')).toBeTruthy();
+  });
+
+  it('opens the administration page for the owner with the pending badge', async () => {
+    open('/admin', true);
+    expect(await screen.findByTestId('admin-title')).toBeTruthy();
+    expect(screen.getByTestId('admin-title').textContent).toBe('Acme');
+    fireEvent.click(screen.getByTestId('admin-tab-join'));
+    expect(await screen.findByText('Bob')).toBeTruthy();
+  });
+
+  it('tells a signed-out visitor of a module page that it is not allowed', async () => {
+    open('/pos', false);
+    expect(await screen.findByText('Not allowed')).toBeTruthy();
+    expect(screen.getByText('POS')).toBeTruthy();
+  });
+
+  it('renders the static pages', async () => {
+    open('/docs/users', false);
+    expect(await screen.findByText('Master daily operations faster')).toBeTruthy();
+    cleanup();
+    open('/nowhere/at/all', false);
+    expect(await screen.findByText('Page Not Found')).toBeTruthy();
+  });
+});
