@@ -47,6 +47,6 @@ export async function saveBackupText(text: string, suggestedName: string): Promi
   document.body.appendChild(link);
   link.click();
   link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
   return { name, how: 'download' };
 }
