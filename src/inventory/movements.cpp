@@ -1,0 +1,138 @@
+#include "inventory/movements.hpp"
+
+#include "auth/guards.hpp"
+#include "inventory/clock.hpp"
+#include "inventory/items.hpp"
+#include "inventory/quantity.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/filters.hpp"
+#include "store/order.hpp"
+#include "store/time.hpp"
+
+namespace vk::inventory {
+
+namespace {
+
+std::optional<std::int64_t> next_quantity(std::string_view type, std::int64_t previous, std::int64_t amount) {
+  if (type == "IN") return saturating_add(previous, amount);
+  if (type == "OUT") {
+    const std::int64_t left = saturating_sub(previous, amount);
+    return left > 0 ? left : 0;
+  }
+  if (type == "ADJUST") return amount;
+  return std::nullopt;
+}
+
+// The undo of a logged change on the item as it stands now, or none when
+// the movement does not say what it changed.
+std::optional<std::int64_t> undone_quantity(const json::value& movement, const json::value& item) {
+  const json::value* before = json::find(movement, "previousQuantity");
+  const json::value* after = json::find(movement, "newQuantity");
+  if (!before || !before->is_number() || !after || !after->is_number()) return std::nullopt;
+  const std::int64_t change = saturating_sub(whole_quantity(after), whole_quantity(before));
+  const std::int64_t restored = saturating_sub(whole_quantity(json::find(item, "quantity")), change);
+  return restored > 0 ? restored : 0;
+}
+
+void undo_movement_on_item(const store::AppState& app, const json::value& movement, std::string_view org_id) {
+  const json::value* item_ref = json::find(movement, "itemId");
+  auto item_id = item_ref ? store::record_id_text(*item_ref) : std::nullopt;
+  if (!item_id) return;
+  auto items = store::read_docs(app, kItems);
+  if (!items) return;
+  json::value* item = find_org_item(*items, *item_id, org_id);
+  if (!item || !item->is_object()) return;
+  auto quantity = undone_quantity(movement, *item);
+  if (!quantity) return;
+  item->get_object()["quantity"] = *quantity;
+  (void)store::write_docs(app, kItems, *items);
+}
+
+}  // namespace
+
+Result<json::value> create_stock_movement(const store::AppState& app, const auth::SessionState& session,
+                                          const json::value& data) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  const std::string& org = ctx->companyId;
+  const json::value* item_ref = json::find(data, "itemId");
+  auto item_id = item_ref ? store::record_id_text(*item_ref) : std::nullopt;
+  if (!item_id) return err("itemId required");
+  const auto* type_text = json::find_string(data, "type");
+  const std::string type = type_text ? std::string(*type_text) : std::string();
+  const std::int64_t amount = whole_quantity(json::find(data, "quantity"));
+
+  auto items = store::read_docs(app, kItems);
+  if (!items) return std::move(items).take_error();
+  json::value* item = find_org_item(*items, *item_id, org);
+  if (!item) return err("Inventory item not found");
+  const std::int64_t previous = whole_quantity(json::find(*item, "quantity"));
+  auto next = next_quantity(type, previous, amount);
+  if (!next) return err("Invalid movement type");
+  if (item->is_object()) item->get_object()["quantity"] = *next;
+
+  json::object movement;
+  movement["_id"] = store::new_object_id();
+  movement["orgId"] = org;
+  movement["itemId"] = *item_id;
+  const json::value* name = json::find(*item, "name");
+  movement["itemName"] = name ? *name : json::value("");
+  if (const json::value* sku = json::find(*item, "sku")) movement["itemSku"] = *sku;
+  movement["type"] = type;
+  movement["quantity"] = amount;
+  movement["previousQuantity"] = previous;
+  movement["newQuantity"] = *next;
+  for (const char* key : {"reason", "reference", "location"})
+    if (const json::value* v = json::find(data, key)) movement[key] = *v;
+  movement["createdBy"] = ctx->account.id;
+  movement["createdAt"] = now_iso_millis();
+
+  if (auto w = store::write_docs(app, kItems, *items); !w) return std::move(w).take_error();
+  auto movements = store::read_docs(app, kMovements);
+  if (!movements) return std::move(movements).take_error();
+  movements->push_back(movement);
+  if (auto w = store::write_docs(app, kMovements, *movements); !w) return std::move(w).take_error();
+  return json::value(std::move(movement));
+}
+
+Result<json::value> list_stock_movements(const store::AppState& app, const auth::SessionState& session,
+                                         const bridge::StockMovementFilters& filters) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto docs = store::read_docs(app, kMovements);
+  if (!docs) return std::move(docs).take_error();
+  const std::string& org = ctx->companyId;
+  json::array kept = store::filter_docs(std::move(*docs), [&](const json::value& m) {
+    if (!store::doc_in_org(m, org)) return false;
+    if (filters.itemId) {
+      const json::value* ref = json::find(m, "itemId");
+      auto id = ref ? store::record_id_text(*ref) : std::nullopt;
+      if (id.value_or("") != *filters.itemId) return false;
+    }
+    if (filters.movementType) {
+      const auto* type = json::find_string(m, "type");
+      if (!type || *type != *filters.movementType) return false;
+    }
+    return true;
+  });
+  store::sort_docs(kept, "createdAt", store::KeyKind::Text, store::Direction::Descending);
+  if (kept.size() > filters.limit) kept.resize(static_cast<std::size_t>(filters.limit));
+  return json::value(std::move(kept));
+}
+
+Result<json::value> delete_stock_movement(const store::AppState& app, const auth::SessionState& session,
+                                          std::string_view movement_id) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto docs = store::read_docs(app, kMovements);
+  if (!docs) return std::move(docs).take_error();
+  auto index = store::find_doc_index_by_id(*docs, movement_id);
+  if (!index || !store::doc_in_org((*docs)[*index], ctx->companyId)) return err("Stock movement not found");
+  undo_movement_on_item(app, (*docs)[*index], ctx->companyId);
+  docs->erase(docs->begin() + static_cast<std::ptrdiff_t>(*index));
+  if (auto w = store::write_docs(app, kMovements, *docs); !w) return std::move(w).take_error();
+  return json::value(true);
+}
+
+}  // namespace vk::inventory

@@ -1,0 +1,59 @@
+#include "inventory/org_docs.hpp"
+
+#include <algorithm>
+
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/order.hpp"
+
+namespace vk::inventory {
+
+Result<json::value> append_doc(const store::AppState& app, std::string_view collection, json::object doc) {
+  auto docs = store::read_docs(app, collection);
+  if (!docs) return std::move(docs).take_error();
+  docs->push_back(doc);
+  if (auto w = store::write_docs(app, collection, *docs); !w) return std::move(w).take_error();
+  return json::value(std::move(doc));
+}
+
+Result<json::value> list_org_by_name(const store::AppState& app, std::string_view collection,
+                                     std::string_view org_id) {
+  auto docs = store::list_org_docs(app, collection, org_id);
+  if (!docs) return std::move(docs).take_error();
+  store::sort_docs(*docs, "name", store::KeyKind::Text, store::Direction::Ascending);
+  return json::value(std::move(*docs));
+}
+
+Result<json::value> change_org_doc(const store::AppState& app, std::string_view collection, std::string_view id,
+                                   std::string_view org_id, std::string_view not_found,
+                                   const std::function<void(json::value&)>& change) {
+  auto docs = store::read_docs(app, collection);
+  if (!docs) return std::move(docs).take_error();
+  auto index = store::find_doc_index_by_id(*docs, id);
+  if (!index || !store::doc_in_org((*docs)[*index], org_id)) return err(std::string(not_found));
+  json::value& doc = (*docs)[*index];
+  change(doc);
+  json::value result = doc;
+  if (auto w = store::write_docs(app, collection, *docs); !w) return std::move(w).take_error();
+  return result;
+}
+
+Result<json::value> remove_org_doc(const store::AppState& app, std::string_view collection, std::string_view id,
+                                   std::string_view org_id, std::string_view not_found) {
+  auto docs = store::read_docs(app, collection);
+  if (!docs) return std::move(docs).take_error();
+  const std::size_t before = docs->size();
+  store::remove_org_doc_by_id(*docs, id, org_id);
+  if (docs->size() == before) return err(std::string(not_found));
+  if (auto w = store::write_docs(app, collection, *docs); !w) return std::move(w).take_error();
+  return json::value(true);
+}
+
+void apply_patch(json::object& doc, const json::object& patch, std::initializer_list<std::string_view> protect) {
+  for (const auto& [key, value] : patch) {
+    if (std::find(protect.begin(), protect.end(), std::string_view(key)) != protect.end()) continue;
+    doc[key] = value;
+  }
+}
+
+}  // namespace vk::inventory

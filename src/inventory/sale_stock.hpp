@@ -1,0 +1,37 @@
+// Taking a point-of-sale order out of stock. Every line with a positive
+// quantity finds its item among the organisation's items (by exact id
+// first, then by sku, then by name regardless of ASCII case), lowers its
+// quantity (never below zero) and logs one OUT movement "POS sale". The
+// whole sale is checked before the first write; the items are written
+// first, then the movements. If the movements cannot be written, the items
+// are put back as they were read, so nothing is deducted twice on a retry.
+#pragma once
+
+#include <string_view>
+
+#include "core/result.hpp"
+#include "json/json.hpp"
+#include "store/paths.hpp"
+
+namespace vk::inventory {
+
+// The two collections as the sale read them, to undo the sale when a
+// later step of its completion fails.
+struct SaleStockSnapshot {
+  json::array items;
+  json::array movements;
+};
+
+// "Inventory item not found for POS sale: {name | id | unknown item}";
+// the store's read and write errors.
+Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, std::string_view org_id,
+                                                  std::string_view user_id, std::string_view order_reference,
+                                                  const json::array& lines);
+
+// Writes the items and then the movements back as the sale read them.
+Status restore_pos_sale_stock(const store::AppState& app, const SaleStockSnapshot& snapshot);
+
+// The line reported on standard error when putting the stock back fails.
+void report_stock_restore_failure(std::string_view cause);
+
+}  // namespace vk::inventory

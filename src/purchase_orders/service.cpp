@@ -1,0 +1,141 @@
+#include "purchase_orders/service.hpp"
+
+#include <optional>
+#include <string>
+
+#include "auth/guards.hpp"
+#include "store/docs.hpp"
+#include "store/filters.hpp"
+#include "store/order.hpp"
+#include "store/time.hpp"
+
+namespace vk::purchase_orders {
+
+namespace {
+
+// The organisation's orders, newest first; with a member and text, only
+// those whose member is that text exactly.
+Result<json::value> sorted_org_orders(const store::AppState& app, std::string_view org_id,
+                                      std::optional<std::pair<std::string_view, std::string_view>> match) {
+  auto docs = store::list_org_docs(app, kPurchaseOrders, org_id);
+  if (!docs) return std::move(docs).take_error();
+  json::array kept = std::move(*docs);
+  if (match)
+    kept = store::filter_docs(std::move(kept), [&](const json::value& d) {
+      return store::member_text_equals(d, match->first, match->second);
+    });
+  store::sort_docs(kept, "createdAt", store::KeyKind::Time, store::Direction::Descending);
+  return json::value(std::move(kept));
+}
+
+Result<json::value> list_for_org(const store::AppState& app, const auth::SessionState& session,
+                                 std::string_view org_id,
+                                 std::optional<std::pair<std::string_view, std::string_view>> match) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  if (org_id != ctx->companyId) return err("Cannot access another organization");
+  return sorted_org_orders(app, ctx->companyId, match);
+}
+
+// The organisation's order with the id, or none (also on a failed read).
+std::optional<json::object> find_org_order(const store::AppState& app, std::string_view id, std::string_view org) {
+  auto doc = store::get_doc(app, kPurchaseOrders, id);
+  if (!doc || !store::doc_in_org(json::value(*doc), org)) return std::nullopt;
+  return std::move(*doc);
+}
+
+}  // namespace
+
+Result<json::value> create_purchase_order(const store::AppState& app, const auth::SessionState& session,
+                                          const json::value& data) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  if (!data.is_object()) return err("Invalid purchase order payload");
+  json::object order = data.get_object();
+  order.erase("companyId");
+  order["createdAt"] = store::now_iso();
+  order["updatedAt"] = store::now_iso();
+  auto stored = store::insert_doc(app, kPurchaseOrders, ctx->companyId, std::move(order));
+  if (!stored) return std::move(stored).take_error();
+  const json::value* id_value = stored->if_contains("_id");
+  auto id = id_value ? store::record_id_text(*id_value) : std::nullopt;
+  if (!id) return json::value(std::move(*stored));
+  json::object patch;
+  patch["poNumber"] = *id;
+  auto numbered = store::update_doc(app, kPurchaseOrders, *id, patch);
+  if (!numbered) return json::value(std::move(*stored));
+  return json::value(std::move(*numbered));
+}
+
+Result<json::value> get_purchase_order(const store::AppState& app, const auth::SessionState& session,
+                                       std::string_view po_number) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto order = find_org_order(app, po_number, ctx->companyId);
+  return order ? json::value(std::move(*order)) : json::value(nullptr);
+}
+
+Result<json::value> update_purchase_order(const store::AppState& app, const auth::SessionState& session,
+                                          std::string_view po_number, const json::value& data) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  if (!find_org_order(app, po_number, ctx->companyId)) return err("Purchase order not found");
+  if (!data.is_object()) return err("Invalid update payload");
+  json::object patch = data.get_object();
+  patch.erase("_id");
+  patch.erase("orgId");
+  patch.erase("companyId");
+  patch["updatedAt"] = store::now_iso();
+  auto updated = store::update_doc(app, kPurchaseOrders, po_number, patch);
+  if (!updated) return std::move(updated).take_error();
+  return json::value(std::move(*updated));
+}
+
+Result<json::value> approve_purchase_order(const store::AppState& app, const auth::SessionState& session,
+                                           std::string_view po_number, std::string_view approved_by) {
+  json::object patch;
+  patch["status"] = "approved";
+  patch["approvedBy"] = approved_by;
+  patch["updatedAt"] = store::now_iso();
+  return update_purchase_order(app, session, po_number, patch);
+}
+
+Result<json::value> delete_purchase_order(const store::AppState& app, const auth::SessionState& session,
+                                          std::string_view po_number) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto docs = store::list_org_docs(app, kPurchaseOrders, ctx->companyId);
+  if (!docs) return std::move(docs).take_error();
+  if (!store::find_doc_by_id(*docs, po_number)) return err("Purchase order not found");
+  auto removed = store::delete_doc(app, kPurchaseOrders, po_number);
+  if (!removed) return std::move(removed).take_error();
+  return json::value(*removed);
+}
+
+Result<json::value> list_purchase_orders_by_org(const store::AppState& app, const auth::SessionState& session,
+                                                std::string_view org_id) {
+  return list_for_org(app, session, org_id, std::nullopt);
+}
+
+Result<json::value> list_purchase_orders_by_status(const store::AppState& app, const auth::SessionState& session,
+                                                   std::string_view org_id, std::string_view status) {
+  return list_for_org(app, session, org_id, std::pair{std::string_view("status"), status});
+}
+
+Result<json::value> list_purchase_orders_by_vendor(const store::AppState& app, const auth::SessionState& session,
+                                                   std::string_view org_id, std::string_view vendor) {
+  return list_for_org(app, session, org_id, std::pair{std::string_view("vendor"), vendor});
+}
+
+Result<json::value> list_purchase_orders_for_current_org(const store::AppState& app,
+                                                         const auth::SessionState& session, std::uint64_t limit) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto orders = sorted_org_orders(app, ctx->companyId, std::nullopt);
+  if (!orders) return orders;
+  auto& list = orders->get_array();
+  if (list.size() > limit) list.resize(static_cast<std::size_t>(limit));
+  return orders;
+}
+
+}  // namespace vk::purchase_orders

@@ -1,0 +1,100 @@
+// Creating, listing and naming point-of-sale orders.
+#include <gtest/gtest.h>
+
+#include "pos/commands.hpp"
+#include "pos/orders.hpp"
+#include "pos/sales_harness.hpp"
+
+namespace vk::testing {
+namespace {
+
+class PosOrders : public ::testing::Test {
+ protected:
+  void SetUp() override { org = h.sign_up_owner(); }
+  SalesHarness h{{&pos::register_commands}};
+  std::string org;
+};
+
+TEST_F(PosOrders, CreateSetsTheServiceKeysAndKeepsThePagesOwn) {
+  auto order = h.ok("pos_create_order_cmd",
+                    R"({"data":{"_id":"x","orgId":"o","companyId":"o","orderId":"mine","status":"completed",
+                        "createdAt":"old","createdByName":"Someone","createdBy":null,"total":12,"items":[],"note":"n"}})");
+  const std::string id = str(order, "_id");
+  const std::string order_id = str(order, "orderId");
+  const std::string at = str(order, "createdAt");
+  EXPECT_EQ(id.size(), 24u);
+  EXPECT_EQ(order_id.rfind("ORD-", 0), 0u);
+  EXPECT_GT(std::stoll(order_id.substr(4)), 1'600'000'000'000LL);
+  EXPECT_EQ(at.size(), 24u);
+  EXPECT_EQ(text(order), R"({"_id":")" + id + R"(","createdAt":")" + at + R"(","createdBy":")" + h.user_id() +
+                             R"(","createdByName":"Ada Owner","items":[],"note":"n","orderId":")" + order_id +
+                             R"(","orgId":")" + org + R"(","status":"pending","total":12})");
+  EXPECT_EQ(text(h.docs("pos_orders")), "[" + text(order) + "]");
+
+  auto kept = h.ok("pos_create_order_cmd", R"({"data":{"createdBy":"cashier-7"}})");
+  EXPECT_EQ(str(kept, "createdBy"), "cashier-7");
+  EXPECT_EQ(str(kept, "createdByName"), "Ada Owner");
+}
+
+TEST_F(PosOrders, CreateRefusesWhatIsNotAnObjectAfterTheSession) {
+  EXPECT_EQ(h.call("pos_create_order_cmd", R"({"data":[1]})"), R"({"success":false,"error":"Invalid order payload"})");
+  EXPECT_EQ(h.fail("pos_create_order_cmd", R"({"data":"x"})"), "Invalid order payload");
+  h.sign_out();
+  EXPECT_EQ(h.fail("pos_create_order_cmd", R"({"data":"x"})"), "Not signed in");
+  EXPECT_TRUE(h.docs("pos_orders").empty());
+}
+
+TEST_F(PosOrders, ListIsNewestFirstWithinTheOrganisationAndLimited) {
+  h.put_docs("pos_orders", R"([
+    {"_id":"a","orgId":")" + org + R"(","createdAt":"2024-01-01T00:00:00.001Z"},
+    {"_id":"b","orgId":")" + org + R"("},
+    {"_id":"c","companyId":")" + org + R"(","createdAt":"2024-01-01T00:00:00.002Z"},
+    {"_id":"d","orgId":")" + org + R"(","createdAt":"2024-01-01T00:00:00.001Z"},
+    {"_id":"e","orgId":"other","createdAt":"2025-01-01T00:00:00.000Z"}])");
+  const auto ids = [&](const std::string& args) {
+    std::string out;
+    for (const auto& d : h.list("pos_get_orders_cmd", args)) out += str(d, "_id");
+    return out;
+  };
+  EXPECT_EQ(ids("{}"), "cadb");
+  EXPECT_EQ(ids(R"({"limit":null})"), "cadb");
+  EXPECT_EQ(ids(R"({"limit":2})"), "ca");
+  EXPECT_EQ(ids(R"({"limit":0})"), "");
+  EXPECT_EQ(h.call("pos_get_orders_cmd", R"({"limit":10.0})"),
+            "REJECTED: invalid args `limit` for command `pos_get_orders_cmd`: invalid type: floating point `10.0`, "
+            "expected u64");
+}
+
+TEST_F(PosOrders, RegisterActivityRefreshesNamesWithoutWriting) {
+  h.put_docs("pos_orders", R"([
+    {"_id":"a","orgId":")" + org + R"(","createdBy":"u1","createdByName":"old","completedBy":{"$oid":"u2"},"completedByName":"old2"},
+    {"_id":"b","orgId":")" + org + R"(","createdBy":"nobody","createdByName":"kept"}])");
+  h.put_docs("users", R"([
+    {"clerkId":"u1","publicMetadata":{"fullName":"","firstName":" Bo ","lastName":""}},
+    {"_id":{"$oid":"u2"},"email":"two@shop.test"}])");
+  auto list = h.ok("pos_get_register_activity_cmd");
+  ASSERT_EQ(list.get_array().size(), 2u);
+  EXPECT_EQ(str(list.get_array()[0], "createdByName"), "Bo");
+  EXPECT_EQ(str(list.get_array()[0], "completedByName"), "two@shop.test");
+  EXPECT_EQ(str(list.get_array()[1], "createdByName"), "kept");
+  EXPECT_EQ(str(h.docs("pos_orders")[0], "createdByName"), "old");
+}
+
+TEST(PosUserName, FirstMatchingDocumentAndItsFirstUsableName) {
+  auto users = json::parse(R"([
+    {"id":"a","public_metadata":{"fullName":"Full A"},"metadata":{"fullName":"Meta A"}},
+    {"id":"b","public_metadata":5,"publicMetadata":{"firstName":"B"},"email":"b@x"},
+    {"id":"c","metadata":{"fullName":""},"email":""},
+    {"id":"d"},
+    {"id":"a","public_metadata":{"fullName":"Later A"}}])");
+  ASSERT_TRUE(users.ok());
+  const auto& list = users->get_array();
+  EXPECT_EQ(pos::pos_user_name(list, "a").value_or("-"), "Full A");
+  EXPECT_EQ(pos::pos_user_name(list, "b").value_or("-"), "B");
+  EXPECT_EQ(pos::pos_user_name(list, "c").value_or("-"), "");
+  EXPECT_FALSE(pos::pos_user_name(list, "d"));
+  EXPECT_FALSE(pos::pos_user_name(list, "zz"));
+}
+
+}  // namespace
+}  // namespace vk::testing
