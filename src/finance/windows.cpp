@@ -36,8 +36,11 @@ YearMonth year_month_of(std::int64_t t) {
 }
 
 std::pair<std::int64_t, std::int64_t> month_window_millis(std::int64_t year, int month) {
-  std::int64_t first = store::days_from_civil(year, month, 1);
-  std::int64_t next = month == 12 ? store::days_from_civil(year + 1, 1, 1) : store::days_from_civil(year, month + 1, 1);
+  // Day counts from 1970-01-01.
+  const std::int64_t epoch = store::days_from_civil(1970, 1, 1);
+  std::int64_t first = store::days_from_civil(year, month, 1) - epoch;
+  std::int64_t next =
+      (month == 12 ? store::days_from_civil(year + 1, 1, 1) : store::days_from_civil(year, month + 1, 1)) - epoch;
   return {first * kDayMillis, next * kDayMillis - 1};
 }
 
