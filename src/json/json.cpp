@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -13,10 +14,41 @@ namespace vk::json {
 
 namespace {
 
+// Bytes that a JSON string cannot hold as they are: the quote, the
+// backslash and the control characters.
+struct EscapeTable {
+  bool needs[256];
+  constexpr EscapeTable() : needs() {
+    for (int c = 0; c < 0x20; ++c) needs[c] = true;
+    needs[static_cast<unsigned char>('"')] = true;
+    needs[static_cast<unsigned char>('\\')] = true;
+  }
+};
+constexpr EscapeTable kEscape;
+
+// Whether any of eight bytes is a control character, a quote or a backslash.
+bool word_needs_escape(const char* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+  auto has_zero = [&](std::uint64_t v) { return (v - ones) & ~v & high; };
+  const std::uint64_t below_space = (x - ones * 0x20) & ~x & high;
+  return below_space | has_zero(x ^ (ones * '"')) | has_zero(x ^ (ones * '\\'));
+}
+
 void append_escaped(std::string& out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
   out.push_back('"');
-  for (unsigned char c : s) {
+  std::size_t run = 0;  // start of the bytes not yet copied
+  const std::size_t n = s.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // Eight bytes at a time while none of them needs an escape.
+    while (i + 8 <= n && !word_needs_escape(s.data() + i)) i += 8;
+    if (i >= n) break;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!kEscape.needs[c]) continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -25,16 +57,13 @@ void append_escaped(std::string& out, std::string_view s) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(hex[c >> 4]);
-          out.push_back(hex[c & 15]);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
+      default: {
+        const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+        out.append(u, 6);
+      }
     }
   }
+  out.append(s.data() + run, s.size() - run);
   out.push_back('"');
 }
 
@@ -47,51 +76,73 @@ std::string quote(std::string_view s) {
   return out;
 }
 
-// Shortest round-trip digits laid out as the system always wrote them:
-// plain decimals for magnitudes from 1e-5 up to 1e16, otherwise
-// "d.ddde±x" without a plus sign; whole values end in ".0".
-std::string number_text(double d) {
-  if (!std::isfinite(d)) return "null";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string sci(buf, res.ptr);
-  std::string out;
-  std::size_t pos = 0;
-  if (sci[0] == '-') {
+namespace {
+
+// Appends the shortest round-trip digits of a finite double, laid out as the
+// system always wrote them: plain decimals for magnitudes from 1e-5 up to
+// 1e16, otherwise "d.ddde±x" without a plus sign; whole values end in ".0".
+void append_number(std::string& out, double d) {
+  char sci[32];
+  auto res = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
+  const char* p = sci;
+  const char* end = res.ptr;
+  if (*p == '-') {
     out.push_back('-');
-    pos = 1;
+    ++p;
   }
-  std::size_t epos = sci.find('e');
-  std::string digits;
-  for (std::size_t i = pos; i < epos; ++i)
-    if (sci[i] != '.') digits.push_back(sci[i]);
-  int exp10 = std::stoi(sci.substr(epos + 1));
-  if (digits == "0") return out + "0.0";
+  // Mantissa digits without the point, then the decimal exponent.
+  char digits[24];
+  int length = 0;
+  const char* e = p;
+  for (; e < end && *e != 'e'; ++e)
+    if (*e != '.') digits[length++] = *e;
+  int exp10 = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exp10);
+  if (length == 1 && digits[0] == '0') {
+    out += "0.0";
+    return;
+  }
   // value = 0.digits * 10^kk
-  const int length = static_cast<int>(digits.size());
   const int kk = exp10 + 1;
   const int k = kk - length;
   if (k >= 0 && kk <= 16) {
-    out += digits;
+    out.append(digits, static_cast<std::size_t>(length));
     out.append(static_cast<std::size_t>(k), '0');
     out += ".0";
   } else if (kk > 0 && kk <= 16) {
-    out += digits.substr(0, static_cast<std::size_t>(kk));
+    out.append(digits, static_cast<std::size_t>(kk));
     out.push_back('.');
-    out += digits.substr(static_cast<std::size_t>(kk));
+    out.append(digits + kk, static_cast<std::size_t>(length - kk));
   } else if (kk > -5 && kk <= 0) {
     out += "0.";
     out.append(static_cast<std::size_t>(-kk), '0');
-    out += digits;
+    out.append(digits, static_cast<std::size_t>(length));
   } else {
     out.push_back(digits[0]);
     if (length > 1) {
       out.push_back('.');
-      out += digits.substr(1);
+      out.append(digits + 1, static_cast<std::size_t>(length - 1));
     }
     out.push_back('e');
-    out += std::to_string(kk - 1);
+    char exp[8];
+    auto r = std::to_chars(exp, exp + sizeof exp, kk - 1);
+    out.append(exp, r.ptr);
   }
+}
+
+template <class Int>
+void append_integer(std::string& out, Int i) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, i);
+  out.append(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string number_text(double d) {
+  if (!std::isfinite(d)) return "null";
+  std::string out;
+  append_number(out, d);
   return out;
 }
 
@@ -124,17 +175,18 @@ Writer& Writer::boolean(bool b) {
 }
 Writer& Writer::integer(std::int64_t i) {
   before_value();
-  out_ += std::to_string(i);
+  append_integer(out_, i);
   return *this;
 }
 Writer& Writer::uinteger(std::uint64_t u) {
   before_value();
-  out_ += std::to_string(u);
+  append_integer(out_, u);
   return *this;
 }
 Writer& Writer::number(double d) {
   before_value();
-  out_ += number_text(d);
+  if (std::isfinite(d)) append_number(out_, d);
+  else out_ += "null";
   return *this;
 }
 Writer& Writer::string(std::string_view s) {
@@ -191,24 +243,58 @@ Writer& Writer::value(const json::value& v) {
     case boost::json::kind::uint64: return uinteger(v.get_uint64());
     case boost::json::kind::double_: return number(v.get_double());
     case boost::json::kind::string: return string(v.get_string());
-    case boost::json::kind::array:
-      begin_array();
-      for (const auto& e : v.get_array()) value(e);
-      return end_array();
-    case boost::json::kind::object: {
-      const object& o = v.get_object();
-      std::vector<const boost::json::key_value_pair*> members;
-      members.reserve(o.size());
-      for (const auto& kv : o) members.push_back(&kv);
-      std::stable_sort(members.begin(), members.end(), [](auto* a, auto* b) {
-        return std::string_view(a->key()) < std::string_view(b->key());
-      });
-      begin_object();
-      for (auto* kv : members) key(kv->key()).value(kv->value());
-      return end_object();
-    }
+    case boost::json::kind::array: return value(v.get_array());
+    case boost::json::kind::object: return value(v.get_object());
   }
   return *this;
+}
+
+Writer& Writer::value(const array& a) {
+  begin_array();
+  for (const auto& e : a) value(e);
+  return end_array();
+}
+
+namespace {
+
+// Byte order of two keys (bytes unsigned, a prefix first); short keys are
+// compared inline.
+bool key_less(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+}  // namespace
+
+Writer& Writer::value(const object& o) {
+  using Member = const boost::json::key_value_pair*;
+  auto by_key = [](Member a, Member b) { return key_less(a->key(), b->key()); };
+  // Keys are unique, so any sort gives the one byte order; small objects
+  // are sorted on the stack.
+  constexpr std::size_t kSmall = 24;
+  Member small[kSmall];
+  std::vector<Member> large;
+  Member* first = small;
+  if (o.size() > kSmall) {
+    large.resize(o.size());
+    first = large.data();
+  }
+  std::size_t n = 0;
+  for (const auto& kv : o) first[n++] = &kv;
+  Member* last = first + n;
+  if (n <= kSmall) {
+    for (Member* i = first + 1; i < last; ++i)
+      for (Member* j = i; j > first && by_key(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+  } else {
+    std::stable_sort(first, last, by_key);
+  }
+  begin_object();
+  for (Member* m = first; m < last; ++m) key((*m)->key()).value((*m)->value());
+  return end_object();
 }
 
 Writer& Writer::record(const object& o) {
@@ -218,6 +304,8 @@ Writer& Writer::record(const object& o) {
 }
 
 std::string to_text(const value& v) { return Writer().value(v).take(); }
+std::string to_text(const array& a) { return Writer().value(a).take(); }
+std::string to_text(const object& o) { return Writer().value(o).take(); }
 std::string to_pretty(const value& v) { return Writer(true).value(v).take(); }
 std::string record_text(const object& o) { return Writer().record(o).take(); }
 std::string record_pretty(const object& o) { return Writer(true).record(o).take(); }

@@ -34,6 +34,8 @@ class Writer {
   Writer& string(std::string_view s);
   // A generic value: every object inside has its keys in ascending byte order.
   Writer& value(const json::value& v);
+  Writer& value(const array& a);
+  Writer& value(const object& o);
   // A typed record held as an object: its own keys in insertion order, the
   // values inside written generically.
   Writer& record(const object& o);
@@ -65,6 +67,9 @@ class Writer {
 
 // Compact text of a generic value.
 std::string to_text(const value& v);
+// The same for a held array or object, without copying it into a value.
+std::string to_text(const array& a);
+std::string to_text(const object& o);
 // Pretty text (two-space indent) of a generic value.
 std::string to_pretty(const value& v);
 // Compact text of a record: top-level keys in insertion order.

@@ -28,12 +28,12 @@ std::string invalid_symbol(std::size_t offset, unsigned char b) {
 
 }  // namespace
 
-std::string base64_encode(std::string_view bytes) {
+void base64_append(std::string& out, std::string_view bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  std::string out;
-  out.resize((n + 2) / 3 * 4);
-  char* o = out.data();
+  const std::size_t start = out.size();
+  out.resize(start + (n + 2) / 3 * 4);
+  char* o = out.data() + start;
   std::size_t i = 0;
   for (; i + 3 <= n; i += 3) {
     const unsigned v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
@@ -55,6 +55,11 @@ std::string base64_encode(std::string_view bytes) {
     *o++ = kAlphabet[(v >> 6) & 63];
     *o++ = '=';
   }
+}
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out;
+  base64_append(out, bytes);
   return out;
 }
 
@@ -73,18 +78,19 @@ Result<std::string> base64_decode(std::string_view text) {
   std::size_t body = n - rem;
   if (rem == 0) body = body >= 4 ? body - 4 : 0;
 
-  std::string out;
-  out.reserve(n / 4 * 3 + 3);
+  std::string out(body / 4 * 3, '\0');
+  char* o = out.data();
   for (std::size_t i = 0; i < body; i += 4) {
-    unsigned v = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const unsigned char m = kDecode.v[in[i + k]];
-      if (m == kInvalid) return err(invalid_symbol(i + k, in[i + k]));
-      v = (v << 6) | m;
+    const unsigned char a = kDecode.v[in[i]], b = kDecode.v[in[i + 1]], c = kDecode.v[in[i + 2]],
+                        d = kDecode.v[in[i + 3]];
+    if ((a | b | c | d) & 0xC0) {  // a symbol outside the alphabet
+      for (std::size_t k = 0; k < 4; ++k)
+        if (kDecode.v[in[i + k]] == kInvalid) return err(invalid_symbol(i + k, in[i + k]));
     }
-    out.push_back(static_cast<char>(v >> 16));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-    out.push_back(static_cast<char>(v & 0xFF));
+    const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | d;
+    *o++ = static_cast<char>(v >> 16);
+    *o++ = static_cast<char>((v >> 8) & 0xFF);
+    *o++ = static_cast<char>(v & 0xFF);
   }
 
   // The final quad, with its padding.

@@ -27,6 +27,8 @@ bool is_encrypted_envelope(const json::value& v);
 
 // RFC 4648 standard alphabet with padding.
 std::string base64_encode(std::string_view bytes);
+// Appends the Base64 of the bytes to `out`.
+void base64_append(std::string& out, std::string_view bytes);
 Result<std::string> base64_decode(std::string_view text);
 std::string hex_encode(std::string_view bytes);
 // Fills the buffer from the operating system's random source.

@@ -3,6 +3,7 @@
 // 12-byte nonce and the file's additional data "{db}:{file name}".
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <memory>
 
 #include "core/unicode.hpp"
@@ -49,55 +50,115 @@ std::optional<std::string> seal(const Key& key, std::string_view iv, std::string
   return out;
 }
 
-// The plaintext of ciphertext-and-tag; none when it does not authenticate.
-std::optional<std::string> open(const Key& key, std::string_view iv, std::string_view aad, std::string_view sealed) {
-  if (iv.size() != kIvLen || sealed.size() < kTagLen) return std::nullopt;
-  if (sealed.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
-    return std::nullopt;
-  std::string_view cipher = sealed.substr(0, sealed.size() - kTagLen);
-  std::string tag(sealed.substr(sealed.size() - kTagLen));
+// Decrypts the ciphertext in place under the 16-byte tag; false when it does
+// not authenticate.
+bool open_in_place(const Key& key, std::string_view iv, std::string_view aad, std::string& cipher,
+                   std::string_view tag) {
+  if (iv.size() != kIvLen || tag.size() != kTagLen) return false;
+  if (cipher.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
+    return false;
   CipherCtx ctx = new_ctx();
-  if (!ctx) return std::nullopt;
+  if (!ctx) return false;
   int len = 0;
-  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kIvLen), nullptr) != 1)
-    return std::nullopt;
-  if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), bytes(iv)) != 1) return std::nullopt;
-  if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return std::nullopt;
-  std::string out(cipher.size(), '\0');
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return false;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kIvLen), nullptr) != 1) return false;
+  if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), bytes(iv)) != 1) return false;
+  if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return false;
+  auto* o = reinterpret_cast<unsigned char*>(cipher.data());
   int written = 0;
-  if (!cipher.empty() &&
-      EVP_DecryptUpdate(ctx.get(), o, &written, bytes(cipher), static_cast<int>(cipher.size())) != 1)
-    return std::nullopt;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag.data()) != 1)
-    return std::nullopt;
+  if (!cipher.empty() && EVP_DecryptUpdate(ctx.get(), o, &written, o, static_cast<int>(cipher.size())) != 1)
+    return false;
+  std::string tag_copy(tag);
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag_copy.data()) != 1)
+    return false;
   int final_len = 0;
-  if (EVP_DecryptFinal_ex(ctx.get(), o + written, &final_len) != 1) return std::nullopt;
-  out.resize(static_cast<std::size_t>(written + final_len));
-  return out;
+  if (EVP_DecryptFinal_ex(ctx.get(), o + written, &final_len) != 1) {
+    cipher.clear();  // never hand out unauthenticated bytes
+    return false;
+  }
+  cipher.resize(static_cast<std::size_t>(written + final_len));
+  return true;
 }
 
 std::string decrypt_failed(std::string_view aad) {
   return "decrypt failed (" + std::string(aad) + "): " + kCipherFailure;
 }
 
+struct DecodedFields {
+  std::string iv, tag, data;
+};
+
+// The plaintext of decoded fields under the key: the nonce's length, the
+// tag and the UTF-8 check.
+Result<std::string> open_fields(const Key& key, DecodedFields f, std::string_view aad) {
+  if (f.iv.size() != kIvLen) return err(decrypt_failed(aad));
+  // The cipher takes the last 16 bytes of data and tag joined as the tag.
+  std::string cipher = std::move(f.data);
+  std::string tag = std::move(f.tag);
+  if (tag.size() != kTagLen) {
+    cipher += tag;
+    if (cipher.size() < kTagLen) return err(decrypt_failed(aad));
+    tag = cipher.substr(cipher.size() - kTagLen);
+    cipher.resize(cipher.size() - kTagLen);
+  }
+  if (!open_in_place(key, f.iv, aad, cipher, tag)) return err(decrypt_failed(aad));
+  if (auto bad = unicode::utf8_error(cipher)) return err(*bad);
+  return cipher;
+}
+
+// The key first, then iv, tag and data from Base64, the first field that
+// does not decode ending it.
 Result<std::string> decrypt_envelope(const json::object& env, std::string_view aad) {
   auto key = derive_db_key();
   if (!key) return err(key.error());
-  auto iv = base64_decode(env.at("iv").get_string());
-  if (!iv) return err(iv.error());
-  auto tag = base64_decode(env.at("tag").get_string());
-  if (!tag) return err(tag.error());
-  auto data = base64_decode(env.at("data").get_string());
-  if (!data) return err(data.error());
-  if (iv->size() != kIvLen) return err(decrypt_failed(aad));
-  std::string sealed = std::move(*data);
-  sealed += *tag;
-  auto plain = open(*key, *iv, aad, sealed);
-  if (!plain) return err(decrypt_failed(aad));
-  if (auto bad = unicode::utf8_error(*plain)) return err(*bad);
-  return std::move(*plain);
+  DecodedFields f;
+  for (auto [name, out] : {std::pair{"iv", &f.iv}, std::pair{"tag", &f.tag}, std::pair{"data", &f.data}}) {
+    auto bytes = base64_decode(env.at(name).get_string());
+    if (!bytes) return err(bytes.error());
+    *out = std::move(*bytes);
+  }
+  return open_fields(*key, std::move(f), aad);
+}
+
+// The text up to the next quote at the front of `rest`, which then starts
+// after that quote.
+std::optional<std::string_view> up_to_quote(std::string_view& rest) {
+  const void* q = std::memchr(rest.data(), '"', rest.size());
+  if (!q) return std::nullopt;
+  const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(q) - rest.data());
+  std::string_view s = rest.substr(0, i);
+  rest.remove_prefix(i + 1);
+  return s;
+}
+
+bool take(std::string_view& rest, std::string_view prefix) {
+  if (rest.substr(0, prefix.size()) != prefix) return false;
+  rest.remove_prefix(prefix.size());
+  return true;
+}
+
+// The envelope exactly as this store writes it, its three fields decoded,
+// without building a JSON value. None for any other text, which then goes
+// through the JSON reader; a field that does not decode goes that way too,
+// so that the reader and the decoder give their usual messages. A field
+// that decodes holds no backslash, so no escape can hide in it, and the
+// result is the one the reader's way gives.
+std::optional<DecodedFields> canonical_envelope(std::string_view text) {
+  std::string_view rest = text;
+  if (!take(rest, R"({"v":1,"algo":"AES-256-GCM","iv":")")) return std::nullopt;
+  auto iv = up_to_quote(rest);
+  if (!iv || !take(rest, R"(,"tag":")")) return std::nullopt;
+  auto tag = up_to_quote(rest);
+  if (!tag || !take(rest, R"(,"data":")")) return std::nullopt;
+  auto data = up_to_quote(rest);
+  if (!data || rest != "}") return std::nullopt;
+  auto div = base64_decode(*iv);
+  if (!div) return std::nullopt;
+  auto dtag = base64_decode(*tag);
+  if (!dtag) return std::nullopt;
+  auto ddata = base64_decode(*data);
+  if (!ddata) return std::nullopt;
+  return DecodedFields{std::move(*div), std::move(*dtag), std::move(*ddata)};
 }
 
 // Blanks, tabs, line feeds and carriage returns only.
@@ -147,27 +208,39 @@ Result<std::string> encrypt_collection(const json::array& docs, std::string_view
   std::string_view all(*sealed);
   std::string_view cipher = all.substr(0, all.size() - kTagLen);
   std::string_view tag = all.substr(all.size() - kTagLen);
-  json::Writer w;
-  w.begin_object();
-  w.key("v").uinteger(1);
-  w.key("algo").string(kAlgo);
-  w.key("iv").string(base64_encode(iv_view));
-  w.key("tag").string(base64_encode(tag));
-  w.key("data").string(base64_encode(cipher));
-  w.end_object();
-  return w.take();
+  // The envelope's compact text, keys in field order. Base64 needs no
+  // escaping, so the fields are written as they are.
+  std::string out;
+  out.reserve(96 + (cipher.size() + 2) / 3 * 4);
+  out += R"({"v":1,"algo":")";
+  out += kAlgo;
+  out += R"(","iv":")";
+  out += base64_encode(iv_view);
+  out += R"(","tag":")";
+  out += base64_encode(tag);
+  out += R"(","data":")";
+  base64_append(out, cipher);
+  out += R"("})";
+  return out;
 }
 
 Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data) {
   std::string storage;
   std::string_view trimmed = trim_view(text, storage);
   if (trimmed.empty()) return json::array();
-  auto parsed = json::parse_collection(trimmed);
-  if (!parsed) return err("corrupt local database (" + std::string(additional_data) + ")");
-  if (parsed->is_array()) return std::move(parsed->get_array());
-  if (!is_encrypted_envelope(*parsed))
-    return err("unsupported local database format (" + std::string(additional_data) + ")");
-  auto plain = decrypt_envelope(parsed->get_object(), additional_data);
+  Result<std::string> plain = err("");
+  if (auto fields = canonical_envelope(trimmed)) {
+    auto key = derive_db_key();
+    if (!key) return err(key.error());
+    plain = open_fields(*key, std::move(*fields), additional_data);
+  } else {
+    auto parsed = json::parse_collection(trimmed);
+    if (!parsed) return err("corrupt local database (" + std::string(additional_data) + ")");
+    if (parsed->is_array()) return std::move(parsed->get_array());
+    if (!is_encrypted_envelope(*parsed))
+      return err("unsupported local database format (" + std::string(additional_data) + ")");
+    plain = decrypt_envelope(parsed->get_object(), additional_data);
+  }
   if (!plain) return err(plain.error());
   auto docs = json::parse_collection(*plain);
   if (!docs) return err(docs.error());

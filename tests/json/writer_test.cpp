@@ -72,6 +72,33 @@ TEST(Writer, ValuesAndEscapes) {
   EXPECT_EQ(to_text(object{{"a\"b", "x"}}), R"({"a\"b":"x"})");
 }
 
+// Long strings are scanned in blocks: every byte at every offset is escaped
+// as a byte-by-byte reference would.
+TEST(Writer, EscapesEveryByteAtEveryOffset) {
+  auto reference = [](std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+      static const char* hex = "0123456789abcdef";
+      if (c == '"') out += "\\\"";
+      else if (c == '\\') out += "\\\\";
+      else if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (c == '\t') out += "\\t";
+      else if (c == '\b') out += "\\b";
+      else if (c == '\f') out += "\\f";
+      else if (c < 0x20) out += std::string("\\u00") + hex[c >> 4] + hex[c & 15];
+      else out.push_back(static_cast<char>(c));
+    }
+    return out + "\"";
+  };
+  for (int c = 0; c < 256; ++c)
+    for (std::size_t at : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 20u}) {
+      std::string s(21, 'a');
+      s[at] = static_cast<char>(c);
+      ASSERT_EQ(quote(s), reference(s)) << c << " at " << at;
+    }
+}
+
 TEST(Writer, PrettyTwoSpaceIndent) {
   EXPECT_EQ(to_pretty(object{{"a", 1}}), "{\n  \"a\": 1\n}");
   EXPECT_EQ(to_pretty(object{}), "{}");

@@ -184,6 +184,35 @@ TEST_F(Envelope, TagBytesMayStandAtTheEndOfData) {
   EXPECT_EQ(json::to_text(*moved), json::to_text(docs_));
 }
 
+TEST_F(Envelope, OnlyTheJoinedBytesMatter) {
+  std::string data = *base64_decode(env_["data"].get_string());
+  std::string tag = *base64_decode(env_["tag"].get_string());
+  std::string joined = data + tag;
+  std::string iv(env_["iv"].get_string());
+  auto split_at = [&](std::size_t n) {
+    return decode_collection_file(envelope_text(iv, base64_encode(joined.substr(n)), base64_encode(joined.substr(0, n))),
+                                  aad_);
+  };
+  for (std::size_t n : {std::size_t(0), data.size() - 4, data.size() + 3, joined.size()}) {
+    auto r = split_at(n);
+    ASSERT_TRUE(r) << n << ": " << r.error();
+    EXPECT_EQ(json::to_text(*r), json::to_text(docs_));
+  }
+}
+
+TEST_F(Envelope, EscapesAndLayoutOfTheEnvelopeText) {
+  // The envelope in the store's own layout, with one character of iv written
+  // as an escape; and the envelope with blanks and sorted keys.
+  std::string iv(env_["iv"].get_string());
+  std::string text = envelope_text(iv, env_["tag"].get_string(), env_["data"].get_string());
+  EXPECT_EQ(json::to_text(*decode_collection_file(text, aad_)), json::to_text(docs_));
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(iv[0]));
+  text.replace(text.find(iv), 1, escape);
+  EXPECT_EQ(json::to_text(*decode_collection_file(text, aad_)), json::to_text(docs_)) << text;
+  EXPECT_EQ(json::to_text(*decode_collection_file(json::to_pretty(env_), aad_)), json::to_text(docs_));
+}
+
 TEST_F(Envelope, TamperingFails) {
   const std::string failed = "decrypt failed (varkona:budgets.json): cipher operation failed";
   std::string data = *base64_decode(env_["data"].get_string());

@@ -1,0 +1,212 @@
+// Reading and writing whole collections through the store, beside the bare
+// floor for the same bytes: AES-256-GCM alone plus the file read or the
+// durable file write (write, fsync, rename). Prints each store figure over
+// its floor, and a read under a passphrase key over a read under a raw key.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "store/crypto.hpp"
+#include "store/file.hpp"
+#include "store/time.hpp"
+#include "support/temp_root.hpp"
+
+namespace {
+
+using namespace vk;
+
+constexpr const char* kRawKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+constexpr const char* kPassphrase = "a bench passphrase for the at-rest key";
+
+json::array order_docs(std::int64_t n) {
+  json::array docs;
+  docs.reserve(static_cast<std::size_t>(n));
+  for (std::int64_t i = 0; i < n; ++i) {
+    json::object line{{"itemId", store::new_object_id()}, {"name", "Item " + std::to_string(i % 97)},
+                      {"quantity", i % 5 + 1}, {"price", 2.5 + static_cast<double>(i % 13)}};
+    json::object doc{{"_id", store::new_object_id()},
+                     {"orgId", "65f0c0ffee00000000000001"},
+                     {"orderId", "ORD-" + std::to_string(1'700'000'000'000 + i)},
+                     {"status", i % 3 ? "completed" : "pending"},
+                     {"items", json::array{line}},
+                     {"total", 7.5 + static_cast<double>(i % 100)},
+                     {"paymentMethod", "cash"},
+                     {"cashierId", "65f0c0ffee00000000000002"},
+                     {"createdAt", store::iso_from_millis(1'700'000'000'000 + i * 1000)}};
+    docs.push_back(std::move(doc));
+  }
+  return docs;
+}
+
+// One data root per process, with a collection of each size.
+struct Fixture {
+  vk::testing::TempRoot root;
+  std::map<std::int64_t, json::array> docs;
+  const json::array& of(std::int64_t n) {
+    auto it = docs.find(n);
+    if (it == docs.end()) it = docs.emplace(n, order_docs(n)).first;
+    return it->second;
+  }
+  std::string collection(std::int64_t n) { return "bench_orders_" + std::to_string(n); }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void set_key(const char* key) { ::setenv("LOCAL_DB_ENCRYPTION_KEY", key, 1); }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// AES-256-GCM of the bytes in place of what the store does around it.
+std::string gcm(bool encrypt, const std::string& in, const unsigned char* key) {
+  static const unsigned char iv[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  static const unsigned char aad[] = "varkona:bench";
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  std::string out(in.size() + 16, '\0');
+  int len = 0, fin = 0;
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  const auto* i = reinterpret_cast<const unsigned char*>(in.data());
+  if (encrypt) {
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
+    EVP_EncryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
+    EVP_EncryptUpdate(ctx, o, &len, i, static_cast<int>(in.size()));
+    EVP_EncryptFinal_ex(ctx, o + len, &fin);
+  } else {
+    EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
+    EVP_DecryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
+    EVP_DecryptUpdate(ctx, o, &len, i, static_cast<int>(in.size()));
+    EVP_DecryptFinal_ex(ctx, o + len, &fin);  // the tag is not checked: only the cost counts
+  }
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(static_cast<std::size_t>(len + fin));
+  return out;
+}
+
+const unsigned char* raw_key_bytes() {
+  static unsigned char key[32];
+  for (int i = 0; i < 32; ++i) key[i] = static_cast<unsigned char>(std::stoi(std::string(kRawKey + 2 * i, 2), nullptr, 16));
+  return key;
+}
+
+void BM_StoreWrite(benchmark::State& state) {
+  set_key(kRawKey);
+  Fixture& f = fixture();
+  const json::array& docs = f.of(state.range(0));
+  for (auto _ : state) {
+    auto w = store::write_docs(f.root.app(), f.collection(state.range(0)), docs);
+    if (!w) state.SkipWithError(w.error().c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FloorWrite(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::string plain = json::to_text(f.of(state.range(0)));
+  const std::string path = (f.root.db() / "floor.json").string();
+  const std::string temp = path + ".tmp";
+  for (auto _ : state) {
+    std::string sealed = gcm(true, plain, raw_key_bytes());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (::write(fd, sealed.data(), sealed.size()) != static_cast<ssize_t>(sealed.size())) state.SkipWithError("write");
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temp.c_str(), path.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void read_with_key(benchmark::State& state, const char* key) {
+  set_key(key);
+  Fixture& f = fixture();
+  const std::string name = f.collection(state.range(0)) + (key == kRawKey ? "" : "_pass");
+  if (auto w = store::write_docs(f.root.app(), name, f.of(state.range(0))); !w) state.SkipWithError(w.error().c_str());
+  for (auto _ : state) {
+    auto docs = store::read_docs(f.root.app(), name);
+    if (!docs || docs->size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(docs);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  set_key(kRawKey);
+}
+
+void BM_StoreRead(benchmark::State& state) { read_with_key(state, kRawKey); }
+void BM_StoreReadPassphrase(benchmark::State& state) { read_with_key(state, kPassphrase); }
+
+void BM_FloorRead(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::string path = (f.root.db() / "floor-read.json").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << gcm(true, json::to_text(f.of(state.range(0))), raw_key_bytes());
+  }
+  for (auto _ : state) {
+    std::string plain = gcm(false, read_file(path), raw_key_bytes());
+    benchmark::DoNotOptimize(plain);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (std::int64_t n : {100, 1'000, 10'000, 100'000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_StoreWrite)->Apply(sizes);
+BENCHMARK(BM_FloorWrite)->Apply(sizes);
+BENCHMARK(BM_StoreRead)->Apply(sizes);
+BENCHMARK(BM_FloorRead)->Apply(sizes);
+BENCHMARK(BM_StoreReadPassphrase)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// Keeps the real time of every run to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.iterations > 0) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto t = [&](const std::string& name) {
+    auto it = reporter.seconds.find(name);
+    return it == reporter.seconds.end() ? 0.0 : it->second;
+  };
+  std::printf("\n%-10s %14s %14s %14s %14s\n", "documents", "write/floor", "read/floor", "write growth", "read growth");
+  double prev_w = 0, prev_r = 0;
+  for (int n : {100, 1'000, 10'000, 100'000}) {
+    const std::string arg = "/" + std::to_string(n);
+    double w = t("BM_StoreWrite" + arg), fw = t("BM_FloorWrite" + arg);
+    double r = t("BM_StoreRead" + arg), fr = t("BM_FloorRead" + arg);
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("%-10d %13.2fx %13.2fx %13.2fx %13.2fx\n", n, ratio(w, fw), ratio(r, fr), ratio(w, prev_w),
+                ratio(r, prev_r));
+    prev_w = w;
+    prev_r = r;
+  }
+  for (int n : {1'000, 10'000}) {
+    const std::string arg = "/" + std::to_string(n);
+    double p = t("BM_StoreReadPassphrase" + arg), r = t("BM_StoreRead" + arg);
+    std::printf("passphrase read / raw-key read at %d documents: %.3fx\n", n, r > 0 ? p / r : 0.0);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
