@@ -1,0 +1,27 @@
+#include "app/api.hpp"
+
+#include "auth/session_state.hpp"
+#include "backup/backup.hpp"
+#include "store/paths.hpp"
+
+namespace vk::app {
+
+namespace {
+
+ApiAnswer from(backup::Answer a) { return {a.status, std::move(a.json)}; }
+
+}  // namespace
+
+ApiAnswer handle_api_request(const bridge::States& states, std::string_view method, std::string_view path,
+                             std::string_view body) {
+  std::string_view route = path.substr(0, path.find_first_of("?#"));
+  if (route != "/api/velk-backup") return from(backup::error_answer(404, "Not found"));
+  const auto* app = states.get<store::AppState>();
+  const auto* session = states.get<auth::SessionState>();
+  if (!app || !session) return from(backup::error_answer(503, "The application is not ready"));
+  if (method == "GET") return from(backup::export_backup(*app, *session));
+  if (method == "POST") return from(backup::merge_backup(*app, *session, body));
+  return from(backup::error_answer(405, "Method not allowed"));
+}
+
+}  // namespace vk::app

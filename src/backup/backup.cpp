@@ -1,0 +1,184 @@
+#include "backup/backup.hpp"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "auth/accounts.hpp"
+#include "auth/guards.hpp"
+#include "auth/identifier.hpp"
+#include "core/unicode.hpp"
+#include "json/json.hpp"
+#include "store/collections.hpp"
+#include "store/crypto.hpp"
+#include "store/db_lock.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/fs.hpp"
+
+namespace vk::backup {
+
+namespace fs = std::filesystem;
+
+Answer error_answer(int status, std::string_view text) {
+  json::Writer w;
+  w.begin_object().key("error").string(text).end_object();
+  return {status, w.take()};
+}
+
+namespace {
+
+std::optional<Answer> refuse_unless_owner(const store::AppState& app, const auth::SessionState& session) {
+  auto owner = auth::require_org_owner(app, session);
+  if (!owner) return error_answer(403, owner.error());
+  return std::nullopt;
+}
+
+// The collection stored under a file name of the database folder, if any.
+std::optional<std::string> collection_of(std::string_view file_name) {
+  for (auto c : store::KNOWN_COLLECTIONS)
+    if (store::collection_file_name(c) == file_name) return std::string(c);
+  constexpr std::string_view suffix = ".collection.json";
+  if (file_name.size() > suffix.size() && file_name.ends_with(suffix)) {
+    std::string name(file_name.substr(0, file_name.size() - suffix.size()));
+    if (store::is_plain_collection_name(name) && store::collection_file_name(name) == file_name) return name;
+  }
+  return std::nullopt;
+}
+
+Result<std::string> read_stored(const fs::path& file) {
+  auto lock = store::lock_db();
+  if (!lock) return std::move(lock).take_error();
+  return store::read_whole_file(file);
+}
+
+}  // namespace
+
+Answer export_backup(const store::AppState& app, const auth::SessionState& session) {
+  if (auto refused = refuse_unless_owner(app, session)) return *refused;
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(store::db_dir(app), ec)) {
+    std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || !collection_of(name)) continue;  // temporary files and strays stay out
+    auto text = read_stored(entry.path());
+    if (!text) return error_answer(500, text.error());
+    if (unicode::is_valid_utf8(*text)) files[name] = std::move(*text);
+  }
+  if (ec) return error_answer(500, store::os_error_text(ec.value()));
+  fs::path accounts = auth::accounts_file(store::secrets_dir(app));
+  if (fs::exists(accounts)) {
+    auto text = store::read_whole_file(accounts);
+    if (!text) return error_answer(500, text.error());
+    if (unicode::is_valid_utf8(*text)) files[kAccountsFile] = std::move(*text);
+  }
+  json::Writer w;
+  w.begin_object().key("files").begin_object();
+  for (const auto& [name, text] : files) w.key(name).string(text);
+  w.end_object().end_object();
+  return {200, w.take()};
+}
+
+namespace {
+
+struct Counts {
+  std::uint64_t added = 0;
+  std::uint64_t skipped = 0;
+};
+
+// The identity a document is matched by: its id text, else its JSON text.
+std::string identity(const json::value& doc) {
+  if (auto id = store::doc_id(doc)) return "id:" + *id;
+  return "json:" + json::to_text(doc);
+}
+
+Status merge_collection(const store::AppState& app, const std::string& collection, const json::array& archived,
+                        Counts& counts) {
+  auto stored = store::read_docs(app, collection);
+  if (!stored) return std::move(stored).take_error();
+  std::set<std::string> known;
+  for (const auto& d : *stored) known.insert(identity(d));
+  std::size_t before = stored->size();
+  for (const auto& d : archived) {
+    if (known.insert(identity(d)).second) {
+      stored->push_back(d);
+      ++counts.added;
+    } else {
+      ++counts.skipped;
+    }
+  }
+  if (stored->size() == before) return {};
+  return store::write_docs(app, collection, *stored);
+}
+
+struct Secrets {
+  bool skipped = false;
+  bool applied = false;
+};
+
+Status merge_accounts(const store::AppState& app, const auth::Accounts& archived, Secrets& secrets) {
+  auto dir = store::secrets_dir(app);
+  auto stored = auth::load_offline_users(dir);
+  if (!stored) return std::move(stored).take_error();
+  bool changed = false;
+  for (const auto& a : archived) {
+    bool taken = auth::find_account_by_id(*stored, a.id) || auth::find_offline_user(*stored, a.email) ||
+                 (a.username && auth::find_offline_user(*stored, *a.username));
+    if (taken) {
+      secrets.skipped = true;
+      continue;
+    }
+    stored->push_back(a);
+    secrets.applied = changed = true;
+  }
+  if (!changed) return {};
+  return auth::save_offline_users(dir, *stored);
+}
+
+}  // namespace
+
+Answer merge_backup(const store::AppState& app, const auth::SessionState& session, std::string_view body) {
+  if (auto refused = refuse_unless_owner(app, session)) return *refused;
+  auto parsed = json::parse(body);
+  if (!parsed) return error_answer(400, "Backup data is not valid JSON: " + parsed.error());
+  const json::value* files = json::find(*parsed, "files");
+  if (!files || !files->is_object()) return error_answer(400, "Backup data has no files");
+
+  // Read every file first, so a bad archive changes nothing.
+  std::vector<std::pair<std::string, json::array>> collections;
+  std::optional<auth::Accounts> accounts;
+  for (const auto& [key, value] : files->get_object()) {
+    std::string name(key);
+    if (!value.is_string()) return error_answer(400, "Backup file " + name + " is not text");
+    std::string_view text = value.get_string();
+    if (name == kAccountsFile) {
+      auto list = unicode::trim(text).empty() ? Result<auth::Accounts>(auth::Accounts{}) : auth::parse_accounts(text);
+      if (!list) return error_answer(400, "Backup file " + name + ": " + list.error());
+      accounts = std::move(*list);
+      continue;
+    }
+    auto collection = collection_of(name);
+    if (!collection) continue;  // not a collection of this system (the session file among them)
+    auto docs = store::decode_collection_file(text, std::string(store::kDbName) + ":" + name);
+    if (!docs) return error_answer(400, "Backup file " + name + ": " + docs.error());
+    collections.emplace_back(*collection, std::move(*docs));
+  }
+
+  Counts counts;
+  for (const auto& [collection, docs] : collections)
+    if (auto s = merge_collection(app, collection, docs, counts); !s) return error_answer(500, s.error());
+  Secrets secrets;
+  if (accounts)
+    if (auto s = merge_accounts(app, *accounts, secrets); !s) return error_answer(500, s.error());
+
+  json::Writer w;
+  w.begin_object();
+  w.key("totals").begin_object().key("added").uinteger(counts.added).key("skipped").uinteger(counts.skipped).end_object();
+  w.key("secrets").begin_object().key("skipped").boolean(secrets.skipped).key("applied").boolean(secrets.applied).end_object();
+  w.end_object();
+  return {200, w.take()};
+}
+
+}  // namespace vk::backup

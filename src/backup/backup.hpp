@@ -1,0 +1,40 @@
+// The server part of the settings page's .velk backup, for the signed-in
+// organisation owner only (anyone else: status 403 and {"error": text}).
+//
+// Export: {"files": {FILE_NAME: STORED_TEXT}}: every collection file of the
+// database folder exactly as stored (still encrypted) and the accounts file
+// "offline-users.json". The session file is never part of it.
+//
+// Merge: the files of such an export are merged back without overwriting
+// anything. A collection file is decrypted with the additional data bound to
+// its file name; a document whose `_id` (record-id rule) is already stored is
+// skipped, the others are added through the store (documents without an id
+// are compared by their JSON text). Accounts are merged by `id`; an archived
+// account whose e-mail or user name another account already bears is
+// skipped too. Every file is read before anything is written; an unreadable
+// one refuses the whole archive (status 400). Answer:
+//   {"totals": {"added", "skipped"}, "secrets": {"skipped", "applied"}}
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "auth/session_state.hpp"
+#include "store/paths.hpp"
+
+namespace vk::backup {
+
+struct Answer {
+  int status = 200;
+  std::string json;
+};
+
+inline constexpr const char* kAccountsFile = "offline-users.json";
+
+Answer export_backup(const store::AppState& app, const auth::SessionState& session);
+Answer merge_backup(const store::AppState& app, const auth::SessionState& session, std::string_view body);
+
+// {"error": text} with the status.
+Answer error_answer(int status, std::string_view text);
+
+}  // namespace vk::backup
