@@ -105,6 +105,18 @@ void report_stock_restore_failure(std::string_view cause) {
   std::cerr << "[pos] stock restore failed: " << cause << std::endl;
 }
 
+namespace {
+
+// The items as the sale read them.
+json::array& put_items_back(SaleStockSnapshot& snapshot) {
+  for (auto& [index, before] : snapshot.items_before)
+    if (index < snapshot.items.size()) snapshot.items[index] = before;
+  snapshot.items_before.clear();
+  return snapshot.items;
+}
+
+}  // namespace
+
 Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, std::string_view org_id,
                                                   std::string_view user_id, std::string_view order_reference,
                                                   const json::array& lines) {
@@ -112,7 +124,8 @@ Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, st
   if (!items) return std::move(items).take_error();
   auto movements = store::read_docs(app, kMovements);
   if (!movements) return std::move(movements).take_error();
-  SaleStockSnapshot snapshot{*items, *movements};
+  SaleStockSnapshot snapshot;
+  snapshot.movements_before = movements->size();
   const std::string at = now_iso_millis();
 
   for (const json::value& raw : lines) {
@@ -124,6 +137,10 @@ Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, st
     const std::int64_t left = saturating_sub(previous, line->sold);
     const std::int64_t next = left > 0 ? left : 0;
     if (item->is_object()) {
+      const auto index = static_cast<std::size_t>(item - items->data());
+      bool seen = false;
+      for (const auto& kept : snapshot.items_before) seen = seen || kept.first == index;
+      if (!seen) snapshot.items_before.emplace_back(index, *item);
       item->get_object()["quantity"] = next;
       item->get_object()["updatedAt"] = at;
     }
@@ -131,15 +148,19 @@ Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, st
   }
 
   if (auto w = store::write_docs(app, kItems, *items); !w) return std::move(w).take_error();
+  snapshot.items = std::move(*items);
   if (auto w = store::write_docs(app, kMovements, *movements); !w) {
-    if (auto undo = store::write_docs(app, kItems, snapshot.items); !undo) report_stock_restore_failure(undo.error());
+    if (auto undo = store::write_docs(app, kItems, put_items_back(snapshot)); !undo)
+      report_stock_restore_failure(undo.error());
     return std::move(w).take_error();
   }
+  snapshot.movements = std::move(*movements);
   return snapshot;
 }
 
-Status restore_pos_sale_stock(const store::AppState& app, const SaleStockSnapshot& snapshot) {
-  if (auto w = store::write_docs(app, kItems, snapshot.items); !w) return w;
+Status restore_pos_sale_stock(const store::AppState& app, SaleStockSnapshot& snapshot) {
+  if (auto w = store::write_docs(app, kItems, put_items_back(snapshot)); !w) return w;
+  if (snapshot.movements.size() > snapshot.movements_before) snapshot.movements.resize(snapshot.movements_before);
   return store::write_docs(app, kMovements, snapshot.movements);
 }
 

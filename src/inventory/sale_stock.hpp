@@ -7,7 +7,10 @@
 // are put back as they were read, so nothing is deducted twice on a retry.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/result.hpp"
 #include "json/json.hpp"
@@ -15,11 +18,14 @@
 
 namespace vk::inventory {
 
-// The two collections as the sale read them, to undo the sale when a
-// later step of its completion fails.
+// What a sale wrote, and how to take it back when a later step of its
+// completion fails: the items as written with the ones the sale changed as
+// they were read, and the movements as written with the count before it.
 struct SaleStockSnapshot {
   json::array items;
+  std::vector<std::pair<std::size_t, json::value>> items_before;
   json::array movements;
+  std::size_t movements_before = 0;
 };
 
 // "Inventory item not found for POS sale: {name | id | unknown item}";
@@ -29,7 +35,7 @@ Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, st
                                                   const json::array& lines);
 
 // Writes the items and then the movements back as the sale read them.
-Status restore_pos_sale_stock(const store::AppState& app, const SaleStockSnapshot& snapshot);
+Status restore_pos_sale_stock(const store::AppState& app, SaleStockSnapshot& snapshot);
 
 // The line reported on standard error when putting the stock back fails.
 void report_stock_restore_failure(std::string_view cause);

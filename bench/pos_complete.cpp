@@ -1,0 +1,162 @@
+// Creating and completing one point-of-sale order through the commands,
+// with 100, 10,000 and 100,000 earlier orders in the collection (and a
+// tenth as many items, two movements per earlier order). Prints each time
+// and how it grows from one size to the next: every command reads and
+// writes its collections whole, so the time should grow about linearly.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "auth/guards.hpp"
+#include "auth/session_state.hpp"
+#include "auth/signup.hpp"
+#include "bridge/registry.hpp"
+#include "store/file.hpp"
+#include "store/time.hpp"
+#include "support/temp_root.hpp"
+
+namespace {
+
+using namespace vk;
+
+// One data root per size, its owner signed in and its collections filled.
+struct SizedRoot {
+  vk::testing::TempRoot root;
+  bridge::States states;
+  std::string org;
+  std::string sold_a, sold_b;  // two items near the end of the list
+};
+
+json::object sale_line(const std::string& item_id, std::int64_t i) {
+  return {{"itemId", item_id}, {"inventoryItemId", item_id}, {"sku", "SKU-" + std::to_string(i)},
+          {"name", "Item " + std::to_string(i)}, {"price", 2.5}, {"quantity", 1}};
+}
+
+void fill(SizedRoot& s, std::int64_t orders) {
+  const std::int64_t item_count = orders / 10 > 10 ? orders / 10 : 10;
+  json::array items, movements, history;
+  std::vector<std::string> ids;
+  for (std::int64_t i = 0; i < item_count; ++i) {
+    ids.push_back(store::new_object_id());
+    items.push_back(json::object{{"_id", ids.back()}, {"orgId", s.org}, {"sku", "SKU-" + std::to_string(i)},
+                                 {"name", "Item " + std::to_string(i)}, {"quantity", 1'000'000'000},
+                                 {"price", 2.5}, {"location", "Shelf " + std::to_string(i % 20)}});
+  }
+  for (std::int64_t i = 0; i < orders; ++i) {
+    const std::string id = store::new_object_id();
+    const std::string at = store::iso_from_millis(1'700'000'000'000 + i * 1000);
+    const auto& a = ids[static_cast<std::size_t>(i % item_count)];
+    const auto& b = ids[static_cast<std::size_t>((i * 7 + 3) % item_count)];
+    history.push_back(json::object{{"_id", id}, {"orgId", s.org}, {"orderId", "ORD-" + std::to_string(i)},
+                                   {"status", "completed"}, {"items", json::array{sale_line(a, i), sale_line(b, i)}},
+                                   {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
+                                   {"createdBy", "bench"}, {"createdByName", "Bench"}, {"createdAt", at},
+                                   {"completedAt", at}});
+    for (const auto* item : {&a, &b})
+      movements.push_back(json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"itemId", *item},
+                                       {"itemName", "Item"}, {"type", "OUT"}, {"quantity", 1},
+                                       {"previousQuantity", 5}, {"newQuantity", 4}, {"reason", "POS sale"},
+                                       {"reference", "ORD-" + std::to_string(i)}, {"createdBy", "bench"},
+                                       {"createdAt", at}});
+  }
+  const store::AppState& app = *s.states.get<store::AppState>();
+  (void)store::write_docs(app, "inventory_items", items);
+  (void)store::write_docs(app, "stock_movements", movements);
+  (void)store::write_docs(app, "pos_orders", history);
+  s.sold_a = ids[ids.size() - 2];
+  s.sold_b = ids.back();
+}
+
+bridge::Registry& commands() {
+  static bridge::Registry r = [] {
+    bridge::Registry reg;
+    vk::register_all_commands(reg);
+    return reg;
+  }();
+  return r;
+}
+
+SizedRoot& root_of(std::int64_t orders) {
+  static std::map<std::int64_t, std::unique_ptr<SizedRoot>> roots;
+  auto& slot = roots[orders];
+  if (!slot) {
+    slot = std::make_unique<SizedRoot>();
+    auto app = std::make_shared<store::AppState>(slot->root.app());
+    auto session = std::make_shared<auth::SessionState>();
+    slot->states.manage(app);
+    slot->states.manage(session);
+    auth::SignUpPerson owner{"bench@shop.test", "bench password", std::nullopt, std::string("Bench"), std::nullopt};
+    (void)auth::register_owner(*app, *session, owner, "Bench Shop");
+    slot->org = auth::require_session(*app, *session)->companyId;
+    fill(*slot, orders);
+  }
+  return *slot;
+}
+
+std::string dispatch(const SizedRoot& s, const char* command, const json::value& args) {
+  bridge::Invoke invoke{command, args};
+  auto answer = bridge::dispatch_command(commands(), s.states, invoke);
+  return answer ? answer->text : std::string();
+}
+
+void BM_CreateAndCompleteOrder(benchmark::State& state) {
+  SizedRoot& s = root_of(state.range(0));
+  const json::value order{{"data",
+                           {{"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}},
+                            {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
+                            {"createdBy", nullptr}}}};
+  for (auto _ : state) {
+    auto created = json::parse(dispatch(s, "pos_create_order_cmd", order));
+    const auto* id = created ? json::find_string(*json::find(*created, "data"), "_id") : nullptr;
+    if (!id) {
+      state.SkipWithError("create failed");
+      break;
+    }
+    const json::value input{{"input", {{"orderId", *id}, {"method", "cash"}}}};
+    const std::string done = dispatch(s, "pos_complete_order_cmd", input);
+    if (done.rfind("{\"success\":true", 0) != 0) {
+      state.SkipWithError("complete failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_CreateAndCompleteOrder)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Keeps the real time of every run to print the growth at the end.
+class GrowthReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::int64_t, double> millis;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.benchmark_name();
+      const auto slash = name.rfind('/');
+      if (slash != std::string::npos) millis[std::stoll(name.substr(slash + 1))] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%-16s %14s %14s %14s\n", "earlier orders", "create+complete", "x previous", "per order (us)");
+  double previous = 0;
+  std::int64_t previous_n = 0;
+  for (const auto& [n, ms] : reporter.millis) {
+    const double growth = previous > 0 ? ms / previous : 0;
+    std::printf("%-16lld %12.2f ms %13.2fx %14.3f\n", static_cast<long long>(n), ms, growth, ms * 1000.0 / n);
+    if (previous > 0)
+      std::printf("%16s growth %.1fx for %.0fx the orders\n", "", growth, static_cast<double>(n) / previous_n);
+    previous = ms;
+    previous_n = n;
+  }
+  benchmark::Shutdown();
+  return 0;
+}
