@@ -1,6 +1,5 @@
 #include "pos/menu.hpp"
 
-#include <algorithm>
 #include <set>
 
 #include "auth/guards.hpp"
@@ -20,15 +19,6 @@ namespace {
 std::string category_of(const json::value& item) {
   const json::value* c = json::find(item, "categoryId");
   return c ? store::record_id_text(*c).value_or("") : std::string();
-}
-
-std::int64_t display_order(const json::value& category) {
-  const json::value* v = json::find(category, "displayOrder");
-  if (!v) return 0;
-  if (v->is_int64()) return v->get_int64();
-  if (v->is_uint64() && v->get_uint64() <= static_cast<std::uint64_t>(INT64_MAX))
-    return static_cast<std::int64_t>(v->get_uint64());
-  return 0;
 }
 
 std::string text_or_empty(const json::value& doc, std::string_view key) {
@@ -81,9 +71,7 @@ Result<json::value> list_menu_categories(const store::AppState& app, const auth:
   if (!ctx) return std::move(ctx).take_error();
   auto docs = store::list_org_docs(app, kMenuCategories, ctx->companyId);
   if (!docs) return std::move(docs).take_error();
-  std::stable_sort(docs->begin(), docs->end(), [](const json::value& a, const json::value& b) {
-    return display_order(a) < display_order(b);
-  });
+  store::sort_docs(*docs, "displayOrder", store::KeyKind::Integer, store::Direction::Ascending);
   return json::value(std::move(*docs));
 }
 

@@ -62,7 +62,7 @@ Result<json::value> create_purchase_order(const store::AppState& app, const auth
   if (!id) return json::value(std::move(*stored));
   json::object patch;
   patch["poNumber"] = *id;
-  auto numbered = store::update_doc(app, kPurchaseOrders, *id, patch);
+  auto numbered = store::update_org_doc(app, kPurchaseOrders, ctx->companyId, *id, patch);
   if (!numbered) return json::value(std::move(*stored));
   return json::value(std::move(*numbered));
 }
@@ -86,7 +86,7 @@ Result<json::value> update_purchase_order(const store::AppState& app, const auth
   patch.erase("orgId");
   patch.erase("companyId");
   patch["updatedAt"] = store::now_iso();
-  auto updated = store::update_doc(app, kPurchaseOrders, po_number, patch);
+  auto updated = store::update_org_doc(app, kPurchaseOrders, ctx->companyId, po_number, patch);
   if (!updated) return std::move(updated).take_error();
   return json::value(std::move(*updated));
 }
@@ -107,7 +107,7 @@ Result<json::value> delete_purchase_order(const store::AppState& app, const auth
   auto docs = store::list_org_docs(app, kPurchaseOrders, ctx->companyId);
   if (!docs) return std::move(docs).take_error();
   if (!store::find_doc_by_id(*docs, po_number)) return err("Purchase order not found");
-  auto removed = store::delete_doc(app, kPurchaseOrders, po_number);
+  auto removed = store::delete_org_doc(app, kPurchaseOrders, ctx->companyId, po_number);
   if (!removed) return std::move(removed).take_error();
   return json::value(*removed);
 }
