@@ -85,8 +85,9 @@ TEST_F(InventoryItems, SuppliersAreCreatedActiveAndStampedOnUpdate) {
   EXPECT_FALSE(s.get_object().contains("updatedAt"));
 
   auto u = h.ok("inventory_update_supplier_cmd",
-                R"({"supplierId":")" + id + R"(","patch":{"_id":"y","createdAt":"x","updatedAt":"x","status":"inactive"}})");
+                R"({"supplierId":")" + id + R"(","patch":{"_id":"y","companyId":"o","createdAt":"x","updatedAt":"x","status":"inactive"}})");
   EXPECT_EQ(str(u, "_id"), id);
+  EXPECT_FALSE(u.get_object().contains("companyId"));
   EXPECT_EQ(str(u, "createdAt"), str(s, "createdAt"));
   EXPECT_EQ(str(u, "status"), "inactive");
   EXPECT_NE(str(u, "updatedAt"), "x");

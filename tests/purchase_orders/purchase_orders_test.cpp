@@ -34,10 +34,11 @@ TEST_F(PurchaseOrders, CreateNumbersTheOrderWithItsId) {
 TEST_F(PurchaseOrders, ThroughItsStatuses) {
   const std::string id = str(create(R"({"vendor":"Acme","status":"draft"})"), "_id");
   const std::string po = R"("poNumber":")" + id + R"(")";
-  auto sent = h.ok("purchase_orders_update_cmd", "{" + po + R"(,"data":{"status":"sent","_id":"z","orgId":"o"}})");
+  auto sent = h.ok("purchase_orders_update_cmd", "{" + po + R"(,"data":{"status":"sent","_id":"z","orgId":"o","companyId":"o"}})");
   EXPECT_EQ(str(sent, "status"), "sent");
   EXPECT_EQ(str(sent, "_id"), id);
   EXPECT_EQ(str(sent, "orgId"), org);
+  EXPECT_FALSE(sent.get_object().contains("companyId"));
   auto approved = h.ok("purchase_orders_approve_cmd", "{" + po + R"(,"approvedBy":"boss"})");
   EXPECT_EQ(str(approved, "status"), "approved");
   EXPECT_EQ(str(approved, "approvedBy"), "boss");
