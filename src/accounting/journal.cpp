@@ -4,6 +4,7 @@
 #include "accounting/chart.hpp"
 #include "accounting/org.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
@@ -25,13 +26,17 @@ Result<json::object> post_journal_entry(const store::AppState& app, std::string_
 
 Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
                                                const EntrySource& source, json::array lines) {
-  auto entries = store::list_org_docs(app, kJournalCollection, org_id);
-  if (!entries) return std::move(entries).take_error();
-  for (const auto& entry : *entries)
-    if (store::member_text_equals(entry, "sourceRef", source.sourceRef) && entry.is_object())
+  // One read serves both the reference check and the append: the journal is
+  // the largest collection, and every sale posts into it.
+  auto all = store::read_docs(app, kJournalCollection);
+  if (!all) return std::move(all).take_error();
+  for (const auto& entry : *all)
+    if (entry.is_object() && store::member_text_equals(entry, "sourceRef", source.sourceRef) &&
+        store::doc_in_org(entry, org_id))
       return entry.get_object();
 
   json::object entry;
+  entry["_id"] = json::value(store::new_object_id());
   entry["orgId"] = json::value(org_id);
   entry["date"] = json::value(store::now_iso());
   entry["memo"] = json::value(source.memo);
@@ -41,7 +46,11 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
   entry["lines"] = std::move(lines);
   entry["status"] = "posted";
   entry["postedAt"] = json::value(store::now_iso());
-  return store::insert_doc(app, kJournalCollection, org_id, std::move(entry));
+  entry["createdAt"] = entry["postedAt"];
+  all->push_back(entry);
+  auto written = store::write_docs(app, kJournalCollection, *all);
+  if (!written) return std::move(written).take_error();
+  return entry;
 }
 
 Result<json::array> posted_entries(const store::AppState& app, std::string_view org_id, std::uint64_t limit) {
