@@ -439,8 +439,15 @@ const value* find(const value& v, std::string_view key) {
   return v.get_object().if_contains(key);
 }
 
+const value* find(const object& o, std::string_view key) { return o.if_contains(key); }
+
 const boost::json::string* find_string(const value& v, std::string_view key) {
   const value* m = find(v, key);
+  return m && m->is_string() ? &m->get_string() : nullptr;
+}
+
+const boost::json::string* find_string(const object& o, std::string_view key) {
+  const value* m = o.if_contains(key);
   return m && m->is_string() ? &m->get_string() : nullptr;
 }
 

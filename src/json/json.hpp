@@ -102,9 +102,12 @@ Result<value> parse_strict_keys(std::string_view text);
 // parse with room for one level more: the text of a whole collection.
 Result<value> parse_collection(std::string_view text);
 
-// Members of an object by name, absent members giving nullptr.
+// Members of an object by name, absent members giving nullptr. The object
+// overloads keep a call on an object from binding to a temporary value.
 const value* find(const value& v, std::string_view key);
+const value* find(const object& o, std::string_view key);
 // The text of a string member, or nullptr.
 const boost::json::string* find_string(const value& v, std::string_view key);
+const boost::json::string* find_string(const object& o, std::string_view key);
 
 }  // namespace vk::json
