@@ -13,6 +13,21 @@ namespace vk::admin {
 
 using bridge::ApiResponse;
 
+namespace {
+
+// A users document of the company: a member's, or that of a person who
+// signed up to join it and waits for approval.
+bool doc_of_company(const json::value& doc, std::string_view company) {
+  if (auth::user_doc_in_org(doc, company)) return true;
+  for (const char* key : {"metadata", "publicMetadata"}) {
+    const json::value* m = json::find(doc, key);
+    if (m && auth::text_member_is(*m, "pendingCompanyId", company)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Result<ApiResponse> admin_list_local_users(const store::AppState& app, const auth::SessionState& session) {
   auto owner = auth::require_org_owner(app, session);
   if (!owner) return std::move(owner).take_error();
@@ -35,7 +50,7 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
   for (auto& d : *docs) {
     bool mine = auth::user_doc_matches(d, user_id);
     matched = matched || mine;
-    if (!(mine && auth::user_doc_in_org(d, company))) kept.push_back(std::move(d));
+    if (!(mine && doc_of_company(d, company))) kept.push_back(std::move(d));
   }
   if (!matched) return ApiResponse::fail("User not found in local database");
   if (kept.size() == docs->size()) return ApiResponse::fail("Cannot delete a user of another organisation");

@@ -15,14 +15,12 @@ namespace fs = std::filesystem;
 
 fs::path accounts_file(const fs::path& secrets_dir) { return secrets_dir / "offline-users.json"; }
 
-namespace {
-
-void write_account(json::Writer& w, const OfflineUser& a) {
+void write_account(json::Writer& w, const OfflineUser& a, bool with_digest) {
   w.begin_object();
   w.key("id").string(a.id);
   if (a.username) w.key("username").string(*a.username);
   w.key("email").string(a.email);
-  w.key("passwordHash").string(a.passwordHash);
+  if (with_digest) w.key("passwordHash").string(a.passwordHash);
   if (a.firstName) w.key("firstName").string(*a.firstName);
   if (a.lastName) w.key("lastName").string(*a.lastName);
   if (a.companyId) w.key("companyId").string(*a.companyId);
@@ -30,6 +28,8 @@ void write_account(json::Writer& w, const OfflineUser& a) {
   w.key("createdAt").integer(a.createdAt);
   w.end_object();
 }
+
+namespace {
 
 Result<OfflineUser> read_account(const json::value& v) {
   if (!v.is_object()) return err(json::invalid_type(v, "struct OfflineUser"));
@@ -63,7 +63,7 @@ bool lower_equals(const std::optional<std::string>& stored, std::string_view key
 std::string accounts_text(const Accounts& accounts) {
   json::Writer w(true);
   w.begin_array();
-  for (const auto& a : accounts) write_account(w, a);
+  for (const auto& a : accounts) write_account(w, a, true);
   w.end_array();
   return w.take();
 }

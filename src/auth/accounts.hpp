@@ -38,6 +38,8 @@ std::filesystem::path accounts_file(const std::filesystem::path& secrets_dir);
 Result<Accounts> load_offline_users(const std::filesystem::path& secrets_dir);
 Status save_offline_users(const std::filesystem::path& secrets_dir, const Accounts& accounts);
 
+// One account as a record in declared order, with or without its digest.
+void write_account(json::Writer& w, const OfflineUser& account, bool with_digest);
 // The file text of a list, and the list of a file text ("parse users: ...").
 std::string accounts_text(const Accounts& accounts);
 Result<Accounts> parse_accounts(std::string_view text);

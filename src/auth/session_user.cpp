@@ -1,5 +1,6 @@
 #include "auth/session_user.hpp"
 
+#include "auth/accounts.hpp"
 #include "auth/user_doc.hpp"
 #include "core/unicode.hpp"
 #include "auth/identifier.hpp"
@@ -13,18 +14,7 @@ bool owner_by_metadata(const OfflineUser& account) {
          text_member_is(account.metadata, "companyOwnerId", account.id);
 }
 
-void write_auth_user(json::Writer& w, const OfflineUser& a) {
-  w.begin_object();
-  w.key("id").string(a.id);
-  if (a.username) w.key("username").string(*a.username);
-  w.key("email").string(a.email);
-  if (a.firstName) w.key("firstName").string(*a.firstName);
-  if (a.lastName) w.key("lastName").string(*a.lastName);
-  if (a.companyId) w.key("companyId").string(*a.companyId);
-  if (!a.metadata.is_null()) w.member("metadata", a.metadata);
-  w.key("createdAt").integer(a.createdAt);
-  w.end_object();
-}
+void write_auth_user(json::Writer& w, const OfflineUser& a) { write_account(w, a, false); }
 
 std::string auth_user_text(const OfflineUser& account) {
   json::Writer w;

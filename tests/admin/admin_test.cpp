@@ -139,6 +139,12 @@ TEST_F(Admin, LocalUsersAreListedDeviceWideAndRemovedOnlyInTheOwnCompany) {
   EXPECT_EQ(user_doc(member_id), nullptr);
   ASSERT_EQ(h.docs("join_requests").size(), 1u);  // the request to another company stays
   EXPECT_EQ(h.rejection("auth_login", R"({"identifier":"m@x.io","password":"pw"})"), "Invalid email/username or password");
+
+  // Someone still waiting to join the company can be removed too.
+  std::string asker = text_at(h.sign_up_member("w@x.io", company), "user.id");
+  h.sign_in("o@x.io");
+  EXPECT_EQ(answer("admin_delete_local_user_cmd", R"({"userId":")" + asker + "\"}"), R"({"success":true,"data":null})");
+  EXPECT_EQ(h.reply("auth_list_offline_users").as_array().size(), 2u);
 }
 
 TEST_F(Admin, ModuleRightsReachTheMembersNextSignIn) {

@@ -76,5 +76,33 @@ TEST_F(RunnerSessions, ADayOldSessionEndsAtTheNextStart) {
   EXPECT_FALSE(fs::exists(file));
 }
 
+// Every call a fresh process: joining a company, its approval and module rights.
+TEST_F(RunnerSessions, JoinApprovalAndRightsAcrossRestarts) {
+  auto owner = json::parse(run("auth_register_owner", R"({"email":"o@x.io","password":"pw","companyName":"Acme"})"));
+  ASSERT_TRUE(owner.ok());
+  std::string company(owner->at("user").at("companyId").as_string());
+  auto member = json::parse(run("auth_register_join", R"({"email":"m@x.io","password":"pw","companyId":")" + company +
+                                                          R"(","companyName":"Acme","ownerId":"x"})"));
+  ASSERT_TRUE(member.ok());
+  std::string member_id(member->at("user").at("id").as_string());
+  EXPECT_EQ(run("users_get_members_cmd"), R"(REJECTED "No company linked to this account")");
+  run("auth_login", R"({"identifier":"o@x.io","password":"pw"})");
+  auto panel = json::parse(run("admin_load_panel_cmd"));
+  ASSERT_TRUE(panel.ok());
+  std::string request(panel->at("joinRequests").at(0).at("_id").as_string());
+  EXPECT_EQ(run("admin_approve_join_request_cmd", R"({"requestId":")" + request + "\"}"), R"({"success":true,"data":null})");
+  EXPECT_EQ(run("admin_approve_join_request_cmd", R"({"requestId":")" + request + "\"}"),
+            R"({"success":false,"error":"Request is not pending"})");
+  EXPECT_EQ(run("admin_update_user_modules_cmd", R"({"input":{"userId":")" + member_id + R"(","allowedModules":["pos"]}})"),
+            R"({"success":true,"data":null})");
+  auto signed_in = json::parse(run("auth_login", R"({"identifier":"m@x.io","password":"pw"})"));
+  ASSERT_TRUE(signed_in.ok());
+  EXPECT_EQ(json::to_text(signed_in->at("sessionUser").at("publicMetadata").at("allowedModules")), R"(["pos"])");
+  auto created = json::parse(run("user_requests_create_user_request_cmd", R"({"data":{"issue":"Printer"}})"));
+  ASSERT_TRUE(created.ok());
+  EXPECT_EQ(created->at("data").at("orgId"), json::value(company));
+  EXPECT_EQ(json::parse(run("user_requests_get_user_requests_for_current_org_cmd"))->at("data").as_array().size(), 1u);
+}
+
 }  // namespace
 }  // namespace vk::testing
