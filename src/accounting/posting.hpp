@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "json/json.hpp"
 #include "store/paths.hpp"
 
 namespace vk::accounting {
@@ -15,6 +16,10 @@ namespace vk::accounting {
 // Debit 1000 Cash on hand, credit 4100 POS & cashier revenue;
 // source "pos:completed:{orderId}", memo "POS sale".
 Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total);
+
+// The total a completed sale posts at: its `total` as a number or a numeric
+// text (the rule the payment mirror reads it by), else 0.
+double pos_order_total(const json::object& order);
 
 // Debit 5100 Payroll expense, credit 2100 Payroll payable;
 // source "payroll:accrued:{recordId}". Failures are dropped.

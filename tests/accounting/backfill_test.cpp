@@ -9,20 +9,14 @@
 #include "accounting/posting.hpp"
 
 namespace vk::accounting {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class BackfillTest : public ::testing::Test {
+class BackfillTest : public testing::LedgerTest {
  protected:
-  Ledger l{{register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-
   void SetUp() override {
     auto put = [&](const char* collection, const char* docs) { l.put(collection, with_org(docs, org)); };
     put("invoices", R"([

@@ -6,19 +6,12 @@
 #include "accounting/ledger_harness.hpp"
 
 namespace vk::accounting {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
 using testing::str;
 using testing::text_of;
 
-class ChartTest : public ::testing::Test {
- protected:
-  Ledger l{{register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-};
+class ChartTest : public testing::LedgerTest {};
 
 TEST_F(ChartTest, FirstReadSeedsTheTenSystemAccountsInCodeOrderAndTheSettings) {
   json::value chart = l.ok("accounting_get_chart_of_accounts_cmd");

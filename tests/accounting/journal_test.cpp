@@ -7,20 +7,14 @@
 #include "accounting/ledger_harness.hpp"
 
 namespace vk::accounting {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class JournalTest : public ::testing::Test {
+class JournalTest : public testing::LedgerTest {
  protected:
-  Ledger l{{register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-
   json::array two_lines(double amount) {
     return {journal_line("1000", "Cash on hand", amount, 0), journal_line("4100", "POS & cashier revenue", 0, amount)};
   }

@@ -20,6 +20,10 @@
 #include "store/file.hpp"
 #include "support/temp_root.hpp"
 
+namespace vk::accounting {
+void register_commands(bridge::Registry&);
+}
+
 namespace vk::testing {
 
 class Ledger {
@@ -132,10 +136,32 @@ inline std::string str(const json::value& doc, std::string_view key) {
   return s ? std::string(*s) : std::string();
 }
 
+// The `_id`s of a list, each followed by a blank.
+inline std::string ids(const json::value& list) {
+  std::string out;
+  for (const auto& d : list.get_array()) out += str(d, "_id") + " ";
+  return out;
+}
+
+// "{debit code} {debit} / {credit code} {credit}" of a two-line entry.
+inline std::string lines_of(const json::value& entry) {
+  const auto& lines = entry.at("lines").get_array();
+  return str(lines[0], "accountCode") + " " + text_of(lines[0].at("debit")) + " / " + str(lines[1], "accountCode") +
+         " " + text_of(lines[1].at("credit"));
+}
+
 // Replaces `{org}` in a JSON template with the organisation id.
 inline std::string with_org(std::string text, const std::string& org) {
   for (std::size_t at; (at = text.find("{org}")) != std::string::npos;) text.replace(at, 5, org);
   return text;
 }
+
+// The accounting commands and a signed-up owner of one organisation.
+class LedgerTest : public ::testing::Test {
+ protected:
+  explicit LedgerTest(std::initializer_list<Ledger::Register> modules = {accounting::register_commands}) : l(modules) {}
+  Ledger l;
+  std::string org = l.sign_up("owner@books.test", "Books Ltd");
+};
 
 }  // namespace vk::testing

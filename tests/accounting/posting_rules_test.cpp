@@ -12,23 +12,16 @@
 namespace vk::accounting {
 namespace {
 
-using testing::Ledger;
+using testing::lines_of;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class PostingRulesTest : public ::testing::Test {
+class PostingRulesTest : public testing::LedgerTest {
  protected:
-  Ledger l;
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
+  PostingRulesTest() : LedgerTest({}) {}
 
   json::array entries() { return l.docs(kJournalCollection); }
-  // "{debit code} {debit} / {credit code} {credit}" of a two-line entry.
-  static std::string lines_of(const json::value& entry) {
-    const auto& lines = entry.at("lines").get_array();
-    return str(lines[0], "accountCode") + " " + text_of(lines[0].at("debit")) + " / " + str(lines[1], "accountCode") +
-           " " + text_of(lines[1].at("credit"));
-  }
 };
 
 TEST_F(PostingRulesTest, EachRuleWritesItsTwoLinesReferenceAndMemo) {

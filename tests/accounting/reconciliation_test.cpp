@@ -8,20 +8,15 @@
 #include "store/filters.hpp"
 
 namespace vk::accounting {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
+using testing::lines_of;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class ReconciliationTest : public ::testing::Test {
+class ReconciliationTest : public testing::LedgerTest {
  protected:
-  Ledger l{{register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-
   void SetUp() override { ASSERT_TRUE(post_pos_sale(l.app(), org, "o1", 100).ok()); }
 
   json::value reconcile(double cash, double bank, const char* notes = nullptr) {
@@ -33,11 +28,6 @@ class ReconciliationTest : public ::testing::Test {
   json::array adjustments() {
     return store::filter_docs(l.docs(kJournalCollection),
                               [](const json::value& e) { return str(e, "sourceType") == "reconciliation"; });
-  }
-  static std::string lines_of(const json::value& entry) {
-    const auto& lines = entry.at("lines").get_array();
-    return str(lines[0], "accountCode") + " " + text_of(lines[0].at("debit")) + " / " + str(lines[1], "accountCode") +
-           " " + text_of(lines[1].at("credit"));
   }
 };
 

@@ -8,11 +8,8 @@
 #include "accounting/trial_balance.hpp"
 
 namespace vk::accounting {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
@@ -89,11 +86,7 @@ TEST(TrialBalanceRows, CodesOutsideTheChartAreReportedInCodeOrderSoTheColumnsAgr
   EXPECT_EQ(text_of(statements.at("balanceSheet").at("liabilities")), "7.0");
 }
 
-class TrialBalanceCommandTest : public ::testing::Test {
- protected:
-  Ledger l{{register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-};
+class TrialBalanceCommandTest : public testing::LedgerTest {};
 
 TEST_F(TrialBalanceCommandTest, ANewOrganisationHasNoRowsAndEmptyStatements) {
   EXPECT_EQ(l.call("accounting_get_trial_balance_cmd", R"({"orgId":null})"), R"({"success":true,"data":[]})");

@@ -2,32 +2,19 @@
 
 #include <fstream>
 
-#include "accounting/ledger_harness.hpp"
+#include "finance/books_fixture.hpp"
 
-namespace vk::accounting {
-void register_commands(bridge::Registry&);
-}
 namespace vk::finance {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
+using testing::ids;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public testing::BooksTest {
  protected:
-  Ledger l{{accounting::register_commands, register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-
-  std::string ids(const json::value& list) {
-    std::string out;
-    for (const auto& d : list.get_array()) out += str(d, "_id") + " ";
-    return out;
-  }
-  std::vector<std::string> refs() {
+  std::vector<std::string> refs_and_memos() {
     std::vector<std::string> out;
     for (const auto& e : l.docs("journal_entries")) out.push_back(str(e, "sourceRef") + " " + str(e, "memo"));
     return out;
@@ -126,11 +113,11 @@ TEST_F(RecordsTest, ExpensesPostOnceWhenAnUpdateApprovesThem) {
   json::value e = l.ok("finance_create_expense_cmd",
                        R"({"data":{"category":"Travel","amount":120,"status":"approved","orgId":"x","_id":"y","createdAt":"z"}})");
   EXPECT_EQ(str(e, "orgId"), org);
-  EXPECT_TRUE(refs().empty());  // creating never posts
+  EXPECT_TRUE(refs_and_memos().empty());  // creating never posts
   std::string id = str(e, "_id");
   (void)l.ok("finance_update_expense_cmd", "{\"expenseId\":\"" + id + R"(","data":{"status":"approved"}})");
   (void)l.ok("finance_update_expense_cmd", "{\"expenseId\":\"" + id + R"(","data":{"amount":200,"updatedAt":"old"}})");
-  EXPECT_EQ(refs(), std::vector<std::string>{"expense:approved:" + id + " Expense \u2014 Travel"});
+  EXPECT_EQ(refs_and_memos(), std::vector<std::string>{"expense:approved:" + id + " Expense \u2014 Travel"});
 
   l.put("expenses", with_org(R"([{"_id":"pay","orgId":"{org}","sourceType":"payroll","status":"pending"},
                                  {"_id":"Pay","orgId":"{org}","sourceType":"Payroll","status":"pending"},
@@ -138,8 +125,8 @@ TEST_F(RecordsTest, ExpensesPostOnceWhenAnUpdateApprovesThem) {
                              org));
   (void)l.ok("finance_update_expense_cmd", R"({"expenseId":"pay","data":{"status":"approved","sourceType":"manual"}})");
   (void)l.ok("finance_update_expense_cmd", R"({"expenseId":"Pay","data":{"status":"approved"}})");
-  EXPECT_EQ(refs().size(), 2u);
-  EXPECT_EQ(refs()[1], "expense:approved:Pay Expense");
+  EXPECT_EQ(refs_and_memos().size(), 2u);
+  EXPECT_EQ(refs_and_memos()[1], "expense:approved:Pay Expense");
   EXPECT_EQ(l.fail("finance_update_expense_cmd", R"({"expenseId":"pay","data":[1,2]})"), "Invalid expense patch");
   EXPECT_EQ(l.fail("finance_update_expense_cmd", R"({"expenseId":"theirs","data":{}})"), "Expense not found");
   EXPECT_EQ(l.fail("finance_delete_expense_cmd", R"({"expenseId":"theirs"})"), "Expense not found");

@@ -2,48 +2,34 @@
 
 #include <fstream>
 
-#include "accounting/ledger_harness.hpp"
-#include "accounting/write_blocker.hpp"
+#include "finance/books_fixture.hpp"
 
-namespace vk::accounting {
-void register_commands(bridge::Registry&);
-}
 namespace vk::finance {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
+using testing::ids;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class CashierTest : public ::testing::Test {
+class CashierTest : public testing::BooksTest {
  protected:
-  Ledger l{{accounting::register_commands, register_commands}};
-  std::string org = l.sign_up("cashier@books.test", "Books Ltd", "Nia", "Moyo");
-
   json::value create(const std::string& data) {
     return l.ok("finance_create_cashier_transaction_cmd", "{\"data\":" + data + "}");
-  }
-  std::string ids(const json::value& list) {
-    std::string out;
-    for (const auto& d : list.get_array()) out += str(d, "_id") + " ";
-    return out;
   }
 };
 
 TEST_F(CashierTest, ATransactionIsStampedPostedAndMirrored) {
   json::value empty = create("{}");
   EXPECT_EQ(empty.get_object().size(), 5u);
-  EXPECT_EQ(str(empty, "cashierName"), "Nia Moyo");
+  EXPECT_EQ(str(empty, "cashierName"), "Ada Lovelace");
   EXPECT_EQ(str(empty, "cashierId"), l.user_id());
   EXPECT_TRUE(l.docs("journal_entries").empty());
   EXPECT_TRUE(l.docs("payments").empty());
 
   json::value sale = create(R"({"type":"sale","amount":40,"description":"Books","orgId":"other","cashierId":"x",
                                 "cashierName":"x","_id":"x","createdAt":"x","custom":[1],"sourceRef":"pos:1"})");
-  EXPECT_EQ(str(sale, "orgId") + str(sale, "cashierName"), org + "Nia Moyo");
+  EXPECT_EQ(str(sale, "orgId") + str(sale, "cashierName"), org + "Ada Lovelace");
   EXPECT_EQ(text_of(sale.at("custom")), "[1]");
   EXPECT_FALSE(sale.get_object().contains("sourceRef"));
   json::value refund = create(R"({"type":"refund","amount":-15})");
@@ -59,7 +45,7 @@ TEST_F(CashierTest, ATransactionIsStampedPostedAndMirrored) {
   json::array payments = l.docs("payments");
   ASSERT_EQ(payments.size(), 2u);
   EXPECT_EQ(text_of(payments[0].at("amount")) + " " + text_of(payments[1].at("amount")), "40.0 -15.0");
-  EXPECT_EQ(str(payments[1], "receivedBy"), "Nia Moyo");
+  EXPECT_EQ(str(payments[1], "receivedBy"), "Ada Lovelace");
   EXPECT_EQ(str(payments[1], "createdAt"), str(refund, "createdAt"));
 
   for (const char* data : {"[]", "\"x\"", "3", "null"})

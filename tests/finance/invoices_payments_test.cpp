@@ -1,40 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "accounting/ledger_harness.hpp"
+#include "finance/books_fixture.hpp"
 
-namespace vk::accounting {
-void register_commands(bridge::Registry&);
-}
 namespace vk::finance {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
+using testing::ids;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class InvoicesTest : public ::testing::Test {
+class InvoicesTest : public testing::BooksTest {
  protected:
-  Ledger l{{accounting::register_commands, register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-
   json::value create_invoice(const std::string& data) {
     return l.ok("finance_create_invoice_cmd", "{\"data\":" + data + "}");
   }
   json::value create_payment(const std::string& data) {
     return l.ok("finance_create_payment_cmd", "{\"data\":" + data + "}");
-  }
-  std::vector<std::string> refs() {
-    std::vector<std::string> out;
-    for (const auto& e : l.docs("journal_entries")) out.push_back(str(e, "sourceRef"));
-    return out;
-  }
-  std::string ids(const json::value& list, const char* key = "_id") {
-    std::string out;
-    for (const auto& d : list.get_array()) out += str(d, key) + " ";
-    return out;
   }
 };
 

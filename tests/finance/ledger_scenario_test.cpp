@@ -2,29 +2,20 @@
 // and a second organisation that can neither see nor change any of it.
 #include <gtest/gtest.h>
 
-#include "accounting/ledger_harness.hpp"
+#include "finance/books_fixture.hpp"
 #include "accounting/posting.hpp"
 #include "accounting/record_postings.hpp"
 #include "finance/mirrors.hpp"
 
-namespace vk::accounting {
-void register_commands(bridge::Registry&);
-}
 namespace vk::finance {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class LedgerScenario : public ::testing::Test {
+class LedgerScenario : public testing::BooksTest {
  protected:
-  Ledger l{{accounting::register_commands, register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-
   std::string balances() {
     json::value rows = l.ok("accounting_get_trial_balance_cmd");
     double debits = 0, credits = 0;

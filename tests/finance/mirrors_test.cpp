@@ -9,17 +9,15 @@
 namespace vk::finance {
 namespace {
 
-using testing::Ledger;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
 json::object obj(const std::string& text) { return json::parse(text).value().get_object(); }
 
-class MirrorsTest : public ::testing::Test {
+class MirrorsTest : public testing::LedgerTest {
  protected:
-  Ledger l;
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
+  MirrorsTest() : LedgerTest({}) {}
 
   json::array payments() { return l.docs("payments"); }
   json::array expenses() { return l.docs("expenses"); }

@@ -2,29 +2,20 @@
 
 #include <cstdio>
 
-#include "accounting/ledger_harness.hpp"
+#include "finance/books_fixture.hpp"
 #include "finance/trends.hpp"
 #include "finance/windows.hpp"
 #include "store/time.hpp"
 
-namespace vk::accounting {
-void register_commands(bridge::Registry&);
-}
 namespace vk::finance {
-void register_commands(bridge::Registry&);
-
 namespace {
 
-using testing::Ledger;
 using testing::str;
 using testing::text_of;
 using testing::with_org;
 
-class SummaryTest : public ::testing::Test {
+class SummaryTest : public testing::BooksTest {
  protected:
-  Ledger l{{accounting::register_commands, register_commands}};
-  std::string org = l.sign_up("owner@books.test", "Books Ltd");
-
   // The first instant of the month `back` months before the current one, as time text.
   static std::string month_start(int back) {
     YearMonth ym = year_month_of(store::now_millis());
