@@ -16,6 +16,13 @@ export default defineConfig({
     assetsDir: "assets",
     chunkSizeWarningLimit: 4096,
     sourcemap: false,
+    rollupOptions: {
+      onwarn(warning, warn) {
+        // The UI kit's "use client" markers mean nothing to a client-only build.
+        if (warning.code === "MODULE_LEVEL_DIRECTIVE") return;
+        warn(warning);
+      },
+    },
   },
   server: { port: 3000, strictPort: true },
   test: {

@@ -1,0 +1,104 @@
+// The desktop shell end to end: the window on the embedded front end, the
+// IPC bridge to the real back end, refusals, and a page download.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { openApp } from "../lib/harness.mjs";
+
+describe("desktop shell", () => {
+  let app;
+
+  before(async () => {
+    app = await openApp();
+    await app.waitForFrontEnd();
+  });
+
+  after(async () => {
+    await app?.close();
+  });
+
+  it("opens the window on the embedded front end at the app origin", async () => {
+    const url = await app.url();
+    assert.match(url, /^app:\/\/localhost\//);
+    assert.equal(await app.script("return document.documentElement.lang"), "en");
+    const title = await app.script("return document.title");
+    assert.ok(title.length > 0);
+    await app.screenshot("shell-first-page");
+  });
+
+  it("round-trips health_check and get_app_paths through the real bridge", async () => {
+    const health = await app.invoke("health_check");
+    assert.equal(health.ok, true);
+    assert.equal(health.value.ok, true);
+    assert.equal(health.value.version, "0.1.0");
+    assert.equal(typeof health.value.backend, "string");
+
+    const paths = await app.invoke("get_app_paths");
+    assert.equal(paths.ok, true);
+    assert.deepEqual(Object.keys(paths.value), ["data_root", "db_dir", "secrets_dir"]);
+    assert.equal(paths.value.data_root, app.dirs.dataRoot);
+  });
+
+  it("rejects an unknown command with the bare text", async () => {
+    const r = await app.invoke("no_such_command_cmd", {});
+    assert.deepEqual(r, {
+      ok: false,
+      error: "Command no_such_command_cmd not found",
+      errorType: "string",
+      isError: false,
+    });
+    const cased = await app.invoke("Health_check");
+    assert.equal(cased.error, "Command Health_check not found");
+  });
+
+  it("passes an argument error on as the bridge's text", async () => {
+    const r = await app.invoke("read_collection", { collection: 5 });
+    assert.equal(r.ok, false);
+    assert.equal(r.errorType, "string");
+    assert.match(r.error, /^invalid args `collection` for command `read_collection`: /);
+  });
+
+  it("answers the granted shell operations and refuses the rest with the ACL text", async () => {
+    assert.deepEqual(await app.invoke("plugin:app|version"), { ok: true, value: "5.0.0" });
+    assert.deepEqual(await app.invoke("plugin:app|name"), { ok: true, value: "Varkona ERP" });
+    assert.deepEqual(await app.invoke("plugin:app|identifier"), { ok: true, value: "co.varkonaerp.erp" });
+    const maximized = await app.invoke("plugin:window|is_maximized");
+    assert.equal(maximized.ok, true);
+    assert.equal(typeof maximized.value, "boolean");
+    assert.deepEqual(await app.invoke("plugin:window|title"), { ok: true, value: "Varkona ERP" });
+    for (const key of ["plugin:window|close", "plugin:window|set_title", "plugin:window|minimize", "plugin:store|load"]) {
+      const r = await app.invoke(key, { value: "x" });
+      assert.deepEqual(r, { ok: false, error: `Command ${key} not allowed by ACL`, errorType: "string", isError: false });
+    }
+    assert.deepEqual(await app.invoke("plugin:window|title"), { ok: true, value: "Varkona ERP" });
+  });
+
+  it("keeps calls in order and the page responsive while commands run", async () => {
+    const results = await app.script(`
+      const calls = [];
+      for (let i = 0; i < 50; i++) calls.push(window.varkona.invoke(i % 2 ? "health_check" : "get_app_paths", {}));
+      return Promise.all(calls).then((r) => r.map((x) => (x.ok === true ? "h" : x.data_root ? "p" : "?")).join(""));`);
+    assert.equal(results, "ph".repeat(25));
+  });
+
+  it("saves a page download (a Blob through a temporary link) into the download folder", async () => {
+    await app.script(`
+      const blob = new Blob(["id,name\\n1,Widget\\n"], { type: "text/csv" });
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(blob);
+      a.download = "report.csv";
+      document.body.appendChild(a);
+      a.click();
+      a.remove();`);
+    const names = await app.waitForDownload((n) => n.startsWith("report"));
+    assert.deepEqual(names, ["report.csv"]);
+    assert.equal(readFileSync(join(app.dirs.downloads, "report.csv"), "utf8"), "id,name\n1,Widget\n");
+  });
+
+  it("stays on the app origin when the page tries to leave it", async () => {
+    await app.script("window.location.href = 'file:///etc/hostname'");
+    await new Promise((r) => setTimeout(r, 500));
+    assert.match(await app.url(), /^app:\/\/localhost\//);
+  });
+});

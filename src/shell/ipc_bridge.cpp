@@ -1,0 +1,101 @@
+// The page's calls: every message of window.varkona.invoke arrives on the
+// main thread. Shell operations ("plugin:...") are checked against the
+// grant and answered at once; application commands queue on the command
+// thread, one at a time in arrival order, and their answers come back
+// through the main loop, where the page's promise is settled.
+#include <string>
+
+#include "shell/shell.hpp"
+#include "shell_core/identity.hpp"
+#include "shell_core/ipc.hpp"
+#include "shell_core/permissions.hpp"
+#include "shell_core/shell_ops.hpp"
+
+namespace vk::shell {
+namespace {
+
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* js;
+  std::string tagged;
+};
+
+void settle(WebKitScriptMessageReply* reply, JSCContext* js, const std::string& tagged) {
+  JSCValue* value = jsc_value_new_from_json(js, tagged.c_str());
+  if (!value || jsc_context_get_exception(js)) {
+    jsc_context_clear_exception(js);
+    if (value) g_object_unref(value);
+    value = jsc_value_new_from_json(js, tagged_reply(bridge::Answer::reject("JSON error: invalid reply")).c_str());
+  }
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+void settle_now(WebKitScriptMessageReply* reply, JSCValue* message, const bridge::Answer& answer) {
+  settle(reply, jsc_value_get_context(message), tagged_reply(answer));
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  gchar* text = jsc_value_to_json(message, 0);
+  auto parsed = parse_page_message(text ? text : "");
+  g_free(text);
+  if (!parsed) {
+    settle_now(reply, message, bridge::Answer::reject(parsed.error()));
+    return TRUE;
+  }
+  const std::string& name = parsed->command;
+  bool local = view_on_app_origin(shell);
+
+  if (is_shell_operation(name)) {
+    if (auto refusal = check_shell_operation(name, shell.context.main_window.label, local)) {
+      settle_now(reply, message, bridge::Answer::reject(*refusal));
+      return TRUE;
+    }
+    auto op = parse_shell_operation(name);
+    json::value args = parsed->body ? *parsed->body : json::value(json::object());
+    auto answer = run_pure_shell_operation(*op, args);
+    settle_now(reply, message, answer ? *answer : run_window_operation(shell, op->facility, op->operation, args));
+    return TRUE;
+  }
+  // Application commands are taken only from pages of the application origin.
+  if (!local || !shell.worker) {
+    settle_now(reply, message, bridge::Answer::reject(acl_refusal(name)));
+    return TRUE;
+  }
+
+  auto* pending = new PendingReply{static_cast<WebKitScriptMessageReply*>(webkit_script_message_reply_ref(reply)),
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
+  bridge::Invoke call{name, std::move(parsed->body)};
+  shell.worker->post([&shell, pending, call = std::move(call)] {
+    auto answer = bridge::dispatch_command(shell.registry, shell.states, call);
+    pending->tagged =
+        tagged_reply(answer ? *answer : bridge::Answer::reject(command_not_found(call.command)));
+    g_idle_add(
+        +[](gpointer p) -> gboolean {
+          auto* done = static_cast<PendingReply*>(p);
+          settle(done->reply, done->js, done->tagged);
+          webkit_script_message_reply_unref(done->reply);
+          g_object_unref(done->js);
+          delete done;
+          return G_SOURCE_REMOVE;
+        },
+        pending);
+  });
+  return TRUE;
+}
+
+}  // namespace
+
+void install_ipc_bridge(Shell& shell, WebKitUserContentManager* ucm) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(ucm, kIpcHandlerName, nullptr);
+  std::string signal = std::string("script-message-with-reply-received::") + kIpcHandlerName;
+  g_signal_connect(ucm, signal.c_str(), G_CALLBACK(on_message), &shell);
+  WebKitUserScript* script =
+      webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(ucm, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace vk::shell

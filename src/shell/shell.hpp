@@ -1,0 +1,58 @@
+// The running desktop shell: one window, one web view, the command thread
+// and the shared states the commands bind. Everything here lives on the GTK
+// main thread except the command thread's jobs, which touch only the
+// registry, the states and their own copies of a call.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bridge/registry.hpp"
+#include "shell/app_context.hpp"
+#include "shell_core/worker.hpp"
+
+namespace vk::shell {
+
+struct Options {
+  bool automation = false;  // --automation: WebDriver may drive the window
+  std::optional<std::filesystem::path> download_dir;  // VARKONA_DOWNLOAD_DIR
+};
+
+struct Shell {
+  AppContext context;
+  Options options;
+  bridge::Registry registry;
+  bridge::States states;
+  std::unique_ptr<CommandWorker> worker;
+
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitWebContext* web_context = nullptr;
+  bool always_on_top = false;
+};
+
+// The web context with the app scheme, the downloads and, with --automation,
+// the WebDriver hooks; then the view with the bridge script and handler.
+void create_web_view(Shell& shell);
+// The main window around the view: title, icon, restored size, maximised.
+void create_main_window(Shell& shell);
+
+// Handlers, by concern.
+void register_app_scheme(Shell& shell);
+void install_ipc_bridge(Shell& shell, WebKitUserContentManager* ucm);
+void connect_downloads(Shell& shell);
+void enable_automation(Shell& shell);
+void connect_navigation_policy(Shell& shell);
+
+// Window and web view operations of the page ("plugin:window|...").
+bridge::Answer run_window_operation(Shell& shell, const std::string& facility, const std::string& operation,
+                                    const json::value& args);
+
+// Whether the view currently shows a page of the application origin.
+bool view_on_app_origin(const Shell& shell);
+
+}  // namespace vk::shell
