@@ -1,6 +1,6 @@
 // Reading and writing whole collections through the store, beside the bare
 // floor for the same bytes: AES-256-GCM alone plus the file read or the
-// durable file write (write, fsync, rename). Prints each store figure over
+// durable file write (write, fsync, rename, fsync of the folder). Prints each store figure over
 // its floor, and a read under a passphrase key over a read under a raw key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -123,6 +123,9 @@ void BM_FloorWrite(benchmark::State& state) {
     ::fsync(fd);
     ::close(fd);
     ::rename(temp.c_str(), path.c_str());
+    int dir = ::open(f.root.db().c_str(), O_RDONLY | O_DIRECTORY);
+    ::fsync(dir);
+    ::close(dir);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -130,7 +133,7 @@ void BM_FloorWrite(benchmark::State& state) {
 void read_with_key(benchmark::State& state, const char* key) {
   set_key(key);
   Fixture& f = fixture();
-  const std::string name = f.collection(state.range(0)) + (key == kRawKey ? "" : "_pass");
+  const std::string name = f.collection(state.range(0)) + (key == kRawKey ? "_raw" : "_pass");
   if (auto w = store::write_docs(f.root.app(), name, f.of(state.range(0))); !w) state.SkipWithError(w.error().c_str());
   for (auto _ : state) {
     auto docs = store::read_docs(f.root.app(), name);
@@ -142,7 +145,9 @@ void read_with_key(benchmark::State& state, const char* key) {
 }
 
 void BM_StoreRead(benchmark::State& state) { read_with_key(state, kRawKey); }
-void BM_StoreReadPassphrase(benchmark::State& state) { read_with_key(state, kPassphrase); }
+// Second argument 0: the raw key, 1: a passphrase; run side by side so that
+// both meet the same state of the heap.
+void BM_KeyRead(benchmark::State& state) { read_with_key(state, state.range(1) ? kPassphrase : kRawKey); }
 
 void BM_FloorRead(benchmark::State& state) {
   Fixture& f = fixture();
@@ -167,15 +172,22 @@ BENCHMARK(BM_StoreWrite)->Apply(sizes);
 BENCHMARK(BM_FloorWrite)->Apply(sizes);
 BENCHMARK(BM_StoreRead)->Apply(sizes);
 BENCHMARK(BM_FloorRead)->Apply(sizes);
-BENCHMARK(BM_StoreReadPassphrase)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyRead)->Args({1'000, 0})->Args({1'000, 1})->Args({10'000, 0})->Args({10'000, 1})->Unit(benchmark::kMillisecond);
 
 // Keeps the real time of every run to print the ratios at the end.
+// Run with --benchmark_repetitions=5 on a quiet machine for steady ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // With --benchmark_repetitions the median of the repetitions counts.
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        seconds[r.run_name.str()] = r.GetAdjustedRealTime();
+      else if (r.run_type == Run::RT_Iteration && !seconds.count(r.run_name.str()))
+        seconds[r.run_name.str()] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -204,7 +216,7 @@ int main(int argc, char** argv) {
   }
   for (int n : {1'000, 10'000}) {
     const std::string arg = "/" + std::to_string(n);
-    double p = t("BM_StoreReadPassphrase" + arg), r = t("BM_StoreRead" + arg);
+    double r = t("BM_KeyRead" + arg + "/0"), p = t("BM_KeyRead" + arg + "/1");
     std::printf("passphrase read / raw-key read at %d documents: %.3fx\n", n, r > 0 ? p / r : 0.0);
   }
   benchmark::Shutdown();
