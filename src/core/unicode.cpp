@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cstring>
+
 namespace vk::unicode {
 
 namespace {
@@ -41,8 +43,20 @@ std::optional<Utf8Fault> first_fault(std::string_view text, std::size_t from) {
   const std::size_t n = text.size();
   std::size_t i = from;
   while (i < n) {
+    // ASCII runs, eight bytes at a time.
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, v + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const std::size_t start = i;
     const unsigned char first = v[i];
+    if (first < 0x80) {
+      ++i;
+      continue;
+    }
     const int width = sequence_width(first);
     if (width == 0) return Utf8Fault{start, 1};
     for (int k = 1; k < width; ++k) {

@@ -44,6 +44,17 @@ TEST(Unicode, Utf8Check) {
   }
 }
 
+TEST(Unicode, Utf8CheckFindsFaultsInLongText) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::string text(40, 'a');
+    text[at] = '\xff';
+    EXPECT_EQ(unicode::utf8_error(text), "invalid utf-8 sequence of 1 bytes from index " + std::to_string(at));
+    std::string good(40, 'a');
+    good.replace(at, 1, "\xC3\xA9");
+    EXPECT_FALSE(unicode::utf8_error(good)) << at;
+  }
+}
+
 TEST(Unicode, LowerCasingAndLossyText) {
   EXPECT_EQ(unicode::to_lower("ÄBC Straße İ"), "äbc straße i̇");
   EXPECT_EQ(unicode::to_lower(std::string("A\0B", 3)), std::string("a\0b", 3));
