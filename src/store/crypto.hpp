@@ -31,7 +31,9 @@ std::string base64_encode(std::string_view bytes);
 void base64_append(std::string& out, std::string_view bytes);
 Result<std::string> base64_decode(std::string_view text);
 std::string hex_encode(std::string_view bytes);
-// Fills the buffer from the operating system's random source.
+// Fills the buffer from the operating system's random source; false when
+// the source fails (then nothing that needs the bytes may go on).
 bool random_bytes(void* out, std::size_t n);
+inline constexpr const char* kRandomSourceFailed = "the operating system's random source failed";
 
 }  // namespace vk::store

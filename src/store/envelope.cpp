@@ -200,7 +200,7 @@ Result<std::string> encrypt_collection(const json::array& docs, std::string_view
   auto key = derive_db_key();
   if (!key) return err(key.error());
   unsigned char iv[kIvLen];
-  if (!random_bytes(iv, sizeof iv)) return err("the operating system's random source failed");
+  if (!random_bytes(iv, sizeof iv)) return err(kRandomSourceFailed);
   std::string_view iv_view(reinterpret_cast<const char*>(iv), sizeof iv);
   auto sealed = seal(*key, iv_view, additional_data, plain);
   if (!sealed) return err("encrypt failed (" + std::string(additional_data) + "): " + kCipherFailure);

@@ -1,10 +1,7 @@
 #include "store/time.hpp"
 
 #include <chrono>
-#include <stdexcept>
 
-#include "store/crypto.hpp"
-#include "store/object_id.hpp"
 
 namespace vk::store {
 
@@ -120,18 +117,6 @@ std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
   const i128 doy = (153 * mp + 2) / 5 + d - 1;
   const i128 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return static_cast<std::int64_t>(era * 146097 + doe);
-}
-
-Result<std::string> try_new_object_id() {
-  unsigned char bytes[12];
-  if (!random_bytes(bytes, sizeof bytes)) return err("the operating system's random source failed");
-  return hex_encode(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
-}
-
-std::string new_object_id() {
-  auto id = try_new_object_id();
-  if (!id) throw std::runtime_error(id.error());
-  return std::move(id).value();
 }
 
 }  // namespace vk::store
