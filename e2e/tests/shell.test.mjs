@@ -96,6 +96,29 @@ describe("desktop shell", () => {
     assert.equal(readFileSync(join(app.dirs.downloads, "report.csv"), "utf8"), "id,name\n1,Widget\n");
   });
 
+  it("serves the embedded files with their types, the policy on documents and deep links", async () => {
+    const r = await app.script(`
+      const get = async (path, init) => {
+        const res = await fetch(path, init);
+        return { status: res.status, type: res.headers.get("content-type"),
+                 csp: res.headers.get("content-security-policy"), acao: res.headers.get("access-control-allow-origin"),
+                 body: await res.text() };
+      };
+      const script = document.querySelector("script[type=module]").getAttribute("src");
+      return Promise.all([get("/"), get("/no/such/route"), get(script), get("/api/no-such-endpoint", { method: "POST", body: "{}" })]);`);
+    const [root, deep, js, api] = r;
+    assert.equal(root.status, 200);
+    assert.equal(root.type, "text/html; charset=utf-8");
+    assert.match(root.csp, /script-src 'self'/);
+    assert.equal(root.acao, "app://localhost");
+    assert.equal(deep.status, 200);
+    assert.equal(deep.body, root.body);
+    assert.equal(js.type, "text/javascript; charset=utf-8");
+    assert.equal(js.csp, null);
+    assert.equal(api.type, "application/json; charset=utf-8");
+    assert.equal(api.status, 404);
+  });
+
   it("stays on the app origin when the page tries to leave it", async () => {
     await app.script("window.location.href = 'file:///etc/hostname'");
     await new Promise((r) => setTimeout(r, 500));

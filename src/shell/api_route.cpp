@@ -14,14 +14,13 @@ bool api_route_available() { return true; }
 
 std::optional<HttpAnswer> route_api_request(bridge::States& states, std::string_view method, std::string_view path,
                                             std::string_view body) {
-  auto r = app::handle_api_request(states, method, path, body);
-  if (!r) return std::nullopt;
+  app::ApiAnswer r = app::handle_api_request(states, method, path, body);
   HttpAnswer a;
-  a.status = r->status;
+  a.status = r.status;
   a.content_type = "application/json";
   a.headers.emplace_back("Access-Control-Allow-Origin", kOrigin);
   a.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
-  a.body = r->body;
+  a.body = std::move(r.json);
   return a;
 }
 #else

@@ -71,7 +71,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     auto answer = bridge::dispatch_command(shell.registry, shell.states, call);
     pending->tagged =
         tagged_reply(answer ? *answer : bridge::Answer::reject(command_not_found(call.command)));
-    g_idle_add(
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         +[](gpointer p) -> gboolean {
           auto* done = static_cast<PendingReply*>(p);
           settle(done->reply, done->js, done->tagged);
@@ -80,7 +81,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
           delete done;
           return G_SOURCE_REMOVE;
         },
-        pending);
+        pending, nullptr);
   });
   return TRUE;
 }

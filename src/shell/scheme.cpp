@@ -63,7 +63,8 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
       auto answer = route_api_request(shell.states, m, path, body);
       pending->answer =
           answer ? std::move(*answer) : serve_embedded_file(*shell.context.files, embedded_uri, kOrigin);
-      g_idle_add(
+      g_idle_add_full(
+          G_PRIORITY_DEFAULT,
           +[](gpointer p) -> gboolean {
             auto* done = static_cast<PendingApi*>(p);
             finish(done->request, done->answer);
@@ -71,7 +72,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
             delete done;
             return G_SOURCE_REMOVE;
           },
-          pending);
+          pending, nullptr);
     });
     return;
   }
