@@ -72,5 +72,18 @@ TEST(EmbedTool, StoresIdenticalFilesOnce) {
   fs::remove(out);
 }
 
+// Without a front-end build the table still has a start document.
+TEST(EmbedTool, PlaceholderHoldsOnlyAStartDocument) {
+  namespace fs = std::filesystem;
+  fs::path out = fs::temp_directory_path() / ("vk-embed-placeholder-" + std::to_string(::getpid()) + ".cpp");
+  std::string cmd = std::string(VK_EMBED) + " --placeholder --function t --out " + out.string() + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("{\"/index.html\", 0}"), std::string::npos);
+  EXPECT_NE(text.find("1 files, 1 streams"), std::string::npos);
+  fs::remove(out);
+}
+
 }  // namespace
 }  // namespace vk::shell
