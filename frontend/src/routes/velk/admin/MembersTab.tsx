@@ -67,13 +67,8 @@ function ModuleAccessDialog({ member, onClose, notify, reload }: { member: Doc; 
             <FormControlLabel
               key={key}
               label={label}
-              control={
-                <Checkbox
-                  checked={selected.includes(key)}
-                  onChange={(e) => toggle(key, e.target.checked)}
-                  slotProps={{ input: { 'data-testid': `module-${key}` } as React.InputHTMLAttributes<HTMLInputElement> }}
-                />
-              }
+              data-testid={`module-${key}`}
+              control={<Checkbox checked={selected.includes(key)} onChange={(e) => toggle(key, e.target.checked)} />}
             />
           ))}
         </Box>

@@ -1,6 +1,6 @@
 // The receipt switches the design tab offers, in groups, with their defaults.
 
-export const DEFAULT_TAGLINE = 'Smart business, simply done.';
+export const DEFAULT_TAGLINE = 'Sell, stock and account in one place';
 
 export const RECEIPT_GROUPS: Array<{ title: string; features: Array<[key: string, label: string]> }> = [
   {

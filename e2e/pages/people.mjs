@@ -1,0 +1,133 @@
+// Steps a person takes in the app, for the page tests: typing into fields,
+// pressing buttons by their label, signing up, in and out.
+import { By, Key, until } from "selenium-webdriver";
+
+const STEP_MS = 20_000;
+
+/** An XPath literal for any text (quotes included). */
+function literal(text) {
+  if (!text.includes("'")) return `'${text}'`;
+  return `concat('${text.split("'").join(`', "'", '`)}')`;
+}
+
+export async function byTestId(app, id) {
+  return app.session.wait(until.elementLocated(By.css(`[data-testid="${id}"]`)), STEP_MS);
+}
+
+/** The first visible, enabled element whose own text (trimmed) is the label. */
+export async function clickText(app, label, tag = "*") {
+  const xpath = `//${tag}[normalize-space(.)=${literal(label)}]`;
+  const el = await app.session.wait(async () => {
+    for (const candidate of await app.session.findElements(By.xpath(xpath))) {
+      if ((await candidate.isDisplayed()) && (await candidate.isEnabled())) return candidate;
+    }
+    return null;
+  }, STEP_MS, `clickable "${label}"`);
+  await app.session.executeScript("arguments[0].scrollIntoView({block: 'center'})", el);
+  await el.click();
+  return el;
+}
+
+export const clickButton = (app, label) => clickText(app, label, "button");
+
+export async function type(app, testId, text) {
+  const el = await byTestId(app, testId);
+  await app.session.wait(until.elementIsVisible(el), STEP_MS);
+  await el.click();
+  await el.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
+  if (text !== "") await el.sendKeys(text);
+  return el;
+}
+
+export async function pathname(app) {
+  return app.script("return window.location.pathname");
+}
+
+export async function waitForPath(app, path) {
+  await app.session.wait(async () => (await pathname(app)) === path, STEP_MS, `path ${path}`);
+}
+
+/** Client-side navigation, as a link inside the front end does it. */
+export async function go(app, path) {
+  await app.script(
+    "window.history.pushState({}, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));",
+    path,
+  );
+  await waitForPath(app, path);
+}
+
+export async function menuEntries(app) {
+  return app.script(
+    "return [...document.querySelectorAll('[data-testid=side-drawer] [data-testid=menu-entry]')].map((e) => e.textContent.trim())",
+  );
+}
+
+export async function signUpOwner(app, person) {
+  await clickButton(app, "Log in with a new user");
+  await fillAccount(app, person);
+  await type(app, "company-name-input", person.company);
+  await clickButton(app, "Create account");
+  await waitForPath(app, "/dashboard");
+}
+
+export async function signUpMember(app, person, companyName) {
+  await clickButton(app, "Log in with a new user");
+  await clickButton(app, "Join company");
+  await fillAccount(app, person);
+  const picker = await type(app, "company-picker-input", companyName);
+  await clickText(app, companyName, "li").catch(async () => {
+    await picker.sendKeys(Key.ARROW_DOWN, Key.ENTER);
+  });
+  await clickButton(app, "Create account");
+  await waitForPath(app, "/dashboard");
+}
+
+async function fillAccount(app, person) {
+  await type(app, "first-name-input", person.firstName);
+  await type(app, "last-name-input", person.lastName);
+  await type(app, "email-input", person.email);
+  await type(app, "username-input", person.username);
+  await type(app, "password-input", person.password);
+}
+
+export async function signOut(app) {
+  await (await byTestId(app, "account-menu-button")).click();
+  await (await byTestId(app, "logout-item")).click();
+  await waitForPath(app, "/sign-in");
+}
+
+/** From the profile picker: the person's tile, then the password. */
+export async function signInFromPicker(app, person, password = person.password) {
+  await app.waitForText("Select your profile");
+  const tile = await app.session.wait(
+    until.elementLocated(By.css(`button[aria-label="${person.firstName} ${person.lastName}"]`)),
+    STEP_MS,
+  );
+  await tile.click();
+  await type(app, "password-input", password);
+  await clickButton(app, "Continue");
+}
+
+/** Opens a side-menu section (when closed) and then one of its entries. */
+export async function openMenuEntry(app, sectionTitle, entry) {
+  const visible = await app.script(
+    "return [...document.querySelectorAll('[data-testid=side-drawer] [data-testid=menu-entry]')].some((e) => e.innerText.trim() === arguments[0])",
+    entry,
+  );
+  if (!visible) await clickText(app, sectionTitle, "span");
+  await clickText(app, entry, "p");
+}
+
+/** The text of the first element matching a selector, as the page holds it. */
+export async function textOf(app, selector) {
+  return app.script("const el = document.querySelector(arguments[0]); return el ? el.textContent.trim() : null", selector);
+}
+
+/** Presses the element of a test id the way a person would, once it can be reached. */
+export async function press(app, testId) {
+  const el = await byTestId(app, testId);
+  await app.session.executeScript("arguments[0].scrollIntoView({block: 'center'})", el);
+  await app.session.wait(until.elementIsVisible(el), STEP_MS);
+  await el.click();
+  return el;
+}
