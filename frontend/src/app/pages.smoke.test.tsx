@@ -100,11 +100,19 @@ describe('pages over a fake back end', () => {
     expect(screen.getByText('POS')).toBeTruthy();
   });
 
-  it('renders the static pages', async () => {
-    open('/docs/users', false);
-    expect(await screen.findByText('Master daily operations faster')).toBeTruthy();
-    cleanup();
-    open('/nowhere/at/all', false);
-    expect(await screen.findByText('Page Not Found')).toBeTruthy();
+  it.each([
+    ['/docs', false, 'Learn the system fast'],
+    ['/docs/users', false, 'Master daily operations faster'],
+    ['/docs/developer', false, 'Customize safely, ship faster'],
+    ['/about', false, 'Our Mission'],
+    ['/info', false, "Welcome! Let's get started"],
+    ['/sign-up', false, 'Create company account'],
+    ['/nowhere/at/all', false, 'Page Not Found'],
+    ['/logs', true, 'Welcome to The School!'],
+    ['/notifications', true, 'Notifications Example'],
+    ['/profile', true, 'Manage your personal account details for this device.'],
+  ])('renders %s', async (path, signedIn, text) => {
+    open(path, signedIn);
+    expect(await screen.findByText(text)).toBeTruthy();
   });
 });
