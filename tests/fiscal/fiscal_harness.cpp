@@ -1,6 +1,7 @@
 #include "fiscal/fiscal_harness.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -66,9 +67,17 @@ FakeFdms::FakeFdms() {
   std::string dir = dir_.string();
   std::vector<char*> argv = {const_cast<char*>("python3"), script.data(), const_cast<char*>("--dir"), dir.data(),
                              nullptr};
+  // Its output goes to a file of its folder, so that it never holds the
+  // test's own output open.
+  const std::string output = (dir_ / "output.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("cannot start the fake fiscal service");
+  const int spawned = posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start the fake fiscal service");
   pid_ = pid;
   const auto ready = dir_ / "ready.json";
   for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i)

@@ -42,7 +42,7 @@ import tempfile
 import threading
 import time
 
-LOCK = threading.Lock()
+LOCK = threading.RLock()
 WORKDIR = ""
 ACTIVATION_KEY = ""
 CA_CERT = ""
@@ -508,6 +508,15 @@ def main():
     with open(ready + ".tmp", "w") as f:
         json.dump({"port": port, "ca": CA_CERT}, f)
     os.replace(ready + ".tmp", ready)
+    # The fake ends with the test process that started it.
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        server.shutdown()
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     try:
         server.serve_forever(poll_interval=0.1)
     except KeyboardInterrupt:
