@@ -29,6 +29,7 @@ for (let i = 0; i < runs; i++) {
     if (i === 0) {
       roundTrip = await app.script(`
         const n = 1000;
+        for (let i = 0; i < 200; i++) await window.varkona.invoke("health_check", {});  // warm-up
         let t = performance.now();
         for (let i = 0; i < n; i++) await window.varkona.invoke("health_check", {});
         const sequential = (performance.now() - t) / n;
