@@ -70,17 +70,18 @@ std::optional<std::string> mark_order_fiscalised(const store::AppState& app, std
   patch["fiscal"] = submitted.result;
   patch["fiscalisedAt"] = store::now_iso();
   patch[kFiscalLinesKey] = submitted.lines;
-  auto updated = store::update_doc(app, kOrdersCollection, order_id, patch);
+  auto updated = store::update_org_doc(app, kOrdersCollection, org_id, order_id, patch);
   if (!updated) return "Receipt accepted by FDMS, but the sale could not be updated: " + updated.error();
   return std::nullopt;
 }
 
-FiscalResult refund_without_credit_note(const store::AppState& app, const std::string& order_id) {
+FiscalResult refund_without_credit_note(const store::AppState& app, std::string_view org_id,
+                                        const std::string& order_id) {
   json::object patch;
   patch["status"] = "refunded";
   patch["refundedAt"] = store::now_iso();
   patch["refundedWithoutFiscalCreditNote"] = true;
-  (void)store::update_doc(app, kOrdersCollection, order_id, patch);
+  (void)store::update_org_doc(app, kOrdersCollection, org_id, order_id, patch);
   FiscalResult r;
   r.success = true;
   r.skipped = true;
@@ -220,7 +221,7 @@ FiscalResult fiscalise_credit_note(const store::AppState& app, const auth::Sessi
 
   auto state = ensure_fiscal_day_open(app, session, org);
   if (!state)
-    return is_offline(state.failure()) ? refund_without_credit_note(app, order_id)
+    return is_offline(state.failure()) ? refund_without_credit_note(app, org, order_id)
                                        : fiscal_failure_result(state.error());
 
   ReceiptInput in = receipt_from_settings(settings, *state);
@@ -234,7 +235,7 @@ FiscalResult fiscalise_credit_note(const store::AppState& app, const auth::Sessi
   in.receipt_type = "CREDITNOTE";
   auto submitted = submit_fiscal_receipt(app, settings, *state, std::move(in));
   if (!submitted)
-    return is_offline(submitted.failure()) ? refund_without_credit_note(app, order_id)
+    return is_offline(submitted.failure()) ? refund_without_credit_note(app, org, order_id)
                                            : fiscal_failure_result(submitted.error());
 
   json::object patch;
@@ -242,7 +243,7 @@ FiscalResult fiscalise_credit_note(const store::AppState& app, const auth::Sessi
   patch["refundedAt"] = store::now_iso();
   patch["creditNoteFiscal"] = submitted->result;
   std::optional<std::string> warning = submitted->warning;
-  auto updated = store::update_doc(app, kOrdersCollection, order_id, patch);
+  auto updated = store::update_org_doc(app, kOrdersCollection, org, order_id, patch);
   if (!updated) add_warning(warning, "Credit note accepted by FDMS, but the sale could not be updated: " + updated.error());
   return fiscal_success(json::value(std::move(submitted->result)), std::move(warning));
 }

@@ -24,7 +24,9 @@ class FiscalFlow : public FiscalTest {
   void SetUp() override { use_fake(1000); }
 
   void put_orders() {
+    // Another organisation's order comes first under the same id.
     put_docs("pos_orders", R"([
+      {"_id":"o1","orgId":"other","status":"completed","total":9},
       {"_id":"o1","orgId":"org-1","orderId":"ORD-1","status":"completed","total":25,"paymentMethod":"cash",
        "items":[{"name":"Tea","price":10,"quantity":2},{"name":"Water","price":5,"quantity":1}]},
       {"_id":"o2","orgId":"org-1","orderId":"ORD-2","status":"completed","total":3,"paymentMethod":"card",
@@ -57,7 +59,7 @@ class FiscalFlow : public FiscalTest {
   }
   json::object order(const char* id) {
     for (auto& d : docs("pos_orders"))
-      if (str(d, "_id") == id) return d.as_object();
+      if (str(d, "_id") == id && str(d, "orgId") == kOrg) return d.as_object();
     return {};
   }
   std::string state_summary() {
@@ -344,6 +346,10 @@ TEST_F(FiscalFlow, ASaleForAnUnknownOrderIsFiscalisedAndChangesNoOrder) {
   sale_ok(sale_tea("o3"));  // another organisation's order
   sale_ok(sale_tea("nope"));
   EXPECT_EQ(text(docs("pos_orders")), before);
+  // The organisation's own o1, not the other one's before it.
+  sale_ok(sale_tea("o1"));
+  EXPECT_EQ(text(docs("pos_orders")[0]), R"({"_id":"o1","orgId":"other","status":"completed","total":9})");
+  EXPECT_TRUE(order("o1").contains("fiscal"));
 }
 
 TEST_F(FiscalFlow, PingRefreshAndTaxpayerVerification) {
