@@ -187,6 +187,10 @@ void FiscalTest::use_fake(long timeout_ms) {
   fake.reset();
   ::setenv("VARKONA_FDMS_TEST_URL", fake.url().c_str(), 1);
   ::setenv("VARKONA_FDMS_CA_FILE", fake.ca_file().c_str(), 1);
+  set_timeout(timeout_ms);
+}
+
+void FiscalTest::set_timeout(long timeout_ms) {
   ::setenv("VARKONA_FDMS_TIMEOUT_MS", std::to_string(timeout_ms).c_str(), 1);
 }
 

@@ -59,8 +59,9 @@ class FiscalTest : public ::testing::Test {
   FiscalTest();
 
   // The fiscal settings point at the fake service (trusted through its
-  // authority) with a short time-out.
-  void use_fake(long timeout_ms = 1500);
+  // authority). Tests of time-outs shorten the time-out themselves.
+  void use_fake(long timeout_ms = 5000);
+  void set_timeout(long timeout_ms);
   // Registers a new device with the fake, switches fiscalisation on and
   // pulls the configuration. Returns the device id.
   std::int64_t register_device();

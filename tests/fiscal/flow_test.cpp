@@ -21,7 +21,7 @@ namespace {
 
 class FiscalFlow : public FiscalTest {
  protected:
-  void SetUp() override { use_fake(1000); }
+  void SetUp() override { use_fake(); }
 
   void put_orders() {
     // Another organisation's order comes first under the same id.
@@ -69,10 +69,24 @@ class FiscalFlow : public FiscalTest {
     s.erase("previousReceiptHash");
     return text(s);
   }
-  void corrupt_later(const char* collection, int after_ms) {
+  // Makes the collection's file unreadable once the fake has received the
+  // endpoint's next request (which a delay fault then holds up).
+  void corrupt_when_received(const char* collection, const char* endpoint) {
     const auto file = root.db() / store::collection_file_name(collection);
-    corrupter = std::thread([file, after_ms] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+    const std::size_t seen = FakeFdms::shared().log_size();
+    const std::string suffix = std::string("/") + endpoint;
+    corrupter = std::thread([file, seen, suffix] {
+      for (int i = 0; i < 1000; ++i) {
+        auto log = FakeFdms::shared().log();
+        bool received = false;
+        for (std::size_t k = seen; k < log.size(); ++k) {
+          const std::string path = str(log[k], "path");
+          received = received || (path.size() > suffix.size() &&
+                                  path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0);
+        }
+        if (received) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       std::ofstream(file) << "{\"v\":1,\"algo\":\"AES-256-GCM\",\"iv\":\"AAAA\",\"tag\":\"AAAA\",\"data\":\"AAAA\"}";
     });
   }
@@ -208,8 +222,10 @@ TEST_F(FiscalFlow, AnUnreachableOrSlowServiceLetsTheSaleCompleteUnfiscalised) {
   ::setenv("VARKONA_FDMS_TEST_URL", ("https://127.0.0.1:" + std::to_string(closed_port())).c_str(), 1);
   EXPECT_EQ(sale_tea("o2"), offline);
   ::setenv("VARKONA_FDMS_TEST_URL", fake_url.c_str(), 1);
-  FakeFdms::shared().fault(R"({"endpoint":"SubmitReceipt","delayMs":2500,"status":503,"text":"late"})");
+  set_timeout(1000);
+  FakeFdms::shared().fault(R"({"endpoint":"SubmitReceipt","delayMs":3000,"status":503,"text":"late"})");
   EXPECT_EQ(sale_tea("o2"), offline);
+  set_timeout(5000);
   FakeFdms::shared().fault(R"({"endpoint":"SubmitReceipt","reset":true})");
   EXPECT_EQ(sale_tea("o2"), offline);
   FakeFdms::shared().fault(R"({"endpoint":"SubmitReceipt","status":502,"text":"Bad Gateway"})");
@@ -321,8 +337,8 @@ TEST_F(FiscalFlow, AnAcceptedReceiptIsASuccessEvenWhenALocalStepFailsAfterIt) {
   register_device();
   put_orders();
   ok("fiscal_open_day_cmd");
-  FakeFdms::shared().fault(R"({"endpoint":"SubmitReceipt","delayMs":600})");
-  corrupt_later("zimra_fiscal_state", 200);
+  FakeFdms::shared().fault(R"({"endpoint":"SubmitReceipt","delayMs":1000})");
+  corrupt_when_received("zimra_fiscal_state", "SubmitReceipt");
   auto reply = json::parse(sale_tea());
   ASSERT_TRUE(reply);
   EXPECT_EQ(at(*reply, "success"), json::value(true));
@@ -332,8 +348,8 @@ TEST_F(FiscalFlow, AnAcceptedReceiptIsASuccessEvenWhenALocalStepFailsAfterIt) {
   corrupter.join();
 
   // A configuration that cannot be stored is reported as a failure.
-  FakeFdms::shared().fault(R"({"endpoint":"GetConfig","delayMs":600})");
-  corrupt_later("zimra_fiscal_settings", 200);
+  FakeFdms::shared().fault(R"({"endpoint":"GetConfig","delayMs":1000})");
+  corrupt_when_received("zimra_fiscal_settings", "GetConfig");
   const std::string sync = fail("fiscal_sync_config_cmd");
   EXPECT_FALSE(sync.empty());
   EXPECT_EQ(sync.find("Fake Traders"), std::string::npos);

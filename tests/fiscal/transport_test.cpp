@@ -14,7 +14,7 @@ namespace {
 class Transport : public FiscalTest {
  protected:
   void SetUp() override {
-    use_fake(1000);
+    use_fake();
     register_device();
     creds = fiscal_device_credentials(settings_doc());
   }
@@ -120,12 +120,13 @@ TEST_F(Transport, RegisterDeviceWantsACertificateInItsAnswer) {
 
 TEST_F(Transport, TimeOutsUnreachableServicesAndResets) {
   auto& fake = FakeFdms::shared();
-  fake.fault(R"({"endpoint":"Ping","delayMs":2500,"status":200,"json":{}})");
+  set_timeout(1000);
+  fake.fault(R"({"endpoint":"Ping","delayMs":3000,"status":200,"json":{}})");
   auto slow = fdms_ping("test", device_id, creds);
   EXPECT_EQ(slow.error(), "FDMS request timed out");
   EXPECT_TRUE(slow.failure().offline);
 
-  fake.fault(R"({"endpoint":"VerifyTaxpayerInformation","delayMs":2500,"status":200,"json":{}})");
+  fake.fault(R"({"endpoint":"VerifyTaxpayerInformation","delayMs":3000,"status":200,"json":{}})");
   auto slow_public = fdms_verify_taxpayer("test", device_id, "ACT-0001");
   EXPECT_EQ(slow_public.error(),
             "error sending request for url (" + public_url("test", device_id, "VerifyTaxpayerInformation") + ")");
