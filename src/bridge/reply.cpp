@@ -18,6 +18,20 @@ std::string write_api_response(const ApiResponse& r) {
   return out;
 }
 
+namespace {
+
+template <class T>
+ApiResponse envelope_of(const Result<T>& r) {
+  return r ? ApiResponse::ok(*r) : ApiResponse::fail(r.error());
+}
+
+}  // namespace
+
+ApiResponse envelope(const Result<json::value>& r) { return envelope_of(r); }
+ApiResponse envelope(const Result<json::array>& r) { return envelope_of(r); }
+ApiResponse envelope(const Result<json::object>& r) { return envelope_of(r); }
+ApiResponse envelope(const Result<bool>& r) { return envelope_of(r); }
+
 json::value ApiResponse::data_value() const {
   if (!data) return nullptr;
   auto v = json::parse(*data);
