@@ -2,16 +2,19 @@
 // arguments in order, calls one service and replies in the envelope.
 #include "accounting/backfill.hpp"
 #include "accounting/chart.hpp"
-#include "accounting/command_support.hpp"
 #include "accounting/journal.hpp"
 #include "accounting/reconciliation.hpp"
 #include "accounting/settings.hpp"
 #include "accounting/statements.hpp"
 #include "accounting/trial_balance.hpp"
+#include "auth/command_states.hpp"
+#include "bridge/call.hpp"
 
 namespace vk::accounting {
 
+using auth::bind_states;
 using bridge::Call;
+using bridge::envelope;
 
 void register_commands(bridge::Registry& r) {
   r.add("accounting_get_settings_cmd", [](Call& c) {

@@ -1,4 +1,5 @@
 // auth_* commands: device profiles, sign-in, sign-up, current user, sign-out.
+#include "auth/command_states.hpp"
 #include "auth/profiles.hpp"
 #include "auth/session.hpp"
 #include "auth/signin.hpp"
@@ -39,50 +40,43 @@ void register_commands(bridge::Registry& r) {
   r.add("auth_list_public_profiles",
         [](Call& c) { reply_text(c, list_public_profiles(c.state<store::AppState>("app"))); });
   r.add("auth_list_offline_users", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<SessionState>("session");
-    reply_text(c, list_offline_users(app, session));
+    auto s = bind_states(c);
+    reply_text(c, list_offline_users(s.app, s.session));
   });
   r.add("auth_delete_offline_user", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<SessionState>("session");
+    auto s = bind_states(c);
     auto user_id = c.text("userId");
-    c.reply(delete_offline_account(app, session, user_id));
+    c.reply(delete_offline_account(s.app, s.session, user_id));
   });
   r.add("auth_login", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<SessionState>("session");
+    auto s = bind_states(c);
     auto identifier = c.text("identifier");
     auto password = c.text("password");
-    reply_text(c, login(app, session, identifier, password));
+    reply_text(c, login(s.app, s.session, identifier, password));
   });
   r.add("auth_get_current_user", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<SessionState>("session");
-    c.reply_text(current_user(app, session).value_or("null"));
+    auto s = bind_states(c);
+    c.reply_text(current_user(s.app, s.session).value_or("null"));
   });
   r.add("auth_logout", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<SessionState>("session");
-    auto s = sign_out(store::secrets_dir(app), session);
-    if (s) c.reply_text("null");
-    else c.reject(s.error());
+    auto s = bind_states(c);
+    auto out = sign_out(store::secrets_dir(s.app), s.session);
+    if (out) c.reply_text("null");
+    else c.reject(out.error());
   });
   r.add("auth_register_owner", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<SessionState>("session");
+    auto s = bind_states(c);
     auto person = person_args(c);
     auto company_name = c.text("companyName");
-    reply_text(c, register_owner(app, session, person, company_name));
+    reply_text(c, register_owner(s.app, s.session, person, company_name));
   });
   r.add("auth_register_join", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<SessionState>("session");
+    auto s = bind_states(c);
     auto person = person_args(c);
     auto company_id = c.text("companyId");
     auto company_name = c.text("companyName");
     auto owner_id = c.text("ownerId");
-    reply_text(c, register_join(app, session, person, company_id, company_name, owner_id));
+    reply_text(c, register_join(s.app, s.session, person, company_id, company_name, owner_id));
   });
 }
 

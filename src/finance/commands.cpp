@@ -1,6 +1,7 @@
 // The finance_* commands: each binds `app`, `session`, then its own
 // arguments in order, calls one service and replies in the envelope.
-#include "accounting/command_support.hpp"
+#include "auth/command_states.hpp"
+#include "bridge/call.hpp"
 #include "bridge/records.hpp"
 #include "finance/budget_reports.hpp"
 #include "finance/budgets.hpp"
@@ -15,9 +16,9 @@
 
 namespace vk::finance {
 
-using accounting::bind_states;
-using accounting::envelope;
+using auth::bind_states;
 using bridge::Call;
+using bridge::envelope;
 
 namespace {
 

@@ -1,73 +1,56 @@
 // The point of sale's commands: orders, their completion, register
 // activity and the menu. All answer business failures in the envelope.
-#include "auth/session_state.hpp"
+#include "auth/command_states.hpp"
 #include "bridge/call.hpp"
 #include "pos/commands.hpp"
 #include "pos/complete.hpp"
 #include "pos/menu.hpp"
 #include "pos/orders.hpp"
-#include "store/paths.hpp"
 
 namespace vk::pos {
 
-namespace {
-
-using bridge::ApiResponse;
 using bridge::Call;
-
-void answer(Call& c, const Result<json::value>& r) {
-  c.reply(r ? ApiResponse::ok(*r) : ApiResponse::fail(r.error()));
-}
-
-}  // namespace
+using bridge::envelope;
 
 void register_commands(bridge::Registry& r) {
   r.add("pos_create_order_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto data = c.value("data");
-    answer(c, create_pos_order(app, session, data));
+    c.reply(envelope(create_pos_order(s.app, s.session, data)));
   });
   r.add("pos_complete_order_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto input = c.record<bridge::CompletePosOrderInput>("input");
-    answer(c, complete_pos_order(app, session, input.orderId, input.method, input.reference));
+    c.reply(envelope(complete_pos_order(s.app, s.session, input.orderId, input.method, input.reference)));
   });
   r.add("pos_get_orders_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto limit = c.opt_uint("limit").value_or(50);
-    answer(c, list_pos_orders(app, session, limit));
+    c.reply(envelope(list_pos_orders(s.app, s.session, limit)));
   });
   r.add("pos_get_register_activity_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto limit = c.opt_uint("limit").value_or(100);
-    answer(c, get_register_activity(app, session, limit));
+    c.reply(envelope(get_register_activity(s.app, s.session, limit)));
   });
   r.add("pos_get_menu_items_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto category_id = c.opt_text("categoryId");
     auto include_unavailable = c.opt_bool("includeUnavailable").value_or(false);
-    answer(c, list_menu_items(app, session, category_id, include_unavailable));
+    c.reply(envelope(list_menu_items(s.app, s.session, category_id, include_unavailable)));
   });
   r.add("pos_get_menu_categories_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
-    answer(c, list_menu_categories(app, session));
+    auto s = auth::bind_states(c);
+    c.reply(envelope(list_menu_categories(s.app, s.session)));
   });
   r.add("pos_sync_inventory_to_pos_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto input = c.record<bridge::SyncInventoryToPosInput>("input");
-    answer(c, sync_inventory_item_to_pos(app, session, input));
+    c.reply(envelope(sync_inventory_item_to_pos(s.app, s.session, input)));
   });
   r.add("pos_get_inventory_items_for_pos_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
-    answer(c, list_inventory_items_for_pos(app, session));
+    auto s = auth::bind_states(c);
+    c.reply(envelope(list_inventory_items_for_pos(s.app, s.session)));
   });
 }
 

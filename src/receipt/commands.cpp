@@ -1,10 +1,9 @@
 // The receipt design commands. Reading never fails: without a usable
 // session or organisation it answers success with null data.
-#include "auth/session_state.hpp"
+#include "auth/command_states.hpp"
 #include "bridge/call.hpp"
 #include "receipt/commands.hpp"
 #include "receipt/design.hpp"
-#include "store/paths.hpp"
 
 namespace vk::receipt {
 
@@ -13,16 +12,14 @@ using bridge::Call;
 
 void register_commands(bridge::Registry& r) {
   r.add("receipt_get_design_for_current_org_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
-    c.reply(ApiResponse::ok(get_receipt_design(app, session)));
+    auto s = auth::bind_states(c);
+    c.reply(ApiResponse::ok(get_receipt_design(s.app, s.session)));
   });
   r.add("receipt_update_design_for_current_org_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto settings = c.value("settings");
-    auto design = update_receipt_design(app, session, settings);
-    c.reply(design ? ApiResponse::ok(*design) : ApiResponse::fail(design.error()));
+    auto design = update_receipt_design(s.app, s.session, settings);
+    c.reply(bridge::envelope(design));
   });
 }
 

@@ -2,6 +2,7 @@
 // paths and the raw store commands. All reply with bare values. The raw read
 // and write bypass every organisation, so only a signed-in organisation owner
 // may use them; they reject with the guard's or the store's error text.
+#include "auth/command_states.hpp"
 #include "auth/guards.hpp"
 #include "bridge/call.hpp"
 #include "store/inspect.hpp"
@@ -24,22 +25,20 @@ void register_commands(bridge::Registry& r) {
   });
 
   r.add("read_collection", [](bridge::Call& c) {
-    auto& app = c.state<store::AppState>("state");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c, "state");
     auto collection = c.text("collection");
-    if (auto owner = auth::require_org_owner(app, session); !owner) return c.reject(owner.error());
-    auto docs = store::read_collection(app, collection);
+    if (auto owner = auth::require_org_owner(s.app, s.session); !owner) return c.reject(owner.error());
+    auto docs = store::read_collection(s.app, collection);
     if (!docs) return c.reject(docs.error());
     c.reply_value(*docs);
   });
 
   r.add("write_collection", [](bridge::Call& c) {
-    auto& app = c.state<store::AppState>("state");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c, "state");
     auto collection = c.text("collection");
     auto docs = c.list("docs");
-    if (auto owner = auth::require_org_owner(app, session); !owner) return c.reject(owner.error());
-    auto written = store::write_collection(app, collection, docs);
+    if (auto owner = auth::require_org_owner(s.app, s.session); !owner) return c.reject(owner.error());
+    auto written = store::write_collection(s.app, collection, docs);
     if (!written) return c.reject(written.error());
     c.reply_text("null");
   });

@@ -1,4 +1,5 @@
 // user_profile_* commands: the signed-in person's own profile.
+#include "auth/command_states.hpp"
 #include "bridge/call.hpp"
 #include "user_profile/profile.hpp"
 
@@ -8,20 +9,17 @@ using bridge::Call;
 
 void register_commands(bridge::Registry& r) {
   r.add("user_profile_get_current_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
-    c.reply(get_user_profile(app, session));
+    auto s = auth::bind_states(c);
+    c.reply(get_user_profile(s.app, s.session));
   });
   r.add("user_profile_update_current_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto input = c.record<bridge::UserProfileInput>("input");
-    c.reply(update_user_profile(app, session, input));
+    c.reply(update_user_profile(s.app, s.session, input));
   });
   r.add("user_profile_get_display_name_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
-    c.reply_text(json::quote(get_profile_display_name(app, session)));
+    auto s = auth::bind_states(c);
+    c.reply_text(json::quote(get_profile_display_name(s.app, s.session)));
   });
 }
 

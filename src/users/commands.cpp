@@ -1,4 +1,5 @@
 // users_* commands: the organisation's members and their module rights.
+#include "auth/command_states.hpp"
 #include "bridge/call.hpp"
 #include "users/service.hpp"
 
@@ -8,15 +9,13 @@ using bridge::Call;
 
 void register_commands(bridge::Registry& r) {
   r.add("users_get_members_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
-    c.reply(users_get_members(app, session));
+    auto s = auth::bind_states(c);
+    c.reply(users_get_members(s.app, s.session));
   });
   r.add("users_update_allowed_modules_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto s = auth::bind_states(c);
     auto input = c.record<bridge::UpdateUserAllowedModulesInput>("input");
-    c.reply(users_update_allowed_modules(app, session, input));
+    c.reply(users_update_allowed_modules(s.app, s.session, input));
   });
 }
 
