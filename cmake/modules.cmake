@@ -1,11 +1,12 @@
-# varkona_module(NAME [DEPS dep...] [LIBS lib...])
+# varkona_module(NAME [DEPS dep...] [LIBS lib...] [TEST_DEPS dep...])
 #   Builds src/NAME/*.cpp into the static library vk_NAME, linked to the
 #   libraries vk_DEP for each dependency and to LIBS. When tests/NAME holds
-#   sources, they become the GoogleTest executable vk_NAME_tests.
+#   sources, they become the GoogleTest executable vk_NAME_tests, linked
+#   also to vk_DEP for each TEST_DEPS entry (e.g. testsupport_commands).
 #   A module whose folder holds commands.cpp defines
 #   vk::NAME::register_commands(vk::bridge::Registry&), which vk_backend calls.
 function(varkona_module name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
   if(srcs)
     set(scope PUBLIC)
@@ -26,6 +27,9 @@ function(varkona_module name)
   if(tests)
     add_executable(vk_${name}_tests ${tests})
     target_link_libraries(vk_${name}_tests PRIVATE vk_${name} vk_testsupport GTest::gtest_main GTest::gmock)
+    foreach(dep ${M_TEST_DEPS})
+      target_link_libraries(vk_${name}_tests PRIVATE vk_${dep})
+    endforeach()
     gtest_discover_tests(vk_${name}_tests DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()
