@@ -28,7 +28,7 @@ class Admin : public ::testing::Test {
     EXPECT_EQ(approved, R"({"success":true,"data":null})");
   }
   std::string answer(const std::string& cmd, const std::string& body = "{}") {
-    auto a = h.call(cmd, body);
+    auto a = h.answer(cmd, body);
     return (a.rejected ? "rejected: " : "") + a.text;
   }
   json::value user_doc(const std::string& id) {

@@ -99,7 +99,7 @@ TEST_F(AuthCommands, FailedMirrorRefreshLeavesNobodySignedIn) {
   std::string why = h.rejection("auth_login", R"({"identifier":"a@x.io","password":"pw"})");
   EXPECT_NE(why, "Invalid email/username or password");
   EXPECT_EQ(h.reply_text("auth_get_current_user"), "null");
-  EXPECT_FALSE(fs::exists(h.root.secrets() / "session.json"));
+  EXPECT_FALSE(fs::exists(h.root().secrets() / "session.json"));
 }
 
 TEST_F(AuthCommands, FailedSignUpIsUndoneSoARetryWorks) {
@@ -189,7 +189,7 @@ TEST_F(AuthCommands, OwnerListsEveryAccountAndRemovesOnlyOwnCompanyAccounts) {
 TEST_F(AuthCommands, SignOutDeletesTheFileAndTwiceIsFine) {
   h.sign_up_owner("a@x.io");
   EXPECT_EQ(h.reply_text("auth_logout"), "null");
-  EXPECT_FALSE(fs::exists(h.root.secrets() / "session.json"));
+  EXPECT_FALSE(fs::exists(h.root().secrets() / "session.json"));
   EXPECT_EQ(h.reply_text("auth_logout"), "null");
   EXPECT_EQ(h.reply_text("auth_get_current_user"), "null");
 }

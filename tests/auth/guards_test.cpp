@@ -8,6 +8,7 @@
 #include "auth/identity_harness.hpp"
 #include "auth/guards.hpp"
 #include "auth/session.hpp"
+#include "store/collections.hpp"
 #include "store/file.hpp"
 #include "support/temp_root.hpp"
 

@@ -2,6 +2,7 @@
 // adds what is missing and overwrites nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "auth/identity_harness.hpp"
@@ -10,9 +11,9 @@
 namespace vk::testing {
 namespace {
 
-backup::Answer export_of(IdentityHarness& h) { return backup::export_backup(*h.app, *h.session); }
+backup::Answer export_of(IdentityHarness& h) { return backup::export_backup(h.app(), h.session()); }
 backup::Answer merge_into(IdentityHarness& h, const std::string& body) {
-  return backup::merge_backup(*h.app, *h.session, body);
+  return backup::merge_backup(h.app(), h.session(), body);
 }
 
 TEST(Backup, OnlyTheOwnerMayExportOrMerge) {
@@ -35,7 +36,7 @@ TEST(Backup, ExportHoldsTheStoredFilesAndTheAccountsButNoSession) {
   for (auto& kv : files) names.insert(std::string(kv.key()));
   EXPECT_EQ(names, (std::set<std::string>{"offline-users.json", "orgs.organizations.json", "users.accounts.json"}));
   EXPECT_EQ(files.at("offline-users.json"), json::value(h.secret_text("offline-users.json")));
-  std::ifstream in(h.root.db() / "users.accounts.json");
+  std::ifstream in(h.root().db() / "users.accounts.json");
   EXPECT_EQ(files.at("users.accounts.json"), json::value(std::string(std::istreambuf_iterator<char>(in), {})));
   EXPECT_NE(files.at("users.accounts.json").as_string().find("\"algo\":\"AES-256-GCM\""), std::string::npos);  // still encrypted
 }

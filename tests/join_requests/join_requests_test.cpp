@@ -23,7 +23,7 @@ class JoinRequests : public ::testing::Test {
                         R"({"input":{"orgId":")" + org + R"(","userEmail":"fake@x.io","userName":"Fake"}})");
   }
   std::string approve(const std::string& id, const char* cmd = "join_requests_approve_cmd") {
-    auto a = h.call(cmd, R"({"requestId":")" + id + "\"}");
+    auto a = h.answer(cmd, R"({"requestId":")" + id + "\"}");
     return (a.rejected ? "rejected: " : "") + a.text;
   }
   IdentityHarness h{{join_requests::register_commands}};

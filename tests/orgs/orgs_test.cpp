@@ -78,8 +78,8 @@ TEST_F(Orgs, SearchTakesTheFirstMatchesThenSortsThem) {
 
   h.corrupt("orgs");
   EXPECT_EQ(search(R"({"query":" \t "})"), R"({"success":true,"data":[]})");
-  EXPECT_FALSE(h.call("org_search_cmd", R"({"query":"a"})").text.empty());
-  EXPECT_TRUE(h.call("org_search_cmd", R"({"query":"a"})").rejected);
+  EXPECT_FALSE(h.answer("org_search_cmd", R"({"query":"a"})").text.empty());
+  EXPECT_TRUE(h.answer("org_search_cmd", R"({"query":"a"})").rejected);
   EXPECT_EQ(h.rejection("org_search_cmd", R"({"query":"a","limit":1.0})"),
             "invalid args `limit` for command `org_search_cmd`: invalid type: floating point `1.0`, expected u64");
 }

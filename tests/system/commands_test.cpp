@@ -124,7 +124,7 @@ TEST_F(RawCollections, ReadAndWriteWholeCollections) {
             "null");
   EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), R"([{"a":"x","z":1},3,"t",null])");
   EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"school_classes","docs":[]})"), "null");
-  EXPECT_TRUE(fs::exists(h_.root.db() / "school_classes.json"));
+  EXPECT_TRUE(fs::exists(h_.root().db() / "school_classes.json"));
   EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), "[]");
 }
 
@@ -142,16 +142,16 @@ TEST_F(RawCollections, OnlyTheOrganisationOwner) {
 
 TEST_F(RawCollections, NamesThatAreNotPlainTouchNothing) {
   std::size_t before = 0;
-  for (auto& e : fs::recursive_directory_iterator(h_.root.path())) before += e.is_regular_file();
+  for (auto& e : fs::recursive_directory_iterator(h_.root().path())) before += e.is_regular_file();
   for (const char* name : {"../x", "a/b", "a.b", "a:b", "a b", ""}) {
     json::object body{{"collection", name}, {"docs", json::array{1}}};
     EXPECT_EQ(h_.rejection("write_collection", json::to_text(body)), "Invalid collection name") << name;
     EXPECT_EQ(h_.rejection("read_collection", json::to_text(body)), "Invalid collection name") << name;
   }
   std::size_t after = 0;
-  for (auto& e : fs::recursive_directory_iterator(h_.root.path())) after += e.is_regular_file();
+  for (auto& e : fs::recursive_directory_iterator(h_.root().path())) after += e.is_regular_file();
   EXPECT_EQ(after, before);
-  EXPECT_FALSE(fs::exists(h_.root.path() / "x.collection.json"));
+  EXPECT_FALSE(fs::exists(h_.root().path() / "x.collection.json"));
 }
 
 TEST_F(RawCollections, ArgumentRefusals) {
@@ -166,16 +166,16 @@ TEST_F(RawCollections, ArgumentRefusals) {
             "invalid args `docs` for command `write_collection`: command write_collection missing required key docs");
   EXPECT_EQ(h_.rejection("read_collection", R"({"collection":5})"),
             "invalid args `collection` for command `read_collection`: invalid type: integer `5`, expected a string");
-  EXPECT_FALSE(fs::exists(h_.root.db() / "tasks.work.json"));
+  EXPECT_FALSE(fs::exists(h_.root().db() / "tasks.work.json"));
 }
 
 TEST_F(RawCollections, StoreFailuresRejectWithTheStoreText) {
   h_.corrupt("tasks");
   EXPECT_EQ(h_.rejection("read_collection", R"({"collection":"tasks"})"),
             "decrypt failed (varkona:tasks.work.json): cipher operation failed");
-  std::ofstream(h_.root.db() / "budgets.json") << "not json";
+  std::ofstream(h_.root().db() / "budgets.json") << "not json";
   EXPECT_EQ(h_.rejection("read_collection", R"({"collection":"budgets"})"), "corrupt local database (varkona:budgets.json)");
-  fs::create_directories(h_.root.db() / "contacts.crm.json" / "x");
+  fs::create_directories(h_.root().db() / "contacts.crm.json" / "x");
   EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"contacts","docs":[]})"), "Is a directory (os error 21)");
 }
 

@@ -97,7 +97,7 @@ TEST_F(UserRequests, ListsAreNewestFirst) {
   EXPECT_EQ(ids("user_requests_get_user_requests_for_current_org_cmd", R"({"limit":2})"), "ca");
   EXPECT_EQ(ids("user_requests_get_user_requests_for_current_org_cmd", R"({"limit":0})"), "");
   EXPECT_EQ(ids("user_requests_get_user_requests_for_current_org_cmd", R"({"limit":null})"), "cabe");
-  EXPECT_TRUE(h.call("user_requests_get_user_requests_for_current_org_cmd", R"({"limit":-1})").rejected);
+  EXPECT_TRUE(h.answer("user_requests_get_user_requests_for_current_org_cmd", R"({"limit":-1})").rejected);
   h.corrupt("user_requests");
   EXPECT_EQ(ids("user_requests_get_user_requests_for_current_org_cmd", "{}"), "");
 }

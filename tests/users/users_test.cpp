@@ -23,7 +23,7 @@ class Users : public ::testing::Test {
     h.put_docs("users", users);
   }
   std::string update(const std::string& user, const std::string& modules) {
-    auto a = h.call("users_update_allowed_modules_cmd",
+    auto a = h.answer("users_update_allowed_modules_cmd",
                     R"({"input":{"userId":")" + user + R"(","allowedModules":)" + modules + "}}");
     return (a.rejected ? "rejected: " : "") + a.text;
   }
