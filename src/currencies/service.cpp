@@ -29,8 +29,14 @@ void change_rate_table(const store::AppState& app, const std::function<void(Rate
   (void)store_rate_table(app, *table);
 }
 
-Result<json::array> seeded_docs(const store::AppState& app) {
-  if (auto seeded = load_or_seed_currencies(app); !seeded) return std::move(seeded).take_error();
+enum class Seed { None, Defaults };
+
+// The stored currencies for a signed-in caller: the session guard's text
+// first; with Seed::Defaults an empty list is seeded first.
+Result<json::array> signed_in_docs(const store::AppState& app, const auth::SessionState& session, Seed seed) {
+  if (auto ctx = auth::require_session(app, session); !ctx) return std::move(ctx).take_error();
+  if (seed == Seed::Defaults)
+    if (auto seeded = load_or_seed_currencies(app); !seeded) return std::move(seeded).take_error();
   return store::read_docs(app, kCurrencies);
 }
 
@@ -54,9 +60,7 @@ double rate_of(const json::object& rates, const std::string& code) {
 }  // namespace
 
 Result<json::value> list_currencies(const store::AppState& app, const auth::SessionState& session) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
-  auto docs = seeded_docs(app);
+  auto docs = signed_in_docs(app, session, Seed::Defaults);
   if (!docs) return std::move(docs).take_error();
   store::sort_docs_by_code(*docs);
   return json::value(std::move(*docs));
@@ -64,9 +68,7 @@ Result<json::value> list_currencies(const store::AppState& app, const auth::Sess
 
 Result<json::value> get_currency(const store::AppState& app, const auth::SessionState& session,
                                  std::string_view currency_id) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs(app, kCurrencies);
+  auto docs = signed_in_docs(app, session, Seed::None);
   if (!docs) return std::move(docs).take_error();
   auto index = find_currency_index(*docs, currency_id);
   return index ? (*docs)[*index] : json::value(nullptr);
@@ -74,9 +76,7 @@ Result<json::value> get_currency(const store::AppState& app, const auth::Session
 
 Result<json::value> get_currency_by_code(const store::AppState& app, const auth::SessionState& session,
                                          std::string_view code) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs(app, kCurrencies);
+  auto docs = signed_in_docs(app, session, Seed::None);
   if (!docs) return std::move(docs).take_error();
   const std::string wanted = ascii_upper(code);
   for (const auto& d : *docs) {
@@ -88,9 +88,7 @@ Result<json::value> get_currency_by_code(const store::AppState& app, const auth:
 
 Result<json::value> create_currency(const store::AppState& app, const auth::SessionState& session,
                                     const bridge::CurrencyInput& data) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs(app, kCurrencies);
+  auto docs = signed_in_docs(app, session, Seed::None);
   if (!docs) return std::move(docs).take_error();
   const std::string trimmed = unicode::trim(data.code);
   if (trimmed.empty()) return err("Currency code is required");
@@ -111,9 +109,7 @@ Result<json::value> create_currency(const store::AppState& app, const auth::Sess
 
 Result<json::value> update_currency(const store::AppState& app, const auth::SessionState& session,
                                     std::string_view currency_id, const json::value& data) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs(app, kCurrencies);
+  auto docs = signed_in_docs(app, session, Seed::None);
   if (!docs) return std::move(docs).take_error();
   auto index = find_currency_index(*docs, currency_id);
   if (!index) return json::value(nullptr);
@@ -131,9 +127,7 @@ Result<json::value> update_currency(const store::AppState& app, const auth::Sess
 
 Result<json::value> delete_currency(const store::AppState& app, const auth::SessionState& session,
                                     std::string_view currency_id) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs(app, kCurrencies);
+  auto docs = signed_in_docs(app, session, Seed::None);
   if (!docs) return std::move(docs).take_error();
   auto index = find_currency_index(*docs, currency_id);
   if (!index) return json::value(false);
@@ -154,9 +148,7 @@ Result<json::value> delete_currency(const store::AppState& app, const auth::Sess
 }
 
 Result<json::value> get_usd_exchange_rates(const store::AppState& app, const auth::SessionState& session) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
-  auto docs = seeded_docs(app);
+  auto docs = signed_in_docs(app, session, Seed::Defaults);
   if (!docs) return std::move(docs).take_error();
   return json::value(rate_reply(*docs));
 }
@@ -185,9 +177,7 @@ Result<json::value> update_exchange_rates(const store::AppState& app, const auth
 
 Result<json::value> convert_currency(const store::AppState& app, const auth::SessionState& session, double amount,
                                      std::string_view from_code, std::string_view to_code) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
-  auto docs = seeded_docs(app);
+  auto docs = signed_in_docs(app, session, Seed::Defaults);
   if (!docs) return std::move(docs).take_error();
   json::object reply = rate_reply(*docs);
   const json::value& rates = reply["rates"];
