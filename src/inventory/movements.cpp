@@ -3,6 +3,7 @@
 #include "auth/guards.hpp"
 #include "inventory/clock.hpp"
 #include "inventory/items.hpp"
+#include "inventory/org_docs.hpp"
 #include "inventory/quantity.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
@@ -89,11 +90,7 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   movement["createdAt"] = now_iso_millis();
 
   if (auto w = store::write_docs(app, kItems, *items); !w) return std::move(w).take_error();
-  auto movements = store::read_docs(app, kMovements);
-  if (!movements) return std::move(movements).take_error();
-  movements->push_back(movement);
-  if (auto w = store::write_docs(app, kMovements, *movements); !w) return std::move(w).take_error();
-  return json::value(std::move(movement));
+  return append_doc(app, kMovements, std::move(movement));
 }
 
 Result<json::value> list_stock_movements(const store::AppState& app, const auth::SessionState& session,

@@ -4,6 +4,7 @@
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
 #include "inventory/clock.hpp"
+#include "inventory/org_docs.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/order.hpp"
@@ -72,11 +73,7 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   if (!creator || creator->is_null()) order["createdBy"] = ctx->account.id;
   order["createdByName"] = auth::user_display_name(ctx->account);
 
-  auto orders = store::read_docs(app, kOrders);
-  if (!orders) return std::move(orders).take_error();
-  orders->push_back(order);
-  if (auto w = store::write_docs(app, kOrders, *orders); !w) return std::move(w).take_error();
-  return json::value(std::move(order));
+  return inventory::append_doc(app, kOrders, std::move(order));
 }
 
 Result<json::value> list_pos_orders(const store::AppState& app, const auth::SessionState& session,
