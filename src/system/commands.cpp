@@ -1,12 +1,14 @@
 // The commands without a module prefix: the back end's health, the data
 // paths and the raw store commands. All reply with bare values. The raw read
 // and write bypass every organisation, so only a signed-in organisation owner
-// may use them; they reject with the guard's or the store's error text.
+// may use them; they reject with the guard's or the store's error text. The
+// fiscal device's secrets stay hidden from them.
 #include "auth/command_states.hpp"
 #include "auth/guards.hpp"
 #include "bridge/call.hpp"
 #include "store/inspect.hpp"
 #include "store/raw.hpp"
+#include "system/fiscal_secrets.hpp"
 #include "system/health.hpp"
 
 namespace vk::system {
@@ -30,7 +32,7 @@ void register_commands(bridge::Registry& r) {
     if (auto owner = auth::require_org_owner(s.app, s.session); !owner) return c.reject(owner.error());
     auto docs = store::read_collection(s.app, collection);
     if (!docs) return c.reject(docs.error());
-    c.reply_value(*docs);
+    c.reply_value(hide_fiscal_secrets(collection, std::move(*docs)));
   });
 
   r.add("write_collection", [](bridge::Call& c) {
@@ -38,7 +40,9 @@ void register_commands(bridge::Registry& r) {
     auto collection = c.text("collection");
     auto docs = c.list("docs");
     if (auto owner = auth::require_org_owner(s.app, s.session); !owner) return c.reject(owner.error());
-    auto written = store::write_collection(s.app, collection, docs);
+    auto kept = keep_fiscal_secrets(s.app, collection, std::move(docs));
+    if (!kept) return c.reject(kept.error());
+    auto written = store::write_collection(s.app, collection, *kept);
     if (!written) return c.reject(written.error());
     c.reply_text("null");
   });

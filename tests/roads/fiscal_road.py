@@ -128,10 +128,7 @@ def drive(c, root, exe, fake):
         shown = r.text("fiscal_get_settings_cmd")
         c.true("the settings keep the secrets", all(s not in shown for s in secrets), shown)
         raw = r.text("read_collection", {"collection": "zimra_fiscal_settings"})
-        # Known fault: the raw store read answers the stored record whole.
-        c.known_fault("the raw read keeps the secrets", all(s not in raw for s in secrets),
-                      "read_collection of zimra_fiscal_settings answers privateKeyPem, certificatePem and "
-                      "activationKey in the clear")
+        c.true("the raw read keeps the secrets", all(s not in raw for s in secrets), raw)
         c.eq("switch on", r.text("fiscal_update_settings_cmd", {"patch": {"enabled": True}}),
              '{"success":true,"data":null}')
         c.eq("configuration", r.ok("fiscal_sync_config_cmd")["taxPayerName"], "Fake Traders")

@@ -128,6 +128,25 @@ TEST_F(RawCollections, ReadAndWriteWholeCollections) {
   EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), "[]");
 }
 
+TEST_F(RawCollections, FiscalSecretsNeverLeaveAndSurviveARoundTrip) {
+  const std::string stored =
+      R"([{"_id":"s1","activationKey":"ak","certificatePem":"CERT","deviceId":7,"orgId":"o1","privateKeyPem":"KEY"},)"
+      R"({"_id":"s2","deviceId":8,"orgId":"o2"}])";
+  h_.put_docs("zimra_fiscal_settings", json::parse(stored)->get_array());
+  const std::string seen = h_.reply_text("read_collection", R"({"collection":"zimra_fiscal_settings"})");
+  EXPECT_EQ(seen,
+            R"([{"_id":"s1","deviceId":7,"hasActivationKey":true,"hasCertificate":true,"hasPrivateKey":true,"orgId":"o1"},)"
+            R"({"_id":"s2","deviceId":8,"hasActivationKey":false,"hasCertificate":false,"hasPrivateKey":false,"orgId":"o2"}])");
+  // What the page read, changed and written back keeps the stored secrets.
+  json::array back = json::parse(seen)->get_array();
+  back[0].get_object()["deviceId"] = 9;
+  json::object body{{"collection", "zimra_fiscal_settings"}, {"docs", back}};
+  EXPECT_EQ(h_.reply_text("write_collection", json::to_text(body)), "null");
+  EXPECT_EQ(json::to_text(h_.docs("zimra_fiscal_settings")),
+            R"([{"_id":"s1","activationKey":"ak","certificatePem":"CERT","deviceId":9,"orgId":"o1","privateKeyPem":"KEY"},)"
+            R"({"_id":"s2","deviceId":8,"orgId":"o2"}])");
+}
+
 TEST_F(RawCollections, OnlyTheOrganisationOwner) {
   h_.reply_text("auth_logout");
   EXPECT_EQ(h_.rejection("read_collection", R"({"collection":"orgs"})"), "Not signed in");
