@@ -98,7 +98,7 @@ export function AccountMenu({ placement, size = 36, showDetails = false }: { pla
               {email || 'Account'}
             </Typography>
           </Box>
-          {open ? <ExpandMoreRounded fontSize="small" /> : <ExpandLessRounded fontSize="small" />}
+          {open ? <ExpandLessRounded fontSize="small" data-testid="chevron-up" /> : <ExpandMoreRounded fontSize="small" data-testid="chevron-down" />}
         </ButtonBase>
       ) : (
         <Stack direction="row" spacing={1.5} alignItems="center">
