@@ -19,21 +19,13 @@ import { deleteLocalCompany, deleteLocalUser, listLocalCompanies, listLocalUsers
 import { deleteOfflineUser, listOfflineUsers } from '@/platform/services/auth';
 import { errorText } from '@/components/message/pageMessage';
 import { ProfileForm } from '@/components/profile-form/ProfileForm';
-import { buildCompanyRows, buildUserRows, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
+import { buildCompanyRows, buildUserRows, rowInitial, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
 import type { Doc, Notify } from './adminTypes';
 
 type Pending = { kind: 'user'; row: UserRow } | { kind: 'company'; row: CompanyRow };
 
 const dataList = (reply: { success?: boolean; data?: unknown } | null | undefined): Doc[] =>
   reply?.success && Array.isArray(reply.data) ? (reply.data as Doc[]) : [];
-
-const initialsOf = (name: string) =>
-  name
-    .split(/\s+/)
-    .filter(Boolean)
-    .slice(0, 2)
-    .map((w) => w.charAt(0).toUpperCase())
-    .join('') || 'U';
 
 export function LocalUsersTab(props: { userId: string | undefined; companyId: string | undefined; notify: Notify }) {
   const { notify } = props;
@@ -137,7 +129,7 @@ export function LocalUsersTab(props: { userId: string | undefined; companyId: st
           <Stack spacing={1}>
             {users.map((u) => (
               <Stack key={u.id} direction="row" spacing={2} alignItems="center" sx={{ p: 1.5, border: 1, borderColor: 'divider', borderRadius: 2 }} data-testid="local-user-row">
-                <Avatar>{initialsOf(u.displayName)}</Avatar>
+                <Avatar>{rowInitial(u)}</Avatar>
                 <Box sx={{ flex: 1, minWidth: 0 }}>
                   <Typography fontWeight={600}>
                     {u.displayName}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildCompanyRows, buildUserRows, withMemberCounts } from './localRows';
+import { buildCompanyRows, buildUserRows, rowInitial, withMemberCounts } from './localRows';
 
 describe('local users and companies', () => {
   const companies = buildCompanyRows(
@@ -37,5 +37,13 @@ describe('local users and companies', () => {
       ['Beta', 1],
       ['Company', 0],
     ]);
+  });
+
+  it.each([
+    ['Ann Lee', 'A'],
+    ['bob', 'B'],
+    ['', 'U'],
+  ])('shows the initial of %j as %j', (displayName, initial) => {
+    expect(rowInitial({ displayName })).toBe(initial);
   });
 });

@@ -1,7 +1,7 @@
 // The rows of the local users tab: the device's sign-in profiles merged with
 // the users documents of the local database, and the companies of both lists.
 
-import { getUserDisplayName } from '@/components/people/displayName';
+import { getUserDisplayName, getUserInitial } from '@/components/people/displayName';
 import { recordIdText } from '@/store/recordId';
 import { str, type Doc } from './adminTypes';
 
@@ -26,6 +26,9 @@ export interface CompanyRow {
 }
 
 const meta = (d: Doc) => (d.metadata && typeof d.metadata === 'object' ? (d.metadata as Doc) : {});
+
+/** The avatar letter of a row: the shared initial of its display name. */
+export const rowInitial = (row: { displayName: string }) => getUserInitial({ fullName: row.displayName });
 
 export function buildUserRows(profiles: Doc[], dbUsers: Doc[], companies: CompanyRow[]): UserRow[] {
   const rows = new Map<string, UserRow>();
