@@ -1,14 +1,14 @@
 // The fiscal device client's eleven commands. Each binds its arguments in
 // order and answers in the envelope, except the two fiscalise commands,
 // which answer with their own result record.
-#include "auth/session_state.hpp"
+#include "auth/command_states.hpp"
 #include "bridge/call.hpp"
+#include "bridge/reply.hpp"
 #include "fiscal/fiscal_day.hpp"
 #include "fiscal/fiscal_result.hpp"
 #include "fiscal/registration.hpp"
 #include "fiscal/service.hpp"
 #include "fiscal/settings.hpp"
-#include "store/paths.hpp"
 
 namespace vk::fiscal {
 
@@ -28,8 +28,7 @@ using DeviceCommand = Outcome<json::value> (*)(const store::AppState&, const aut
 
 void add_device_command(bridge::Registry& r, const char* name, DeviceCommand run) {
   r.add(name, [run](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto [app, session] = auth::bind_states(c);
     answer(c, run(app, session));
   });
 }
@@ -38,13 +37,11 @@ void add_device_command(bridge::Registry& r, const char* name, DeviceCommand run
 
 void register_commands(bridge::Registry& r) {
   r.add("fiscal_get_settings_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
-    answer(c, get_fiscal_settings(app, session));
+    auto [app, session] = auth::bind_states(c);
+    c.reply(bridge::envelope(get_fiscal_settings(app, session)));
   });
   r.add("fiscal_update_settings_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto [app, session] = auth::bind_states(c);
     auto patch = c.value("patch");
     answer_status(c, update_fiscal_settings(app, session, patch));
   });
@@ -54,8 +51,7 @@ void register_commands(bridge::Registry& r) {
   add_device_command(r, "fiscal_open_day_cmd", open_fiscal_day);
   add_device_command(r, "fiscal_close_day_cmd", close_fiscal_day);
   r.add("fiscal_register_device_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto [app, session] = auth::bind_states(c);
     auto environment = c.text("environment");
     auto device_id = c.integer("deviceId");
     auto serial_no = c.text("deviceSerialNo");
@@ -72,8 +68,7 @@ void register_commands(bridge::Registry& r) {
     answer(c, verify_taxpayer(device_id, activation_key, environment));
   });
   r.add("fiscal_fiscalise_sale_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto [app, session] = auth::bind_states(c);
     auto order_id = c.opt_text("orderId");
     auto invoice_no = c.text("invoiceNo");
     auto items = c.list("items");
@@ -82,8 +77,7 @@ void register_commands(bridge::Registry& r) {
     c.reply_text(fiscal_result_text(fiscalise_sale(app, session, order_id, invoice_no, items, payments, tax_enabled)));
   });
   r.add("fiscal_fiscalise_credit_note_cmd", [](Call& c) {
-    auto& app = c.state<store::AppState>("app");
-    auto& session = c.state<auth::SessionState>("session");
+    auto [app, session] = auth::bind_states(c);
     auto order_id = c.text("orderId");
     auto receipt_notes = c.opt_text("receiptNotes");
     c.reply_text(fiscal_result_text(fiscalise_credit_note(app, session, order_id, receipt_notes)));
