@@ -18,6 +18,9 @@ const owner = {
   },
 };
 
+// The first page of a run compiles its lazy modules; give it time on a busy machine.
+const WAIT = { timeout: 4000 };
+
 let shell: FakeShell | null = null;
 afterEach(() => {
   cleanup();
@@ -66,37 +69,37 @@ function open(path: string, signedIn: boolean) {
 describe('pages over a fake back end', () => {
   it('sends a fresh device from "/" to an empty profile picker', async () => {
     const router = open('/', false);
-    expect(await screen.findByText('No saved profiles on this device yet.')).toBeTruthy();
+    expect(await screen.findByText('No saved profiles on this device yet.', undefined, WAIT)).toBeTruthy();
     expect(router.state.location.pathname).toBe('/sign-in');
   });
 
   it('shows the fixed text for a refused sign-in', async () => {
     open('/sign-in', false);
-    fireEvent.click(await screen.findByText('Sign in with email or username'));
+    fireEvent.click(await screen.findByText('Sign in with email or username', undefined, WAIT));
     fireEvent.change(screen.getByTestId('identifier-input'), { target: { value: 'ann' } });
     fireEvent.change(screen.getByTestId('password-input'), { target: { value: 'wrong' } });
     fireEvent.click(screen.getByRole('button', { name: 'Sign in' }));
-    expect(await screen.findByText('Incorrect password. Try again.')).toBeTruthy();
+    expect(await screen.findByText('Incorrect password. Try again.', undefined, WAIT)).toBeTruthy();
   });
 
   it('shows the back end status on the settings page', async () => {
     open('/settings', true);
-    expect(await screen.findByText('Backend webkitgtk v0.1.0 — OK')).toBeTruthy();
+    expect(await screen.findByText('Backend webkitgtk v0.1.0 — OK', undefined, WAIT)).toBeTruthy();
     expect(screen.getByText('2 collection file(s) on disk (5 documents)')).toBeTruthy();
     expect(screen.getByText('Root: /d')).toBeTruthy();
   });
 
   it('opens the administration page for the owner with the pending badge', async () => {
     open('/admin', true);
-    expect(await screen.findByTestId('admin-title')).toBeTruthy();
+    expect(await screen.findByTestId('admin-title', undefined, WAIT)).toBeTruthy();
     expect(screen.getByTestId('admin-title').textContent).toBe('Acme');
     fireEvent.click(screen.getByTestId('admin-tab-join'));
-    expect(await screen.findByText('Bob')).toBeTruthy();
+    expect(await screen.findByText('Bob', undefined, WAIT)).toBeTruthy();
   });
 
   it('tells a signed-out visitor of a module page that it is not allowed', async () => {
     open('/pos', false);
-    expect(await screen.findByText('Not allowed')).toBeTruthy();
+    expect(await screen.findByText('Not allowed', undefined, WAIT)).toBeTruthy();
     expect(screen.getByText('POS')).toBeTruthy();
   });
 
@@ -113,6 +116,6 @@ describe('pages over a fake back end', () => {
     ['/profile', true, 'Manage your personal account details for this device.'],
   ])('renders %s', async (path, signedIn, text) => {
     open(path, signedIn);
-    expect(await screen.findByText(text)).toBeTruthy();
+    expect(await screen.findByText(text, undefined, WAIT)).toBeTruthy();
   });
 });
