@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -24,10 +23,8 @@
 
 #include "auth/accounts.hpp"
 #include "auth/session.hpp"
-#include "bridge/call.hpp"
 #include "fiscal/settings.hpp"
 #include "store/crypto.hpp"
-#include "store/file.hpp"
 
 extern char** environ;
 
@@ -161,18 +158,15 @@ bool verifies(const std::string& text, const std::string& signature_b64, const s
   return good;
 }
 
-FiscalTest::FiscalTest() {
-  register_commands(registry);
-  states.manage(std::shared_ptr<store::AppState>(&root.app(), [](store::AppState*) {}));
-  states.manage(std::shared_ptr<auth::SessionState>(&session, [](auth::SessionState*) {}));
+FiscalTest::FiscalTest() : CommandHarness({register_commands}) {
   auth::OfflineUser owner;
   owner.id = "u-owner";
   owner.email = "owner@shop.test";
   owner.passwordHash = "x";
   owner.companyId = std::string(kOrg);
   owner.metadata = json::object();
-  if (!auth::save_offline_users(root.secrets(), {owner}).ok()) throw std::runtime_error("accounts");
-  if (!auth::save_session(root.secrets(), session, owner.id, owner.email).ok()) throw std::runtime_error("session");
+  if (!auth::save_offline_users(root().secrets(), {owner}).ok()) throw std::runtime_error("accounts");
+  if (!auth::save_session(root().secrets(), session(), owner.id, owner.email).ok()) throw std::runtime_error("session");
   // Nothing reaches a real service: the default address is a closed port.
   ::setenv("VARKONA_FDMS_TEST_URL", ("https://127.0.0.1:" + std::to_string(closed_port())).c_str(), 1);
   ::setenv("VARKONA_FDMS_PRODUCTION_URL", ("https://127.0.0.1:" + std::to_string(closed_port())).c_str(), 1);
@@ -205,69 +199,24 @@ std::int64_t FiscalTest::register_device() {
   return device_id;
 }
 
-std::string FiscalTest::call(const std::string& command, const std::string& args) {
-  bridge::Invoke invoke;
-  invoke.command = command;
-  invoke.body = *json::parse(args);
-  auto answer = bridge::dispatch_command(registry, states, invoke);
-  if (!answer) return "UNKNOWN COMMAND";
-  return answer->rejected ? "REJECTED: " + answer->text : answer->text;
-}
-
-json::value FiscalTest::ok(const std::string& command, const std::string& args) {
-  const std::string reply = call(command, args);
-  auto v = json::parse(reply);
-  if (!v || !v->is_object() || json::find(*v, "success") == nullptr || !v->at("success").as_bool()) {
-    ADD_FAILURE() << command << " answered " << reply;
-    return nullptr;
-  }
-  const json::value* data = json::find(*v, "data");
-  return data ? *data : json::value(nullptr);
-}
-
-std::string FiscalTest::fail(const std::string& command, const std::string& args) {
-  const std::string reply = call(command, args);
-  auto v = json::parse(reply);
-  if (!v || !v->is_object() || !json::find(*v, "success") || v->at("success").as_bool()) {
-    ADD_FAILURE() << command << " answered " << reply;
-    return reply;
-  }
-  return std::string(v->at("error").as_string());
-}
-
-json::array FiscalTest::docs(const char* collection) {
-  auto d = store::read_docs(root.app(), collection);
-  if (!d) ADD_FAILURE() << d.error();
-  return d ? *d : json::array();
-}
-
-void FiscalTest::put_docs(const char* collection, const std::string& json_text) {
-  ASSERT_TRUE(store::write_docs(root.app(), collection, json::parse(json_text)->get_array()).ok());
-}
-
 json::object FiscalTest::state() {
-  auto s = load_fiscal_state(root.app(), kOrg);
+  auto s = load_fiscal_state(app(), kOrg);
   return s ? *s : json::object();
 }
 
 json::object FiscalTest::settings_doc() {
-  auto s = load_fiscal_settings(root.app(), kOrg);
+  auto s = load_fiscal_settings(app(), kOrg);
   return s && *s ? **s : json::object();
 }
 
-void FiscalTest::sign_out() { ASSERT_TRUE(auth::sign_out(root.secrets(), session).ok()); }
+void FiscalTest::sign_out() { ASSERT_TRUE(auth::sign_out(root().secrets(), session()).ok()); }
 
-std::string text(const json::value& v) { return json::to_text(v); }
+std::string text(const json::value& v) { return vk::testing::text_of(v); }
 
 const json::value& at(const json::value& v, std::string_view key) {
   static const json::value null;
   const json::value* m = json::find(v, key);
   return m ? *m : null;
-}
-
-std::string str(const json::value& v, std::string_view key) {
-  const auto* s = json::find_string(v, key);
-  return s ? std::string(*s) : std::string();
 }
 
 }  // namespace vk::fiscal::testing

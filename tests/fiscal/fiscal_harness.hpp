@@ -1,7 +1,7 @@
 // Test support for the fiscal client: the fake fiscal service (started once
 // per test process, on a free loopback port, with its own throw-away
-// authority), a data root with a signed-in organisation, and the fiscal
-// commands behind the bridge's dispatcher.
+// authority), and the command harness with a signed-in organisation and the
+// fiscal commands.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "auth/session_state.hpp"
-#include "bridge/registry.hpp"
 #include "json/json.hpp"
-#include "support/temp_root.hpp"
+#include "support/command_harness.hpp"
 
 namespace vk::fiscal::testing {
 
@@ -54,7 +52,9 @@ std::string test_key_pem(bool pkcs8 = true, int bits = 2048);
 // Whether the Base64 signature of the text verifies with the key's public half.
 bool verifies(const std::string& text, const std::string& signature_b64, const std::string& key_pem);
 
-class FiscalTest : public ::testing::Test {
+// The shared command harness with the fiscal commands in its table and one
+// owner signed in to kOrg (stored directly, without the sign-up road).
+class FiscalTest : public ::testing::Test, public vk::testing::CommandHarness {
  protected:
   FiscalTest();
 
@@ -66,29 +66,16 @@ class FiscalTest : public ::testing::Test {
   // pulls the configuration. Returns the device id.
   std::int64_t register_device();
 
-  // The reply text of a command, or "REJECTED: {text}".
-  std::string call(const std::string& command, const std::string& args = "{}");
-  // The parsed reply of a command that must answer in the envelope with success.
-  json::value ok(const std::string& command, const std::string& args = "{}");
-  // The "error" of an envelope with success false.
-  std::string fail(const std::string& command, const std::string& args = "{}");
-
-  json::array docs(const char* collection);
-  void put_docs(const char* collection, const std::string& json_text);
   json::object state();
   json::object settings_doc();
   void sign_out();
 
   static constexpr const char* kOrg = "org-1";
-  vk::testing::TempRoot root;
-  auth::SessionState session;
-  bridge::Registry registry;
-  bridge::States states;
   std::int64_t device_id = 0;
 };
 
 std::string text(const json::value& v);
 const json::value& at(const json::value& v, std::string_view key);
-std::string str(const json::value& v, std::string_view key);
+using vk::testing::str;
 
 }  // namespace vk::fiscal::testing

@@ -72,7 +72,7 @@ class FiscalFlow : public FiscalTest {
   // Makes the collection's file unreadable once the fake has received the
   // endpoint's next request (which a delay fault then holds up).
   void corrupt_when_received(const char* collection, const char* endpoint) {
-    const auto file = root.db() / store::collection_file_name(collection);
+    const auto file = root().db() / store::collection_file_name(collection);
     const std::size_t seen = FakeFdms::shared().log_size();
     const std::string suffix = std::string("/") + endpoint;
     corrupter = std::thread([file, seen, suffix] {

@@ -13,7 +13,7 @@ namespace {
 
 class FiscalSettings : public FiscalTest {
  protected:
-  std::filesystem::path file(const char* collection) { return root.db() / store::collection_file_name(collection); }
+  std::filesystem::path file(const char* collection) { return root().db() / store::collection_file_name(collection); }
 };
 
 TEST_F(FiscalSettings, AnOrganisationWithoutRecordsReadsNullSettingsAndTheDefaultState) {
