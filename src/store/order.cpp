@@ -76,7 +76,11 @@ KeyValue key_of(const json::value& doc, const SortKey& key) {
       if (std::isnan(k.number)) k.number = 0;  // keeps the order a strict weak one
       break;
     case KeyKind::Integer:
+      // A document built in memory may hold a small non-negative integer
+      // as uint64; it is the same integer.
       if (m->is_int64()) k.integer = m->get_int64();
+      else if (m->is_uint64() && m->get_uint64() <= static_cast<std::uint64_t>(INT64_MAX))
+        k.integer = static_cast<std::int64_t>(m->get_uint64());
       break;
   }
   return k;

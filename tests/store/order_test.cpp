@@ -65,6 +65,14 @@ TEST(Ordering, Kinds) {
   auto by_number = arr(numbers);
   sort_docs(by_number, "n", KeyKind::Number, Direction::Descending);
   EXPECT_EQ(ids(by_number), "7 4 1 2 3 5 9 6 8 ");
+
+  // Integers held unsigned (as a document built in memory holds them) order by their value.
+  json::array built;
+  built.push_back(json::object{{"i", 1}, {"n", std::uint64_t(5)}});
+  built.push_back(json::object{{"i", 2}, {"n", std::int64_t(3)}});
+  built.push_back(json::object{{"i", 3}, {"n", std::uint64_t(18446744073709551615ull)}});
+  sort_docs(built, "n", KeyKind::Integer, Direction::Ascending);
+  EXPECT_EQ(ids(built), "3 2 1 ");
 }
 
 TEST(Ordering, SecondKeyDecidesTies) {
