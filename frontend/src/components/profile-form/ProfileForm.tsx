@@ -1,7 +1,7 @@
 // The signed-in user's own profile: the /profile page and the
 // administration page's own-profile tab show it.
 
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Avatar from '@mui/material/Avatar';
 import Box from '@mui/material/Box';
@@ -45,13 +45,15 @@ export function ProfileForm({
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState('');
 
-  const report = useCallback(
-    (type: 'success' | 'error', text: string) => {
-      if (onMessage) onMessage({ type, text });
-      else if (type === 'error') setError(text);
-    },
-    [onMessage],
-  );
+  // The latest onMessage, read when a message is sent: a caller that passes a
+  // new function on every render must not start a new load each time.
+  const onMessageRef = useRef(onMessage);
+  onMessageRef.current = onMessage;
+  const report = useCallback((type: 'success' | 'error', text: string) => {
+    const send = onMessageRef.current;
+    if (send) send({ type, text });
+    else if (type === 'error') setError(text);
+  }, []);
 
   const signedInUser = auth.user;
   const load = useCallback(async () => {
