@@ -86,6 +86,24 @@ bool is_white_space(std::uint32_t c) {
          c == 0x3000;
 }
 
+bool shows_escaped(std::uint32_t c) {
+  if (c == ' ') return false;
+  if (c >= 0x1F3FB && c <= 0x1F3FF) return true;  // skin-tone modifiers extend the character before them
+  switch (g_unichar_type(static_cast<gunichar>(c))) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_UNASSIGNED:
+    case G_UNICODE_PRIVATE_USE:
+    case G_UNICODE_SURROGATE:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+    case G_UNICODE_SPACE_SEPARATOR:
+    case G_UNICODE_NON_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK: return true;
+    default: return false;
+  }
+}
+
 std::string trim(std::string_view text) {
   if (!is_valid_utf8(text)) return std::string(text);
   const char* begin = text.data();

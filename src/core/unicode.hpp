@@ -17,6 +17,10 @@ bool is_valid_utf8(std::string_view text);
 std::optional<std::string> utf8_error(std::string_view text);
 // The Unicode White_Space property.
 bool is_white_space(std::uint32_t code_point);
+// Characters that a quoted text in a message shows as an escape: control,
+// format, surrogate, private-use and unassigned characters, every separator
+// but the blank, and combining marks.
+bool shows_escaped(std::uint32_t code_point);
 // Cuts every White_Space character from both ends (invalid UTF-8 is
 // returned unchanged).
 std::string trim(std::string_view text);

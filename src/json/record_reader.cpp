@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/unicode.hpp"
+
 namespace vk::json {
 
 namespace {
@@ -44,26 +46,45 @@ std::string float_display(double d) {
 }
 
 // A text quoted for a refusal detail: backslash escapes for the quote, the
-// backslash and the common control characters, \u{..} for the others.
+// backslash, NUL, tab, line feed and carriage return; \u{..} (lower-case hex)
+// for every other character that does not show as itself (control and
+// format characters, separators but the blank, combining marks). Bytes that
+// are not UTF-8 pass as they are.
 std::string debug_quote(std::string_view s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
+  out.reserve(s.size() + 2);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char esc[16];
-          std::snprintf(esc, sizeof esc, "\\u{%x}", c);
-          out += esc;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
+      case '"': out += "\\\""; ++i; continue;
+      case '\\': out += "\\\\"; ++i; continue;
+      case '\n': out += "\\n"; ++i; continue;
+      case '\r': out += "\\r"; ++i; continue;
+      case '\t': out += "\\t"; ++i; continue;
+      case '\0': out += "\\0"; ++i; continue;
+      default: break;
     }
+    std::uint32_t cp = c;
+    std::size_t width = 1;
+    if (c >= 0x80) {
+      width = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (width == 1 || i + width > s.size() || !unicode::is_valid_utf8(s.substr(i, width))) {
+        out.push_back(static_cast<char>(c));  // not UTF-8: the byte as it is
+        ++i;
+        continue;
+      }
+      cp = c & (0x7F >> width);
+      for (std::size_t k = 1; k < width; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    if (unicode::shows_escaped(cp)) {
+      char esc[16];
+      std::snprintf(esc, sizeof esc, "\\u{%x}", static_cast<unsigned>(cp));
+      out += esc;
+    } else {
+      out.append(s.data() + i, width);
+    }
+    i += width;
   }
   out.push_back('"');
   return out;

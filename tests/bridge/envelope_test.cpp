@@ -52,6 +52,12 @@ TEST(Describe, FoundValues) {
   EXPECT_EQ(d("1e20"), "floating point `100000000000000000000.0`");
   EXPECT_EQ(d("1.5e-7"), "floating point `0.00000015`");
   EXPECT_EQ(d(R"("a\"b\\c\nd")"), R"(string "a\"b\\c\nd")");
+  EXPECT_EQ(d("1e300"), "floating point `1" + std::string(300, '0') + ".0`");
+  // Characters that do not show as themselves are escaped by code point;
+  // the single quote and printable non-ASCII text stay.
+  EXPECT_EQ(d(R"("it's \u0000\t\u0001\u007f")"), R"(string "it's \0\t\u{1}\u{7f}")");
+  EXPECT_EQ(d(R"("\u00e9 \u00a0 e\u0301 \u200b \u2028 \ud83d\ude00")"),
+            "string \"\u00e9 \\u{a0} e\\u{301} \\u{200b} \\u{2028} \U0001F600\"");
   EXPECT_EQ(d("[1]"), "sequence");
   EXPECT_EQ(d("{}"), "map");
 }
