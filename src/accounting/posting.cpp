@@ -47,7 +47,7 @@ std::string memo_with(std::string_view base, const std::optional<std::string>& d
 
 }  // namespace
 
-double pos_order_total(const json::object& order) { return json_as_f64(order.if_contains("total")); }
+double pos_order_total(const json::object& order) { return decimal_as_f64(order.if_contains("total")); }
 
 Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total) {
   return post_rule(app, org_id, {joined("pos:completed:", order_id), "pos", std::string(order_id), "POS sale"}, kCash,

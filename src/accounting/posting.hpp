@@ -17,7 +17,7 @@ namespace vk::accounting {
 // source "pos:completed:{orderId}", memo "POS sale".
 Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total);
 
-// The total a completed sale posts at: its `total` as a number or a numeric
+// The total a completed sale posts at: its `total` as a number or a decimal
 // text (the rule the payment mirror reads it by), else 0.
 double pos_order_total(const json::object& order);
 

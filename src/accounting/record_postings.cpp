@@ -56,7 +56,7 @@ Status post_cashier_record(const store::AppState& app, std::string_view org_id, 
 }
 
 Status post_pos_order_record(const store::AppState& app, std::string_view org_id, const json::value& order) {
-  return post_pos_sale(app, org_id, record_posting_id(order), json_as_f64(json::find(order, "total")));
+  return post_pos_sale(app, org_id, record_posting_id(order), decimal_as_f64(json::find(order, "total")));
 }
 
 void post_payroll_record(const store::AppState& app, std::string_view org_id, const json::value& record) {

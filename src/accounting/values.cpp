@@ -49,6 +49,16 @@ std::optional<double> number_or_numeric_text(const json::value* v) {
 
 double json_as_f64(const json::value* v) { return number_or_numeric_text(v).value_or(0.0); }
 
+std::optional<double> number_or_decimal_text(const json::value* v) {
+  if (v && v->is_string()) {
+    std::string_view text(v->get_string());
+    if (text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return std::nullopt;
+  }
+  return number_or_numeric_text(v);
+}
+
+double decimal_as_f64(const json::value* v) { return number_or_decimal_text(v).value_or(0.0); }
+
 std::optional<std::string> text_member(const json::value& doc, std::string_view key) {
   if (auto* s = json::find_string(doc, key)) return std::string(s->c_str(), s->size());
   return std::nullopt;

@@ -27,6 +27,11 @@ std::optional<double> number_or_numeric_text(const json::value* v);
 // The same with 0 for anything else.
 double json_as_f64(const json::value* v);
 
+// The mirrors' reading: a JSON number, or a text of a decimal number only
+// (digits with sign, fraction and exponent; "inf" and "nan" do not read).
+std::optional<double> number_or_decimal_text(const json::value* v);
+double decimal_as_f64(const json::value* v);
+
 // The member's text when it is a JSON text (an empty one included).
 std::optional<std::string> text_member(const json::value& doc, std::string_view key);
 

@@ -43,7 +43,7 @@ Status sync_payroll_record_expense(const store::AppState& app, std::string_view 
   if (!expenses) return std::move(expenses).take_error();
   for (const auto& e : *expenses)
     if (store::member_text_equals(e, "sourceRef", source_ref)) return {};
-  auto gross = accounting::number_or_numeric_text(json::find(doc, "gross"));
+  auto gross = accounting::number_or_decimal_text(json::find(doc, "gross"));
   if (!gross || !(*gross > 0)) return {};
 
   std::string name = text_member(doc, "employeeName").value_or(text_member(doc, "employeeId").value_or("Employee"));

@@ -75,7 +75,7 @@ Status sync_pos_order_payment(const store::AppState& app, std::string_view org_i
   auto exists = already_mirrored(app, org_id, source_ref);
   if (!exists) return std::move(exists).take_error();
   if (*exists) return {};
-  double amount = accounting::json_as_f64(json::find(doc, "total"));
+  double amount = accounting::decimal_as_f64(json::find(doc, "total"));
   if (!(amount > 0)) return {};
 
   json::object payment;
@@ -114,7 +114,7 @@ Status sync_cashier_transaction_payment(const store::AppState& app, std::string_
   auto exists = already_mirrored(app, org_id, source_ref);
   if (!exists) return std::move(exists).take_error();
   if (*exists) return {};
-  auto amount = accounting::number_or_numeric_text(json::find(doc, "amount"));
+  auto amount = accounting::number_or_decimal_text(json::find(doc, "amount"));
   if (!amount || *amount == 0) return {};
   // Money out of the till is never money received.
   bool out_of_till = *type == "refund" || *type == "withdrawal";

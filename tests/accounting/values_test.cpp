@@ -36,6 +36,13 @@ TEST(DocumentValues, NumberOnlyAndNumberOrText) {
   EXPECT_EQ(json_as_f64(json::find(doc, "c")), 3.0);
   EXPECT_EQ(json_as_f64(json::find(doc, "d")), 0.0);
   EXPECT_FALSE(number_or_numeric_text(json::find(doc, "e")));
+  // The mirrors read decimal texts only: no infinity, no NaN.
+  json::value odd = json::parse(R"({"i":"inf","n":"NaN","x":"-1.5e1","k":7})").value();
+  EXPECT_FALSE(number_or_decimal_text(json::find(odd, "i")));
+  EXPECT_FALSE(number_or_decimal_text(json::find(odd, "n")));
+  EXPECT_EQ(decimal_as_f64(json::find(odd, "x")), -15.0);
+  EXPECT_EQ(decimal_as_f64(json::find(odd, "k")), 7.0);
+  EXPECT_EQ(decimal_as_f64(json::find(odd, "i")), 0.0);
   EXPECT_EQ(text_member(doc, "t"), "x");
   EXPECT_FALSE(text_member(doc, "a"));
 }

@@ -44,7 +44,8 @@ TEST_F(MirrorsTest, ACompletedSaleBecomesOneCompletedPayment) {
 TEST_F(MirrorsTest, SalesThatAreNotMirrored) {
   for (const char* order : {R"({"status":"pending","total":5})", R"({"status":"refunded","_id":"a","total":5})",
                             R"({"_id":"b","status":"completed","total":0})", R"({"_id":"c","status":"completed","total":-3})",
-                            R"({"_id":"d","status":"completed","total":"12,5"})", R"({"_id":"e","status":"completed"})"})
+                            R"({"_id":"d","status":"completed","total":"12,5"})", R"({"_id":"e","status":"completed"})",
+                            R"({"_id":"f","status":"completed","total":"inf"})"})
     EXPECT_TRUE(sync_pos_order_payment(l.app(), org, obj(order)).ok()) << order;
   EXPECT_TRUE(payments().empty());
   EXPECT_EQ(sync_pos_order_payment(l.app(), org, obj(R"({"status":"completed","total":5})")).error(),
@@ -112,7 +113,8 @@ TEST_F(MirrorsTest, CashierMoneyOutIsMirroredAsANegativePayment) {
 TEST_F(MirrorsTest, CashierTransactionsThatAreNotMirroredAndSchoolFields) {
   for (const char* tx : {R"({"_id":"a","type":"Sale","amount":5})", R"({"_id":"b","type":"transfer","amount":5})",
                          R"({"_id":"c","type":"sale","amount":0})", R"({"_id":"d","type":"sale"})",
-                         R"({"_id":"e","type":"sale","amount":"n/a"})", R"({"type":"other","amount":5})"})
+                         R"({"_id":"e","type":"sale","amount":"n/a"})", R"({"type":"other","amount":5})",
+                         R"({"_id":"f","type":"sale","amount":"NaN"})", R"({"_id":"g","type":"refund","amount":"-inf"})"})
     EXPECT_TRUE(sync_cashier_transaction_payment(l.app(), org, obj(tx)).ok()) << tx;
   EXPECT_TRUE(payments().empty());
   EXPECT_EQ(sync_cashier_transaction_payment(l.app(), org, obj(R"({"type":"deposit","amount":5})")).error(),
@@ -162,6 +164,7 @@ TEST_F(MirrorsTest, PayrollNamesNetsAndGrossRules) {
       {R"({"_id":"c","gross":0})", nullptr, nullptr},
       {R"({"_id":"d","gross":-5})", nullptr, nullptr},
       {R"({"_id":"e"})", nullptr, nullptr},
+      {R"({"_id":"f","gross":"inf"})", nullptr, nullptr},
   };
   std::size_t made = 0;
   for (const auto& c : cases) {
