@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vk::unicode {
@@ -117,23 +118,83 @@ std::string trim(std::string_view text) {
   return std::string(begin, end);
 }
 
+namespace {
+
+constexpr std::string_view kCapitalSigma = "\xCE\xA3";  // U+03A3
+
+bool is_cased(gunichar c) { return g_unichar_isupper(c) || g_unichar_islower(c) || g_unichar_istitle(c); }
+
+// Marks, format characters, modifier letters and symbols, and the marks
+// that may stand inside a word (apostrophes, the full stop, the colon, the
+// middle dot and their variants).
+bool is_case_ignorable(gunichar c) {
+  switch (c) {
+    case 0x27: case 0x2E: case 0x3A: case 0xB7: case 0x387: case 0x55F: case 0x5F4: case 0x2018: case 0x2019:
+    case 0x2024: case 0x2027: case 0xFE13: case 0xFE52: case 0xFE55: case 0xFF07: case 0xFF0E: case 0xFF1A:
+      return true;
+    default: break;
+  }
+  switch (g_unichar_type(c)) {
+    case G_UNICODE_NON_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_MODIFIER_LETTER:
+    case G_UNICODE_MODIFIER_SYMBOL: return true;
+    default: return false;
+  }
+}
+
+// A capital sigma at `at` ends a word when a cased letter comes before it
+// and none after it, case-ignorable characters passed over both ways.
+bool sigma_is_final(std::string_view text, std::size_t at) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  bool cased_before = false;
+  for (const char* p = begin + at; p > begin;) {
+    p = g_utf8_find_prev_char(begin, p);
+    if (!p) break;
+    const gunichar c = g_utf8_get_char(p);
+    if (is_case_ignorable(c)) continue;
+    cased_before = is_cased(c);
+    break;
+  }
+  if (!cased_before) return false;
+  for (const char* p = begin + at + kCapitalSigma.size(); p < end; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    if (is_case_ignorable(c)) continue;
+    return !is_cased(c);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string to_lower(std::string_view text) {
   if (!is_valid_utf8(text)) return std::string(text);
-  // GLib stops at a NUL character; lower-case the pieces between them.
+  // GLib stops at a NUL character and decides a capital sigma by the next
+  // character only: the pieces between NULs and capital sigmas are
+  // lower-cased by GLib, each sigma here by the whole word around it.
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
   while (true) {
-    std::size_t nul = text.find('\0', pos);
-    std::string_view piece = text.substr(pos, nul == std::string_view::npos ? std::string_view::npos : nul - pos);
+    const std::size_t nul = text.find('\0', pos);
+    const std::size_t sigma = text.find(kCapitalSigma, pos);
+    const std::size_t stop = std::min(nul, sigma);
+    std::string_view piece = text.substr(pos, stop == std::string_view::npos ? std::string_view::npos : stop - pos);
     if (!piece.empty()) {
       gchar* lowered = g_utf8_strdown(piece.data(), static_cast<gssize>(piece.size()));
       out += lowered;
       g_free(lowered);
     }
-    if (nul == std::string_view::npos) break;
-    out.push_back('\0');
-    pos = nul + 1;
+    if (stop == std::string_view::npos) break;
+    if (stop == nul) {
+      out.push_back('\0');
+      pos = nul + 1;
+    } else {
+      out += sigma_is_final(text, sigma) ? "\xCF\x82" : "\xCF\x83";  // final or medial small sigma
+      pos = sigma + kCapitalSigma.size();
+    }
   }
   return out;
 }

@@ -58,6 +58,13 @@ TEST(Unicode, Utf8CheckFindsFaultsInLongText) {
 TEST(Unicode, LowerCasingAndLossyText) {
   EXPECT_EQ(unicode::to_lower("ÄBC Straße İ"), "äbc straße i̇");
   EXPECT_EQ(unicode::to_lower(std::string("A\0B", 3)), std::string("a\0b", 3));
+  // A capital sigma becomes the final sigma only at the end of a word that
+  // has a cased letter before it.
+  const std::pair<const char*, const char*> sigmas[] = {
+      {"ΟΔΟΣ ΑΘΗΝΩΝ", "οδος αθηνων"}, {"ΑΣ.", "ας."},   {"ΑΣ", "ας"},     {"Σ", "σ"},
+      {"1Σ", "1σ"},                   {"ΣΑΣ", "σας"},   {"ΑΣ'Α", "ασ'α"}, {"ΑΣ'", "ας'"},
+  };
+  for (const auto& [upper, lower] : sigmas) EXPECT_EQ(unicode::to_lower(upper), lower) << upper;
   EXPECT_EQ(unicode::ascii_lower("ÄBC"), "Äbc");
   EXPECT_EQ(unicode::lossy("a\xff" "b\xE2\x82" "c\xE2\x82"), "a\uFFFDb\uFFFDc\uFFFD");
   EXPECT_EQ(unicode::lossy(std::string("a\0b", 3)), std::string("a\0b", 3));
