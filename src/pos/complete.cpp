@@ -31,6 +31,13 @@ Result<Readiness> readiness(const json::object& order) {
   return err("Order is not pending");
 }
 
+// The order's total as the ledger takes it: a JSON number, anything else 0.
+double order_total(const json::object& order) {
+  const json::value* total = order.if_contains("total");
+  if (!total || !total->is_number()) return 0;
+  return total->to_number<double>();
+}
+
 }  // namespace
 
 Result<json::value> complete_pos_order(const store::AppState& app, const auth::SessionState& session,
@@ -75,7 +82,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
 
   const json::value* id_value = completed.if_contains("_id");
   auto posted_id = id_value ? store::record_id_text(*id_value) : std::nullopt;
-  (void)accounting::post_pos_sale(app, org, posted_id ? *posted_id : std::string(order_id), accounting::pos_order_total(completed));
+  (void)accounting::post_pos_sale(app, org, posted_id ? *posted_id : std::string(order_id), order_total(completed));
   if (auto mirrored = finance::sync_pos_order_payment(app, org, completed); !mirrored)
     std::cerr << "[pos] finance payment sync failed: " << mirrored.error() << std::endl;
   return json::value(std::move(completed));
