@@ -2,7 +2,6 @@
 
 #include <glib.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace vk::unicode {
@@ -120,7 +119,7 @@ std::string trim(std::string_view text) {
 
 namespace {
 
-constexpr std::string_view kCapitalSigma = "\xCE\xA3";  // U+03A3
+constexpr std::string_view kCapitalSigma = "\xCE\xA3";  // U+03A3, two bytes
 
 bool is_cased(gunichar c) { return g_unichar_isupper(c) || g_unichar_islower(c) || g_unichar_istitle(c); }
 
@@ -171,30 +170,30 @@ bool sigma_is_final(std::string_view text, std::size_t at) {
 
 std::string to_lower(std::string_view text) {
   if (!is_valid_utf8(text)) return std::string(text);
-  // GLib stops at a NUL character and decides a capital sigma by the next
-  // character only: the pieces between NULs and capital sigmas are
-  // lower-cased by GLib, each sigma here by the whole word around it.
+  // Character by character, independent of the process locale: the simple
+  // mapping for all but the two characters whose full mapping differs,
+  // the capital I with dot above and the capital sigma.
   std::string out;
   out.reserve(text.size());
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t nul = text.find('\0', pos);
-    const std::size_t sigma = text.find(kCapitalSigma, pos);
-    const std::size_t stop = std::min(nul, sigma);
-    std::string_view piece = text.substr(pos, stop == std::string_view::npos ? std::string_view::npos : stop - pos);
-    if (!piece.empty()) {
-      gchar* lowered = g_utf8_strdown(piece.data(), static_cast<gssize>(piece.size()));
-      out += lowered;
-      g_free(lowered);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  for (const char* p = begin; p < end;) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (b < 0x80) {
+      out.push_back(b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : static_cast<char>(b));
+      ++p;
+      continue;
     }
-    if (stop == std::string_view::npos) break;
-    if (stop == nul) {
-      out.push_back('\0');
-      pos = nul + 1;
+    const gunichar c = g_utf8_get_char(p);
+    if (c == 0x130) {
+      out += "i\xCC\x87";  // i, combining dot above
+    } else if (c == 0x3A3) {
+      out += sigma_is_final(text, static_cast<std::size_t>(p - begin)) ? "\xCF\x82" : "\xCF\x83";
     } else {
-      out += sigma_is_final(text, sigma) ? "\xCF\x82" : "\xCF\x83";  // final or medial small sigma
-      pos = sigma + kCapitalSigma.size();
+      char buf[6];
+      out.append(buf, static_cast<std::size_t>(g_unichar_to_utf8(g_unichar_tolower(c), buf)));
     }
+    p = g_utf8_next_char(p);
   }
   return out;
 }

@@ -65,6 +65,9 @@ TEST(Unicode, LowerCasingAndLossyText) {
       {"1Σ", "1σ"},                   {"ΣΑΣ", "σας"},   {"ΑΣ'Α", "ασ'α"}, {"ΑΣ'", "ας'"},
   };
   for (const auto& [upper, lower] : sigmas) EXPECT_EQ(unicode::to_lower(upper), lower) << upper;
+  // Title-case letters and letters outside Latin and Greek; no locale enters.
+  EXPECT_EQ(unicode::to_lower("ǅ ДЖ Ǆ ÀÉÎ Ɜ 𐐀"), "ǆ дж ǆ àéî ɜ 𐐨");
+  EXPECT_EQ(unicode::to_lower("DIŞ İŞ"), "diş i̇ş");
   EXPECT_EQ(unicode::ascii_lower("ÄBC"), "Äbc");
   EXPECT_EQ(unicode::lossy("a\xff" "b\xE2\x82" "c\xE2\x82"), "a\uFFFDb\uFFFDc\uFFFD");
   EXPECT_EQ(unicode::lossy(std::string("a\0b", 3)), std::string("a\0b", 3));
