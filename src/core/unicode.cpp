@@ -88,7 +88,6 @@ bool is_white_space(std::uint32_t c) {
 
 bool shows_escaped(std::uint32_t c) {
   if (c == ' ') return false;
-  if (c >= 0x1F3FB && c <= 0x1F3FF) return true;  // skin-tone modifiers extend the character before them
   switch (g_unichar_type(static_cast<gunichar>(c))) {
     case G_UNICODE_CONTROL:
     case G_UNICODE_FORMAT:
