@@ -330,36 +330,42 @@ std::string located(std::string_view description, std::string_view text, std::si
 
 bool json_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Walks the text without building a value and stops at the first object
+// Walks the text without building a value and stops at the first number
+// too large for a double, or (when keys are checked) at the first object
 // that names a key twice.
-class DuplicateKeyCheck {
+class TextCheck {
  public:
   static constexpr std::size_t max_object_size = std::size_t(-1);
   static constexpr std::size_t max_array_size = std::size_t(-1);
   static constexpr std::size_t max_key_size = std::size_t(-1);
   static constexpr std::size_t max_string_size = std::size_t(-1);
 
+  explicit TextCheck(bool check_keys) : check_keys_(check_keys) {}
+
+  bool check_keys_;
   std::string duplicate;
+  bool out_of_range = false;
 
   bool on_document_begin(boost::system::error_code&) { return true; }
   bool on_document_end(boost::system::error_code&) { return true; }
   bool on_array_begin(boost::system::error_code&) { return true; }
   bool on_array_end(std::size_t, boost::system::error_code&) { return true; }
   bool on_object_begin(boost::system::error_code&) {
-    open_.emplace_back();
+    if (check_keys_) open_.emplace_back();
     return true;
   }
   bool on_object_end(std::size_t, boost::system::error_code&) {
-    open_.pop_back();
+    if (check_keys_) open_.pop_back();
     return true;
   }
   bool on_string_part(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
   bool on_string(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
   bool on_key_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
-    key_.append(s.data(), s.size());
+    if (check_keys_) key_.append(s.data(), s.size());
     return true;
   }
   bool on_key(boost::json::string_view s, std::size_t, boost::system::error_code& ec) {
+    if (!check_keys_) return true;
     key_.append(s.data(), s.size());
     bool fresh = open_.back().insert(key_).second;
     if (!fresh) {
@@ -372,7 +378,12 @@ class DuplicateKeyCheck {
   bool on_number_part(boost::json::string_view, boost::system::error_code&) { return true; }
   bool on_int64(std::int64_t, boost::json::string_view, boost::system::error_code&) { return true; }
   bool on_uint64(std::uint64_t, boost::json::string_view, boost::system::error_code&) { return true; }
-  bool on_double(double, boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_double(double d, boost::json::string_view, boost::system::error_code& ec) {
+    if (std::isfinite(d)) return true;
+    out_of_range = true;
+    ec = boost::json::error::syntax;
+    return false;
+  }
   bool on_bool(bool, boost::system::error_code&) { return true; }
   bool on_null(boost::system::error_code&) { return true; }
   bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
@@ -383,15 +394,33 @@ class DuplicateKeyCheck {
   std::string key_;
 };
 
-// The position of the first duplicate key, or none. Other faults are left
-// to the parse that follows.
-std::optional<std::string> find_duplicate_key(std::string_view text, const boost::json::parse_options& opt) {
-  boost::json::basic_parser<DuplicateKeyCheck> p(opt);
+// The first number out of range or duplicate key, with its position, or
+// none. Other faults are left to the parse that follows.
+std::optional<std::string> find_fault(std::string_view text, const boost::json::parse_options& opt, bool keys) {
+  boost::json::basic_parser<TextCheck> p(opt, keys);
   boost::system::error_code ec;
   std::size_t used = p.write_some(false, text.data(), text.size(), ec);
-  if (ec && !p.handler().duplicate.empty())
+  if (!ec) return std::nullopt;
+  if (p.handler().out_of_range) return located("number out of range", text, used);
+  if (!p.handler().duplicate.empty())
     return located("duplicate field `" + p.handler().duplicate + "`", text, used);
   return std::nullopt;
+}
+
+// Whether the parsed value holds a number that overflowed to infinity.
+bool has_non_finite(const value& v) {
+  switch (v.kind()) {
+    case boost::json::kind::double_: return !std::isfinite(v.get_double());
+    case boost::json::kind::array:
+      for (const auto& e : v.get_array())
+        if (has_non_finite(e)) return true;
+      return false;
+    case boost::json::kind::object:
+      for (const auto& kv : v.get_object())
+        if (has_non_finite(kv.value())) return true;
+      return false;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -402,7 +431,7 @@ Result<value> parse(std::string_view text, const ParseOptions& options) {
   boost::json::parse_options opt;
   opt.max_depth = options.max_depth;
   if (options.refuse_duplicate_keys)
-    if (auto dup = find_duplicate_key(text, opt)) return err(*dup);
+    if (auto fault = find_fault(text, opt, true)) return err(*fault);
   boost::json::stream_parser p({}, opt);
   boost::system::error_code ec;
   std::size_t used = p.write_some(text.data(), text.size(), ec);
@@ -419,7 +448,12 @@ Result<value> parse(std::string_view text, const ParseOptions& options) {
     }
   }
   if (ec) return err(located(ec.message(), text, used));
-  return p.release();
+  value v = p.release();
+  // A number too large for a double is refused, never kept as infinity
+  // (which would be written back as null).
+  if (has_non_finite(v))
+    if (auto fault = find_fault(text, opt, false)) return err(*fault);
+  return v;
 }
 
 Result<value> parse_strict_keys(std::string_view text) {

@@ -37,6 +37,20 @@ TEST(Parse, FaultsCarryTheirLineAndColumn) {
   }
 }
 
+TEST(Parse, NumbersTooLargeForADoubleAreRefused) {
+  // Never kept as infinity, which would be written back as null.
+  for (const char* text : {"1e400", "[1,-1e400]", "{\"a\":{\"b\":[2E+999]}}"}) {
+    auto r = parse(text);
+    ASSERT_FALSE(r) << text;
+    EXPECT_EQ(r.error().rfind("number out of range at line 1 column ", 0), 0u) << r.error();
+  }
+  EXPECT_FALSE(parse_strict_keys("[1e400]"));
+  EXPECT_FALSE(parse_collection("[{\"n\":1e309}]"));
+  // Underflow reads as zero, the largest double reads as itself.
+  EXPECT_EQ(to_text(*parse("[1e-400,1.7976931348623157e308]")), "[0.0,1.7976931348623157e308]");
+  EXPECT_EQ(to_text(*parse("[\"1e400\"]")), "[\"1e400\"]");
+}
+
 TEST(Parse, DeepNestingWithinTheLimit) {
   auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   EXPECT_TRUE(parse(nested(100)));
