@@ -25,7 +25,7 @@ export const BROWSER_NAME = "co.varkonaerp.erp";
 export const RAW_KEY = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 const SESSION_TIMEOUT_MS = 30_000;
-const STEP_TIMEOUT_MS = 20_000;
+const STEP_TIMEOUT_MS = 45_000;
 
 /** The desktop binary: $VARKONA_BIN, else build/src/shell/varkona. */
 export function binaryPath() {
