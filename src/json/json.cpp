@@ -423,16 +423,14 @@ bool has_non_finite(const value& v) {
   }
 }
 
-}  // namespace
-
-Result<value> parse(std::string_view text) { return parse(text, ParseOptions{}); }
-
-Result<value> parse(std::string_view text, const ParseOptions& options) {
+// The value of the text, its memory from `storage`.
+Result<value> parse_into(std::string_view text, const ParseOptions& options, boost::json::storage_ptr storage) {
   boost::json::parse_options opt;
   opt.max_depth = options.max_depth;
   if (options.refuse_duplicate_keys)
     if (auto fault = find_fault(text, opt, true)) return err(*fault);
   boost::json::stream_parser p({}, opt);
+  p.reset(std::move(storage));
   boost::system::error_code ec;
   std::size_t used = p.write_some(text.data(), text.size(), ec);
   if (!ec) {
@@ -456,6 +454,12 @@ Result<value> parse(std::string_view text, const ParseOptions& options) {
   return v;
 }
 
+}  // namespace
+
+Result<value> parse(std::string_view text) { return parse(text, ParseOptions{}); }
+
+Result<value> parse(std::string_view text, const ParseOptions& options) { return parse_into(text, options, {}); }
+
 Result<value> parse_strict_keys(std::string_view text) {
   ParseOptions options;
   options.refuse_duplicate_keys = true;
@@ -465,7 +469,12 @@ Result<value> parse_strict_keys(std::string_view text) {
 Result<value> parse_collection(std::string_view text) {
   ParseOptions options;
   options.max_depth = kMaxDepth + 1;
-  return parse(text, options);
+  // Every value of one collection lives in one arena, freed at once when the
+  // last value that uses it is gone: building and freeing a large tree node
+  // by node costs more than the cipher. Values copied into containers of
+  // other storage are deep-copied, so nothing outlives the arena; values
+  // changed in place take their new memory from it too.
+  return parse_into(text, options, boost::json::make_shared_resource<boost::json::monotonic_resource>());
 }
 
 const value* find(const value& v, std::string_view key) {
