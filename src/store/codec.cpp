@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include <climits>
+#include <cstring>
 
 #include "store/crypto.hpp"
 
@@ -22,6 +23,34 @@ struct DecodeTable {
 };
 constexpr DecodeTable kDecode;
 
+// The value of a symbol already shifted to its place in a quad's 24 bits,
+// one table per place; a byte outside the alphabet sets the top bit.
+struct PlacedTable {
+  std::uint32_t v[4][256];
+  static constexpr std::uint32_t kBad = 0x80000000u;
+  constexpr PlacedTable() : v() {
+    for (int c = 0; c < 256; ++c)
+      for (int k = 0; k < 4; ++k) {
+        const unsigned char m = DecodeTable().v[c];
+        v[k][c] = m == kInvalid ? kBad : std::uint32_t(m) << (18 - 6 * k);
+      }
+  }
+};
+constexpr PlacedTable kPlaced;
+
+// The two symbols of every 12-bit group, so that three bytes take two
+// look-ups.
+struct PairTable {
+  char v[4096][2];
+  constexpr PairTable() : v() {
+    for (int i = 0; i < 4096; ++i) {
+      v[i][0] = kAlphabet[i >> 6];
+      v[i][1] = kAlphabet[i & 63];
+    }
+  }
+};
+constexpr PairTable kPairs;
+
 std::string invalid_symbol(std::size_t offset, unsigned char b) {
   return "Invalid symbol " + std::to_string(b) + ", offset " + std::to_string(offset) + ".";
 }
@@ -37,10 +66,9 @@ void base64_append(std::string& out, std::string_view bytes) {
   std::size_t i = 0;
   for (; i + 3 <= n; i += 3) {
     const unsigned v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
-    *o++ = kAlphabet[v >> 18];
-    *o++ = kAlphabet[(v >> 12) & 63];
-    *o++ = kAlphabet[(v >> 6) & 63];
-    *o++ = kAlphabet[v & 63];
+    std::memcpy(o, kPairs.v[v >> 12], 2);
+    std::memcpy(o + 2, kPairs.v[v & 4095], 2);
+    o += 4;
   }
   if (n - i == 1) {
     const unsigned v = in[i] << 16;
@@ -81,16 +109,16 @@ Result<std::string> base64_decode(std::string_view text) {
   std::string out(body / 4 * 3, '\0');
   char* o = out.data();
   for (std::size_t i = 0; i < body; i += 4) {
-    const unsigned char a = kDecode.v[in[i]], b = kDecode.v[in[i + 1]], c = kDecode.v[in[i + 2]],
-                        d = kDecode.v[in[i + 3]];
-    if ((a | b | c | d) & 0xC0) {  // a symbol outside the alphabet
+    const std::uint32_t v = kPlaced.v[0][in[i]] | kPlaced.v[1][in[i + 1]] | kPlaced.v[2][in[i + 2]] |
+                            kPlaced.v[3][in[i + 3]];
+    if (v & PlacedTable::kBad) {  // a symbol outside the alphabet
       for (std::size_t k = 0; k < 4; ++k)
         if (kDecode.v[in[i + k]] == kInvalid) return err(invalid_symbol(i + k, in[i + k]));
     }
-    const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | d;
-    *o++ = static_cast<char>(v >> 16);
-    *o++ = static_cast<char>((v >> 8) & 0xFF);
-    *o++ = static_cast<char>(v & 0xFF);
+    o[0] = static_cast<char>(v >> 16);
+    o[1] = static_cast<char>((v >> 8) & 0xFF);
+    o[2] = static_cast<char>(v & 0xFF);
+    o += 3;
   }
 
   // The final quad, with its padding.
