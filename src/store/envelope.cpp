@@ -25,29 +25,28 @@ CipherCtx new_ctx() { return CipherCtx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_fre
 
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-// Ciphertext followed by the tag; none on a cipher failure.
-std::optional<std::string> seal(const Key& key, std::string_view iv, std::string_view aad, std::string_view plain) {
+// Encrypts the bytes in place and appends the tag; false on a cipher
+// failure, the bytes then being of no use.
+bool seal_in_place(const Key& key, std::string_view iv, std::string_view aad, std::string& text) {
   CipherCtx ctx = new_ctx();
-  if (!ctx || plain.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
-    return std::nullopt;
+  if (!ctx || text.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
+    return false;
   int len = 0;
-  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size()), nullptr) != 1)
-    return std::nullopt;
-  if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), bytes(iv)) != 1) return std::nullopt;
-  if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return std::nullopt;
-  std::string out(plain.size() + kTagLen, '\0');
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return false;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size()), nullptr) != 1) return false;
+  if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), bytes(iv)) != 1) return false;
+  if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return false;
+  const std::size_t plain_size = text.size();
+  text.resize(plain_size + kTagLen);
+  auto* o = reinterpret_cast<unsigned char*>(text.data());
   int written = 0;
-  if (!plain.empty() && EVP_EncryptUpdate(ctx.get(), o, &written, bytes(plain), static_cast<int>(plain.size())) != 1)
-    return std::nullopt;
+  if (plain_size > 0 && EVP_EncryptUpdate(ctx.get(), o, &written, o, static_cast<int>(plain_size)) != 1) return false;
   int final_len = 0;
-  if (EVP_EncryptFinal_ex(ctx.get(), o + written, &final_len) != 1) return std::nullopt;
+  if (EVP_EncryptFinal_ex(ctx.get(), o + written, &final_len) != 1) return false;
   written += final_len;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), o + written) != 1)
-    return std::nullopt;
-  out.resize(static_cast<std::size_t>(written) + kTagLen);
-  return out;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), o + written) != 1) return false;
+  text.resize(static_cast<std::size_t>(written) + kTagLen);
+  return true;
 }
 
 // Decrypts the ciphertext in place under the 16-byte tag; false when it does
@@ -196,16 +195,17 @@ bool is_encrypted_envelope(const json::value& v) {
 }
 
 Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data) {
-  std::string plain = json::to_text(docs);
+  // The compact text, then its ciphertext and tag in the same buffer.
+  std::string sealed = json::to_text(docs);
   auto key = derive_db_key();
   if (!key) return err(key.error());
   unsigned char iv[kIvLen];
   if (!random_bytes(iv, sizeof iv)) return err(kRandomSourceFailed);
   std::string_view iv_view(reinterpret_cast<const char*>(iv), sizeof iv);
-  auto sealed = seal(*key, iv_view, additional_data, plain);
-  if (!sealed) return err("encrypt failed (" + std::string(additional_data) + "): " + kCipherFailure);
-  if (sealed->size() < kTagLen) return err("ciphertext too short");
-  std::string_view all(*sealed);
+  if (!seal_in_place(*key, iv_view, additional_data, sealed))
+    return err("encrypt failed (" + std::string(additional_data) + "): " + kCipherFailure);
+  if (sealed.size() < kTagLen) return err("ciphertext too short");
+  std::string_view all(sealed);
   std::string_view cipher = all.substr(0, all.size() - kTagLen);
   std::string_view tag = all.substr(all.size() - kTagLen);
   // The envelope's compact text, keys in field order. Base64 needs no
