@@ -41,7 +41,7 @@ Result<bool> remove_all(const AppState& app, std::string_view collection, std::s
   auto docs = read_docs(app, collection);
   if (!docs) return err(docs.error());
   const std::size_t before = docs->size();
-  json::array kept;
+  json::array kept(docs->storage());  // same storage: the kept documents move, never copy
   kept.reserve(before);
   for (auto& d : *docs)
     if (!(has_id(d, id) && pick(d))) kept.push_back(std::move(d));
@@ -144,7 +144,7 @@ Result<std::optional<json::object>> find_org_doc_by_field(const AppState& app, s
 }
 
 void remove_org_doc_by_id(json::array& docs, std::string_view id, std::string_view org_id) {
-  json::array kept;
+  json::array kept(docs.storage());  // same storage: the kept documents move, never copy
   kept.reserve(docs.size());
   for (auto& d : docs)
     if (!(has_id(d, id) && doc_in_org(d, org_id))) kept.push_back(std::move(d));

@@ -27,7 +27,7 @@ json::object override_file_summary(const json::value& doc);
 // Keeps the elements for which pred holds, in order.
 template <class Pred>
 json::array filter_docs(json::array docs, Pred pred) {
-  json::array out;
+  json::array out(docs.storage());  // same storage: the kept documents move, never copy
   out.reserve(docs.size());
   for (auto& d : docs)
     if (pred(d)) out.push_back(std::move(d));
