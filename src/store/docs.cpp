@@ -31,7 +31,9 @@ Result<json::object> patch_first(const AppState& app, std::string_view collectio
   if (!found) return err(kNotFound);
   json::object& doc = found->get_object();
   for (const auto& kv : patch) doc[kv.key()] = kv.value();
-  json::object copy = doc;
+  // Single documents handed out leave the collection's arena, so that
+  // keeping one never keeps the whole collection in memory.
+  json::object copy(doc, boost::json::storage_ptr());
   if (auto w = write_docs(app, collection, *docs); !w) return err(w.error());
   return copy;
 }
@@ -111,7 +113,7 @@ Result<json::object> get_doc(const AppState& app, std::string_view collection, s
   if (!docs) return err(docs.error());
   const json::value* d = find_doc_by_id(*docs, id);
   if (!d) return err(kNotFound);
-  return d->get_object();
+  return json::object(d->get_object(), boost::json::storage_ptr());  // out of the collection's arena
 }
 
 Result<json::object> update_doc(const AppState& app, std::string_view collection, std::string_view id,
@@ -139,7 +141,8 @@ Result<std::optional<json::object>> find_org_doc_by_field(const AppState& app, s
   auto docs = list_org_docs(app, collection, org_id);
   if (!docs) return err(docs.error());
   for (const auto& d : *docs)
-    if (member_matches_value(d, field, value)) return std::optional<json::object>(d.get_object());
+    if (member_matches_value(d, field, value))
+      return std::optional<json::object>(std::in_place, d.get_object(), boost::json::storage_ptr());
   return std::optional<json::object>();
 }
 
