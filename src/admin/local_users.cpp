@@ -46,7 +46,7 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
   auto docs = store::read_docs(app, "users");
   if (!docs) return std::move(docs).take_error();
   bool matched = false;
-  json::array kept;
+  json::array kept(docs->storage());
   for (auto& d : *docs) {
     bool mine = auth::user_doc_matches(d, user_id);
     matched = matched || mine;

@@ -7,6 +7,7 @@
 #include "core/unicode.hpp"
 #include "currencies/rates.hpp"
 #include "store/file.hpp"
+#include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -135,13 +136,12 @@ Result<json::value> delete_currency(const store::AppState& app, const auth::Sess
   const std::optional<std::string> code =
       code_value && code_value->is_string() ? std::optional<std::string>(code_value->get_string()) : std::nullopt;
   if (code && *code == "USD") return err("Cannot delete base currency (USD)");
-  json::array remaining;
-  for (auto& d : *docs) {
+  const std::size_t before = docs->size();
+  json::array remaining = store::filter_docs(std::move(*docs), [&](const json::value& d) {
     const auto* id = json::find_string(d, "_id");
-    if (!id || *id != currency_id) remaining.push_back(std::move(d));
-  }
-  auto again = store::read_docs(app, kCurrencies);
-  const bool removed = again && again->size() > remaining.size();
+    return !id || *id != currency_id;
+  });
+  const bool removed = before > remaining.size();
   if (auto w = store::write_docs(app, kCurrencies, remaining); !w) return std::move(w).take_error();
   if (code) change_rate_table(app, [&](RateTable& table) { table.erase(*code); });
   return json::value(removed);

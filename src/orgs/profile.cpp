@@ -4,6 +4,7 @@
 #include "auth/user_doc.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/filters.hpp"
 
 namespace vk::orgs {
 
@@ -54,9 +55,8 @@ Result<ApiResponse> delete_local_company(const store::AppState& app, const auth:
       return ApiResponse::fail("Cannot delete a company of another owner");
   }
   if (!found) return ApiResponse::fail("Company not found");
-  json::array kept;
-  for (auto& doc : *orgs)
-    if (store::doc_id(doc) != company_id) kept.push_back(std::move(doc));
+  json::array kept = store::filter_docs(std::move(*orgs),
+                                        [&](const json::value& doc) { return store::doc_id(doc) != company_id; });
   if (auto w = store::write_docs(app, "orgs", kept); !w) return std::move(w).take_error();
   return ApiResponse::ok_null();
 }
