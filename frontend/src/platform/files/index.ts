@@ -1,0 +1,3 @@
+export * from './csv';
+export * from './csvRead';
+export * from './download';
