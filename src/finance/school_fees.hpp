@@ -1,8 +1,6 @@
 // Where school administration joins the cashier register: before a new
 // cashier transaction is stored, a school fee is marked `isSchoolPayment`
 // and given the student's term figures from the school's fee snapshot.
-// School administration is not part of this build yet, so transactions are
-// stored as the page sent them.
 #pragma once
 
 #include <string_view>
