@@ -22,7 +22,7 @@ export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['procurement', Placeholder],
   ['hr', Placeholder],
   ['payroll', Placeholder],
-  ['school', Placeholder],
+  ['school', lazy(() => import('@/routes/school/SchoolPage'))],
   ['tasks', Placeholder],
   ['tasks/view', Placeholder],
   ['crm', Placeholder],

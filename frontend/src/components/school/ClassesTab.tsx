@@ -1,0 +1,219 @@
+// The active level's classes with their fees, the starter classes and the
+// class form.
+
+import { useCallback, useEffect, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import IconButton from '@mui/material/IconButton';
+import InputAdornment from '@mui/material/InputAdornment';
+import Stack from '@mui/material/Stack';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TablePagination from '@mui/material/TablePagination';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import AutoAwesomeIcon from '@mui/icons-material/AutoAwesome';
+import DeleteIcon from '@mui/icons-material/DeleteOutline';
+import EditIcon from '@mui/icons-material/EditOutlined';
+import type { Doc } from '@/platform/bridge/command';
+import {
+  createSchoolClass, createSchoolClassesFromTemplates, deleteSchoolClass, getSchoolClasses, updateSchoolClass,
+} from '@/platform/services/school';
+import { anyErrorText } from '@/components/message/pageMessage';
+import { orDash, text } from './feeRows';
+import { LevelSwitcher } from './LevelSwitcher';
+import { LoadError, Spinner } from './LoadState';
+import { formatUsd, levelMeta } from './levelMeta';
+import { useSchoolLevel } from './SchoolLevelContext';
+import { EMPTY_CLASS, classFormOf, classPayload, type ClassForm } from './schoolForms';
+import { useConfirm } from './useConfirm';
+import { usePaging } from './usePaging';
+
+export function ClassesTab() {
+  const { activeLevel } = useSchoolLevel();
+  const m = levelMeta(activeLevel);
+  const confirm = useConfirm();
+  const tertiary = activeLevel === 'tertiary';
+  const [classes, setClasses] = useState<Doc[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [form, setForm] = useState<ClassForm>(EMPTY_CLASS);
+  const [editing, setEditing] = useState<string | null>(null);
+  const [adding, setAdding] = useState(false);
+  const paging = usePaging(classes, activeLevel);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    try {
+      const reply = await getSchoolClasses(null, activeLevel);
+      if (reply?.success && Array.isArray(reply.data)) setClasses(reply.data);
+      setError(reply?.success ? null : (reply?.error ?? 'The reply was not understood'));
+    } catch (err) {
+      setError(anyErrorText(err));
+    } finally {
+      setLoading(false);
+    }
+  }, [activeLevel]);
+
+  useEffect(() => {
+    setForm(EMPTY_CLASS);
+    setEditing(null);
+    void load();
+  }, [load]);
+
+  const set = (key: keyof ClassForm) => (e: { target: { value: string } }) => setForm((f) => ({ ...f, [key]: e.target.value }));
+  const reset = () => {
+    setForm(EMPTY_CLASS);
+    setEditing(null);
+  };
+
+  const submit = async () => {
+    const payload = classPayload(form, activeLevel);
+    if (!payload) return;
+    try {
+      if (editing) await updateSchoolClass(editing, payload);
+      else await createSchoolClass(payload);
+    } finally {
+      reset();
+      await load();
+    }
+  };
+
+  const starters = async () => {
+    setAdding(true);
+    try {
+      await createSchoolClassesFromTemplates(activeLevel);
+    } finally {
+      setAdding(false);
+      await load();
+    }
+  };
+
+  const remove = async (c: Doc) => {
+    if (!(await confirm.ask('Delete this class?'))) return;
+    try {
+      await deleteSchoolClass(text(c._id));
+    } finally {
+      await load();
+    }
+  };
+
+  const field = (label: string, key: keyof ClassForm, extra: object = {}) => (
+    <TextField size="small" label={label} value={form[key]} onChange={set(key)} fullWidth
+               slotProps={{ htmlInput: { 'data-testid': `class-${key}` } }} {...extra} />
+  );
+  const period = m.feePeriodLabel.toLowerCase();
+  const columns = tertiary ? 6 : 5;
+
+  return (
+    <Stack spacing={2}>
+      <LevelSwitcher variant="full" />
+      <LoadError what="the classes" error={error} />
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} justifyContent="space-between" alignItems={{ md: 'center' }}>
+        <Typography>
+          {m.classPlural} for <b>{m.label}</b>
+          {` — set ${period} fees per ${m.classLabel.toLowerCase()}.`}
+        </Typography>
+        <Button variant="outlined" startIcon={<AutoAwesomeIcon />} onClick={() => void starters()} disabled={adding}>
+          {adding ? 'Adding…' : `Add ${m.label} starter ${m.classPlural.toLowerCase()}`}
+        </Button>
+      </Stack>
+      <Stack direction="row" spacing={1} useFlexGap flexWrap="wrap">
+        {m.gradeSuggestions.slice(0, 4).map((g) => (
+          <Chip key={g} label={g} size="small" onClick={() => setForm((f) => ({ ...f, gradeLevel: g }))} />
+        ))}
+      </Stack>
+      <Box sx={{ display: 'grid', gap: 1.5, gridTemplateColumns: { xs: '1fr', sm: '1fr 1fr', lg: 'repeat(4, 1fr)' } }}>
+        {field(`${m.classLabel} name`, 'name', { required: true })}
+        {field(m.gradeLabel, 'gradeLevel')}
+        {tertiary && field('Faculty', 'faculty')}
+        {tertiary && field('Programme', 'program')}
+        {field(m.roomLabel, 'room')}
+        {field(m.teacherLabel, 'teacherName')}
+        {field(`Fees per ${period}`, 'feesPerTerm', {
+          type: 'number',
+          slotProps: {
+            htmlInput: { min: 0, step: 0.01, 'data-testid': 'class-feesPerTerm' },
+            input: { startAdornment: <InputAdornment position="start">$</InputAdornment> },
+          },
+        })}
+        <Stack direction="row" spacing={1} alignItems="center">
+          <Button variant="contained" onClick={() => void submit()} data-testid="class-submit">
+            {editing ? 'Update' : 'Add'}
+          </Button>
+          {editing && <Button onClick={reset}>Cancel</Button>}
+        </Stack>
+      </Box>
+      {loading && classes.length === 0 && !error ? (
+        <Spinner text="Loading classes…" />
+      ) : (
+        <TableContainer sx={{ overflowX: 'auto' }}>
+          <Table size="small" sx={{ minWidth: 640 }}>
+            <TableHead>
+              <TableRow>
+                <TableCell>{m.classLabel}</TableCell>
+                <TableCell>{m.gradeLabel}</TableCell>
+                {tertiary && <TableCell>Faculty</TableCell>}
+                <TableCell>{`Fees / ${period}`}</TableCell>
+                <TableCell>{m.roomLabel}</TableCell>
+                <TableCell align="right">Actions</TableCell>
+              </TableRow>
+            </TableHead>
+            <TableBody data-testid="class-rows">
+              {classes.length === 0 ? (
+                <TableRow>
+                  <TableCell colSpan={columns} align="center" sx={{ py: 4, color: 'text.secondary' }}>
+                    {`No ${m.classPlural.toLowerCase()} for ${m.shortLabel} yet. Use starter templates or add manually.`}
+                  </TableCell>
+                </TableRow>
+              ) : (
+                paging.rows.map((c, i) => (
+                  <TableRow key={text(c._id) || i} data-testid="class-row" selected={editing === text(c._id)}>
+                    <TableCell>
+                      {text(c.name)}
+                      {text(c.program) && (
+                        <Typography variant="caption" color="text.secondary" display="block">
+                          {text(c.program)}
+                        </Typography>
+                      )}
+                    </TableCell>
+                    <TableCell>{orDash(c.gradeLevel)}</TableCell>
+                    {tertiary && <TableCell>{orDash(c.faculty)}</TableCell>}
+                    <TableCell>{typeof c.feesPerTerm === 'number' ? formatUsd(c.feesPerTerm) : '—'}</TableCell>
+                    <TableCell>{orDash(c.room)}</TableCell>
+                    <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
+                      <Tooltip title="Edit">
+                        <IconButton size="small" aria-label="Edit" onClick={() => { setForm(classFormOf(c)); setEditing(text(c._id)); }}>
+                          <EditIcon fontSize="small" />
+                        </IconButton>
+                      </Tooltip>
+                      <Tooltip title="Delete">
+                        <IconButton size="small" aria-label="Delete" onClick={() => void remove(c)}>
+                          <DeleteIcon fontSize="small" />
+                        </IconButton>
+                      </Tooltip>
+                    </TableCell>
+                  </TableRow>
+                ))
+              )}
+            </TableBody>
+          </Table>
+        </TableContainer>
+      )}
+      {classes.length > paging.props.rowsPerPage && <TablePagination {...paging.props} />}
+      <Box sx={{ p: 2, borderRadius: 1, bgcolor: `${m.accent}14`, border: 1, borderColor: `${m.accent}55` }}>
+        <Typography variant="body2">
+          <b>{m.label}</b>
+          {` uses ${period}-based fee tracking. Students enrolled in these ${m.classPlural.toLowerCase()} inherit this level automatically.`}
+        </Typography>
+      </Box>
+      {confirm.dialog}
+    </Stack>
+  );
+}

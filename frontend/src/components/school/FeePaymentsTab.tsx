@@ -1,0 +1,87 @@
+// School fee payments taken at the cashier, newest first as the register
+// lists them.
+
+import Chip from '@mui/material/Chip';
+import Stack from '@mui/material/Stack';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TablePagination from '@mui/material/TablePagination';
+import TableRow from '@mui/material/TableRow';
+import Typography from '@mui/material/Typography';
+import { getCashierTransactionsFiltered } from '@/platform/services/finance';
+import { formatWhen, orDash, schoolPaymentsOf, signedAmount, text, totalCollected } from './feeRows';
+import { formatUsd } from './levelMeta';
+import { LoadError, Spinner } from './LoadState';
+import { useEnvelope } from './useEnvelope';
+import { usePaging } from './usePaging';
+
+const loadAll = () => getCashierTransactionsFiltered();
+
+export function FeePaymentsTab() {
+  const { data, loading, error } = useEnvelope(loadAll, [] as unknown);
+  const payments = schoolPaymentsOf(data);
+  const paging = usePaging(payments);
+  if (loading && payments.length === 0 && !error) return <Spinner text="Loading school payments…" />;
+
+  return (
+    <Stack spacing={2}>
+      <LoadError what="the cashier payments" error={error} />
+      <Typography variant="body2" color="text.secondary">
+        All cashier payments marked as school-related, linked to enrolled students.
+      </Typography>
+      <Typography variant="h6" fontWeight={700} data-testid="total-collected">
+        Total collected: {formatUsd(totalCollected(payments))}
+      </Typography>
+      <TableContainer sx={{ overflowX: 'auto' }}>
+        <Table size="small" sx={{ minWidth: 720 }}>
+          <TableHead>
+            <TableRow>
+              <TableCell>Date</TableCell>
+              <TableCell>Student</TableCell>
+              <TableCell>Class</TableCell>
+              <TableCell>Payment type</TableCell>
+              <TableCell>Reference</TableCell>
+              <TableCell align="right">Amount</TableCell>
+            </TableRow>
+          </TableHead>
+          <TableBody data-testid="fee-rows">
+            {payments.length === 0 ? (
+              <TableRow>
+                <TableCell colSpan={6} align="center" sx={{ py: 4, color: 'text.secondary' }}>
+                  No school payments recorded yet.
+                </TableCell>
+              </TableRow>
+            ) : (
+              paging.rows.map((tx, i) => {
+                const amount = signedAmount(tx);
+                return (
+                  <TableRow key={text(tx._id) || i}>
+                    <TableCell sx={{ whiteSpace: 'nowrap' }}>{formatWhen(tx.createdAt)}</TableCell>
+                    <TableCell>
+                      <Stack direction="row" spacing={1} alignItems="center">
+                        <span>{orDash(tx.studentName)}</span>
+                        {text(tx.studentNumber) && (
+                          <Chip size="small" label={text(tx.studentNumber)} sx={{ fontFamily: 'monospace' }} />
+                        )}
+                      </Stack>
+                    </TableCell>
+                    <TableCell>{orDash(tx.className)}</TableCell>
+                    <TableCell>{orDash(tx.paymentType)}</TableCell>
+                    <TableCell>{orDash(tx.reference)}</TableCell>
+                    <TableCell align="right" sx={{ color: amount < 0 ? 'error.main' : undefined, fontWeight: 600 }}>
+                      {formatUsd(amount)}
+                    </TableCell>
+                  </TableRow>
+                );
+              })
+            )}
+          </TableBody>
+        </Table>
+      </TableContainer>
+      {payments.length > paging.props.rowsPerPage && <TablePagination {...paging.props} />}
+    </Stack>
+  );
+}

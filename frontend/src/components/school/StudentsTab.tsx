@@ -1,0 +1,202 @@
+// The active level's student directory with each student's term balance.
+
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import IconButton from '@mui/material/IconButton';
+import LinearProgress from '@mui/material/LinearProgress';
+import Stack from '@mui/material/Stack';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TablePagination from '@mui/material/TablePagination';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import AddIcon from '@mui/icons-material/Add';
+import DeleteIcon from '@mui/icons-material/DeleteOutline';
+import EditIcon from '@mui/icons-material/EditOutlined';
+import type { Doc } from '@/platform/bridge/command';
+import { deleteSchoolStudent, getSchoolClasses, getSchoolStudentsWithBalances } from '@/platform/services/school';
+import { anyErrorText } from '@/components/message/pageMessage';
+import { orDash, text } from './feeRows';
+import { LevelSwitcher } from './LevelSwitcher';
+import { LoadError, Spinner } from './LoadState';
+import { formatUsd, levelMeta, toNumber } from './levelMeta';
+import { useSchoolLevel } from './SchoolLevelContext';
+import { shownStudents } from './schoolForms';
+import { StudentDialog } from './StudentDialog';
+import { useConfirm } from './useConfirm';
+import { usePaging } from './usePaging';
+
+const STATUS_COLOUR: Record<string, 'success' | 'default' | 'warning'> = {
+  active: 'success', graduated: 'default', withdrawn: 'warning',
+};
+
+function Balance({ balance }: { balance: unknown }) {
+  const b = (balance && typeof balance === 'object' ? balance : {}) as Doc;
+  if (b.hasClassFees !== true) {
+    return <Typography variant="caption" color="text.secondary">Set class fees</Typography>;
+  }
+  const remaining = toNumber(b.remainingBalance);
+  const percent = toNumber(b.percentPaid);
+  return (
+    <Box sx={{ minWidth: 140 }}>
+      <Typography variant="body2" fontWeight={600} color={remaining > 0 ? 'error.main' : 'success.main'}>
+        {formatUsd(remaining)} left
+      </Typography>
+      <LinearProgress variant="determinate" value={Math.min(100, percent)} color={remaining <= 0 ? 'success' : 'primary'}
+                      sx={{ height: 6, borderRadius: 3, my: 0.5 }} />
+      <Typography variant="caption" color="text.secondary">
+        {`${text(b.termShortLabel)} · ${percent}% paid`}
+      </Typography>
+    </Box>
+  );
+}
+
+export function StudentsTab() {
+  const { activeLevel } = useSchoolLevel();
+  const m = levelMeta(activeLevel);
+  const confirm = useConfirm();
+  const [students, setStudents] = useState<Doc[]>([]);
+  const [classes, setClasses] = useState<Doc[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [search, setSearch] = useState('');
+  const [dialog, setDialog] = useState<{ open: boolean; student: Doc | null }>({ open: false, student: null });
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    try {
+      const [s, c] = await Promise.all([getSchoolStudentsWithBalances(), getSchoolClasses(null, activeLevel)]);
+      if (s?.success && Array.isArray(s.data)) setStudents(s.data);
+      if (c?.success && Array.isArray(c.data)) setClasses(c.data);
+      const failed = [s, c].find((r) => !r?.success);
+      setError(failed ? (failed.error ?? 'The reply was not understood') : null);
+    } catch (err) {
+      setError(anyErrorText(err));
+    } finally {
+      setLoading(false);
+    }
+  }, [activeLevel]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const shown = useMemo(() => shownStudents(students, activeLevel, search), [students, activeLevel, search]);
+  const paging = usePaging(shown, `${activeLevel}|${search}`);
+
+  const remove = async (s: Doc) => {
+    if (!(await confirm.ask('Remove this student?'))) return;
+    try {
+      await deleteSchoolStudent(text(s._id));
+    } finally {
+      await load();
+    }
+  };
+
+  return (
+    <Stack spacing={2}>
+      <LevelSwitcher variant="full" />
+      <LoadError what="the students" error={error} />
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} alignItems={{ md: 'center' }} justifyContent="space-between">
+        <Typography>
+          {m.studentLabel} directory for <b>{m.label}</b>
+        </Typography>
+        <Stack direction={{ xs: 'column', sm: 'row' }} spacing={1.5}>
+          <TextField size="small" placeholder="Search by name, number, class…" value={search}
+                     onChange={(e) => setSearch(e.target.value)} slotProps={{ htmlInput: { 'data-testid': 'student-search' } }} />
+          <Button variant="contained" startIcon={<AddIcon />} onClick={() => setDialog({ open: true, student: null })}>
+            {`Enrol ${m.studentLabel.toLowerCase()}`}
+          </Button>
+        </Stack>
+      </Stack>
+      {loading && students.length === 0 && !error ? (
+        <Spinner text="Loading students…" />
+      ) : (
+        <TableContainer sx={{ overflowX: 'auto' }}>
+          <Table size="small" sx={{ minWidth: 860 }}>
+            <TableHead>
+              <TableRow>
+                <TableCell>Student #</TableCell>
+                <TableCell>Name</TableCell>
+                <TableCell>{m.classLabel}</TableCell>
+                <TableCell>{`${m.feePeriodLabel} balance`}</TableCell>
+                <TableCell>Guardian</TableCell>
+                <TableCell>Status</TableCell>
+                <TableCell align="right">Actions</TableCell>
+              </TableRow>
+            </TableHead>
+            <TableBody data-testid="student-rows">
+              {shown.length === 0 ? (
+                <TableRow>
+                  <TableCell colSpan={7} align="center" sx={{ py: 4, color: 'text.secondary' }}>
+                    No students yet. Add your first enrolment.
+                  </TableCell>
+                </TableRow>
+              ) : (
+                paging.rows.map((s, i) => {
+                  const status = text(s.status);
+                  return (
+                    <TableRow key={text(s._id) || i} data-testid="student-row">
+                      <TableCell>
+                        <Chip size="small" variant="outlined" label={text(s.studentNumber)} sx={{ fontFamily: 'monospace' }} />
+                      </TableCell>
+                      <TableCell>{`${text(s.firstName)} ${text(s.lastName)}`}</TableCell>
+                      <TableCell>{orDash(s.className)}</TableCell>
+                      <TableCell><Balance balance={s.feeBalance} /></TableCell>
+                      <TableCell>
+                        {orDash(s.guardianName)}
+                        {text(s.guardianPhone) && (
+                          <Typography variant="caption" color="text.secondary" display="block">
+                            {text(s.guardianPhone)}
+                          </Typography>
+                        )}
+                      </TableCell>
+                      <TableCell>
+                        {status && (
+                          <Chip size="small" color={STATUS_COLOUR[status] ?? 'default'}
+                                label={status.charAt(0).toUpperCase() + status.slice(1)} />
+                        )}
+                      </TableCell>
+                      <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
+                        <Tooltip title="Edit">
+                          <IconButton size="small" aria-label="Edit" onClick={() => setDialog({ open: true, student: s })}>
+                            <EditIcon fontSize="small" />
+                          </IconButton>
+                        </Tooltip>
+                        <Tooltip title="Delete">
+                          <IconButton size="small" aria-label="Delete" onClick={() => void remove(s)}>
+                            <DeleteIcon fontSize="small" />
+                          </IconButton>
+                        </Tooltip>
+                      </TableCell>
+                    </TableRow>
+                  );
+                })
+              )}
+            </TableBody>
+          </Table>
+        </TableContainer>
+      )}
+      {shown.length > paging.props.rowsPerPage && <TablePagination {...paging.props} />}
+      <StudentDialog
+        open={dialog.open}
+        student={dialog.student}
+        level={activeLevel}
+        classes={classes}
+        onClose={() => setDialog({ open: false, student: null })}
+        onSaved={() => {
+          setDialog({ open: false, student: null });
+          void load();
+        }}
+      />
+      {confirm.dialog}
+    </Stack>
+  );
+}

@@ -1,0 +1,85 @@
+import { describe, expect, it } from 'vitest';
+import { levelCaption } from './DashboardTab';
+import { schoolPaymentsOf, totalCollected } from './feeRows';
+import { formatUsd, levelsTitle, normalizeLevel, taglineCaption, type LevelId } from './levelMeta';
+import { levelsStat } from './SchoolPage';
+import { classPayload, EMPTY_CLASS, EMPTY_STUDENT, shownStudents, studentPayload } from './schoolForms';
+import { toggleLevel } from './settingsForm';
+
+describe('level vocabulary', () => {
+  it.each<[LevelId[], string]>([
+    [[], 'School management'],
+    [['primary', 'high_school', 'tertiary'], 'Primary · High school · Tertiary'],
+    [['tertiary'], 'Tertiary'],
+    [['primary', 'tertiary'], 'Primary · Tertiary'],
+  ])('titles %j as %s', (levels, title) => expect(levelsTitle(levels)).toBe(title));
+
+  it('cuts the tagline captions, normalises levels and formats dollars', () => {
+    expect(taglineCaption('tertiary')).toBe('College, polytechnic & unive');
+    expect(taglineCaption('primary')).toBe('Foundation phase through upp');
+    expect([normalizeLevel('Tertiary'), normalizeLevel(undefined, 'tertiary'), normalizeLevel('high_school')]).toEqual([
+      'primary', 'tertiary', 'high_school',
+    ]);
+    expect([formatUsd(1234.5), formatUsd(undefined), formatUsd(-20)]).toEqual(['$1,234.50', '$0.00', '-$20.00']);
+    expect(levelCaption({ level: 'primary', students: 12, classes: 4 })).toBe('12 learners · 4 classes');
+    expect([levelsStat(3, 'X'), levelsStat(1, 'Hill'), levelsStat(2, 'X')]).toEqual([
+      'Primary · High school · Tertiary', 'Hill', '2 levels',
+    ]);
+  });
+});
+
+describe('settings levels', () => {
+  it('appends, removes, keeps the last level and moves the default', () => {
+    let c = toggleLevel({ enabledLevels: ['primary'], defaultLevel: 'primary' }, 'primary');
+    expect(c.enabledLevels).toEqual(['primary']);
+    c = toggleLevel(toggleLevel(c, 'tertiary'), 'high_school');
+    expect(c).toEqual({ enabledLevels: ['primary', 'tertiary', 'high_school'], defaultLevel: 'primary' });
+    expect(toggleLevel(c, 'primary')).toEqual({ enabledLevels: ['tertiary', 'high_school'], defaultLevel: 'tertiary' });
+  });
+});
+
+describe('students and classes', () => {
+  const students = [
+    { _id: 'a', firstName: 'Tariro', lastName: 'Moyo', studentNumber: 'ST261183R', educationLevel: 'primary' },
+    { _id: 'b', firstName: 'Farai', lastName: 'Moyo', educationLevel: 'tertiary' },
+    { _id: 'c', firstName: 'Old', lastName: 'Record', educationLevel: 'university', guardianName: 'Mrs Moyo' },
+  ];
+  it.each([
+    ['primary', '', 'a c'],
+    ['primary', ' moyo ', 'a c'],
+    ['primary', 'st261', 'a'],
+    ['tertiary', 'tariro', ''],
+  ] as Array<[LevelId, string, string]>)('level %s with search "%s" shows %s', (level, search, want) =>
+    expect(shownStudents(students, level, search).map((s) => s._id).join(' ')).toBe(want),
+  );
+
+  it('sends the names as typed and leaves empty values out', () => {
+    const payload = studentPayload({ ...EMPTY_STUDENT, firstName: ' Ann ', lastName: 'Dube', classId: 'c1' }, 'high_school');
+    expect(payload).toEqual({ firstName: ' Ann ', lastName: 'Dube', educationLevel: 'high_school', classId: 'c1', status: 'active' });
+  });
+
+  it.each([
+    [{ name: '  ' }, 'primary', null],
+    [{ name: ' Grade 1 ', room: ' ', feesPerTerm: '350.5abc' }, 'primary', { educationLevel: 'primary', name: 'Grade 1', feesPerTerm: 350.5 }],
+    [{ name: 'A', feesPerTerm: '-1', faculty: 'Science' }, 'primary', { educationLevel: 'primary', name: 'A' }],
+    [{ name: 'BSc', faculty: ' Science ', program: 'CS', feesPerTerm: '' }, 'tertiary',
+      { educationLevel: 'tertiary', name: 'BSc', faculty: 'Science', program: 'CS' }],
+  ] as const)('class form %j at %s', (form, level, want) =>
+    expect(classPayload({ ...EMPTY_CLASS, ...form }, level as LevelId)).toEqual(want),
+  );
+});
+
+describe('fee payments', () => {
+  it('keeps school payments and nets refunds against the total', () => {
+    const txs = schoolPaymentsOf([
+      { isSchoolPayment: true, amount: 200, type: 'sale' },
+      { isSchoolPayment: true, amount: 50, type: 'refund' },
+      { isSchoolPayment: true, type: 'sale' },
+      { isSchoolPayment: false, amount: 999 },
+      { amount: 5 },
+      null,
+    ]);
+    expect(txs.length).toBe(3);
+    expect(totalCollected(txs)).toBe(150);
+  });
+});

@@ -1,0 +1,4 @@
+// /school: school administration.
+import { SchoolPage } from '@/components/school/SchoolPage';
+
+export default SchoolPage;
