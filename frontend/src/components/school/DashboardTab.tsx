@@ -99,7 +99,7 @@ export function DashboardTab() {
                 <Stack key={row.level} direction="row" spacing={1.5} alignItems="center" data-testid={`level-row-${row.level}`}>
                   <LevelIcon level={row.level} color={m.accent} />
                   <Box sx={{ flex: 1, minWidth: 0 }}>
-                    <Stack direction="row" justifyContent="space-between" spacing={1}>
+                    <Stack direction={{ xs: 'column', sm: 'row' }} justifyContent="space-between" spacing={{ xs: 0, sm: 1 }}>
                       <Typography fontWeight={600}>{m.label}</Typography>
                       <Typography variant="body2" color="text.secondary">
                         {levelCaption(row)}

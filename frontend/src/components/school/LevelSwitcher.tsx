@@ -7,6 +7,8 @@ import Stack from '@mui/material/Stack';
 import ToggleButton from '@mui/material/ToggleButton';
 import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
 import Typography from '@mui/material/Typography';
+import useMediaQuery from '@mui/material/useMediaQuery';
+import { useTheme } from '@mui/material/styles';
 import AccountBalanceIcon from '@mui/icons-material/AccountBalance';
 import ChildCareIcon from '@mui/icons-material/ChildCare';
 import SchoolIcon from '@mui/icons-material/School';
@@ -22,6 +24,7 @@ export function LevelIcon({ level, color }: { level: LevelId; color?: string }) 
 
 export function LevelSwitcher({ variant }: { variant: 'compact' | 'full' }) {
   const { enabledLevels, activeLevel, setActiveLevel } = useSchoolLevel();
+  const narrow = useMediaQuery(useTheme().breakpoints.down('sm'));
   if (enabledLevels.length <= 1) {
     const only = enabledLevels[0] ?? 'primary';
     return <Chip variant="outlined" icon={<LevelIcon level={only} />} label={levelMeta(only).label} data-testid="level-single" />;
@@ -49,13 +52,14 @@ export function LevelSwitcher({ variant }: { variant: 'compact' | 'full' }) {
       </Typography>
       <ToggleButtonGroup
         exclusive
+        orientation={narrow ? 'vertical' : 'horizontal'}
+        fullWidth={narrow}
         value={activeLevel}
         onChange={(_, level: LevelId | null) => level && setActiveLevel(level)}
-        sx={{ flexWrap: 'wrap' }}
-        data-testid="level-toggle"
+                data-testid="level-toggle"
       >
         {enabledLevels.map((level) => (
-          <ToggleButton key={level} value={level} sx={{ textTransform: 'none', alignItems: 'flex-start', px: 2 }}>
+          <ToggleButton key={level} value={level} sx={{ textTransform: 'none', justifyContent: 'flex-start', px: 2 }}>
             <Stack direction="row" spacing={1} alignItems="center" sx={{ textAlign: 'left' }}>
               <LevelIcon level={level} color={levelMeta(level).accent} />
               <span>

@@ -50,7 +50,7 @@ export function ModuleFrame<T extends string>(props: Props<T>) {
             <Typography variant="overline" color="text.secondary">
               {props.overline}
             </Typography>
-            <Typography variant="h5" component="h1" fontWeight={700} sx={{ overflowWrap: 'anywhere' }} data-testid="page-title">
+            <Typography variant="h5" component="h2" fontWeight={700} sx={{ overflowWrap: "anywhere" }} data-testid="school-title">
               {props.title}
             </Typography>
             <Typography variant="body2" color="text.secondary">
@@ -60,7 +60,7 @@ export function ModuleFrame<T extends string>(props: Props<T>) {
         </Stack>
         <Box sx={{ mt: 2, display: 'grid', gap: 1.5, gridTemplateColumns: { xs: '1fr 1fr', md: 'repeat(4, 1fr)' } }}>
           {props.stats.map((s) => (
-            <Card key={s.label} variant="outlined" sx={{ p: 1.5, display: 'flex', gap: 1, alignItems: 'center', minWidth: 0 }}>
+            <Card key={s.label} variant="outlined" sx={{ p: 1.5, display: 'flex', flexDirection: 'row', gap: 1.5, alignItems: 'center', minWidth: 0 }}>
               <Box sx={{ color: 'primary.main', display: 'flex' }}>{s.icon}</Box>
               <Box sx={{ minWidth: 0 }}>
                 <Typography variant="caption" color="text.secondary" display="block">

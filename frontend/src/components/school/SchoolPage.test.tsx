@@ -31,7 +31,7 @@ describe('school page', () => {
   it('titles itself by the institution, shows a failed dashboard load and lists the level students as text', async () => {
     shell = installFakeShell((command) => replies[command] ?? { success: true, data: null });
     render(<SchoolPage />);
-    await waitFor(() => expect(screen.getByTestId('page-title').textContent).toBe('Hill Academy'));
+    await waitFor(() => expect(screen.getByTestId('school-title').textContent).toBe('Hill Academy'));
     expect(screen.getByText('2 levels')).toBeTruthy();
     await waitFor(() => expect(screen.getByTestId('load-error').textContent).toContain('disk unreadable'));
     expect(screen.getByTestId('stat-Total students').textContent).toBe('0');

@@ -109,7 +109,7 @@ export function StudentsTab() {
           {m.studentLabel} directory for <b>{m.label}</b>
         </Typography>
         <Stack direction={{ xs: 'column', sm: 'row' }} spacing={1.5}>
-          <TextField size="small" placeholder="Search by name, number, class…" value={search}
+          <TextField size="small" placeholder="Search by name, number, class…" value={search} sx={{ minWidth: { sm: 280 } }}
                      onChange={(e) => setSearch(e.target.value)} slotProps={{ htmlInput: { 'data-testid': 'student-search' } }} />
           <Button variant="contained" startIcon={<AddIcon />} onClick={() => setDialog({ open: true, student: null })}>
             {`Enrol ${m.studentLabel.toLowerCase()}`}
@@ -120,7 +120,7 @@ export function StudentsTab() {
         <Spinner text="Loading students…" />
       ) : (
         <TableContainer sx={{ overflowX: 'auto' }}>
-          <Table size="small" sx={{ minWidth: 860 }}>
+          <Table size="small" sx={{ minWidth: 720 }}>
             <TableHead>
               <TableRow>
                 <TableCell>Student #</TableCell>
