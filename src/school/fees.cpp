@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/unicode.hpp"
 #include "school/classes.hpp"
@@ -144,6 +145,14 @@ Result<json::array> list_students_with_balances(const store::AppState& app, cons
   auto txs = school_payments(app, s->org);
   if (!txs) return std::move(txs).take_error();
 
+  // Each student's own payments, found in one pass over the register.
+  std::unordered_map<std::string, json::array> by_student;
+  for (auto& tx : *txs) {
+    const json::value* sid = json::find(tx, "studentId");
+    if (auto id = sid ? store::record_id_text(*sid) : std::nullopt) by_student[*id].push_back(std::move(tx));
+  }
+  const json::array none;
+
   const SchoolTerm term = current_school_term();
   json::array out;
   out.reserve(students->size());
@@ -159,7 +168,10 @@ Result<json::array> list_students_with_balances(const store::AppState& app, cons
     if (row.is_object()) {
       json::object& o = row.get_object();
       o["educationLevel"] = student_education_level(st, by_id);
-      o["feeBalance"] = term_fee_balance(fees, *txs, store::doc_id(st).value_or(""), term, 0, std::nullopt, labels);
+      const std::string id = store::doc_id(st).value_or("");
+      auto own = by_student.find(id);
+      o["feeBalance"] = term_fee_balance(fees, own == by_student.end() ? none : own->second, id, term, 0, std::nullopt,
+                                         labels);
     }
     out.push_back(std::move(row));
   }
