@@ -5,7 +5,6 @@ import { useCallback, useEffect, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
-import IconButton from '@mui/material/IconButton';
 import InputAdornment from '@mui/material/InputAdornment';
 import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
@@ -16,11 +15,8 @@ import TableHead from '@mui/material/TableHead';
 import TablePagination from '@mui/material/TablePagination';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import AutoAwesomeIcon from '@mui/icons-material/AutoAwesome';
-import DeleteIcon from '@mui/icons-material/DeleteOutline';
-import EditIcon from '@mui/icons-material/EditOutlined';
 import type { Doc } from '@/platform/bridge/command';
 import {
   createSchoolClass, createSchoolClassesFromTemplates, deleteSchoolClass, getSchoolClasses, updateSchoolClass,
@@ -32,6 +28,7 @@ import { LoadError, Spinner } from './LoadState';
 import { formatUsd, levelMeta } from './levelMeta';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { EMPTY_CLASS, classFormOf, classPayload, type ClassForm } from './schoolForms';
+import { RowActions } from './RowActions';
 import { useConfirm } from './useConfirm';
 import { usePaging } from './usePaging';
 
@@ -187,18 +184,7 @@ export function ClassesTab() {
                     {tertiary && <TableCell>{orDash(c.faculty)}</TableCell>}
                     <TableCell>{typeof c.feesPerTerm === 'number' ? formatUsd(c.feesPerTerm) : '—'}</TableCell>
                     <TableCell>{orDash(c.room)}</TableCell>
-                    <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
-                      <Tooltip title="Edit">
-                        <IconButton size="small" aria-label="Edit" onClick={() => { setForm(classFormOf(c)); setEditing(text(c._id)); }}>
-                          <EditIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                      <Tooltip title="Delete">
-                        <IconButton size="small" aria-label="Delete" onClick={() => void remove(c)}>
-                          <DeleteIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                    </TableCell>
+                    <RowActions onEdit={() => { setForm(classFormOf(c)); setEditing(text(c._id)); }} onDelete={() => void remove(c)} />
                   </TableRow>
                 ))
               )}

@@ -4,7 +4,6 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
-import IconButton from '@mui/material/IconButton';
 import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
@@ -15,11 +14,8 @@ import TableHead from '@mui/material/TableHead';
 import TablePagination from '@mui/material/TablePagination';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
-import DeleteIcon from '@mui/icons-material/DeleteOutline';
-import EditIcon from '@mui/icons-material/EditOutlined';
 import type { Doc } from '@/platform/bridge/command';
 import { deleteSchoolStudent, getSchoolClasses, getSchoolStudentsWithBalances } from '@/platform/services/school';
 import { anyErrorText } from '@/components/message/pageMessage';
@@ -30,6 +26,7 @@ import { formatUsd, levelMeta, toNumber } from './levelMeta';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { shownStudents } from './schoolForms';
 import { StudentDialog } from './StudentDialog';
+import { RowActions } from './RowActions';
 import { useConfirm } from './useConfirm';
 import { usePaging } from './usePaging';
 
@@ -164,18 +161,7 @@ export function StudentsTab() {
                                 label={status.charAt(0).toUpperCase() + status.slice(1)} />
                         )}
                       </TableCell>
-                      <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
-                        <Tooltip title="Edit">
-                          <IconButton size="small" aria-label="Edit" onClick={() => setDialog({ open: true, student: s })}>
-                            <EditIcon fontSize="small" />
-                          </IconButton>
-                        </Tooltip>
-                        <Tooltip title="Delete">
-                          <IconButton size="small" aria-label="Delete" onClick={() => void remove(s)}>
-                            <DeleteIcon fontSize="small" />
-                          </IconButton>
-                        </Tooltip>
-                      </TableCell>
+                      <RowActions onEdit={() => setDialog({ open: true, student: s })} onDelete={() => void remove(s)} />
                     </TableRow>
                   );
                 })
