@@ -1,7 +1,8 @@
 // A school's first day on /school: the display name saved, the primary
 // classes filled from the starter templates, two learners enrolled, a fee
 // taken at the cashier, and the learner's balance and the dashboard figures
-// that follow; then the same screens at a phone's width.
+// that follow, a refund netted against them; then the same screens at a
+// phone's width.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
@@ -115,10 +116,27 @@ describe("school page", () => {
     await app.screenshot("school-fee-payments");
   });
 
+  it("nets a refund at the cashier against the paid figure and the takings", async () => {
+    const students = await app.invoke("school_get_students_cmd", { filters: null });
+    const tariro = students.value.data.find((s) => s.firstName === "Tariro");
+    const refund = await app.invoke("finance_create_cashier_transaction_cmd", {
+      data: { type: "refund", amount: 50, paymentTypeId: "tuition-fees", paymentType: "Tuition fees", studentId: tariro._id,
+              studentName: "Tariro Moyo", studentNumber: tariro.studentNumber, className: tariro.className, reference: "RF-1" },
+    });
+    assert.equal(refund.value.data.termFeesPaid, 150);
+    await openTab(app, "Dashboard");
+    await openTab(app, "Fee payments");
+    await app.waitForText("Total collected: $150.00");
+    assert.match(await textOf(app, '[data-testid="fee-rows"]'), /RF-1-\$50\.00/);
+    await openTab(app, "Students");
+    await app.waitForText("$200.00 left");
+  });
+
   it("fits a narrow window", async () => {
     await app.session.manage().window().setRect({ width: 420, height: 800 });
+    await openTab(app, "Dashboard");
     await openTab(app, "Students");
-    await app.waitForText("$150.00 left");
+    await app.waitForText("$200.00 left");
     await app.script("document.querySelector('[data-testid=student-rows]').scrollIntoView({block: 'center'})");
     await app.screenshot("school-students-narrow");
     await openTab(app, "Dashboard");
