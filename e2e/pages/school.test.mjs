@@ -24,7 +24,7 @@ async function openTab(app, label) {
   await tab.click();
 }
 
-async function enrol(app, first, last, className) {
+async function enrol(app, first, last, className, shot) {
   await clickButton(app, "Enrol learner");
   await type(app, "student-firstName", first);
   await type(app, "student-lastName", last);
@@ -34,6 +34,7 @@ async function enrol(app, first, last, className) {
   await app.session.executeScript("arguments[0].click()", option);
   await app.session.wait(async () => (await count(app, "li[role='option']")) === 0, 20_000, "the class menu closed");
   await type(app, "student-guardianName", `Parent ${last}`);
+  if (shot) await app.screenshot(shot);
   await clickButton(app, "Add student");
   await app.waitForText(`${first} ${last}`);
 }
@@ -64,6 +65,7 @@ describe("school page", () => {
     await type(app, "institution-name", "Hill Academy");
     await clickButton(app, "Save settings");
     await app.waitForText("Settings saved.");
+    await app.screenshot("school-settings-saved");
     await app.session.wait(async () => (await textOf(app, '[data-testid="school-title"]')) === "Hill Academy", 20_000, "title");
   });
 
@@ -80,7 +82,7 @@ describe("school page", () => {
     await openTab(app, "Students");
     await app.waitForText("No students yet. Add your first enrolment.");
     await enrol(app, "Tariro", "Moyo", "Grade 1 Blue");
-    await enrol(app, "Farai", "Banda", "Grade 2 Blue");
+    await enrol(app, "Farai", "Banda", "Grade 2 Blue", "school-enrol-dialog");
     await waitForCount(app, '[data-testid="student-row"]', 2);
     const rows = await textOf(app, '[data-testid="student-rows"]');
     assert.match(rows, /ST\d{6}[A-Z]/);

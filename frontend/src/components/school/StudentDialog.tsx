@@ -97,7 +97,7 @@ export function StudentDialog({ open, student, level, classes, onClose, onSaved 
               value={form.dateOfBirth ? dayjs(form.dateOfBirth) : null}
               onChange={(v) => setForm((f) => ({ ...f, dateOfBirth: v && v.isValid() ? v.format('YYYY-MM-DD') : '' }))}
               disableFuture
-              slotProps={{ textField: { fullWidth: true } }}
+              slotProps={{ textField: { fullWidth: true, variant: 'filled' } }}
             />
           </LocalizationProvider>
           <TextField select label="Gender" value={form.gender} onChange={set('gender')} fullWidth>
