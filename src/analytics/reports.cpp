@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "analytics/builders.hpp"
 #include "analytics/figures.hpp"
@@ -128,18 +129,41 @@ json::array payment_mix_entries(const json::array& period_orders) {
   return out;
 }
 
+// Each document's date is read once and its amount added to the month that
+// holds it; within a month the sums still run in list order.
+template <class Keep>
+void add_by_month(const json::array& docs, const std::vector<Span>& months, Keep keep, std::string_view key,
+                  std::vector<double>& sums) {
+  for (const auto& d : docs) {
+    if (!keep(d)) continue;
+    std::int64_t t = doc_date_millis(d);
+    if (t < months.front().first || t > months.back().last) continue;
+    for (std::size_t i = 0; i < months.size(); ++i)
+      if (months[i].holds(t)) {
+        sums[i] += read_number(d, key);
+        break;
+      }
+  }
+}
+
 json::array trend_entries(const json::array& orders, const json::array& invoices, const json::array& expenses,
-                          int months, std::int64_t now) {
+                          int count, std::int64_t now) {
+  std::vector<Month> months;
+  std::vector<Span> spans;
+  for (int back = count - 1; back >= 0; --back) {
+    months.push_back(months_before(now, back));
+    spans.push_back(month_bounds_millis(months.back().year, months.back().month));
+  }
+  std::vector<double> pos(spans.size(), 0.0), finance(spans.size(), 0.0), spent(spans.size(), 0.0);
+  add_by_month(orders, spans, completed, "total", pos);
+  add_by_month(invoices, spans, paid, "total", finance);
+  add_by_month(expenses, spans, counted_expense, "amount", spent);
   json::array out;
-  for (int back = months - 1; back >= 0; --back) {
-    Month m = months_before(now, back);
-    Span span = month_bounds_millis(m.year, m.month);
-    std::int64_t yy = ((m.year % 100) + 100) % 100;
-    std::string label = std::string(kMonthNames[m.month - 1]) + " " + (yy < 10 ? "0" : "") + std::to_string(yy);
-    out.push_back(json::object{{"expenses", dated_sum(expenses, span, counted_expense, "amount")},
-                               {"financeRevenue", dated_sum(invoices, span, paid, "total")},
-                               {"label", label},
-                               {"posRevenue", dated_sum(orders, span, completed, "total")}});
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    std::int64_t yy = ((months[i].year % 100) + 100) % 100;
+    std::string label = std::string(kMonthNames[months[i].month - 1]) + " " + (yy < 10 ? "0" : "") + std::to_string(yy);
+    out.push_back(json::object{{"expenses", spent[i]}, {"financeRevenue", finance[i]}, {"label", label},
+                               {"posRevenue", pos[i]}});
   }
   return out;
 }
