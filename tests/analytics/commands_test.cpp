@@ -5,6 +5,7 @@
 
 #include "analytics/builders.hpp"
 #include "analytics/commands.hpp"
+#include "store/collections.hpp"
 #include "store/time.hpp"
 #include "support/signed_in_harness.hpp"
 
@@ -257,6 +258,60 @@ TEST_F(FiguresOnAClock, OddAmountsAreWrittenAsTheyAdd) {
   EXPECT_EQ(s.at("pos").at("posRevenueProgress"), json::value(0));
   EXPECT_EQ(text_of(json::parse(reports("7d"))->at("topProducts")),
             R"([{"name":"X","quantity":9223372036854775807,"revenue":null}])");
+}
+
+}  // namespace
+}  // namespace vk::analytics
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace vk::analytics {
+namespace {
+
+// Opens of each collection file while one command runs, seen by inotify.
+std::map<std::string, int> opens_during(testing::SignedInHarness& h, const char* command) {
+  int fd = inotify_init1(IN_NONBLOCK);
+  EXPECT_GE(fd, 0);
+  EXPECT_GE(inotify_add_watch(fd, h.root().db().c_str(), IN_OPEN), 0);
+  EXPECT_EQ(h.call(command).substr(0, 16), R"({"success":true,)") << command;
+  std::map<std::string, int> opens;
+  alignas(inotify_event) char buf[16384];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+    for (char* p = buf; p < buf + n;) {
+      auto* e = reinterpret_cast<inotify_event*>(p);
+      if (e->len) ++opens[e->name];
+      p += sizeof(inotify_event) + e->len;
+    }
+  close(fd);
+  return opens;
+}
+
+TEST_F(AnalyticsCommands, EachCommandReadsEachOfItsCollectionsOnce) {
+  for (const char* c : {"invoices", "expenses", "payments", "pos_orders", "inventory_items", "tasks", "contacts",
+                        "projects"})
+    put(c, R"([{"orgId":"{org}","status":"paid"}])");
+  const std::map<std::string, std::vector<std::string>> reads = {
+      {kCommands[0], {"invoices", "expenses", "payments", "pos_orders", "inventory_items"}},
+      {kCommands[1], {"inventory_items", "pos_orders"}},
+      {kCommands[2], {"invoices", "expenses", "pos_orders"}},
+      {kCommands[3], {"users", "tasks"}},
+      {kCommands[4], {"contacts", "projects", "expenses"}},
+      {kCommands[5], {"pos_orders", "invoices", "expenses", "inventory_items"}},
+  };
+  for (const auto& [command, collections] : reads) {
+    auto opens = opens_during(h, command.c_str());
+    for (const auto& c : collections) {
+      std::string file = store::collection_file_name(c);
+      EXPECT_EQ(opens[file], 1) << command << " " << file;
+      opens.erase(file);
+    }
+    for (const auto& [file, n] : opens)
+      if (file.find("collection") != std::string::npos || file.find(".json") != std::string::npos)
+        ADD_FAILURE() << command << " also opened " << file << " " << n << " times";
+  }
 }
 
 }  // namespace
