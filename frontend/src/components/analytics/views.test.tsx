@@ -1,6 +1,9 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render, screen, waitFor } from '@testing-library/react';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
+import { MemoryRouter } from 'react-router';
+import { AuthProvider } from '@/app/auth';
+import { DashboardView } from './DashboardView';
 import { HeadlineStrip } from './HeadlineStrip';
 import { ReportsView } from './ReportsView';
 
@@ -43,5 +46,39 @@ describe('reports page', () => {
     shell = installFakeShell(reply);
     render(<ReportsView />);
     expect((await screen.findByRole('alert')).textContent).toBe(text);
+  });
+});
+
+const person = (modules: string[], role: string) => ({
+  user: { id: 'u2', email: 'cal@x', username: 'cal', firstName: 'Cal', metadata: { role }, companyId: 'c1' },
+  sessionUser: { id: 'u2', fullName: 'Cal', firstName: 'Cal', emailAddresses: [{ emailAddress: 'cal@x' }],
+    publicMetadata: { role, companyOwnerId: 'u1', companyId: 'c1', allowedModules: modules } },
+});
+
+function openDashboard(who: unknown, analytics: (command: string) => unknown) {
+  shell = installFakeShell((command) => (command === 'auth_get_current_user' ? who
+    : command.startsWith('analytics_') || command.startsWith('finance_') ? analytics(command) : null));
+  render(<AuthProvider><MemoryRouter><DashboardView /></MemoryRouter></AuthProvider>);
+}
+
+describe('dashboard', () => {
+  it('greets a user without modules and calls no figures', async () => {
+    openDashboard(person([], 'member'), () => ({ success: true, data: {} }));
+    await screen.findByText('No modules assigned');
+    expect(screen.getByText('Welcome back, Cal.')).toBeTruthy();
+    expect(screen.queryByText('Open Tasks')).toBeNull();
+    expect(shell!.calls.filter((c) => c.command.startsWith('analytics_'))).toEqual([]);
+  });
+
+  it('ends every loading state when all the figures fail', async () => {
+    openDashboard(person(['crm'], 'member'), (command) => {
+      if (command === 'analytics_get_overview_analytics_cmd') throw 'Command analytics_get_overview_analytics_cmd not found';
+      return { success: false, error: 'Not signed in' };
+    });
+    await screen.findByText('Module analytics will appear once your organisation has activity.');
+    expect(screen.queryByTestId('headline-loading')).toBeNull();
+    expect(screen.queryByTestId('headline-cards')).toBeNull();
+    expect(screen.getByText('CRM')).toBeTruthy();
+    expect(screen.queryByText('POS')).toBeNull();
   });
 });
