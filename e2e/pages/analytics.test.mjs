@@ -124,19 +124,32 @@ describe("dashboard and reports", () => {
 
     await (await app.session.findElement(By.css('button[aria-label="Export CSV"]'))).click();
     const [csv] = await app.waitForDownload((n) => n === "reports-12m.csv");
-    const lines = readFileSync(join(app.dirs.downloads, csv), "utf8").split("\n");
+    let lines = [];
+    await app.session.wait(async () => {
+      lines = readFileSync(join(app.dirs.downloads, csv), "utf8").split("\n");
+      return lines.length === 13;
+    }, 20_000, "the whole CSV");
     assert.equal(lines.length, 13);
     assert.equal(lines[0], '"Period","POS revenue","Finance revenue","Expenses"');
     assert.match(lines[12], /^"[A-Z][a-z]{2} \d{2}","10\.00","500\.00","1120\.00"$/);
 
     await (await app.session.findElement(By.css('button[aria-label="Export PDF"]'))).click();
     const [pdf] = await app.waitForDownload((n) => n === "reports-12m.pdf");
-    const bytes = readFileSync(join(app.dirs.downloads, pdf)).toString("latin1");
+    // The name shows as soon as the file is created; wait for its last line.
+    let bytes = "";
+    await app.session.wait(async () => {
+      bytes = readFileSync(join(app.dirs.downloads, pdf)).toString("latin1");
+      return bytes.trimEnd().endsWith("%%EOF");
+    }, 20_000, "the whole PDF");
     assert.ok(bytes.startsWith("%PDF-"), "a PDF file");
     assert.ok(bytes.trimEnd().endsWith("%%EOF"), "a whole PDF file");
     assert.equal((bytes.match(/\/Type \/Page\b/g) ?? []).length, 1, "one page");
     assert.match(bytes, /\/MediaBox \[0 0 595\.2\d+ 841\.8\d+\]/, "A4 portrait");
-    assert.match(bytes, /\/Subtype \/Image[\s\S]*\/Width \d+/, "the captured image");
+    // The image is the export area captured at twice the screen scale.
+    const area = await app.script("const r = document.querySelector('[data-testid=\"export-area\"]').getBoundingClientRect(); return [r.width, r.height]");
+    const width = Number(bytes.match(/\/Subtype \/Image[\s\S]*?\/Width (\d+)/)?.[1]);
+    const height = Number(bytes.match(/\/Subtype \/Image[\s\S]*?\/Height (\d+)/)?.[1]);
+    assert.ok(Math.abs(width - 2 * area[0]) <= 2 && Math.abs(height - 2 * area[1]) <= 2, `image ${width}x${height}, area ${area}`);
     await narrow(app, "analytics-reports-narrow", ["export-area"]);
   });
 });

@@ -1,7 +1,7 @@
 // The reports page: a period's headline figures, the monthly trend, the
 // best sellers or the stock snapshot, the takings by payment method, and the
 // CSV and PDF exports of the trend area.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -57,7 +57,8 @@ export function ReportsView() {
   const [data, setData] = useState<Figures | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
-  const [exporting, setExporting] = useState(false);
+  // The capture shows the area as it stands, so an export under way changes nothing in it.
+  const exporting = useRef(false);
   const exportArea = useRef<HTMLDivElement>(null);
 
   const load = useCallback(async (code: string) => {
@@ -83,20 +84,20 @@ export function ReportsView() {
 
   const figures = readReports(data);
   const label = periodLabel(period);
-  const series = seriesFor(tab);
+  const series = useMemo(() => seriesFor(tab), [tab]);
   const exportCsv = () => {
     const text = trendCsv(figures.trend);
     if (text !== null) downloadCsv(text, `reports-${period}.csv`, 'text/csv');
   };
   const exportPdf = async () => {
-    if (!exportArea.current) return;
-    setExporting(true);
+    if (!exportArea.current || exporting.current) return;
+    exporting.current = true;
     try {
       await exportElementPdf(exportArea.current, `reports-${period}.pdf`);
     } catch (e) {
       setError(`PDF export failed: ${errorText(e)}`);
     } finally {
-      setExporting(false);
+      exporting.current = false;
     }
   };
 
@@ -149,11 +150,7 @@ export function ReportsView() {
                 <Stack direction="row">
                   <Tooltip title="Export CSV"><IconButton onClick={exportCsv} aria-label="Export CSV"><DownloadRounded /></IconButton></Tooltip>
                   <Tooltip title="Export PDF">
-                    <span>
-                      <IconButton onClick={() => void exportPdf()} aria-label="Export PDF" disabled={exporting}>
-                        {exporting ? <CircularProgress size={20} /> : <PictureAsPdfRounded />}
-                      </IconButton>
-                    </span>
+                    <IconButton onClick={() => void exportPdf()} aria-label="Export PDF"><PictureAsPdfRounded /></IconButton>
                   </Tooltip>
                 </Stack>
               </Stack>

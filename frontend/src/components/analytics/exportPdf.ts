@@ -10,6 +10,6 @@ export async function exportElementPdf(element: HTMLElement, fileName: string): 
   const doc = new jsPDF({ orientation: 'portrait', unit: 'mm', format: 'a4' });
   const props = doc.getImageProperties(png);
   const width = doc.internal.pageSize.getWidth();
-  doc.addImage(png, 'PNG', 0, 0, width, (props.height * width) / props.width);
+  doc.addImage(png, 'PNG', 0, 0, width, (props.height * width) / props.width, undefined, 'FAST');
   downloadBlob(doc.output('blob'), fileName);
 }
