@@ -112,6 +112,24 @@ void BM_DashboardCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_DashboardCalls)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// Each of the dashboard's calls on its own, at 100,000 orders.
+constexpr const char* kDashboardCalls[] = {
+    "analytics_get_overview_analytics_cmd", "analytics_get_finance_analytics_cmd", "analytics_get_hr_analytics_cmd",
+    "analytics_get_inventory_and_pos_analytics_cmd", "finance_get_financial_summary_cmd"};
+
+void BM_OneDashboardCall(benchmark::State& state) {
+  SizedRoot& s = root_of(state.range(1));
+  const char* command = kDashboardCalls[state.range(0)];
+  state.SetLabel(command);
+  const json::value args{{"input", json::object{}}};
+  for (auto _ : state)
+    if (!call(s, command, args)) {
+      state.SkipWithError("the call failed");
+      break;
+    }
+}
+BENCHMARK(BM_OneDashboardCall)->ArgsProduct({{0, 1, 2, 3, 4}, {100'000}})->Unit(benchmark::kMillisecond);
+
 void BM_ReportsPage12Months(benchmark::State& state) {
   SizedRoot& s = root_of(state.range(0));
   const json::value args{{"input", {{"range", "12m"}}}};
@@ -131,7 +149,8 @@ class FigureReporter : public benchmark::ConsoleReporter {
       if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
       const std::string name = r.benchmark_name();
       const auto slash = name.rfind('/');
-      if (slash != std::string::npos) millis[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = r.GetAdjustedRealTime();
+      if (slash == std::string::npos || name.find("OneDashboardCall") != std::string::npos) continue;
+      millis[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
