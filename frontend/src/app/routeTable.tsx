@@ -12,7 +12,7 @@ type Page = LazyExoticComponent<ComponentType>;
 const Placeholder = lazy(() => import('@/routes/velk/placeholder/ModulePlaceholderPage'));
 
 export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
-  ['dashboard', Placeholder],
+  ['dashboard', lazy(() => import('@/routes/dashboard/DashboardPage'))],
   ['pos', Placeholder],
   ['cashier', Placeholder],
   ['finance', Placeholder],
@@ -28,7 +28,7 @@ export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['crm', Placeholder],
   ['it', Placeholder],
   ['helpdesk', Placeholder],
-  ['reports', Placeholder],
+  ['reports', lazy(() => import('@/routes/reports/ReportsPage'))],
   ['admin', lazy(() => import('@/routes/velk/admin/AdminPage'))],
   ['admin/dev', Placeholder],
   ['profile', lazy(() => import('@/routes/velk/profile/ProfilePage'))],

@@ -1,0 +1,47 @@
+// The dashboard's six headline cards from the overview figures.
+import { useEffect, useState } from 'react';
+import Box from '@mui/material/Box';
+import AccountBalanceWalletRounded from '@mui/icons-material/AccountBalanceWalletRounded';
+import InventoryRounded from '@mui/icons-material/Inventory2Rounded';
+import PointOfSaleRounded from '@mui/icons-material/PointOfSaleRounded';
+import ReceiptLongRounded from '@mui/icons-material/ReceiptLongRounded';
+import ShoppingCartRounded from '@mui/icons-material/ShoppingCartRounded';
+import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
+import { getOverviewAnalytics } from '@/platform/services/analytics';
+import { formatUsdAbs, toNumber } from './money';
+import { dataOf, type Figures } from './replies';
+import { StatCard, StatCardPlaceholder, type StatCardProps } from './StatCard';
+
+export function headlineCards(o: Figures): StatCardProps[] {
+  const n = (key: string) => toNumber(o[key]);
+  return [
+    { title: 'Income', value: formatUsdAbs(n('income')), caption: 'Payments received', color: '#0AA775', icon: <AccountBalanceWalletRounded fontSize="small" /> },
+    { title: 'Sales', value: formatUsdAbs(n('sales')), caption: 'Invoices + POS', color: '#ed6c02', icon: <ShoppingCartRounded fontSize="small" /> },
+    { title: 'Expenses', value: formatUsdAbs(n('expenses')), caption: 'Approved expenses', color: '#d32f2f', icon: <ReceiptLongRounded fontSize="small" /> },
+    { title: 'Revenue', value: formatUsdAbs(n('revenue')), caption: 'Total revenue', color: '#0288d1', icon: <TrendingUpRounded fontSize="small" /> },
+    { title: 'Inventory', value: String(n('inventoryTotalItems')),
+      caption: `${n('inventoryLowStock')} low stock, ${n('inventoryOutOfStock')} out`, color: '#00897b', icon: <InventoryRounded fontSize="small" /> },
+    { title: 'POS Orders', value: String(n('orders')),
+      caption: `${n('ordersThisMonth')} this month · ${formatUsdAbs(n('posRevenueThisMonth'))}`, color: '#1976d2', icon: <PointOfSaleRounded fontSize="small" /> },
+  ];
+}
+
+const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(6, minmax(0, 1fr))' } };
+
+export function HeadlineStrip() {
+  const [state, setState] = useState<{ loading: boolean; figures: Figures | null }>({ loading: true, figures: null });
+  useEffect(() => {
+    let live = true;
+    getOverviewAnalytics()
+      .then((reply) => live && setState({ loading: false, figures: dataOf(reply) }))
+      // A refused call ends the loading too, and shows no cards.
+      .catch(() => live && setState({ loading: false, figures: null }));
+    return () => {
+      live = false;
+    };
+  }, []);
+  if (state.loading)
+    return <Box sx={GRID} data-testid="headline-loading">{Array.from({ length: 6 }, (_, i) => <StatCardPlaceholder key={i} />)}</Box>;
+  if (!state.figures) return null;
+  return <Box sx={GRID} data-testid="headline-cards">{headlineCards(state.figures).map((c) => <StatCard key={c.title} {...c} />)}</Box>;
+}

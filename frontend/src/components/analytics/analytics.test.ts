@@ -1,0 +1,72 @@
+import { describe, expect, it } from 'vitest';
+import { buildAlerts, buildPanels, lowStockShare, type PanelSources } from './dashboardFigures';
+import { formatUsd, formatUsdAbs } from './money';
+import { readReports, trendCsv } from './reportsFigures';
+
+const none: PanelSources = { finance: null, people: null, stock: null, summary: null, overview: null };
+
+describe('money display', () => {
+  it.each([
+    [1234.5, '$1,234.50', '$1,234.50'],
+    [-150, '-$150.00', '$150.00'],
+    ['  12.5abc', '$12.50', '$12.50'],
+    ['abc', '$0.00', '$0.00'],
+    [Number.NaN, '$0.00', '$0.00'],
+    [-0, '$0.00', '$0.00'],
+    [null, '$0.00', '$0.00'],
+  ])('%s', (value, signed, abs) => {
+    expect(formatUsd(value)).toBe(signed);
+    expect(formatUsdAbs(value)).toBe(abs);
+  });
+});
+
+describe('dashboard panels', () => {
+  it('falls back to the overview when the finance figures failed', () => {
+    const panels = buildPanels({ ...none, overview: { revenue: 300, posRevenue: 200, expenses: 600 } });
+    expect(panels.map((p) => p.key)).toEqual(['finance']);
+    const [revenue, payables] = panels[0].tabs;
+    expect(revenue.metrics.map((m) => [m.value, m.hint, m.tone])).toEqual([
+      ['$500.00', '$300.00 invoices · $200.00 POS', 'safe'],
+      ['-$100.00', 'Revenue minus approved expenses', 'danger'],
+    ]);
+    expect(payables.metrics.map((m) => m.value)).toEqual(['$600.00', '$0.00', '0']);
+  });
+
+  it('rounds the low-stock share on the page and words the register hint', () => {
+    expect(lowStockShare(2, 7)).toBe(29);
+    expect(lowStockShare(0, 0)).toBe(0);
+    const [stock] = buildPanels({ ...none, stock: { inventory: { totalItems: '7', lowStock: '2', inStock: '6', outOfStock: '1' },
+      pos: { ordersToday: '1' } } });
+    expect(stock.tabs[0].metrics[1]).toMatchObject({ progress: 29, progressLabel: '29% of catalog', tone: 'warning' });
+    expect(stock.tabs[1].metrics[0].hint).toBe('1 completed order');
+  });
+
+  it('shows no panel when every source failed', () => {
+    expect(buildPanels(none)).toEqual([]);
+    expect(buildAlerts(none)).toEqual([]);
+  });
+
+  it('lists the alerts in order, each source falling back to the next', () => {
+    const alerts = buildAlerts({
+      ...none,
+      overview: { inventoryOutOfStock: 1, inventoryLowStock: 2 },
+      finance: { revenue: { overdueInvoices: '2', pendingExpenses: '1' }, expenses: { pendingPayments: '350.00' } },
+      summary: { accountsReceivable: 350, pendingExpenses: 3 },
+      stock: null,
+    });
+    expect(alerts.map((a) => a.title)).toEqual([
+      '1 SKU out of stock', '2 items below reorder level', '2 overdue invoices', '3 expenses awaiting approval',
+      '$350.00 in open receivables', '$350.00 pending collection',
+    ]);
+  });
+});
+
+describe('reports figures', () => {
+  it('exports the trend with two decimals, every field quoted', () => {
+    const { trend } = readReports({ trend: [{ label: 'May 25', posRevenue: 1234.5, financeRevenue: 0, expenses: 70 },
+      { label: '=Jun 25', posRevenue: 18, financeRevenue: 500, expenses: 1200 }] });
+    expect(trendCsv(trend)).toBe('"Period","POS revenue","Finance revenue","Expenses"\n'
+      + '"May 25","1234.50","0.00","70.00"\n"\'=Jun 25","18.00","500.00","1200.00"');
+    expect(trendCsv([])).toBeNull();
+  });
+});

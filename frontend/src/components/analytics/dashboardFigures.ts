@@ -1,0 +1,187 @@
+// What the dashboard's module panels and "Attention needed" list show,
+// worked out from the replies it received (any of them may be missing).
+import { decimalOf, formatUsd, formatUsdAbs, toNumber, wholeOf } from './money';
+import { pick, type Figures } from './replies';
+
+export type Tone = 'safe' | 'warning' | 'danger' | 'neutral';
+export type MetricIcon = 'revenue' | 'net' | 'expense' | 'receivable' | 'invoice' | 'payable' | 'catalog' | 'low'
+  | 'out' | 'today' | 'month' | 'lifetime' | 'members' | 'hires' | 'roles' | 'interviews' | 'leave' | 'training';
+
+export interface Metric {
+  label: string;
+  value: string;
+  hint?: string;
+  tone: Tone;
+  icon: MetricIcon;
+  progress?: number;
+  progressLabel?: string;
+}
+
+export interface PanelTab {
+  key: string;
+  label: string;
+  metrics: Metric[];
+}
+
+export interface Panel {
+  key: 'finance' | 'inventory' | 'people';
+  title: string;
+  subtitle: string;
+  tabs: PanelTab[];
+}
+
+export interface PanelSources {
+  finance: Figures | null;
+  people: Figures | null;
+  stock: Figures | null;
+  summary: Figures | null;
+  overview: Figures | null;
+}
+
+/** A text figure as sent, "0" when it is missing. */
+const sent = (value: unknown): string => (value === undefined || value === null ? '0' : String(value));
+const MIDDLE_DOT = ' · ';
+
+function financePanel(f: Figures | null, o: Figures | null, summary: Figures | null): Panel | null {
+  if (!f && !o) return null;
+  const fig = (key: string) => pick(f, 'revenue', key);
+  const ov = (key: string) => toNumber(o?.[key]);
+  const pos = f ? decimalOf(sent(fig('posRevenue'))) : ov('posRevenue');
+  const invoices = f ? decimalOf(sent(fig('invoiceRevenue'))) : ov('revenue');
+  const total = f ? decimalOf(sent(fig('totalRevenue'))) : ov('revenue') + ov('posRevenue');
+  const net = f ? decimalOf(sent(fig('profit'))) : total - ov('expenses');
+  const approved = f ? sent(pick(f, 'expenses', 'expenses')) : ov('expenses');
+  return {
+    key: 'finance',
+    title: 'Finance',
+    subtitle: 'Revenue, payables & cashflow',
+    tabs: [
+      { key: 'revenue', label: 'Revenue', metrics: [
+        { label: 'Total revenue', value: formatUsdAbs(total), tone: 'safe', icon: 'revenue',
+          hint: pos > 0 ? `${formatUsdAbs(invoices)} invoices${MIDDLE_DOT}${formatUsdAbs(pos)} POS` : 'Paid invoices + completed POS' },
+        { label: 'Net position', value: formatUsd(net), hint: 'Revenue minus approved expenses',
+          tone: net >= 0 ? 'safe' : 'danger', icon: 'net' },
+      ] },
+      { key: 'payables', label: 'Payables', metrics: [
+        { label: 'Approved expenses', value: formatUsdAbs(approved), hint: 'Recorded cost this period', tone: 'neutral', icon: 'expense' },
+        { label: 'Open receivables', value: formatUsdAbs(pick(f, 'expenses', 'pendingPayments') ?? 0),
+          hint: 'Sent / overdue invoice balance', tone: 'warning', icon: 'receivable' },
+        { label: 'Invoices paid', value: sent(pick(f, 'expenses', 'invoicesPaid')), hint: 'Settled billing documents', tone: 'safe', icon: 'invoice' },
+      ] },
+      { key: 'cashflow', label: 'Cashflow', metrics: [
+        { label: 'Accounts receivable', value: formatUsdAbs(summary?.accountsReceivable ?? 0), hint: 'Unpaid customer invoices', tone: 'neutral', icon: 'receivable' },
+        { label: 'Accounts payable', value: formatUsdAbs(summary?.accountsPayable ?? 0), hint: 'Outgoing payments pending', tone: 'warning', icon: 'payable' },
+      ] },
+    ],
+  };
+}
+
+/** round(low / items * 100) with halves up; 0 without items. */
+export function lowStockShare(low: number, items: number): number {
+  return items === 0 ? 0 : Math.round((low / items) * 100);
+}
+
+function inventoryPanel(s: Figures | null): Panel | null {
+  if (!s) return null;
+  const inv = (key: string) => pick(s, 'inventory', key);
+  const reg = (key: string) => pick(s, 'pos', key);
+  const items = wholeOf(inv('totalItems'));
+  const low = wholeOf(inv('lowStock'));
+  const out = wholeOf(inv('outOfStock'));
+  const share = lowStockShare(low, items);
+  const today = sent(reg('ordersToday'));
+  return {
+    key: 'inventory',
+    title: 'Inventory & POS',
+    subtitle: 'Stock health & register sales',
+    tabs: [
+      { key: 'inventory', label: 'Stock', metrics: [
+        { label: 'Catalog size', value: sent(inv('totalItems')), hint: `${sent(inv('inStock'))} SKUs in stock`, tone: 'safe', icon: 'catalog' },
+        { label: 'Low stock', value: sent(inv('lowStock')), hint: 'At or below reorder level', tone: low > 0 ? 'warning' : 'safe',
+          icon: 'low', progress: share, progressLabel: items === 0 ? undefined : `${share}% of catalog` },
+        { label: 'Out of stock', value: sent(inv('outOfStock')), hint: 'Needs immediate replenishment', tone: out > 0 ? 'danger' : 'safe', icon: 'out' },
+      ] },
+      { key: 'pos', label: 'POS', metrics: [
+        { label: 'Sales today', value: formatUsdAbs(reg('revenueToday')), tone: 'safe', icon: 'today',
+          hint: `${today} completed order${today === '1' ? '' : 's'}` },
+        { label: 'Month to date', value: formatUsdAbs(reg('revenueThisMonth')), hint: `${sent(reg('ordersThisMonth'))} orders this month`, tone: 'safe', icon: 'month' },
+        { label: 'Lifetime POS', value: formatUsdAbs(reg('revenue')), hint: `${sent(reg('totalOrders'))} completed sales total`, tone: 'neutral', icon: 'lifetime' },
+      ] },
+    ],
+  };
+}
+
+function peoplePanel(p: Figures | null): Panel | null {
+  if (!p) return null;
+  const emp = (key: string) => sent(pick(p, 'employees', key));
+  const act = (key: string) => sent(pick(p, 'activities', key));
+  return {
+    key: 'people',
+    title: 'Human Resources',
+    subtitle: 'Team roster & HR activity',
+    tabs: [
+      { key: 'employees', label: 'Team', metrics: [
+        { label: 'Active members', value: emp('employees'), hint: 'Users in your organisation', tone: 'safe', icon: 'members' },
+        { label: 'New hires (30d)', value: emp('newHires'), hint: 'Recently added accounts', tone: 'neutral', icon: 'hires' },
+        { label: 'Open roles', value: emp('openPositions'), hint: 'Positions to fill', tone: 'neutral', icon: 'roles' },
+      ] },
+      { key: 'activities', label: 'Activity', metrics: [
+        { label: 'Interviews', value: act('interviewsScheduled'), hint: 'Interview-related tasks', tone: 'neutral', icon: 'interviews' },
+        { label: 'Leave approved', value: act('leavesApproved'), hint: 'Approved time-off records', tone: 'safe', icon: 'leave' },
+        { label: 'Training', value: act('trainingSessions'), hint: 'Training tasks on file', tone: 'neutral', icon: 'training' },
+      ] },
+    ],
+  };
+}
+
+export function buildPanels(s: PanelSources): Panel[] {
+  return [financePanel(s.finance, s.overview, s.summary), inventoryPanel(s.stock), peoplePanel(s.people)]
+    .filter((p): p is Panel => p !== null);
+}
+
+export type Severity = 'critical' | 'warning' | 'neutral' | 'success';
+
+export interface Alert {
+  key: string;
+  severity: Severity;
+  title: string;
+  detail: string;
+  to: string;
+}
+
+/** The first source that is present, read as a number (NaN when unreadable). */
+function firstOf(...values: unknown[]): number {
+  const found = values.find((v) => v !== undefined && v !== null);
+  if (found === undefined) return 0;
+  const n = typeof found === 'string' ? Number.parseFloat(found) : Number(found);
+  return Number.isFinite(n) ? n : Number.NaN;
+}
+
+const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+export function buildAlerts(s: PanelSources): Alert[] {
+  const out = firstOf(pick(s.stock, 'inventory', 'outOfStock'), s.overview?.inventoryOutOfStock);
+  const low = firstOf(pick(s.stock, 'inventory', 'lowStock'), s.overview?.inventoryLowStock);
+  const overdue = firstOf(s.summary?.overdueInvoices, pick(s.finance, 'revenue', 'overdueInvoices'));
+  const pending = firstOf(s.summary?.pendingExpenses, pick(s.finance, 'revenue', 'pendingExpenses'));
+  const receivable = firstOf(s.summary?.accountsReceivable);
+  const collect = firstOf(pick(s.finance, 'expenses', 'pendingPayments'));
+  const today = firstOf(pick(s.stock, 'pos', 'revenueToday'));
+  const alerts: Array<Alert | false> = [
+    out > 0 && { key: 'out-of-stock', severity: 'critical', title: `${plural(out, 'SKU')} out of stock`,
+      detail: 'Reorder or adjust inventory before you lose sales.', to: '/inventory' },
+    low > 0 && { key: 'low-stock', severity: 'warning', title: `${plural(low, 'item')} below reorder level`,
+      detail: 'Review stock movements and supplier lead times.', to: '/inventory' },
+    overdue > 0 && { key: 'overdue-invoices', severity: 'critical', title: plural(overdue, 'overdue invoice'),
+      detail: 'Follow up on receivables to improve cash flow.', to: '/finance' },
+    pending > 0 && { key: 'pending-expenses', severity: 'warning', title: `${plural(pending, 'expense')} awaiting approval`,
+      detail: 'Clear the queue in Finance → Expenses.', to: '/finance' },
+    receivable > 0 && { key: 'accounts-receivable', severity: 'neutral', title: `${formatUsdAbs(receivable)} in open receivables`,
+      detail: 'Outstanding invoices not yet collected.', to: '/finance' },
+    collect > 0 && { key: 'pending-payments', severity: 'neutral', title: `${formatUsdAbs(collect)} pending collection`,
+      detail: 'Sent or overdue invoices still unpaid.', to: '/finance' },
+    today > 0 && { key: 'pos-today', severity: 'success', title: `${formatUsdAbs(today)} POS sales today`,
+      detail: 'Register activity is flowing into finance totals.', to: '/pos' },
+  ];
+  return alerts.filter((a): a is Alert => a !== false);
+}

@@ -1,0 +1,5 @@
+import { ReportsView } from '@/components/analytics/ReportsView';
+
+export default function ReportsPage() {
+  return <ReportsView />;
+}

@@ -1,0 +1,31 @@
+// Which organisation an analytics request counts, and how its collections
+// are read: the session's company, an orgId that names another refused, and
+// a collection that cannot be read counted as empty.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "auth/session_state.hpp"
+#include "json/json.hpp"
+#include "store/paths.hpp"
+
+namespace vk::analytics {
+
+inline constexpr const char* kOtherOrganization = "Cannot access another organization";
+
+struct Scope {
+  enum class Kind { Org, NoSession, OtherOrg };
+  Kind kind = Kind::NoSession;
+  std::string org;    // the organisation, for Kind::Org
+  std::string error;  // the session guard's text, for Kind::NoSession
+};
+
+Scope resolve_scope(const store::AppState& app, const auth::SessionState& session,
+                    const std::optional<std::string>& requested);
+
+// The organisation's documents of one collection; none when it cannot be read.
+json::array org_docs(const store::AppState& app, std::string_view collection, std::string_view org);
+
+}  // namespace vk::analytics
