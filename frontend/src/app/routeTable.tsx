@@ -15,7 +15,7 @@ export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['dashboard', Placeholder],
   ['pos', Placeholder],
   ['cashier', Placeholder],
-  ['finance', Placeholder],
+  ['finance', lazy(() => import('@/routes/finance/FinancePage'))],
   ['currency', Placeholder],
   ['audit', Placeholder],
   ['inventory', Placeholder],

@@ -1,0 +1,9 @@
+export function SchoolDashboardTab() {
+  return null;
+}
+export function SchoolCollectionsTab() {
+  return null;
+}
+export function SchoolOutstandingTab() {
+  return null;
+}
