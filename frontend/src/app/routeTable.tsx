@@ -14,7 +14,7 @@ const Placeholder = lazy(() => import('@/routes/velk/placeholder/ModulePlacehold
 export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['dashboard', Placeholder],
   ['pos', Placeholder],
-  ['cashier', Placeholder],
+  ['cashier', lazy(() => import('@/routes/cashier/CashierPage'))],
   ['finance', lazy(() => import('@/routes/finance/FinancePage'))],
   ['currency', Placeholder],
   ['audit', Placeholder],
