@@ -387,7 +387,7 @@ export default function BudgetsTab() {
           <Stack spacing={2} sx={{ pt: 1 }}>
             <TextField required label="Budget Name" value={form.name} onChange={(e) => setForm({ ...form, name: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'budget-name' } }} />
             <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2}>
-              <TextField select required fullWidth label="Category" value={form.category} onChange={(e) => setForm({ ...form, category: e.target.value })}>
+              <TextField select required fullWidth label="Category" value={form.category} onChange={(e) => setForm({ ...form, category: e.target.value })} slotProps={{ select: { SelectDisplayProps: { 'data-testid': 'budget-category' } as object } }}>
                 {BUDGET_CATEGORIES.map((c) => (
                   <MenuItem key={c} value={c}>
                     {c}

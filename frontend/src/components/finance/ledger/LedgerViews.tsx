@@ -254,7 +254,7 @@ export function ReconcileView({ onReconcile }: { onReconcile: (cash: number, ban
           <Stack spacing={2} sx={{ pt: 1 }}>
             <TextField label="Counted cash on hand" type="number" value={f.cash} onChange={(e) => setF({ ...f, cash: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'reconcile-cash' } }} />
             <TextField label="Bank statement balance" type="number" value={f.bank} onChange={(e) => setF({ ...f, bank: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'reconcile-bank' } }} />
-            <TextField label="Notes" multiline rows={2} value={f.notes} onChange={(e) => setF({ ...f, notes: e.target.value })} />
+            <TextField label="Notes" multiline rows={2} value={f.notes} onChange={(e) => setF({ ...f, notes: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'reconcile-notes' } }} />
           </Stack>
         </DialogContent>
         <DialogActions>
