@@ -206,3 +206,27 @@ describe('settings entries', () => {
     expect(newEntryId('cat', 36, () => 0.5)).toBe('cat_10_iiiii');
   });
 });
+
+describe('payroll records', () => {
+  it('refuses a gross of 0 or less and sends the shared figures', async () => {
+    const { payrollData, employeeName } = await import('./payroll/payrollRules');
+    const members = [{ id: 'u1', name: 'Rudo', email: 'r@x.example' }];
+    for (const gross of ['0', '-5', '', 'abc']) expect(payrollData({ employeeId: 'u1', payPeriod: '2026-01', gross }, members, true)).toBeNull();
+    const data = payrollData({ employeeId: 'u1', payPeriod: '2026-01', gross: '500' }, members, true)!;
+    expect(data).toMatchObject({ employeeName: 'Rudo', payrollCountry: 'ZW', currency: 'USD', gross: 500 });
+    expect(data.net).toBe(data.netPay);
+    expect('employeeName' in payrollData({ employeeId: 'u1', payPeriod: '2026-01', gross: '500' }, members, false)!).toBe(false);
+    expect(employeeName({ employeeId: 'gone' }, members)).toBe('Unknown Employee');
+  });
+});
+
+describe('reports', () => {
+  it('keeps the last afternoon of a custom range and totals the register', async () => {
+    const { cashierReport, inRange, rangeBounds } = await import('./reports/reportRules');
+    const b = rangeBounds('custom', { start: '2026-01-01', end: '2026-01-31' });
+    const kept = inRange([{ createdAt: new Date(2026, 0, 31, 15).toISOString() }, { createdAt: new Date(2026, 1, 1, 1).toISOString() }], b, 'custom');
+    expect(kept).toHaveLength(1);
+    const sale = { type: 'sale', amount: 10, cashierId: 'c1' };
+    expect(cashierReport([sale, sale, sale, { type: 'refund', amount: 5 }])).toMatchObject({ net: 25, refunds: 5, cashiers: 2 });
+  });
+});
