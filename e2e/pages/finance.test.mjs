@@ -184,6 +184,27 @@ describe("finance and cashier pages", () => {
     await app.screenshot("finance-ledger-journal");
   });
 
+  it("opens the other tabs of every mode", async () => {
+    await financeTab(app, "settings");
+    await byTestId(app, "settings-gl");
+    await app.screenshot("finance-ledger-settings");
+    await financeTab(app, "chart-of-accounts");
+    await byTestId(app, "ledger-coa");
+    await press(app, "finance-mode-ops");
+    for (const [tab, id] of [["payroll", "finance-payroll"], ["reports", "finance-reports"], ["settings", "settings-cashier"]]) {
+      await financeTab(app, tab);
+      await byTestId(app, id);
+      await app.screenshot(`finance-${tab}`);
+    }
+    await press(app, "finance-mode-schools");
+    for (const [tab, id] of [["dashboard", "school-dashboard"], ["collections", "school-collections"], ["outstanding", "school-outstanding"]]) {
+      await financeTab(app, tab);
+      await byTestId(app, id);
+      await app.screenshot(`finance-schools-${tab}`);
+    }
+    await press(app, "finance-mode-ops");
+  });
+
   it("takes sales and a refund at the register and shows the receipt", async () => {
     await go(app, "/cashier");
     await byTestId(app, "cashier-page");
