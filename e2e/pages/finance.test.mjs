@@ -245,11 +245,13 @@ describe("finance and cashier pages", () => {
   it("fits a narrow window", async () => {
     await app.session.manage().window().setRect({ width: 420, height: 800 });
     await app.screenshot("cashier-narrow");
+    await app.session.executeScript("arguments[0].scrollIntoView({block: 'start'})", await byTestId(app, "cashier-table"));
+    await app.screenshot("cashier-narrow-table");
     await go(app, "/finance");
     await byTestId(app, "finance-dashboard");
     await app.screenshot("finance-narrow");
     await financeTab(app, "payments");
-    await byTestId(app, "payment-table");
+    await app.session.executeScript("arguments[0].scrollIntoView({block: 'start'})", await byTestId(app, "payment-table"));
     await app.screenshot("finance-payments-narrow");
     await app.session.manage().window().setRect({ width: 1280, height: 800 });
   });

@@ -58,7 +58,7 @@ function StatCard({ label, value, icon, pulse }: { label: string; value: string;
       data-testid="finance-stat"
       data-pulse={pulse ? 'true' : 'false'}
       sx={{
-        flex: '1 1 180px',
+        flex: '1 1 150px',
         minWidth: 0,
         p: 2,
         ...(pulse && {

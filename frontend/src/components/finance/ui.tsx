@@ -16,7 +16,7 @@ export type Tone = 'success' | 'warning' | 'error' | 'info' | 'primary' | 'text'
 export function FigureCard(props: { title: string; value: string; caption?: ReactNode; tone?: Tone; icon?: ReactNode; testId?: string }) {
   const color = !props.tone || props.tone === 'text' ? 'text.primary' : `${props.tone}.main`;
   return (
-    <Card variant="outlined" sx={{ flex: '1 1 200px', minWidth: 0 }} data-testid={props.testId}>
+    <Card variant="outlined" sx={{ flex: '1 1 150px', minWidth: 0 }} data-testid={props.testId}>
       <CardContent>
         <Stack direction="row" spacing={1} alignItems="center" justifyContent="space-between">
           <Typography variant="body2" color="text.secondary" noWrap>
@@ -125,5 +125,31 @@ export function SectionTitle({ title, subtitle, actions }: { title: string; subt
         </Stack>
       ) : null}
     </Stack>
+  );
+}
+
+/** An outlined card with a bold title, an optional caption and its content. */
+export function ChartCard({ title, subtitle, flex = 1, children }: { title: string; subtitle?: string; flex?: number; children: ReactNode }) {
+  return (
+    <Card variant="outlined" sx={{ flex, minWidth: 0 }}>
+      <CardContent>
+        <Typography fontWeight={700}>{title}</Typography>
+        {subtitle ? (
+          <Typography variant="caption" color="text.secondary">
+            {subtitle}
+          </Typography>
+        ) : null}
+        {children}
+      </CardContent>
+    </Card>
+  );
+}
+
+/** The centred grey note of an empty chart or list. */
+export function EmptyNote({ text }: { text: string }) {
+  return (
+    <Typography color="text.secondary" sx={{ py: 4, textAlign: 'center' }}>
+      {text}
+    </Typography>
   );
 }

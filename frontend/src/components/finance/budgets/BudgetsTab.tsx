@@ -35,7 +35,7 @@ import * as finance from '@/platform/services/finance';
 import { SharePie, TwoSeriesArea, TwoSeriesBars } from '../charts';
 import { DateField } from '../DateField';
 import { formatMoney, formatMoneyAbs, toAmount } from '../money';
-import { CardRow, CenterSpinner, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { CardRow, CenterSpinner, ChartCard, EmptyNote, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { dataOf, listOf, useOrg, type Rec } from '../useOrg';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
 
@@ -192,18 +192,13 @@ export default function BudgetsTab() {
               {chart.length ? (
                 <TwoSeriesBars height={300} labels={chart.map((c) => c.name)} a={chart.map((c) => c.budgeted)} b={chart.map((c) => c.spent)} names={['Budgeted', 'Spent']} colors={['#0088FE', '#00C49F']} />
               ) : (
-                <Typography color="text.secondary" sx={{ py: 4, textAlign: 'center' }}>
-                  No variance data available
-                </Typography>
+                <EmptyNote text="No variance data available" />
               )}
             </CardContent>
           </Card>
-          <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
-            <CardContent>
-              <Typography fontWeight={700}>Budget by Category</Typography>
+          <ChartCard title="Budget by Category">
               <SharePie height={300} data={byCategory} separator=": " colors={['#0088FE', '#00C49F', '#FFBB28', '#FF8042', '#8884d8', '#82ca9d']} empty="No budgets found. Create one to get started." />
-            </CardContent>
-          </Card>
+          </ChartCard>
         </Stack>
       ) : null}
       {inner === 1 ? (

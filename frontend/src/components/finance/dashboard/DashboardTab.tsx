@@ -22,7 +22,7 @@ import { SharePie, TwoSeriesArea } from '../charts';
 import { DateField } from '../DateField';
 import { localeDate, tail } from '../dates';
 import { formatMoney, formatMoneyAbs, toAmount } from '../money';
-import { CardRow, CenterSpinner, FigureCard, type Tone } from '../ui';
+import { CardRow, CenterSpinner, ChartCard, FigureCard, type Tone } from '../ui';
 import { listOf, useOrg, type Rec } from '../useOrg';
 import { changeText, healthScore, periodBounds, priorBounds, profitMargin, topCategories, type Period } from './dashboardRules';
 
@@ -188,12 +188,9 @@ export default function DashboardTab() {
             />
           </CardContent>
         </Card>
-        <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
-          <CardContent>
-            <Typography fontWeight={700}>Expense by Category</Typography>
+        <ChartCard title="Expense by Category">
             <SharePie height={300} data={categories} colors={['#4caf50', '#ff9800', '#f44336', '#2196f3', '#9c27b0']} empty="No expense data available" />
-          </CardContent>
-        </Card>
+        </ChartCard>
       </Stack>
 
       <CardRow>

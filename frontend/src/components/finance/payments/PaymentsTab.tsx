@@ -30,7 +30,7 @@ import { MonthLine, SharePie } from '../charts';
 import { shortDate, shortTime, tail } from '../dates';
 import { formatMoneyAbs } from '../money';
 import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { CardRow, CenterSpinner, ChartCard, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, useOrg, type Rec } from '../useOrg';
 import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
 
@@ -131,24 +131,12 @@ export default function PaymentsTab() {
         <FigureCard title="Failed" value={String(figures.failed)} tone="error" caption="Require attention" />
       </CardRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
-        <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
-          <CardContent>
-            <Typography fontWeight={700}>Payment Methods</Typography>
-            <Typography variant="caption" color="text.secondary">
-              Distribution breakdown
-            </Typography>
+        <ChartCard title="Payment Methods" subtitle="Distribution breakdown">
             <SharePie height={250} data={methods} colors={['#4caf50', '#2196f3', '#ff9800', '#9c27b0', '#f44336', '#00bcd4']} empty="No payment data available" />
-          </CardContent>
-        </Card>
-        <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
-          <CardContent>
-            <Typography fontWeight={700}>Payment Trend</Typography>
-            <Typography variant="caption" color="text.secondary">
-              Last 6 months
-            </Typography>
+        </ChartCard>
+        <ChartCard title="Payment Trend" subtitle="Last 6 months">
             <MonthLine height={250} keys={trend.keys} values={trend.values} color="#4caf50" empty="No trend data available" />
-          </CardContent>
-        </Card>
+        </ChartCard>
       </Stack>
       <Card variant="outlined">
         <CardContent>

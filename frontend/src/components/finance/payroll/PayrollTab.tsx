@@ -33,7 +33,7 @@ import * as payroll from '@/platform/services/payroll';
 import { SharePie, TwoSeriesBars } from '../charts';
 import { localeDate } from '../dates';
 import { formatMoney, formatMoneyAbs } from '../money';
-import { CardRow, CenterSpinner, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { CardRow, CenterSpinner, EmptyNote, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, type Rec } from '../useOrg';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
 
@@ -158,9 +158,7 @@ export default function PayrollTab() {
             {periods.length ? (
               <TwoSeriesBars height={320} labels={periods.map((p) => p.period)} a={periods.map((p) => p.gross)} b={periods.map((p) => p.net)} names={['Gross Pay', 'Net Pay']} colors={['#4caf50', '#2196f3']} />
             ) : (
-              <Typography color="text.secondary" sx={{ py: 4, textAlign: 'center' }}>
-                No payroll records found
-              </Typography>
+              <EmptyNote text="No payroll records found" />
             )}
           </CardContent>
         </Card>

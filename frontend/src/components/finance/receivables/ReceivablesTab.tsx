@@ -34,7 +34,7 @@ import { shortDate, tail } from '../dates';
 import { formatMoneyAbs } from '../money';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
 import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { CardRow, CenterSpinner, ChartCard, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, useOrg } from '../useOrg';
 import {
   collectionRows,
@@ -184,24 +184,12 @@ export default function ReceivablesTab() {
         <FigureCard title="Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={`${figures.paidCount} paid`} testId="recv-paid" />
       </CardRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
-        <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
-          <CardContent>
-            <Typography fontWeight={700}>Invoice Status</Typography>
-            <Typography variant="caption" color="text.secondary">
-              Distribution by status
-            </Typography>
+        <ChartCard title="Invoice Status" subtitle="Distribution by status">
             <SharePie height={250} data={byStatus} colors={['#4caf50', '#2196f3', '#ff9800', '#f44336', '#9c27b0', '#00bcd4']} empty="No invoice data available" />
-          </CardContent>
-        </Card>
-        <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
-          <CardContent>
-            <Typography fontWeight={700}>Invoice Trend</Typography>
-            <Typography variant="caption" color="text.secondary">
-              Last 6 months
-            </Typography>
+        </ChartCard>
+        <ChartCard title="Invoice Trend" subtitle="Last 6 months">
             <MonthLine height={250} keys={trend.keys} values={trend.values} color="#2196f3" empty="No trend data available" />
-          </CardContent>
-        </Card>
+        </ChartCard>
       </Stack>
       <Card variant="outlined">
         <CardContent>

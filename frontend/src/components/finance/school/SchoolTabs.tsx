@@ -24,7 +24,7 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as school from '@/platform/services/school';
 import { SharePie } from '../charts';
 import { formatMoneyAbs } from '../money';
-import { CardRow, CenterSpinner, FigureCard, SectionTitle, usePaging } from '../ui';
+import { CardRow, CenterSpinner, EmptyNote, FigureCard, SectionTitle, usePaging } from '../ui';
 import { dataOf, useOrg, type Rec } from '../useOrg';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
@@ -144,9 +144,7 @@ export function SchoolDashboardTab() {
                 series={(['tuition', 'transport', 'uniform'] as const).map((c) => ({ data: months.map((m) => m[c]), label: FEE_NAMES[c], color: FEE_COLORS[c] }))}
               />
             ) : (
-              <Typography color="text.secondary" sx={{ py: 4, textAlign: 'center' }}>
-                No collection history yet
-              </Typography>
+              <EmptyNote text="No collection history yet" />
             )}
           </CardContent>
         </Card>
