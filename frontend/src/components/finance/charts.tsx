@@ -45,7 +45,7 @@ export function MonthLine(props: { keys: string[]; values: number[]; color: stri
       height={props.height}
       xAxis={[{ scaleType: 'point', data: props.keys, valueFormatter: (k: string) => k.split('-')[1] ?? k }]}
       yAxis={[{ valueFormatter: (v: number) => `$${v / 1000}k` }]}
-      series={[{ data: props.values, color: props.color, curve: 'monotoneX', valueFormatter: money }]}
+      series={[{ data: props.values, color: props.color, curve: 'monotoneX', showMark: true, valueFormatter: money }]}
     />
   );
 }
