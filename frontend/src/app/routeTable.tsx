@@ -14,8 +14,8 @@ const Placeholder = lazy(() => import('@/routes/velk/placeholder/ModulePlacehold
 export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['dashboard', lazy(() => import('@/routes/dashboard/DashboardPage'))],
   ['pos', Placeholder],
-  ['cashier', Placeholder],
-  ['finance', Placeholder],
+  ['cashier', lazy(() => import('@/routes/cashier/CashierPage'))],
+  ['finance', lazy(() => import('@/routes/finance/FinancePage'))],
   ['currency', Placeholder],
   ['audit', Placeholder],
   ['inventory', Placeholder],

@@ -1,0 +1,402 @@
+// The /cashier register: the day's money in and out, filters, export and
+// the details of one transaction.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import Chip from '@mui/material/Chip';
+import CircularProgress from '@mui/material/CircularProgress';
+import Drawer from '@mui/material/Drawer';
+import IconButton from '@mui/material/IconButton';
+import LinearProgress from '@mui/material/LinearProgress';
+import MenuItem from '@mui/material/MenuItem';
+import Stack from '@mui/material/Stack';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import AddRounded from '@mui/icons-material/AddRounded';
+import CloseRounded from '@mui/icons-material/CloseRounded';
+import DownloadRounded from '@mui/icons-material/DownloadRounded';
+import FilterListRounded from '@mui/icons-material/FilterListRounded';
+import RefreshRounded from '@mui/icons-material/RefreshRounded';
+import { useAuth } from '@/app/auth';
+import { downloadCsv, todayUtc } from '@/platform/files';
+import * as finance from '@/platform/services/finance';
+import * as school from '@/platform/services/school';
+import { localDateText, timeOf } from '@/components/finance/dates';
+import { DEFAULT_FINANCE_SETTINGS, formatMoney, formatWholeDollars, toAmount, type AccountCategory, type PaymentType } from '@/components/finance/money';
+import { DateField } from '@/components/finance/DateField';
+import { FigureCard, useMessageBar, usePaging } from '@/components/finance/ui';
+import { dataOf, listOf, useOrg, type Rec } from '@/components/finance/useOrg';
+import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
+import { PaymentDialog } from './PaymentDialog';
+import { ReceiptDialog } from './ReceiptDialog';
+
+const whenText = (v: unknown) =>
+  timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
+const longWhen = (v: unknown) =>
+  timeOf(v)?.toLocaleString('en-US', { weekday: 'short', month: 'long', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
+const signed = (tx: Rec) => `${isOutgoing(tx.type) ? '−' : '+'}${formatMoney(Math.abs(toAmount(tx.amount)))}`;
+
+function useClock() {
+  const [now, setNow] = useState(() => new Date());
+  useEffect(() => {
+    const id = setInterval(() => setNow(new Date()), 1000);
+    return () => clearInterval(id);
+  }, []);
+  return now.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit', second: '2-digit' });
+}
+
+function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string; value: number }> }) {
+  if (rows.length === 0) return null;
+  const max = Math.max(1, ...rows.map((r) => Math.abs(r.value)));
+  return (
+    <Card variant="outlined" sx={{ flex: 1, minWidth: 0, p: 2 }}>
+      <Typography fontWeight={700} sx={{ mb: 1 }}>
+        {title}
+      </Typography>
+      {rows.map((r) => (
+        <Box key={r.name} sx={{ mb: 1 }}>
+          <Stack direction="row" justifyContent="space-between">
+            <Typography variant="body2" noWrap sx={{ minWidth: 0 }}>
+              {r.name}
+            </Typography>
+            <Typography variant="body2" fontWeight={600} color={r.value < 0 ? 'error' : undefined}>
+              {formatWholeDollars(r.value)}
+            </Typography>
+          </Stack>
+          <LinearProgress variant="determinate" value={(Math.abs(r.value) / max) * 100} sx={{ height: 6, borderRadius: 3 }} />
+        </Box>
+      ))}
+    </Card>
+  );
+}
+
+function DetailRow({ label, value, color }: { label: string; value: string; color?: string }) {
+  return (
+    <Stack direction="row" justifyContent="space-between" spacing={2} sx={{ py: 0.75, borderBottom: 1, borderColor: 'divider' }}>
+      <Typography variant="body2" color="text.secondary">
+        {label}
+      </Typography>
+      <Typography variant="body2" sx={{ color, textAlign: 'right', wordBreak: 'break-word' }}>
+        {value}
+      </Typography>
+    </Stack>
+  );
+}
+
+export default function CashierPage() {
+  const { isLoaded, user } = useAuth();
+  const { orgId } = useOrg();
+  const clock = useClock();
+  const cashierName = cashierDisplayName(user as Rec | null);
+  const [transactions, setTransactions] = useState<Rec[]>([]);
+  const [categories, setCategories] = useState<AccountCategory[]>(DEFAULT_FINANCE_SETTINGS.accountCategories);
+  const [paymentTypes, setPaymentTypes] = useState<PaymentType[]>(DEFAULT_FINANCE_SETTINGS.paymentTypes);
+  const [category, setCategory] = useState<AccountCategory | null>(DEFAULT_FINANCE_SETTINGS.accountCategories[0]);
+  const [paymentType, setPaymentType] = useState<PaymentType | null>(DEFAULT_FINANCE_SETTINGS.paymentTypes.find((t) => t.id === 'general-sale') ?? null);
+  const [students, setStudents] = useState<Rec[]>([]);
+  const [filter, setFilter] = useState<CashierFilter>(NO_FILTER);
+  const [panel, setPanel] = useState(true);
+  const [loading, setLoading] = useState(true);
+  const [refreshing, setRefreshing] = useState(false);
+  const [detail, setDetail] = useState<Rec | null>(null);
+  const [receiptTx, setReceiptTx] = useState<Rec | null>(null);
+  const [dialog, setDialog] = useState(false);
+  const { show, bar } = useMessageBar(4000, 'center');
+
+  const loadTransactions = useCallback(
+    async (again = false) => {
+      if (again) setRefreshing(true);
+      else setLoading(true);
+      try {
+        const reply = await finance.getCashierTransactions(null);
+        const list = listOf(reply);
+        setTransactions(list ?? []);
+        if (!list) show(reply.error || 'Failed to load cashier payments', 'error');
+      } catch {
+        setTransactions([]);
+        show('Failed to load cashier payments', 'error');
+      } finally {
+        setLoading(false);
+        setRefreshing(false);
+      }
+    },
+    [show],
+  );
+
+  useEffect(() => {
+    if (!isLoaded) return;
+    void loadTransactions();
+    school
+      .getSchoolStudents(null, 'active')
+      .then((reply) => {
+        const list = listOf(reply);
+        if (list) setStudents(list);
+      })
+      .catch(() => undefined);
+  }, [isLoaded, loadTransactions]);
+
+  useEffect(() => {
+    if (!orgId) return;
+    finance
+      .getFinanceSettings(orgId)
+      .then((reply) => {
+        const s = dataOf(reply);
+        if (!s) return;
+        const cats = ((s.accountCategories as AccountCategory[]) ?? []).filter((c) => c.enabled === true);
+        const types = ((s.paymentTypes as PaymentType[]) ?? []).filter((t) => t.enabled === true);
+        setCategories(cats);
+        setPaymentTypes(types);
+        setCategory((c) => cats.find((x) => x.id === c?.id) ?? cats[0] ?? null);
+        setPaymentType((t) => types.find((x) => x.id === t?.id) ?? types[0] ?? null);
+      })
+      .catch(() => undefined);
+  }, [orgId]);
+
+  const view = useMemo(() => viewTransactions(transactions, filter), [transactions, filter]);
+  const figures = useMemo(() => cashierFigures(view), [view]);
+  const { shown, pager } = usePaging(view, 50);
+
+  const quick = (k: 'today' | 'week' | 'month' | 'all') => {
+    const today = new Date();
+    const t = localDateText(today);
+    if (k === 'all') setFilter((f) => ({ ...f, from: '', to: '' }));
+    else if (k === 'today') setFilter((f) => ({ ...f, from: t, to: t }));
+    else if (k === 'week') setFilter((f) => ({ ...f, from: localDateText(new Date(today.getFullYear(), today.getMonth(), today.getDate() - 7)), to: t }));
+    else setFilter((f) => ({ ...f, from: localDateText(new Date(today.getFullYear(), today.getMonth(), 1)), to: t }));
+  };
+
+  if (loading && transactions.length === 0) {
+    return (
+      <Stack alignItems="center" spacing={2} sx={{ py: 8 }}>
+        <CircularProgress />
+        <Typography color="text.secondary">Opening your register…</Typography>
+      </Stack>
+    );
+  }
+
+  return (
+    <Box sx={{ maxWidth: 1600, minWidth: 0 }} data-testid="cashier-page">
+      <Card variant="outlined" sx={{ p: 2, mb: 2 }}>
+        <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} alignItems={{ sm: 'center' }}>
+          <Box sx={{ flex: 1, minWidth: 0 }}>
+            <Typography variant="overline" color="primary">
+              Cashier register
+            </Typography>
+            <Typography variant="h5" component="h1" fontWeight={800}>
+              Hello, {cashierName}
+            </Typography>
+            <Typography variant="body2" color="text.secondary" data-testid="cashier-count">
+              {clock} · {view.length} payments in view
+            </Typography>
+          </Box>
+          <Tooltip title="Refresh">
+            <span>
+              <IconButton onClick={() => void loadTransactions(true)} disabled={refreshing}>
+                <RefreshRounded />
+              </IconButton>
+            </span>
+          </Tooltip>
+          <Button size="large" variant="contained" startIcon={<AddRounded />} onClick={() => setDialog(true)} data-testid="cashier-new">
+            Create transaction
+          </Button>
+        </Stack>
+      </Card>
+      <Stack direction="row" sx={{ flexWrap: 'wrap', gap: 2, mb: 2 }}>
+        <FigureCard title="Net collected" value={formatMoney(figures.net)} caption="After refunds" tone="success" testId="cashier-net" />
+        <FigureCard title="Money in" value={formatMoney(figures.moneyIn)} caption="Sales & deposits" testId="cashier-in" />
+        <FigureCard title="Money out" value={formatMoney(figures.moneyOut)} caption="Refunds" tone="error" testId="cashier-out" />
+        <FigureCard title="Transactions" value={String(figures.count)} caption={figures.count ? `Avg ${formatMoney(figures.average)}` : 'None yet'} />
+      </Stack>
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
+        <Breakdown title="By category" rows={figures.byCategory} />
+        <Breakdown title="By payment type" rows={figures.byPaymentType} />
+      </Stack>
+      <Card variant="outlined" sx={{ p: 2 }}>
+        <Stack direction={{ xs: 'column', md: 'row' }} spacing={1} alignItems={{ md: 'center' }} sx={{ mb: 1 }}>
+          <TextField size="small" placeholder="Search reference, type, description…" value={filter.search} onChange={(e) => setFilter({ ...filter, search: e.target.value })} sx={{ flex: 1 }} />
+          <Stack direction="row" spacing={1} sx={{ flexWrap: 'wrap', gap: 1 }} alignItems="center">
+            {[
+              ['all', 'All'],
+              ['sale', 'Sales'],
+              ['deposit', 'Deposits'],
+              ['refund', 'Refunds'],
+              ['withdrawal', 'Withdrawals'],
+            ].map(([k, label]) => (
+              <Chip key={k} label={label} color={filter.type === k ? 'primary' : 'default'} variant={filter.type === k ? 'filled' : 'outlined'} onClick={() => setFilter({ ...filter, type: k })} />
+            ))}
+            <Tooltip title="Toggle filters">
+              <IconButton color={panel ? 'primary' : 'default'} onClick={() => setPanel(!panel)}>
+                <FilterListRounded />
+              </IconButton>
+            </Tooltip>
+            <Tooltip title="Export CSV">
+              <span>
+                <IconButton disabled={view.length === 0} onClick={() => downloadCsv(cashierCsv(view), `cashier-${todayUtc()}.csv`)} data-testid="cashier-export">
+                  <DownloadRounded />
+                </IconButton>
+              </span>
+            </Tooltip>
+          </Stack>
+        </Stack>
+        {panel ? (
+          <Stack direction={{ xs: 'column', md: 'row' }} spacing={1} alignItems={{ md: 'center' }} sx={{ mb: 2 }}>
+            <DateField label="From" value={filter.from} onChange={(v) => setFilter((f) => ({ ...f, from: v }))} />
+            <DateField label="To" value={filter.to} onChange={(v) => setFilter((f) => ({ ...f, to: v }))} />
+            <Stack direction="row" spacing={1}>
+              <Chip size="small" label="Today" onClick={() => quick('today')} />
+              <Chip size="small" label="7 days" onClick={() => quick('week')} />
+              <Chip size="small" label="This month" onClick={() => quick('month')} />
+              <Chip size="small" label="All" onClick={() => quick('all')} />
+            </Stack>
+            <TextField select size="small" label="Category" value={filter.category} onChange={(e) => setFilter({ ...filter, category: e.target.value })} sx={{ minWidth: 150 }}>
+              <MenuItem value="all">All</MenuItem>
+              {categories.map((c) => (
+                <MenuItem key={c.id} value={c.id}>
+                  {c.name}
+                </MenuItem>
+              ))}
+            </TextField>
+            <TextField select size="small" label="Payment type" value={filter.paymentType} onChange={(e) => setFilter({ ...filter, paymentType: e.target.value })} sx={{ minWidth: 150 }}>
+              <MenuItem value="all">All</MenuItem>
+              {paymentTypes.map((t) => (
+                <MenuItem key={t.id} value={t.id}>
+                  {t.name}
+                </MenuItem>
+              ))}
+            </TextField>
+          </Stack>
+        ) : null}
+        <TableContainer sx={{ maxHeight: 640, overflowX: 'auto' }}>
+          <Table size="small" stickyHeader data-testid="cashier-table">
+            <TableHead>
+              <TableRow>
+                {['When', 'Type', 'Category', 'Payment', 'Details', 'Amount'].map((h) => (
+                  <TableCell key={h} align={h === 'Amount' ? 'right' : 'left'}>
+                    {h}
+                  </TableCell>
+                ))}
+              </TableRow>
+            </TableHead>
+            <TableBody>
+              {shown.map((tx, i) => (
+                <TableRow key={String(tx._id ?? i)} hover sx={{ cursor: 'pointer' }} onClick={() => setDetail(tx)} data-testid="cashier-row">
+                  <TableCell sx={{ whiteSpace: 'nowrap' }}>{whenText(tx.createdAt)}</TableCell>
+                  <TableCell>
+                    <Chip size="small" label={TYPE_LABELS[String(tx.type)] ?? String(tx.type ?? '')} color={TYPE_COLORS[String(tx.type) as 'sale'] ?? 'default'} />
+                  </TableCell>
+                  <TableCell>{String(tx.accountCategory || '—')}</TableCell>
+                  <TableCell>{String(tx.paymentType || '—')}</TableCell>
+                  <TableCell>
+                    <Typography variant="body2">{String(tx.description || tx.reference || '—')}</Typography>
+                    {tx.isSchoolPayment && tx.studentName ? (
+                      <Chip size="small" variant="outlined" label={`${String(tx.studentName)}${tx.studentNumber ? ` · ${String(tx.studentNumber)}` : ''}`} />
+                    ) : null}
+                    {tx.reference && tx.description ? (
+                      <Typography variant="caption" color="text.secondary" display="block">
+                        Ref: {String(tx.reference)}
+                      </Typography>
+                    ) : null}
+                  </TableCell>
+                  <TableCell align="right" sx={{ color: isOutgoing(tx.type) ? 'error.main' : 'success.main', fontWeight: 600, whiteSpace: 'nowrap' }}>
+                    {signed(tx)}
+                  </TableCell>
+                </TableRow>
+              ))}
+              {view.length === 0 && refreshing ? (
+                <TableRow>
+                  <TableCell colSpan={6} align="center">
+                    <CircularProgress size={20} />
+                  </TableCell>
+                </TableRow>
+              ) : null}
+              {view.length === 0 && !refreshing ? (
+                <TableRow>
+                  <TableCell colSpan={6} align="center" sx={{ py: 4 }}>
+                    <Typography fontWeight={600}>No payments yet</Typography>
+                    <Typography variant="body2" color="text.secondary" sx={{ mb: 1 }}>
+                      Record your first transaction or adjust filters
+                    </Typography>
+                    <Button variant="outlined" onClick={() => setDialog(true)}>
+                      Create transaction
+                    </Button>
+                  </TableCell>
+                </TableRow>
+              ) : null}
+            </TableBody>
+          </Table>
+        </TableContainer>
+        {pager}
+      </Card>
+      <Drawer anchor="right" open={detail !== null} onClose={() => setDetail(null)}>
+        {detail ? (
+          <Box sx={{ width: { xs: '100vw', sm: 380 }, p: 2 }} data-testid="cashier-detail">
+            <Stack direction="row" alignItems="center" spacing={1} sx={{ mb: 2 }}>
+              <Typography variant="h6" sx={{ flex: 1 }}>
+                Payment details
+              </Typography>
+              <Chip size="small" label={TYPE_LABELS[String(detail.type)] ?? String(detail.type ?? '')} color={TYPE_COLORS[String(detail.type) as 'sale'] ?? 'default'} />
+              <IconButton aria-label="Close details" onClick={() => setDetail(null)}>
+                <CloseRounded />
+              </IconButton>
+            </Stack>
+            <Typography variant="h4" fontWeight={800} sx={{ mb: 2, color: isOutgoing(detail.type) ? 'error.main' : 'success.main' }}>
+              {signed(detail)}
+            </Typography>
+            <DetailRow label="Date" value={longWhen(detail.createdAt)} />
+            <DetailRow label="Category" value={String(detail.accountCategory || '—')} />
+            <DetailRow label="Payment type" value={String(detail.paymentType || '—')} />
+            <DetailRow label="Reference" value={String(detail.reference || '—')} />
+            <DetailRow label="Description" value={String(detail.description || '—')} />
+            {detail.isSchoolPayment ? (
+              <>
+                <DetailRow label="Student" value={detail.studentName ? `${String(detail.studentName)}${detail.studentNumber ? ` (${String(detail.studentNumber)})` : ''}` : '—'} />
+                {detail.className ? <DetailRow label="Class" value={String(detail.className)} /> : null}
+                {detail.schoolTermLabel ? <DetailRow label="Term" value={String(detail.schoolTermLabel)} /> : null}
+                {toAmount(detail.termFeesTotal) > 0 ? (
+                  <>
+                    <DetailRow label="Term fees" value={formatMoney(detail.termFeesTotal)} />
+                    <DetailRow label="Paid this term" value={formatMoney(detail.termFeesPaid)} />
+                    <DetailRow label="Remaining" value={formatMoney(detail.termFeesRemaining)} color={toAmount(detail.termFeesRemaining) > 0 ? 'error.main' : 'success.main'} />
+                  </>
+                ) : null}
+              </>
+            ) : null}
+            {detail.paymentMethod ? <DetailRow label="Method" value={String(detail.paymentMethod)} /> : null}
+            <Button fullWidth variant="contained" sx={{ mt: 2 }} onClick={() => setReceiptTx(detail)}>
+              View receipt
+            </Button>
+          </Box>
+        ) : null}
+      </Drawer>
+      <PaymentDialog
+        open={dialog}
+        onClose={() => setDialog(false)}
+        orgId={orgId}
+        cashierName={cashierName}
+        categories={categories}
+        paymentTypes={paymentTypes}
+        students={students}
+        category={category}
+        onCategory={setCategory}
+        paymentType={paymentType}
+        onPaymentType={setPaymentType}
+        notify={show}
+        onSaved={(tx) => {
+          setDialog(false);
+          if (tx) setReceiptTx(tx);
+          void loadTransactions(true);
+        }}
+      />
+      <ReceiptDialog tx={receiptTx} onClose={() => setReceiptTx(null)} />
+      {bar}
+    </Box>
+  );
+}

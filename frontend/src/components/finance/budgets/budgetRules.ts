@@ -1,0 +1,106 @@
+import { csvLine } from '@/platform/files';
+import { localeDate, utcMidnight } from '../dates';
+import { toAmount } from '../money';
+import type { Rec } from '../useOrg';
+
+export const BUDGET_CATEGORIES = ['Operations', 'Marketing', 'Sales', 'HR', 'IT', 'R&D', 'Administration', 'Facilities', 'Travel', 'Training'];
+
+export function usage(b: Rec): number {
+  const amount = toAmount(b.amount);
+  if (amount === 0) return 0;
+  return Math.min(100, (toAmount(b.spent) / amount) * 100);
+}
+
+export interface BudgetFilter {
+  search: string;
+  status: string;
+  period: string;
+  category: string;
+}
+
+export function filterBudgets(budgets: readonly Rec[], f: BudgetFilter): Rec[] {
+  const q = f.search.toLowerCase();
+  return budgets.filter(
+    (b) =>
+      (!q || String(b.name ?? '').toLowerCase().includes(q) || String(b.category ?? '').toLowerCase().includes(q)) &&
+      (f.status === 'all' || b.status === f.status) &&
+      (f.period === 'all' || b.period === f.period) &&
+      (f.category === 'all' || b.category === f.category),
+  );
+}
+
+export const chartName = (name: unknown) => {
+  const s = String(name ?? '');
+  return s.length > 15 ? `${s.slice(0, 15)}...` : s;
+};
+
+export interface BudgetForm {
+  name: string;
+  category: string;
+  period: string;
+  amount: string;
+  startDate: string;
+  endDate: string;
+  department: string;
+  project: string;
+  description: string;
+  status: string;
+  isRecurring: boolean;
+}
+
+export const EMPTY_BUDGET: BudgetForm = { name: '', category: '', period: 'monthly', amount: '', startDate: '', endDate: '', department: '', project: '', description: '', status: 'draft', isRecurring: false };
+
+export function budgetPayload(form: BudgetForm): Rec {
+  return {
+    name: form.name,
+    category: form.category,
+    period: form.period,
+    amount: Number.parseFloat(form.amount),
+    startDate: utcMidnight(form.startDate)?.toISOString() ?? null,
+    endDate: utcMidnight(form.endDate)?.toISOString() ?? null,
+    department: form.department,
+    project: form.project,
+    description: form.description,
+    status: form.status,
+    isRecurring: form.isRecurring,
+  };
+}
+
+const datePart = (v: unknown) => (typeof v === 'string' && v ? new Date(v).toISOString().slice(0, 10) : '');
+
+export function formOf(b: Rec): BudgetForm {
+  const t = (v: unknown) => (v === null || v === undefined ? '' : String(v));
+  return {
+    name: t(b.name),
+    category: t(b.category),
+    period: t(b.period) || 'monthly',
+    amount: t(b.amount),
+    startDate: datePart(b.startDate),
+    endDate: datePart(b.endDate),
+    department: t(b.department),
+    project: t(b.project),
+    description: t(b.description),
+    status: t(b.status) || 'draft',
+    isRecurring: b.isRecurring === true,
+  };
+}
+
+export function budgetsCsv(rows: readonly Rec[]): string {
+  return [
+    csvLine(['Name', 'Category', 'Period', 'Status', 'Budgeted', 'Spent', 'Remaining', 'Usage %', 'Start Date', 'End Date']),
+    ...rows.map((b) =>
+      csvLine([
+        String(b.name ?? ''),
+        String(b.category ?? ''),
+        String(b.period ?? ''),
+        String(b.status || 'draft'),
+        toAmount(b.amount),
+        toAmount(b.spent),
+        toAmount(b.amount) - toAmount(b.spent),
+        usage(b).toFixed(2),
+        localeDate(b.startDate, ''),
+        localeDate(b.endDate, ''),
+      ]),
+    ),
+  ].join('\n');
+}

@@ -1,0 +1,305 @@
+// Cash-flow overview of a chosen period.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import CardContent from '@mui/material/CardContent';
+import Chip from '@mui/material/Chip';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import IconButton from '@mui/material/IconButton';
+import LinearProgress from '@mui/material/LinearProgress';
+import Stack from '@mui/material/Stack';
+import ToggleButton from '@mui/material/ToggleButton';
+import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import RefreshRounded from '@mui/icons-material/RefreshRounded';
+import * as finance from '@/platform/services/finance';
+import { SharePie, TwoSeriesArea } from '../charts';
+import { DateField } from '../DateField';
+import { localeDate, tail } from '../dates';
+import { formatMoney, formatMoneyAbs, toAmount } from '../money';
+import { CardRow, CenterSpinner, ChartCard, FigureCard, type Tone } from '../ui';
+import { listOf, useOrg, type Rec } from '../useOrg';
+import { changeText, healthScore, periodBounds, priorBounds, profitMargin, topCategories, type Period } from './dashboardRules';
+
+const dateText = (d: Date) => d.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' });
+const statusColor = { critical: 'error', 'needs attention': 'warning', good: 'success', excellent: 'success', unknown: 'default' } as const;
+
+export default function DashboardTab() {
+  const { orgId, userKey } = useOrg();
+  const [period, setPeriod] = useState<Period>('month');
+  const [custom, setCustom] = useState<{ start: Date | null; end: Date | null }>({ start: null, end: null });
+  const [dialog, setDialog] = useState(false);
+  const [draft, setDraft] = useState<{ start: string; end: string }>({ start: '', end: '' });
+  const [summary, setSummary] = useState<Rec | null>(null);
+  const [prior, setPrior] = useState<Rec | null>(null);
+  const [invoices, setInvoices] = useState<Rec[]>([]);
+  const [expenses, setExpenses] = useState<Rec[]>([]);
+  const [trends, setTrends] = useState<Rec[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [refreshing, setRefreshing] = useState(false);
+  const bounds = useMemo(() => periodBounds(period, new Date(), custom), [period, custom]);
+
+  const load = useCallback(
+    async (byButton = false) => {
+      if (!orgId) return;
+      if (byButton) setRefreshing(true);
+      else setLoading(true);
+      const { start, end } = bounds;
+      const before = start && end ? priorBounds(start, end) : null;
+      try {
+        const [s, p, inv, exp, tr] = await Promise.all([
+          finance.getFinancialSummary(orgId, start, end),
+          before ? finance.getFinancialSummary(orgId, before.start, before.end) : Promise.resolve({ success: true as const }),
+          finance.getInvoicesByOrg(orgId, start, end),
+          finance.getExpensesByOrg(orgId, start, end),
+          finance.getFinanceMonthlyTrends(orgId, 6),
+        ]);
+        if (s.success) setSummary((s.data as Rec) ?? null);
+        if (p.success) setPrior(('data' in p ? (p.data as Rec) : null) ?? null);
+        setInvoices((old) => listOf(inv) ?? old);
+        setExpenses((old) => listOf(exp) ?? old);
+        setTrends((old) => listOf(tr) ?? old);
+      } catch (err) {
+        console.error('Error loading dashboard data:', err);
+      } finally {
+        setLoading(false);
+        setRefreshing(false);
+      }
+    },
+    [orgId, bounds],
+  );
+
+  useEffect(() => {
+    void load();
+  }, [load, userKey]);
+
+  if (loading) return <CenterSpinner text="Loading financial data..." />;
+
+  const health = healthScore(summary);
+  const revenue = toAmount(summary?.totalRevenue);
+  const net = toAmount(summary?.netIncome);
+  const overdue = toAmount(summary?.overdueInvoices);
+  const pos = toAmount(summary?.posRevenue);
+  const revChange = changeText(summary?.totalRevenue, prior?.totalRevenue);
+  const categories = topCategories(expenses);
+  const bad = draft.start && draft.end && draft.start > draft.end;
+  const headline: Array<{ title: string; value: string; caption: string; tone: Tone }> = [
+    {
+      title: 'Total Revenue',
+      value: formatMoneyAbs(revenue),
+      caption: pos > 0 ? `${formatMoneyAbs(pos)} from POS · ${revChange} vs prior period` : `${revChange} vs prior period`,
+      tone: revenue > 0 ? 'success' : 'text',
+    },
+    { title: 'Total Expenses', value: formatMoneyAbs(summary?.totalExpenses), caption: `${changeText(summary?.totalExpenses, prior?.totalExpenses)} vs prior period`, tone: 'text' },
+    { title: 'Net Income', value: formatMoney(net), caption: `${changeText(summary?.netIncome, prior?.netIncome)} vs prior period`, tone: net >= 0 ? 'success' : 'error' },
+    { title: 'Accounts Receivable', value: formatMoneyAbs(summary?.accountsReceivable), caption: `${overdue} overdue`, tone: overdue > 0 ? 'warning' : 'text' },
+  ];
+
+  return (
+    <Box data-testid="finance-dashboard">
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} justifyContent="space-between" sx={{ mb: 2 }}>
+        <Box>
+          <Stack direction="row" spacing={1} alignItems="center">
+            <Typography variant="h6" fontWeight={700}>
+              Financial Overview
+            </Typography>
+            {period === 'custom' && custom.start && custom.end ? <Chip size="small" label="Custom Range" /> : null}
+          </Stack>
+          <Typography variant="body2" color="text.secondary">
+            {bounds.start && bounds.end ? `${dateText(bounds.start)} - ${dateText(bounds.end)}` : 'Select date range'}
+          </Typography>
+        </Box>
+        <Stack direction="row" spacing={1} alignItems="center" sx={{ flexWrap: 'wrap', gap: 1 }}>
+          <ToggleButtonGroup
+            size="small"
+            exclusive
+            value={period}
+            onChange={(_, v: Period | null) => {
+              if (!v) return;
+              setPeriod(v);
+              if (v !== 'custom') setCustom({ start: null, end: null });
+            }}
+            sx={{ flexWrap: 'wrap' }}
+          >
+            <ToggleButton value="today">Today</ToggleButton>
+            <ToggleButton value="week">This Week</ToggleButton>
+            <ToggleButton value="month">This Month</ToggleButton>
+            <ToggleButton value="year">This Year</ToggleButton>
+            <ToggleButton value="custom">Custom</ToggleButton>
+          </ToggleButtonGroup>
+          <Tooltip title="Refresh data">
+            <span>
+              <IconButton onClick={() => void load(true)} disabled={refreshing}>
+                <RefreshRounded sx={refreshing ? { animation: 'spin 1s linear', '@keyframes spin': { to: { transform: 'rotate(360deg)' } } } : undefined} />
+              </IconButton>
+            </span>
+          </Tooltip>
+          <Button variant="outlined" size="small" onClick={() => setDialog(true)}>
+            Custom Range
+          </Button>
+        </Stack>
+      </Stack>
+
+      <Card variant="outlined" sx={{ mb: 2 }}>
+        <CardContent>
+          <Typography variant="body2" color="text.secondary">
+            Financial Health Score
+          </Typography>
+          <Stack direction="row" spacing={2} alignItems="center">
+            <Typography variant="h4" fontWeight={800} data-testid="health-score">
+              {health.score}
+            </Typography>
+            <Chip variant="outlined" color={statusColor[health.status]} label={health.status.toUpperCase()} />
+          </Stack>
+          <LinearProgress
+            variant="determinate"
+            value={health.score}
+            color={health.status === 'unknown' ? 'inherit' : statusColor[health.status] as 'success'}
+            sx={{ mt: 1, height: 4, borderRadius: 2 }}
+          />
+        </CardContent>
+      </Card>
+
+      <CardRow>
+        {headline.map((h) => (
+          <FigureCard key={h.title} title={h.title} value={h.value} caption={h.caption} tone={h.tone} testId={`dash-${h.title.toLowerCase().replace(/\s+/g, '-')}`} />
+        ))}
+      </CardRow>
+
+      <Stack direction={{ xs: 'column', lg: 'row' }} spacing={2} sx={{ mb: 2 }}>
+        <Card variant="outlined" sx={{ flex: 2, minWidth: 0 }}>
+          <CardContent>
+            <Stack direction="row" spacing={1} alignItems="center">
+              <Typography fontWeight={700}>Revenue vs Expenses Trend</Typography>
+              <Chip size="small" label="Last 6 Months" />
+            </Stack>
+            <TwoSeriesArea
+              height={300}
+              labels={trends.map((t) => String(t.month ?? ''))}
+              a={trends.map((t) => toAmount(t.revenue))}
+              b={trends.map((t) => toAmount(t.expenses))}
+              names={['revenue', 'expenses']}
+              colors={['#4caf50', '#f44336']}
+            />
+          </CardContent>
+        </Card>
+        <ChartCard title="Expense by Category">
+            <SharePie height={300} data={categories} colors={['#4caf50', '#ff9800', '#f44336', '#2196f3', '#9c27b0']} empty="No expense data available" />
+        </ChartCard>
+      </Stack>
+
+      <CardRow>
+        <FigureCard title="Accounts Payable" value={formatMoneyAbs(summary?.accountsPayable)} />
+        <FigureCard title="Profit Margin" value={`${profitMargin(summary)}%`} />
+        <FigureCard title="Pending Expenses" value={String(expenses.filter((e) => e.status === 'pending').length)} />
+        <FigureCard title="Overdue Invoices" value={String(overdue)} />
+      </CardRow>
+
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
+        <RecentList
+          title="Recent Invoices"
+          empty="No recent invoices"
+          rows={invoices.slice(0, 5).map((inv) => ({
+            key: String(inv._id ?? inv.invoiceId),
+            title: `Invoice #${inv.invoiceId ? tail(inv.invoiceId) : inv._id ? tail(inv._id) : 'N/A'}`,
+            chips: [{ label: String(inv.status ?? 'draft').toUpperCase(), color: ({ paid: 'success', overdue: 'error', sent: 'info' } as const)[String(inv.status) as 'paid'] ?? 'default' }],
+            date: localeDate(inv.createdAt ?? inv.dueDate),
+            amount: formatMoneyAbs(inv.total),
+          }))}
+        />
+        <RecentList
+          title="Recent Expenses"
+          empty="No recent expenses"
+          amountColor="error.main"
+          rows={expenses.slice(0, 5).map((e) => ({
+            key: String(e._id),
+            title: String(e.description || 'Expense'),
+            chips: [
+              { label: String(e.category ?? ''), color: 'default' as const },
+              { label: String(e.status ?? 'pending').toUpperCase(), color: e.status === 'approved' ? ('success' as const) : e.status === 'rejected' ? ('error' as const) : ('warning' as const) },
+            ],
+            date: localeDate(e.date),
+            amount: formatMoneyAbs(e.amount),
+          }))}
+        />
+      </Stack>
+
+      <Dialog open={dialog} onClose={() => setDialog(false)}>
+        <DialogTitle>Select Custom Date Range</DialogTitle>
+        <DialogContent>
+          <Stack spacing={2} sx={{ pt: 1 }}>
+            <DateField label="Start Date" value={draft.start} onChange={(v) => setDraft((d) => ({ ...d, start: v }))} />
+            <DateField label="End Date" value={draft.end} min={draft.start} onChange={(v) => setDraft((d) => ({ ...d, end: v }))} />
+            {bad ? <Typography color="error">End date must be after start date</Typography> : null}
+          </Stack>
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={() => setDialog(false)}>Cancel</Button>
+          <Button
+            variant="contained"
+            disabled={!draft.start || !draft.end || !!bad}
+            onClick={() => {
+              setCustom({ start: new Date(`${draft.start}T00:00:00.000Z`), end: new Date(`${draft.end}T00:00:00`) });
+              setPeriod('custom');
+              setDialog(false);
+            }}
+          >
+            Apply Range
+          </Button>
+        </DialogActions>
+      </Dialog>
+    </Box>
+  );
+}
+
+interface RecentRow {
+  key: string;
+  title: string;
+  chips: Array<{ label: string; color: 'default' | 'success' | 'error' | 'info' | 'warning' }>;
+  date: string;
+  amount: string;
+}
+
+function RecentList({ title, rows, empty, amountColor }: { title: string; rows: RecentRow[]; empty: string; amountColor?: string }) {
+  return (
+    <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
+      <CardContent>
+        <Stack direction="row" justifyContent="space-between" alignItems="center">
+          <Typography fontWeight={700}>{title}</Typography>
+          <Button size="small">View All</Button>
+        </Stack>
+        {rows.length === 0 ? (
+          <Typography color="text.secondary" sx={{ py: 2 }}>
+            {empty}
+          </Typography>
+        ) : (
+          rows.map((r) => (
+            <Stack key={r.key} direction="row" spacing={1} alignItems="center" sx={{ py: 1, borderBottom: 1, borderColor: 'divider' }}>
+              <Box sx={{ flex: 1, minWidth: 0 }}>
+                <Typography variant="body2" fontWeight={600} noWrap>
+                  {r.title}
+                </Typography>
+                <Stack direction="row" spacing={0.5} sx={{ flexWrap: 'wrap', gap: 0.5 }}>
+                  {r.chips.filter((c) => c.label).map((c) => (
+                    <Chip key={c.label} size="small" label={c.label} color={c.color} />
+                  ))}
+                  <Typography variant="caption" color="text.secondary">
+                    {r.date}
+                  </Typography>
+                </Stack>
+              </Box>
+              <Typography fontWeight={700} sx={{ color: amountColor }}>
+                {r.amount}
+              </Typography>
+            </Stack>
+          ))
+        )}
+      </CardContent>
+    </Card>
+  );
+}

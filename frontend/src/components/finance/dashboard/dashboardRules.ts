@@ -1,0 +1,72 @@
+// Figures of the finance dashboard that the back end does not give.
+import { toAmount } from '../money';
+import type { Rec } from '../useOrg';
+
+export type Period = 'today' | 'week' | 'month' | 'year' | 'custom';
+
+export function periodBounds(period: Period, now: Date, custom: { start: Date | null; end: Date | null }) {
+  const y = now.getFullYear();
+  const m = now.getMonth();
+  const d = now.getDate();
+  switch (period) {
+    case 'today':
+      return { start: new Date(y, m, d, 0, 0, 0), end: new Date(y, m, d, 23, 59, 59) };
+    case 'week': {
+      const day = now.getDay();
+      return { start: new Date(y, m, d - day, 0, 0, 0, 0), end: new Date(y, m, d - day + 6, 23, 59, 59, 999) };
+    }
+    case 'month':
+      return { start: new Date(y, m, 1, 0, 0, 0), end: new Date(y, m + 1, 0, 23, 59, 59) };
+    case 'year':
+      return { start: new Date(y, 0, 1, 0, 0, 0), end: new Date(y, 11, 31, 23, 59, 59) };
+    default:
+      if (!custom.start || !custom.end) return { start: null, end: null };
+      return { start: custom.start, end: new Date(custom.end.getFullYear(), custom.end.getMonth(), custom.end.getDate(), 23, 59, 59, 999) };
+  }
+}
+
+export function priorBounds(start: Date, end: Date) {
+  const priorEnd = new Date(start.getTime() - 1);
+  return { start: new Date(priorEnd.getTime() - (end.getTime() - start.getTime())), end: priorEnd };
+}
+
+export function changeText(current: unknown, prior: unknown): string {
+  const c = toAmount(current);
+  const p = toAmount(prior);
+  if (p === 0) return c === 0 ? 'No change' : '+100%';
+  const r = ((c - p) / Math.abs(p)) * 100;
+  return `${r > 0 ? '+' : ''}${r.toFixed(1)}%`;
+}
+
+export type HealthStatus = 'unknown' | 'critical' | 'needs attention' | 'good' | 'excellent';
+
+export function healthScore(summary: Rec | null): { score: number; status: HealthStatus } {
+  if (!summary) return { score: 0, status: 'unknown' };
+  const R = toAmount(summary.totalRevenue);
+  const X = toAmount(summary.totalExpenses);
+  const A = toAmount(summary.accountsReceivable);
+  const O = toAmount(summary.overdueInvoices);
+  let s = 100;
+  if (R > 0) s += Math.max(0, ((R - X) / R) * 40);
+  s += R > X ? 30 : -20;
+  if (A > 0 && O > 0) s -= (O / A) * 20;
+  if (X < 0.7 * R) s += 10;
+  s = Math.min(100, Math.max(0, s));
+  const status: HealthStatus = s < 40 ? 'critical' : s < 60 ? 'needs attention' : s < 80 ? 'good' : 'excellent';
+  return { score: Math.round(s), status };
+}
+
+export function topCategories(expenses: readonly Rec[], n = 5): Array<{ name: string; value: number }> {
+  const sums = new Map<string, number>();
+  for (const e of expenses) {
+    const key = typeof e.category === 'string' && e.category ? e.category : 'Other';
+    sums.set(key, (sums.get(key) ?? 0) + toAmount(e.amount));
+  }
+  return [...sums.entries()].map(([name, value]) => ({ name, value })).sort((a, b) => b.value - a.value).slice(0, n);
+}
+
+export function profitMargin(summary: Rec | null): string {
+  const R = toAmount(summary?.totalRevenue);
+  if (R === 0) return '0.0';
+  return ((toAmount(summary?.netIncome) / R) * 100).toFixed(1);
+}

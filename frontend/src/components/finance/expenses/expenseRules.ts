@@ -1,0 +1,103 @@
+import { csvLine } from '@/platform/files';
+import { localeDate, timeOf, utcMidnight } from '../dates';
+import { toAmount } from '../money';
+import type { Rec } from '../useOrg';
+
+export const EXPENSE_CATEGORIES = [
+  'Office Supplies', 'Travel', 'Utilities', 'Marketing', 'Professional Services', 'Equipment',
+  'Software & Subscriptions', 'Rent & Facilities', 'Training & Development', 'Meals & Entertainment', 'Insurance', 'Other',
+];
+
+export interface ExpenseView {
+  search: string;
+  category: string;
+  status: string;
+  from: string;
+  to: string;
+  sortKey: 'date' | 'amount' | 'category';
+  direction: 'asc' | 'desc';
+}
+
+export function viewExpenses(expenses: readonly Rec[], v: ExpenseView): Rec[] {
+  const q = v.search.toLowerCase();
+  const from = utcMidnight(v.from)?.getTime();
+  const to = utcMidnight(v.to)?.getTime();
+  const kept = expenses.filter((e) => {
+    if (q && !String(e.description ?? '').toLowerCase().includes(q) && !String(e.category ?? '').toLowerCase().includes(q)) return false;
+    if (v.category !== 'all' && e.category !== v.category) return false;
+    if (v.status !== 'all' && e.status !== v.status) return false;
+    const t = timeOf(e.date)?.getTime() ?? Number.NaN;
+    if (from !== undefined && !(t >= from)) return false;
+    if (to !== undefined && !(t <= to)) return false;
+    return true;
+  });
+  const key = (e: Rec): number | string =>
+    v.sortKey === 'date' ? (timeOf(e.date)?.getTime() ?? 0) : v.sortKey === 'amount' ? toAmount(e.amount) : String(e.category ?? '');
+  const sign = v.direction === 'asc' ? 1 : -1;
+  return kept.sort((a, b) => {
+    const x = key(a);
+    const y = key(b);
+    return (x < y ? -1 : x > y ? 1 : 0) * sign;
+  });
+}
+
+export function expenseFigures(view: readonly Rec[]) {
+  const by = (s: string) => view.filter((e) => e.status === s).reduce((t, e) => t + toAmount(e.amount), 0);
+  return {
+    total: view.reduce((t, e) => t + toAmount(e.amount), 0),
+    approved: by('approved'),
+    pending: by('pending'),
+    rejected: by('rejected'),
+    pendingCount: view.filter((e) => e.status === 'pending').length,
+  };
+}
+
+export function expensePayload(orgId: string, form: { category: string; description: string; amount: string; date: string; isRecurring: boolean; recurringFrequency: string }) {
+  return {
+    orgId,
+    category: form.category,
+    description: form.description,
+    amount: Number.parseFloat(form.amount),
+    date: utcMidnight(form.date)?.toISOString() ?? null,
+    status: 'pending',
+    ...(form.isRecurring && form.recurringFrequency ? { isRecurring: true, recurringFrequency: form.recurringFrequency } : {}),
+  };
+}
+
+export interface BulkOutcome {
+  done: number;
+  failures: Array<{ id: string; error: string }>;
+}
+
+/** Decides every selected expense; only replies that report success count as done. */
+export async function decideAll(
+  ids: readonly string[],
+  status: 'approved' | 'rejected',
+  update: (id: string, data: { status: string }) => Promise<{ success: boolean; error?: string }>,
+): Promise<BulkOutcome> {
+  const replies = await Promise.allSettled(ids.map((id) => update(id, { status })));
+  const failures: BulkOutcome['failures'] = [];
+  let done = 0;
+  replies.forEach((r, i) => {
+    if (r.status === 'fulfilled' && r.value?.success === true) done += 1;
+    else {
+      const why = r.status === 'fulfilled' ? r.value?.error || 'not saved' : typeof r.reason === 'string' ? r.reason : 'not saved';
+      failures.push({ id: ids[i], error: why });
+    }
+  });
+  return { done, failures };
+}
+
+export function bulkMessage(outcome: BulkOutcome, status: 'approved' | 'rejected', describe: (id: string) => string) {
+  const head = `${outcome.done} expenses ${status}`;
+  if (outcome.failures.length === 0) return head;
+  const lines = outcome.failures.map((f) => `${describe(f.id)}: ${f.error}`);
+  return `${head}; ${outcome.failures.length} failed:\n${lines.join('\n')}`;
+}
+
+export function expensesCsv(view: readonly Rec[]): string {
+  return [
+    csvLine(['Date', 'Category', 'Description', 'Amount', 'Status']),
+    ...view.map((e) => csvLine([localeDate(e.date, ''), e.category as string, (e.description as string) ?? '', toAmount(e.amount), e.status as string])),
+  ].join('\n');
+}

@@ -1,0 +1,232 @@
+import { describe, expect, it } from 'vitest';
+import { formatMoney, formatMoneyAbs, isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
+import { changeText, healthScore, periodBounds, priorBounds, topCategories } from './dashboard/dashboardRules';
+import { filterPayments, paymentPayload, sourceOf } from './payments/paymentRules';
+import { collectionRows, invoicePayload, invoiceRow, receivableFigures, schoolRows } from './receivables/receivableRules';
+import { bulkMessage, decideAll, expensePayload, expensesCsv, viewExpenses } from './expenses/expenseRules';
+import { inPeriod, readTime, schoolTermFor, sumSchoolFees, summariseBalances, toBalanceRows } from './school/schoolFees';
+import { newEntryId, slugOf } from './settings/settingsRules';
+import { opsGlDelta } from './opsGl';
+
+describe('money texts', () => {
+  it.each([
+    ['12.5', formatMoney, '$12.50'],
+    ['abc', formatMoney, '$0.00'],
+    [-3, formatMoneyAbs, '$3.00'],
+    [-1234.5, formatMoney, '-$1,234.50'],
+    [-0, formatMoney, '$0.00'],
+    [Number.POSITIVE_INFINITY, formatMoney, '$0.00'],
+  ])('%s gives its text', (value, fn, text) => {
+    expect(fn(value)).toBe(text);
+  });
+});
+
+describe('payment-type groups', () => {
+  it.each([
+    [{ id: 'boarding', name: 'Enrollment deposit' }, true, true],
+    [{ id: 'bus', name: 'School Transport' }, true, false],
+    [{ id: 'x', name: 'schoolfee top-up' }, true, true],
+    [{ id: 'general-sale', name: 'General Sale' }, false, false],
+  ])('%o: school %s, tuition-like %s', (t, school, tuition) => {
+    expect(isSchoolPaymentType(t)).toBe(school);
+    expect(isTuitionPaymentType(t)).toBe(tuition);
+  });
+
+  it('fills an empty group with the default types', () => {
+    const g = splitPaymentTypes([{ id: 'pens', name: 'Pens', enabled: true }, { id: 'transport', name: 'Transport', enabled: false }]);
+    expect(g.general.map((t) => t.id)).toEqual(['pens']);
+    expect(g.school.map((t) => t.id)).toEqual(['tuition-fees', 'transport', 'uniform-fee']);
+    expect(DEFAULT_FINANCE_SETTINGS.paymentTypes).toHaveLength(7);
+  });
+});
+
+describe('dashboard figures', () => {
+  it.each([
+    [{ totalRevenue: 1000, totalExpenses: 500 }, 100, 'excellent'],
+    [{ totalRevenue: 0, totalExpenses: 100 }, 80, 'excellent'],
+    [{ totalRevenue: 100, totalExpenses: 300, accountsReceivable: 50, overdueInvoices: 2 }, 79, 'good'],
+  ])('health of %o is %d %s', (summary, score, status) => {
+    expect(healthScore(summary)).toEqual({ score, status });
+  });
+
+  it.each([
+    [-100, -200, '+50.0%'],
+    [0, 0, 'No change'],
+    [5, 0, '+100%'],
+    [50, 100, '-50.0%'],
+  ])('change of %d against %d is %s', (c, p, text) => expect(changeText(c, p)).toBe(text));
+
+  it('weeks run Sunday to Saturday and the prior period ends 1 ms before', () => {
+    const sunday = new Date(2026, 2, 1, 10);
+    const w = periodBounds('week', sunday, { start: null, end: null });
+    expect(w.start).toEqual(new Date(2026, 2, 1));
+    expect(w.end).toEqual(new Date(2026, 2, 7, 23, 59, 59, 999));
+    const p = priorBounds(w.start!, w.end!);
+    expect(p.end.getTime()).toBe(w.start!.getTime() - 1);
+    expect(p.end.getTime() - p.start.getTime()).toBe(w.end!.getTime() - w.start!.getTime());
+    expect(periodBounds('custom', sunday, { start: null, end: null })).toEqual({ start: null, end: null });
+  });
+
+  it('keeps the five largest expense categories', () => {
+    const rows = ['a', 'b', 'c', 'd', 'e', 'f'].map((c, i) => ({ category: c, amount: i + 1 }));
+    expect(topCategories(rows).map((r) => r.name)).toEqual(['f', 'e', 'd', 'c', 'b']);
+  });
+
+  it('calls the ledger in sync below one dollar of difference', () => {
+    expect(opsGlDelta(100, 100.99).inSync).toBe(true);
+    expect(opsGlDelta(100, 101).inSync).toBe(false);
+  });
+});
+
+describe('payments', () => {
+  const list = [
+    { _id: '1', amount: 1250, method: 'cash', status: 'completed' },
+    { _id: '2', amount: 10, method: 'card', status: 'pending', sourceType: 'pos', notes: 'till 1' },
+  ];
+  it('finds 250 in 1250 and filters by method', () => {
+    expect(filterPayments(list, 'all', 'all', '250').map((p) => p._id)).toEqual(['1']);
+    expect(filterPayments(list, 'all', 'credit_card', '')).toEqual([]);
+    expect(filterPayments(list, 'all', 'all', 'till').map((p) => p._id)).toEqual(['2']);
+  });
+  it('names the source and leaves empty keys out of a new payment', () => {
+    expect(sourceOf(list[1]).label).toBe('POS');
+    expect(sourceOf({}).label).toBe('Manual');
+    const data = paymentPayload('o', { invoiceId: '', amount: '5', method: 'cash', status: 'completed', reference: '', notes: '' });
+    expect(data).toEqual({ orgId: 'o', amount: 5, method: 'cash', status: 'completed' });
+  });
+});
+
+describe('receivables', () => {
+  const now = new Date(2026, 5, 15);
+  it('merges invoices, school balances and collections into its figures', () => {
+    const rows = [
+      invoiceRow({ _id: 'i1', invoiceId: 'INV-1', total: 100, dueDate: '2026-01-01T00:00:00Z', status: 'sent' }),
+      invoiceRow({ _id: 'i2', total: 40 }),
+      ...schoolRows(
+        [
+          { _id: 's1', firstName: 'Tino', lastName: 'M', feeBalance: { hasClassFees: true, feesPerTerm: 300, remainingBalance: 200 } },
+          { _id: 's2', feeBalance: { hasClassFees: true, feesPerTerm: 300, remainingBalance: 0 } },
+          { _id: 's3', feeBalance: { hasClassFees: false, feesPerTerm: 300 } },
+        ],
+        now,
+      ),
+      ...collectionRows([
+        { _id: 'p1', sourceType: 'cashier', status: 'completed', amount: 25 },
+        { _id: 'p2', sourceType: 'pos', status: 'completed', amount: 0 },
+        { _id: 'p3', sourceType: 'pos', status: 'pending', amount: 9 },
+      ]),
+    ];
+    expect(rows.map((r) => r.status)).toEqual(['sent', 'draft', 'outstanding', 'paid', 'collected']);
+    const f = receivableFigures(rows, now);
+    expect(f).toMatchObject({ total: 340, overdue: 100, overdueCount: 1, paid: 25, paidCount: 1, count: 3 });
+  });
+  it('totals the lines of a new invoice and falls due in 30 days', () => {
+    const lines = [
+      { description: 'a', quantity: 2, unitPrice: 5, total: 0 },
+      { description: 'b', quantity: 1, unitPrice: 2.5, total: 0 },
+    ];
+    const data = invoicePayload('o', { customerName: ' Ann ', customerEmail: '', dueDate: '', lines }, 0);
+    expect(data.total).toBe(12.5);
+    expect(data.customerName).toBe('Ann');
+    expect('customerEmail' in data).toBe(false);
+    expect(data.dueDate).toBe(new Date(2_592_000_000).toISOString());
+  });
+});
+
+describe('expenses', () => {
+  const rows = [
+    { _id: 'a', category: 'Travel', amount: 5, date: '2026-01-02T00:00:00.000Z', status: 'pending', description: '=SUM(A1)' },
+    { _id: 'b', category: 'Utilities', amount: 9, date: '2026-01-05T00:00:00.000Z', status: 'approved' },
+  ];
+  const view = { search: '', category: 'all', status: 'all', from: '', to: '', sortKey: 'category' as const, direction: 'desc' as const };
+  it('sorts, filters by date and keeps recurring keys only with a frequency', () => {
+    expect(viewExpenses(rows, view).map((e) => e._id)).toEqual(['b', 'a']);
+    expect(viewExpenses(rows, { ...view, direction: 'asc' }).map((e) => e._id)).toEqual(['a', 'b']);
+    expect(viewExpenses(rows, { ...view, from: '2026-01-03' }).map((e) => e._id)).toEqual(['b']);
+    const base = { category: 'Travel', description: '', amount: '5', date: '2026-01-02', isRecurring: true, recurringFrequency: '' };
+    expect('isRecurring' in expensePayload('o', base)).toBe(false);
+    expect(expensePayload('o', { ...base, recurringFrequency: 'monthly' })).toMatchObject({ isRecurring: true, recurringFrequency: 'monthly', status: 'pending', date: '2026-01-02T00:00:00.000Z' });
+  });
+  it('counts only successful bulk decisions and names each failure', async () => {
+    const outcome = await decideAll(['a', 'b', 'c'], 'approved', async (id) => {
+      if (id === 'b') return { success: false, error: 'Expense is locked' };
+      if (id === 'c') throw 'Command failed';
+      return { success: true };
+    });
+    expect(outcome.done).toBe(1);
+    expect(bulkMessage(outcome, 'approved', (id) => `#${id}`)).toBe('1 expenses approved; 2 failed:\n#b: Expense is locked\n#c: Command failed');
+  });
+  it('quotes every exported field and guards formulas', () => {
+    const csv = expensesCsv(rows.slice(0, 1));
+    expect(csv.split('\n')[0]).toBe('"Date","Category","Description","Amount","Status"');
+    expect(csv.split('\n')[1]).toContain(`"Travel","'=SUM(A1)","5","pending"`);
+  });
+});
+
+describe('school fees', () => {
+  it.each([
+    [new Date(2026, 3, 30, 23), '2026-T1'],
+    [new Date(2026, 4, 1), '2026-T2'],
+    [new Date(2025, 11, 15), '2025-T3'],
+  ])('%s falls in %s', (d, id) => expect(schoolTermFor(d).id).toBe(id));
+
+  it('matches a stored term by its full year and number', () => {
+    const term = schoolTermFor(new Date(2026, 1, 10));
+    const inTerm = (tx: Record<string, unknown>) => inPeriod(tx, 'term', term.start, term.end);
+    expect(inTerm({ schoolTermId: '2026-T1', createdAt: '2020-01-01' })).toBe(true);
+    expect(inTerm({ schoolTermId: '2025-T1', createdAt: new Date(2026, 1, 1).toISOString() })).toBe(false);
+    expect(inTerm({ schoolTermLabel: 'Term 1 · Jan–Apr 2025', createdAt: new Date(2025, 1, 1).toISOString() })).toBe(false);
+    expect(inTerm({ createdAt: new Date(2026, 2, 1).toISOString() })).toBe(true);
+  });
+
+  it('reads seconds, moves odd years and subtracts refunds', () => {
+    expect(readTime(1_700_000_000)?.getFullYear()).toBe(2023);
+    expect(readTime('1970-03-01T12:00:00')?.getFullYear()).toBe(new Date().getFullYear());
+    const totals = sumSchoolFees([
+      { _id: '1', type: 'sale', amount: 100, paymentTypeId: 'tuition-fees' },
+      { _id: '2', type: 'refund', amount: 50, paymentTypeId: 'tuition-fees' },
+      { _id: '3', type: 'sale', amount: 20, paymentTypeId: 'transport' },
+      { _id: '4', type: 'sale', amount: 7, paymentTypeId: 'general-sale' },
+    ]);
+    expect(totals).toMatchObject({ total: 70, tuition: 50, transport: 20, transactionCount: 3 });
+  });
+
+  it('bills only classes with fees', () => {
+    const rows = toBalanceRows([
+      { _id: 'a', feeBalance: { hasClassFees: true, feesPerTerm: 1000, paidThisTerm: 250, remainingBalance: 750 } },
+      { _id: 'b', feeBalance: { hasClassFees: true, feesPerTerm: 0 } },
+    ]);
+    expect(summariseBalances(rows)).toMatchObject({ totalBilled: 1000, totalPaid: 250, collectionRate: 25, outstandingCount: 1 });
+  });
+});
+
+describe('settings entries', () => {
+  it('slugs and ids a new entry', () => {
+    expect(slugOf(' Mobile  Money ')).toBe('mobile_money');
+    expect(newEntryId('cat', 36, () => 0.5)).toBe('cat_10_iiiii');
+  });
+});
+
+describe('payroll records', () => {
+  it('refuses a gross of 0 or less and sends the shared figures', async () => {
+    const { payrollData, employeeName } = await import('./payroll/payrollRules');
+    const members = [{ id: 'u1', name: 'Rudo', email: 'r@x.example' }];
+    for (const gross of ['0', '-5', '', 'abc']) expect(payrollData({ employeeId: 'u1', payPeriod: '2026-01', gross }, members, true)).toBeNull();
+    const data = payrollData({ employeeId: 'u1', payPeriod: '2026-01', gross: '500' }, members, true)!;
+    expect(data).toMatchObject({ employeeName: 'Rudo', payrollCountry: 'ZW', currency: 'USD', gross: 500 });
+    expect(data.net).toBe(data.netPay);
+    expect('employeeName' in payrollData({ employeeId: 'u1', payPeriod: '2026-01', gross: '500' }, members, false)!).toBe(false);
+    expect(employeeName({ employeeId: 'gone' }, members)).toBe('Unknown Employee');
+  });
+});
+
+describe('reports', () => {
+  it('keeps the last afternoon of a custom range and totals the register', async () => {
+    const { cashierReport, inRange, rangeBounds } = await import('./reports/reportRules');
+    const b = rangeBounds('custom', { start: '2026-01-01', end: '2026-01-31' });
+    const kept = inRange([{ createdAt: new Date(2026, 0, 31, 15).toISOString() }, { createdAt: new Date(2026, 1, 1, 1).toISOString() }], b, 'custom');
+    expect(kept).toHaveLength(1);
+    const sale = { type: 'sale', amount: 10, cashierId: 'c1' };
+    expect(cashierReport([sale, sale, sale, { type: 'refund', amount: 5 }])).toMatchObject({ net: 25, refunds: 5, cashiers: 2 });
+  });
+});

@@ -1,0 +1,78 @@
+// Finance screens over a fake back end: long lists page, record text stays
+// text, and a failed bulk decision is never shown as done.
+import { afterEach, describe, expect, it } from 'vitest';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
+import { AuthProvider } from '@/app/auth';
+import { JournalView } from './ledger/LedgerViews';
+import PaymentsTab from './payments/PaymentsTab';
+import ExpensesTab from './expenses/ExpensesTab';
+
+const signedIn = {
+  user: { id: 'u1', email: 'ann@x', username: 'ann', firstName: 'Ann', metadata: { role: 'owner' }, companyId: 'c1' },
+  sessionUser: { id: 'u1', fullName: 'Ann Owner', publicMetadata: { role: 'owner', companyId: 'c1' } },
+};
+
+let shell: FakeShell | null = null;
+afterEach(() => {
+  cleanup();
+  shell?.uninstall();
+  shell = null;
+});
+
+const markup = '<img src=x onerror="window.hit=1">';
+
+describe('finance screens', () => {
+  it('shows journal memos as text and a zero amount as a dash', () => {
+    const { container } = render(
+      <JournalView journals={[{ _id: 'j1', memo: markup, sourceType: 'manual', lines: [{ accountCode: '1000', accountName: 'Cash', debit: 0, credit: 5 }] }]} />,
+    );
+    expect(container.querySelector('img')).toBeNull();
+    expect(screen.getByText(markup)).toBeTruthy();
+    fireEvent.click(screen.getByTestId('journal-entry'));
+    const cells = screen.getByText('1000 — Cash').closest('tr')!.querySelectorAll('td');
+    expect([...cells].map((c) => c.textContent)).toEqual(['1000 — Cash', '—', '$5.00']);
+  });
+
+  it('pages 10,000 payments instead of drawing them all', async () => {
+    const payments = Array.from({ length: 10_000 }, (_, i) => ({ _id: `p${i}`, amount: 1, status: 'completed', method: 'cash', notes: i === 0 ? markup : '' }));
+    shell = installFakeShell((command) => {
+      if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_payments_by_org_cmd') return { success: true, data: payments };
+      if (command === 'finance_get_invoices_by_org_cmd') return { success: true, data: [] };
+      return null;
+    });
+    const { container } = render(
+      <AuthProvider>
+        <PaymentsTab />
+      </AuthProvider>,
+    );
+    await waitFor(() => expect(screen.getByTestId('payment-count').textContent).toBe('10000 payments found'));
+    expect(within(screen.getByTestId('payment-table')).getAllByRole('row')).toHaveLength(26);
+    expect(screen.getByTestId('finance-pager')).toBeTruthy();
+    expect(container.querySelector('img')).toBeNull();
+  });
+
+  it('counts only the approvals the back end confirmed', async () => {
+    const expenses = ['a', 'b'].map((id) => ({ _id: id, category: 'Travel', amount: 5, status: 'pending', description: `Trip ${id}` }));
+    shell = installFakeShell((command, args) => {
+      if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_expenses_by_org_cmd') return { success: true, data: expenses };
+      if (command === 'finance_update_expense_cmd') {
+        return (args as { expenseId: string }).expenseId === 'b' ? { success: false, error: 'Expense is locked' } : { success: true, data: {} };
+      }
+      return null;
+    });
+    render(
+      <AuthProvider>
+        <ExpensesTab />
+      </AuthProvider>,
+    );
+    await screen.findByText('Trip b');
+    fireEvent.click(screen.getByLabelText('Select all expenses'));
+    fireEvent.click(screen.getByText('Approve All'));
+    const message = await screen.findByTestId('finance-message');
+    expect(message.textContent).toContain('1 expenses approved; 1 failed:');
+    expect(message.textContent).toContain('Trip b ($5.00): Expense is locked');
+  });
+});

@@ -1,0 +1,270 @@
+// Payment collections: every payment of the organisation, with figures,
+// charts, filters and the form that records one.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import CardContent from '@mui/material/CardContent';
+import Chip from '@mui/material/Chip';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import IconButton from '@mui/material/IconButton';
+import InputAdornment from '@mui/material/InputAdornment';
+import MenuItem from '@mui/material/MenuItem';
+import Stack from '@mui/material/Stack';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import RefreshRounded from '@mui/icons-material/RefreshRounded';
+import VisibilityRounded from '@mui/icons-material/VisibilityRounded';
+import * as finance from '@/platform/services/finance';
+import { MonthLine, SharePie } from '../charts';
+import { shortDate, shortTime, tail } from '../dates';
+import { formatMoneyAbs } from '../money';
+import { StatusChip } from '../StatusChip';
+import { CardRow, CenterSpinner, ChartCard, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { listOf, useOrg, type Rec } from '../useOrg';
+import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
+
+const EMPTY_FORM = { invoiceId: '', amount: '', method: 'bank_transfer', status: 'pending', reference: '', notes: '' };
+const STATUS_COLORS = { completed: 'success', pending: 'warning', failed: 'error' } as const;
+
+export default function PaymentsTab() {
+  const { orgId, userKey } = useOrg();
+  const [payments, setPayments] = useState<Rec[]>([]);
+  const [invoices, setInvoices] = useState<Rec[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [refreshing, setRefreshing] = useState(false);
+  const [status, setStatus] = useState('all');
+  const [method, setMethod] = useState('all');
+  const [search, setSearch] = useState('');
+  const [open, setOpen] = useState(false);
+  const [form, setForm] = useState(EMPTY_FORM);
+  const { show, bar } = useMessageBar();
+
+  const load = useCallback(
+    async (byButton = false) => {
+      if (!orgId) {
+        setLoading(false);
+        return;
+      }
+      if (byButton) setRefreshing(true);
+      try {
+        const [p, i] = await Promise.all([finance.getPaymentsByOrg(orgId), finance.getInvoicesByOrg(orgId)]);
+        setPayments((old) => listOf(p) ?? old);
+        setInvoices((old) => listOf(i) ?? old);
+      } catch (err) {
+        console.error('Error loading payments:', err);
+        show('Failed to load payments', 'error');
+      } finally {
+        setLoading(false);
+        setRefreshing(false);
+      }
+    },
+    [orgId, show],
+  );
+
+  useEffect(() => {
+    void load();
+  }, [load, userKey]);
+
+  const figures = useMemo(() => paymentFigures(payments), [payments]);
+  const completed = useMemo(() => payments.filter((p) => p.status === 'completed'), [payments]);
+  const methods = useMemo(() => sumsBy(completed, (p) => underscoreToBlank(p.method || 'unknown').toUpperCase()), [completed]);
+  const trend = useMemo(() => monthlySums(completed, (p) => p.amount), [completed]);
+  const view = useMemo(() => filterPayments(payments, status, method, search), [payments, status, method, search]);
+  const { shown, pager } = usePaging(view);
+  const filtered = status !== 'all' || method !== 'all' || search !== '';
+
+  const save = async () => {
+    if (!orgId || !form.amount) {
+      show('Please fill in all required fields', 'error');
+      return;
+    }
+    try {
+      const reply = await finance.createPayment(paymentPayload(orgId, form));
+      if (reply.success) {
+        show('Payment recorded successfully');
+        setOpen(false);
+        setForm(EMPTY_FORM);
+        void load();
+      } else show(reply.error || 'Failed to record payment', 'error');
+    } catch {
+      show('Failed to record payment', 'error');
+    }
+  };
+
+  if (loading) return <CenterSpinner text="Loading payments..." />;
+
+  return (
+    <Box data-testid="finance-payments">
+      <SectionTitle
+        title="Payment Collections"
+        subtitle="Invoice payments, POS sales, and cashier receipts"
+        actions={
+          <>
+            <Tooltip title="Refresh">
+              <span>
+                <IconButton onClick={() => void load(true)} disabled={refreshing}>
+                  <RefreshRounded />
+                </IconButton>
+              </span>
+            </Tooltip>
+            <Button variant="contained" onClick={() => setOpen(true)} data-testid="payment-new">
+              Record Payment
+            </Button>
+          </>
+        }
+      />
+      <CardRow>
+        <FigureCard title="Total Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={`${figures.count} payments`} testId="pay-total" />
+        <FigureCard title="Pending" value={formatMoneyAbs(figures.pending)} tone="warning" caption={`${figures.pendingCount} pending`} />
+        <FigureCard title="This Month" value={formatMoneyAbs(figures.month)} tone="info" caption="Completed payments" />
+        <FigureCard title="Failed" value={String(figures.failed)} tone="error" caption="Require attention" />
+      </CardRow>
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
+        <ChartCard title="Payment Methods" subtitle="Distribution breakdown">
+            <SharePie height={250} data={methods} colors={['#4caf50', '#2196f3', '#ff9800', '#9c27b0', '#f44336', '#00bcd4']} empty="No payment data available" />
+        </ChartCard>
+        <ChartCard title="Payment Trend" subtitle="Last 6 months">
+            <MonthLine height={250} keys={trend.keys} values={trend.values} color="#4caf50" empty="No trend data available" />
+        </ChartCard>
+      </Stack>
+      <Card variant="outlined">
+        <CardContent>
+          <Typography fontWeight={700}>Payment Records</Typography>
+          <Typography variant="body2" color="text.secondary" data-testid="payment-count">
+            {view.length} {view.length === 1 ? 'payment' : 'payments'} found
+          </Typography>
+          <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ my: 2 }}>
+            <TextField size="small" placeholder="Search payments..." value={search} onChange={(e) => setSearch(e.target.value)} sx={{ flex: 1 }} slotProps={{ htmlInput: { 'data-testid': 'payment-search' } }} />
+            <TextField select size="small" label="Status" value={status} onChange={(e) => setStatus(e.target.value)} sx={{ minWidth: 150 }}>
+              <MenuItem value="all">All Status</MenuItem>
+              <MenuItem value="completed">Completed</MenuItem>
+              <MenuItem value="pending">Pending</MenuItem>
+              <MenuItem value="failed">Failed</MenuItem>
+            </TextField>
+            <TextField select size="small" label="Method" value={method} onChange={(e) => setMethod(e.target.value)} sx={{ minWidth: 150 }}>
+              <MenuItem value="all">All Methods</MenuItem>
+              <MenuItem value="bank_transfer">Bank Transfer</MenuItem>
+              <MenuItem value="credit_card">Credit Card</MenuItem>
+              <MenuItem value="cash">Cash</MenuItem>
+              <MenuItem value="check">Check</MenuItem>
+            </TextField>
+          </Stack>
+          <TableContainer sx={{ overflowX: 'auto' }}>
+            <Table size="small" data-testid="payment-table">
+              <TableHead>
+                <TableRow>
+                  {['Date', 'Source', 'Payment Method', 'Reference', 'Status', 'Amount', 'Actions'].map((h) => (
+                    <TableCell key={h} align={h === 'Amount' ? 'right' : 'left'}>
+                      {h}
+                    </TableCell>
+                  ))}
+                </TableRow>
+              </TableHead>
+              <TableBody>
+                {shown.map((p, i) => {
+                  const src = sourceOf(p);
+                  return (
+                    <TableRow key={String(p._id ?? i)} hover>
+                      <TableCell>
+                        <Typography variant="body2">{shortDate(p.createdAt)}</Typography>
+                        <Typography variant="caption" color="text.secondary">
+                          {shortTime(p.createdAt)}
+                        </Typography>
+                      </TableCell>
+                      <TableCell>
+                        <Chip size="small" label={src.label} color={src.color} />
+                        {p.invoiceId ? <Typography variant="caption" display="block">#{tail(p.invoiceId)}</Typography> : null}
+                        {p.receivedBy ? <Typography variant="caption" display="block" color="text.secondary">{String(p.receivedBy)}</Typography> : null}
+                      </TableCell>
+                      <TableCell>{p.method ? underscoreToBlank(p.method) : 'N/A'}</TableCell>
+                      <TableCell>{String(p.reference || p.transactionId || p.notes || '-')}</TableCell>
+                      <TableCell>
+                        <StatusChip status={p.status} fallback="pending" colors={STATUS_COLORS} />
+                      </TableCell>
+                      <TableCell align="right" sx={{ color: 'success.main', fontWeight: 600 }}>
+                        {formatMoneyAbs(p.amount)}
+                      </TableCell>
+                      <TableCell>
+                        <Tooltip title="View Details">
+                          <IconButton size="small">
+                            <VisibilityRounded fontSize="small" />
+                          </IconButton>
+                        </Tooltip>
+                      </TableCell>
+                    </TableRow>
+                  );
+                })}
+                {view.length === 0 ? (
+                  <TableRow>
+                    <TableCell colSpan={7} align="center" sx={{ py: 4 }}>
+                      <Typography fontWeight={600}>No payments found</Typography>
+                      <Typography variant="body2" color="text.secondary">
+                        {filtered ? 'Try adjusting your search or filter criteria' : 'Start recording payments to see them here'}
+                      </Typography>
+                    </TableCell>
+                  </TableRow>
+                ) : null}
+              </TableBody>
+            </Table>
+          </TableContainer>
+          {pager}
+        </CardContent>
+      </Card>
+      <Dialog open={open} onClose={() => setOpen(false)} fullWidth maxWidth="sm">
+        <DialogTitle>
+          Record New Payment
+          <Typography variant="body2" color="text.secondary">
+            Create a new payment record
+          </Typography>
+        </DialogTitle>
+        <DialogContent>
+          <Stack spacing={2} sx={{ pt: 1 }}>
+            <TextField select label="Invoice (Optional)" value={form.invoiceId} onChange={(e) => setForm({ ...form, invoiceId: e.target.value })} slotProps={{ select: { SelectDisplayProps: { 'data-testid': 'payment-invoice' } as object } }}>
+              <MenuItem value="">None</MenuItem>
+              {invoices
+                .filter((i) => i.status !== 'paid')
+                .map((i) => (
+                  <MenuItem key={String(i._id)} value={String(i._id)}>
+                    #{tail(i.invoiceId)} - {formatMoneyAbs(i.total)}
+                  </MenuItem>
+                ))}
+            </TextField>
+            <TextField label="Amount" type="number" required value={form.amount} onChange={(e) => setForm({ ...form, amount: e.target.value })} slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> }, htmlInput: { 'data-testid': 'payment-amount' } }} />
+            <TextField select label="Payment Method" value={form.method} onChange={(e) => setForm({ ...form, method: e.target.value })}>
+              <MenuItem value="bank_transfer">Bank Transfer</MenuItem>
+              <MenuItem value="card">Card</MenuItem>
+              <MenuItem value="cash">Cash</MenuItem>
+              <MenuItem value="paynow">PayNow</MenuItem>
+              <MenuItem value="check">Check</MenuItem>
+            </TextField>
+            <TextField select label="Status" value={form.status} onChange={(e) => setForm({ ...form, status: e.target.value })} slotProps={{ select: { SelectDisplayProps: { 'data-testid': 'payment-status' } as object } }}>
+              <MenuItem value="pending">Pending</MenuItem>
+              <MenuItem value="completed">Completed</MenuItem>
+              <MenuItem value="failed">Failed</MenuItem>
+            </TextField>
+            <TextField label="Reference Number" placeholder="Transaction reference or check number" value={form.reference} onChange={(e) => setForm({ ...form, reference: e.target.value })} />
+            <TextField label="Notes" multiline rows={3} placeholder="Additional notes or comments..." value={form.notes} onChange={(e) => setForm({ ...form, notes: e.target.value })} />
+          </Stack>
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={() => setOpen(false)}>Cancel</Button>
+          <Button variant="contained" onClick={() => void save()} data-testid="payment-save">
+            Record Payment
+          </Button>
+        </DialogActions>
+      </Dialog>
+      {bar}
+    </Box>
+  );
+}

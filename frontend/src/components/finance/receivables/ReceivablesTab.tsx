@@ -1,0 +1,345 @@
+// Accounts receivable: invoices, school-fee balances and collected money in one list.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import CardContent from '@mui/material/CardContent';
+import Chip from '@mui/material/Chip';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import IconButton from '@mui/material/IconButton';
+import InputAdornment from '@mui/material/InputAdornment';
+import MenuItem from '@mui/material/MenuItem';
+import Stack from '@mui/material/Stack';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import DeleteOutlineRounded from '@mui/icons-material/DeleteOutlineRounded';
+import RefreshRounded from '@mui/icons-material/RefreshRounded';
+import SendRounded from '@mui/icons-material/SendRounded';
+import { useAuth } from '@/app/auth';
+import * as finance from '@/platform/services/finance';
+import * as school from '@/platform/services/school';
+import { MonthLine, SharePie } from '../charts';
+import { DateField } from '../DateField';
+import { shortDate, tail } from '../dates';
+import { formatMoneyAbs } from '../money';
+import { monthlySums, sumsBy } from '../payments/paymentRules';
+import { StatusChip } from '../StatusChip';
+import { CardRow, CenterSpinner, ChartCard, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { listOf, useOrg } from '../useOrg';
+import {
+  collectionRows,
+  filterReceivables,
+  invoicePayload,
+  invoiceRow,
+  isOverdue,
+  receivableFigures,
+  schoolRows,
+  type InvoiceLine,
+  type Receivable,
+} from './receivableRules';
+
+const NEW_LINE: InvoiceLine = { description: '', quantity: 1, unitPrice: 0, total: 0 };
+const EMPTY_FORM = { customerName: '', customerEmail: '', dueDate: '', lines: [NEW_LINE] };
+const STATUS_COLORS = { paid: 'success', collected: 'success', sent: 'info', overdue: 'error', draft: 'default', outstanding: 'warning' } as const;
+
+async function settled<T>(p: Promise<T>): Promise<T | undefined> {
+  try {
+    return await p;
+  } catch {
+    return undefined;
+  }
+}
+
+export default function ReceivablesTab() {
+  const { isLoaded } = useAuth();
+  const { orgId, userKey } = useOrg();
+  const [parts, setParts] = useState<{ invoices: Receivable[]; school: Receivable[]; collections: Receivable[] }>({ invoices: [], school: [], collections: [] });
+  const [loading, setLoading] = useState(true);
+  const [status, setStatus] = useState('all');
+  const [search, setSearch] = useState('');
+  const [open, setOpen] = useState(false);
+  const [form, setForm] = useState(EMPTY_FORM);
+  const { show, bar } = useMessageBar();
+
+  const load = useCallback(async () => {
+    if (!isLoaded) return;
+    if (!orgId) {
+      setLoading(false);
+      return;
+    }
+    try {
+      // the school register is optional: without it the list has no school rows
+      const [inv, students, pay] = await Promise.all([
+        finance.getInvoicesByOrg(orgId),
+        settled(school.getSchoolStudentsWithBalances(orgId)),
+        finance.getPaymentsByOrg(orgId),
+      ]);
+      const i = listOf(inv);
+      const s = listOf(students);
+      const p = listOf(pay);
+      setParts((old) => ({
+        invoices: i ? i.map(invoiceRow) : old.invoices,
+        school: s ? schoolRows(s) : old.school,
+        collections: p ? collectionRows(p) : old.collections,
+      }));
+    } catch (err) {
+      console.error('Error loading invoices:', err);
+      show('Failed to load receivables', 'error');
+    } finally {
+      setLoading(false);
+    }
+  }, [isLoaded, orgId, show]);
+
+  useEffect(() => {
+    void load();
+  }, [load, userKey]);
+
+  const rows = useMemo(() => [...parts.invoices, ...parts.school, ...parts.collections], [parts]);
+  const figures = useMemo(() => receivableFigures(rows), [rows]);
+  const byStatus = useMemo(() => sumsBy(parts.invoices, (r) => r.status.toUpperCase(), (r) => r.total), [parts.invoices]);
+  const trend = useMemo(() => monthlySums(parts.invoices, (r) => r.total), [parts.invoices]);
+  const view = useMemo(() => filterReceivables(rows, status, search), [rows, status, search]);
+  const { shown, pager } = usePaging(view);
+  const formTotal = form.lines.reduce((s, l) => s + l.quantity * l.unitPrice, 0);
+
+  const setLine = (i: number, patch: Partial<InvoiceLine>) =>
+    setForm((f) => ({
+      ...f,
+      lines: f.lines.map((l, j) => {
+        if (j !== i) return l;
+        const next = { ...l, ...patch };
+        return { ...next, total: next.quantity * next.unitPrice };
+      }),
+    }));
+
+  const create = async () => {
+    if (!orgId) return;
+    try {
+      const reply = await finance.createInvoice(invoicePayload(orgId, form));
+      if (reply.success) {
+        show('Invoice created successfully');
+        setOpen(false);
+        setForm(EMPTY_FORM);
+        void load();
+      } else show(reply.error || 'Failed to create invoice', 'error');
+    } catch {
+      show('Failed to create invoice', 'error');
+    }
+  };
+
+  const send = async (r: Receivable) => {
+    try {
+      const reply = await finance.updateInvoice(r.invoiceId ?? '', { status: 'sent' });
+      if (reply.success) {
+        show('Invoice sent successfully');
+        void load();
+      }
+    } catch {
+      show('Failed to send invoice', 'error');
+    }
+  };
+
+  if (loading) return <CenterSpinner text="Loading invoices..." />;
+
+  const countLine = [
+    `${view.length} ${view.length === 1 ? 'record' : 'records'} found`,
+    parts.collections.length ? `${parts.collections.length} POS/cashier collection${parts.collections.length === 1 ? '' : 's'}` : '',
+    parts.school.length ? `${parts.school.length} school fee balance${parts.school.length === 1 ? '' : 's'}` : '',
+  ]
+    .filter(Boolean)
+    .join(' · ');
+
+  return (
+    <Box data-testid="finance-receivables">
+      <SectionTitle
+        title="Accounts Receivable Management"
+        subtitle="Create, track, and manage customer invoices"
+        actions={
+          <>
+            <Tooltip title="Refresh">
+              <IconButton onClick={() => void load()}>
+                <RefreshRounded />
+              </IconButton>
+            </Tooltip>
+            <Button variant="contained" onClick={() => setOpen(true)} data-testid="invoice-new">
+              Create Invoice
+            </Button>
+          </>
+        }
+      />
+      <CardRow>
+        <FigureCard title="Total Receivables" value={formatMoneyAbs(figures.total)} tone="info" caption={`${figures.count} invoices`} testId="recv-total" />
+        <FigureCard title="Overdue" value={formatMoneyAbs(figures.overdue)} tone="error" caption={`${figures.overdueCount} overdue`} />
+        <FigureCard title="This Month" value={formatMoneyAbs(figures.month)} tone="success" caption="Total invoiced" />
+        <FigureCard title="Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={`${figures.paidCount} paid`} testId="recv-paid" />
+      </CardRow>
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
+        <ChartCard title="Invoice Status" subtitle="Distribution by status">
+            <SharePie height={250} data={byStatus} colors={['#4caf50', '#2196f3', '#ff9800', '#f44336', '#9c27b0', '#00bcd4']} empty="No invoice data available" />
+        </ChartCard>
+        <ChartCard title="Invoice Trend" subtitle="Last 6 months">
+            <MonthLine height={250} keys={trend.keys} values={trend.values} color="#2196f3" empty="No trend data available" />
+        </ChartCard>
+      </Stack>
+      <Card variant="outlined">
+        <CardContent>
+          <Typography fontWeight={700}>Receivable Records</Typography>
+          <Typography variant="body2" color="text.secondary">
+            {countLine}
+          </Typography>
+          <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ my: 2 }}>
+            <TextField size="small" placeholder="Search customer, student, reference…" value={search} onChange={(e) => setSearch(e.target.value)} sx={{ flex: 1 }} />
+            <TextField select size="small" label="Status" value={status} onChange={(e) => setStatus(e.target.value)} sx={{ minWidth: 200 }}>
+              <MenuItem value="all">All Status</MenuItem>
+              <MenuItem value="draft">Draft</MenuItem>
+              <MenuItem value="sent">Sent</MenuItem>
+              <MenuItem value="paid">Paid</MenuItem>
+              <MenuItem value="overdue">Overdue</MenuItem>
+              <MenuItem value="outstanding">School outstanding</MenuItem>
+              <MenuItem value="collected">POS / Cashier collected</MenuItem>
+            </TextField>
+          </Stack>
+          <TableContainer sx={{ overflowX: 'auto' }}>
+            <Table size="small" data-testid="receivable-table">
+              <TableHead>
+                <TableRow>
+                  {['Reference', 'Customer', 'Due / Term', 'Status', 'Amount', 'Actions'].map((h) => (
+                    <TableCell key={h}>{h}</TableCell>
+                  ))}
+                </TableRow>
+              </TableHead>
+              <TableBody>
+                {shown.map((r) => (
+                  <ReceivableRow key={r._id} r={r} onSend={() => void send(r)} />
+                ))}
+                {view.length === 0 ? (
+                  <TableRow>
+                    <TableCell colSpan={6} align="center" sx={{ py: 4 }}>
+                      <Typography fontWeight={600}>No receivables found</Typography>
+                      <Typography variant="body2" color="text.secondary">
+                        {search || status !== 'all' ? 'Try adjusting your search or filter criteria' : 'Create invoices or record school fee balances with remaining amounts'}
+                      </Typography>
+                    </TableCell>
+                  </TableRow>
+                ) : null}
+              </TableBody>
+            </Table>
+          </TableContainer>
+          {pager}
+        </CardContent>
+      </Card>
+      <Dialog open={open} onClose={() => setOpen(false)} fullWidth maxWidth="md">
+        <DialogTitle>
+          Create New Invoice
+          <Typography variant="body2" color="text.secondary">
+            Add a new invoice for your customer
+          </Typography>
+        </DialogTitle>
+        <DialogContent>
+          <Stack spacing={2} sx={{ pt: 1 }}>
+            <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2}>
+              <TextField label="Customer Name" fullWidth value={form.customerName} onChange={(e) => setForm({ ...form, customerName: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'invoice-customer' } }} />
+              <TextField label="Customer Email" type="email" fullWidth value={form.customerEmail} onChange={(e) => setForm({ ...form, customerEmail: e.target.value })} />
+            </Stack>
+            <DateField label="Due Date" value={form.dueDate} onChange={(v) => setForm({ ...form, dueDate: v })} />
+            <Stack direction="row" justifyContent="space-between" alignItems="center">
+              <Typography fontWeight={700}>Invoice Line Items</Typography>
+              <Button size="small" onClick={() => setForm((f) => ({ ...f, lines: [...f.lines, NEW_LINE] }))}>
+                Add Item
+              </Button>
+            </Stack>
+            {form.lines.map((l, i) => (
+              <Stack key={i} direction={{ xs: 'column', sm: 'row' }} spacing={1} alignItems={{ sm: 'center' }}>
+                <TextField size="small" label="Description" value={l.description} onChange={(e) => setLine(i, { description: e.target.value })} sx={{ flex: 2 }} slotProps={{ htmlInput: { 'data-testid': `invoice-line-${i}-description` } }} />
+                <TextField size="small" label="Qty" type="number" value={l.quantity} onChange={(e) => setLine(i, { quantity: Number.parseInt(e.target.value, 10) || 0 })} sx={{ width: { sm: 90 } }} slotProps={{ htmlInput: { 'data-testid': `invoice-line-${i}-qty` } }} />
+                <TextField size="small" label="Unit Price" type="number" value={l.unitPrice} onChange={(e) => setLine(i, { unitPrice: Number.parseFloat(e.target.value) || 0 })} sx={{ width: { sm: 140 } }} slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> }, htmlInput: { 'data-testid': `invoice-line-${i}-price` } }} />
+                <TextField size="small" label="Total" value={formatMoneyAbs(l.quantity * l.unitPrice)} sx={{ width: { sm: 130 } }} slotProps={{ input: { readOnly: true } }} />
+                <IconButton aria-label="Remove line" disabled={form.lines.length === 1} onClick={() => setForm((f) => ({ ...f, lines: f.lines.filter((_, j) => j !== i) }))}>
+                  <DeleteOutlineRounded />
+                </IconButton>
+              </Stack>
+            ))}
+            <Typography fontWeight={700} textAlign="right">
+              Total Amount {formatMoneyAbs(formTotal)}
+            </Typography>
+          </Stack>
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={() => setOpen(false)}>Cancel</Button>
+          <Button variant="contained" onClick={() => void create()} data-testid="invoice-save">
+            Create Invoice
+          </Button>
+        </DialogActions>
+      </Dialog>
+      {bar}
+    </Box>
+  );
+}
+
+function ReceivableRow({ r, onSend }: { r: Receivable; onSend: () => void }) {
+  const school = r.source === 'school_fee';
+  const collected = r.source === 'pos' || r.source === 'cashier';
+  return (
+    <TableRow hover>
+      <TableCell>
+        {school ? (
+          <Stack direction="row" spacing={1} alignItems="center">
+            <span>{r.studentNumber}</span>
+            <Chip size="small" label="School fees" />
+          </Stack>
+        ) : collected ? (
+          <Stack direction="row" spacing={1} alignItems="center">
+            <span>{r.description || (r.source === 'pos' ? 'POS' : 'Cashier')}</span>
+            <Chip size="small" label={r.source === 'pos' ? 'POS' : 'Cashier'} color={r.source === 'pos' ? 'primary' : 'secondary'} />
+          </Stack>
+        ) : (
+          `#${tail(r.invoiceId)}`
+        )}
+      </TableCell>
+      <TableCell>
+        <Typography variant="body2">{r.customerName || 'N/A'}</Typography>
+        <Typography variant="caption" color="text.secondary">
+          {school ? r.description : collected ? r.receivedBy || r.description : r.customerEmail}
+        </Typography>
+      </TableCell>
+      <TableCell>
+        {school ? r.termLabel || 'Current term' : shortDate(collected ? r.createdAt : r.dueDate)}
+        {isOverdue(r) ? <Chip size="small" color="error" label="OVERDUE" sx={{ ml: 1 }} /> : null}
+      </TableCell>
+      <TableCell>
+        <StatusChip status={r.status} fallback="draft" colors={STATUS_COLORS} />
+      </TableCell>
+      <TableCell>
+        {school ? (
+          <>
+            <Typography sx={{ color: 'warning.main', fontWeight: 600 }}>{formatMoneyAbs(r.remaining || r.total)}</Typography>
+            <Typography variant="caption" color="text.secondary">
+              of {formatMoneyAbs(r.total)} term fees
+            </Typography>
+          </>
+        ) : (
+          <Typography sx={{ color: collected ? 'success.main' : 'info.main', fontWeight: 600 }}>{formatMoneyAbs(r.total)}</Typography>
+        )}
+      </TableCell>
+      <TableCell>
+        {r.source === 'invoice' && r.status === 'draft' ? (
+          <Tooltip title="Send Invoice">
+            <IconButton size="small" onClick={onSend} data-testid="invoice-send">
+              <SendRounded fontSize="small" />
+            </IconButton>
+          </Tooltip>
+        ) : null}
+      </TableCell>
+    </TableRow>
+  );
+}

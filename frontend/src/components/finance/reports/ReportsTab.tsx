@@ -1,0 +1,331 @@
+// Financial reports of a chosen range, and the cashier register's analysis.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import CardContent from '@mui/material/CardContent';
+import Chip from '@mui/material/Chip';
+import IconButton from '@mui/material/IconButton';
+import LinearProgress from '@mui/material/LinearProgress';
+import MenuItem from '@mui/material/MenuItem';
+import Stack from '@mui/material/Stack';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import RefreshRounded from '@mui/icons-material/RefreshRounded';
+import { downloadCsv, todayUtc } from '@/platform/files';
+import * as finance from '@/platform/services/finance';
+import { DateField } from '../DateField';
+import { shortDate, tail, timeOf } from '../dates';
+import { formatMoney, formatMoneyAbs, toAmount } from '../money';
+import { CardRow, CenterSpinner, FigureCard, SectionTitle } from '../ui';
+import { listOf, useOrg, type Rec } from '../useOrg';
+import { cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
+
+type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';
+
+export default function ReportsTab() {
+  const { orgId, userKey } = useOrg();
+  const [key, setKey] = useState<RangeKey>('all');
+  const [custom, setCustom] = useState({ start: '', end: '' });
+  const [type, setType] = useState<ReportType>('summary');
+  const [summary, setSummary] = useState<Rec | null>(null);
+  const [invoices, setInvoices] = useState<Rec[]>([]);
+  const [expenses, setExpenses] = useState<Rec[]>([]);
+  const [loading, setLoading] = useState(true);
+  const bounds = useMemo(() => rangeBounds(key, custom), [key, custom]);
+
+  const load = useCallback(async () => {
+    if (!orgId) {
+      setLoading(false);
+      return;
+    }
+    setLoading(true);
+    try {
+      const [s, i, e] = await Promise.all([
+        finance.getFinancialSummary(orgId, bounds.start, bounds.end),
+        finance.getInvoicesByOrg(orgId, bounds.start, bounds.end),
+        finance.getExpensesByOrg(orgId, bounds.start, bounds.end),
+      ]);
+      if (s.success) setSummary((s.data as Rec) ?? null);
+      setInvoices((old) => listOf(i) ?? old);
+      setExpenses((old) => listOf(e) ?? old);
+    } catch (err) {
+      console.error('Error loading reports data:', err);
+    } finally {
+      setLoading(false);
+    }
+  }, [orgId, bounds]);
+
+  useEffect(() => {
+    void load();
+  }, [load, userKey]);
+
+  const rangeInvoices = useMemo(() => inRange(invoices, bounds, key), [invoices, bounds, key]);
+  const rangeExpenses = useMemo(() => inRange(expenses, bounds, key), [expenses, bounds, key]);
+  const f = reportFigures(summary, rangeInvoices, rangeExpenses);
+
+  if (loading) return <CenterSpinner text="Loading financial reports..." />;
+
+  const bar = (label: string, value: number, text: string, color: string) => {
+    const h = Math.max((Math.abs(value) / (f.R + f.X || 1)) * 100, 10);
+    return (
+      <Stack key={label} alignItems="center" sx={{ flex: 1, height: '100%', justifyContent: 'flex-end' }}>
+        <Box sx={{ width: '70%', height: `${h}%`, minHeight: 40, bgcolor: color, borderRadius: 1, color: '#fff', display: 'flex', alignItems: 'center', justifyContent: 'center', px: 0.5 }}>
+          <Typography variant="caption" fontWeight={700} noWrap>
+            {text}
+          </Typography>
+        </Box>
+        <Typography variant="body2" sx={{ mt: 0.5 }}>
+          {label}
+        </Typography>
+      </Stack>
+    );
+  };
+
+  return (
+    <Box data-testid="finance-reports">
+      <SectionTitle
+        title="Financial Reports"
+        actions={
+          <>
+            <Tooltip title="Export to CSV">
+              <Button variant="outlined" onClick={() => downloadCsv(reportCsv(key, f, rangeInvoices, rangeExpenses), `financial-report-${todayUtc()}.csv`)}>
+                CSV
+              </Button>
+            </Tooltip>
+            <Tooltip title="Export to PDF">
+              <Button variant="outlined" onClick={() => window.print()}>
+                PDF
+              </Button>
+            </Tooltip>
+            <Tooltip title="Refresh Data">
+              <IconButton onClick={() => window.location.reload()}>
+                <RefreshRounded />
+              </IconButton>
+            </Tooltip>
+          </>
+        }
+      />
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
+        <TextField select size="small" label="Date Range" value={key} onChange={(e) => setKey(e.target.value as RangeKey)} sx={{ minWidth: 170 }}>
+          <MenuItem value="all">All Time</MenuItem>
+          <MenuItem value="month">This Month</MenuItem>
+          <MenuItem value="quarter">This Quarter</MenuItem>
+          <MenuItem value="year">This Year</MenuItem>
+          <MenuItem value="custom">Custom Range</MenuItem>
+        </TextField>
+        {key === 'custom' ? (
+          <>
+            <DateField label="Start Date" value={custom.start} onChange={(v) => setCustom((c) => ({ ...c, start: v }))} />
+            <DateField label="End Date" value={custom.end} onChange={(v) => setCustom((c) => ({ ...c, end: v }))} />
+          </>
+        ) : null}
+        <TextField select size="small" label="Report Type" value={type} onChange={(e) => setType(e.target.value as ReportType)} sx={{ minWidth: 200 }}>
+          <MenuItem value="summary">Summary</MenuItem>
+          <MenuItem value="detailed">Detailed</MenuItem>
+          <MenuItem value="comparative">Comparative</MenuItem>
+          <MenuItem value="cashier">Cashier transactions</MenuItem>
+        </TextField>
+      </Stack>
+      {type === 'cashier' ? (
+        <CashierReport orgId={orgId} bounds={bounds} rangeKey={key} />
+      ) : (
+        <>
+          <CardRow>
+            <FigureCard title="Total Revenue" value={formatMoneyAbs(f.R)} caption={`${f.paid} paid invoices${f.pos > 0 ? ` · Cashier/POS ${formatMoneyAbs(f.pos)}` : ''}`} />
+            <FigureCard title="Total Expenses" value={formatMoneyAbs(f.X)} tone="error" caption={`${f.approved} approved`} />
+            <FigureCard
+              title="Accounts Receivable"
+              value={formatMoneyAbs(f.receivable)}
+              tone="warning"
+              caption={
+                <>
+                  {f.pending} pending {f.overdue > 0 ? <Chip size="small" color="error" label={`${f.overdue} overdue`} /> : null}
+                </>
+              }
+            />
+            <FigureCard title="Net Income" value={formatMoney(f.N)} tone={f.N >= 0 ? 'success' : 'error'} caption={`${f.margin.toFixed(2)}% margin`} />
+          </CardRow>
+          <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
+            <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
+              <CardContent>
+                <Stack direction="row" spacing={1} alignItems="center" sx={{ mb: 1 }}>
+                  <Typography fontWeight={700}>Financial Overview</Typography>
+                  <Chip size="small" label="Revenue" color="success" />
+                  <Chip size="small" label="Expenses" color="error" />
+                </Stack>
+                <Stack direction="row" sx={{ height: 200 }} alignItems="flex-end">
+                  {bar('Revenue', f.R, formatMoneyAbs(f.R), 'success.main')}
+                  {bar('Expenses', f.X, formatMoneyAbs(f.X), 'error.main')}
+                  {bar('Net Income', f.N, formatMoney(f.N), f.N > 0 ? 'success.main' : 'warning.main')}
+                </Stack>
+              </CardContent>
+            </Card>
+            <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
+              <CardContent>
+                <Typography fontWeight={700} sx={{ mb: 1 }}>
+                  Profitability Analysis
+                </Typography>
+                <Typography variant="body2">Profit Margin</Typography>
+                <Typography variant="h6" color={f.margin >= 0 ? 'success.main' : 'error.main'}>
+                  {f.margin.toFixed(2)}%
+                </Typography>
+                <LinearProgress variant="determinate" value={Math.min(100, Math.abs(f.margin))} color={f.margin >= 0 ? 'success' : 'error'} sx={{ mb: 2 }} />
+                <Typography variant="body2">Revenue Ratio {f.revenueRatio}%</Typography>
+                <Typography variant="body2">Expense Ratio {f.expenseRatio}%</Typography>
+              </CardContent>
+            </Card>
+          </Stack>
+          {type === 'detailed' || type === 'comparative' ? (
+            <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
+              <RecentTable title="Recent Invoices" rows={rangeInvoices} empty="No invoices found" colors={{ paid: 'success', sent: 'warning' }} />
+              <RecentTable title="Recent Expenses" rows={rangeExpenses} empty="No expenses found" colors={{ approved: 'success', pending: 'warning' }} />
+            </Stack>
+          ) : null}
+        </>
+      )}
+    </Box>
+  );
+}
+
+function RecentTable({ title, rows, empty, colors }: { title: string; rows: Rec[]; empty: string; colors: Record<string, 'success' | 'warning'> }) {
+  return (
+    <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
+      <CardContent>
+        <Stack direction="row" spacing={1} alignItems="center">
+          <Typography fontWeight={700}>{title}</Typography>
+          <Chip size="small" label={`${rows.length} total`} />
+        </Stack>
+        {rows.length === 0 ? (
+          <Typography color="text.secondary" sx={{ py: 2 }}>
+            {empty}
+          </Typography>
+        ) : (
+          <Table size="small">
+            <TableHead>
+              <TableRow>
+                <TableCell>Date</TableCell>
+                <TableCell>Amount</TableCell>
+                <TableCell>Status</TableCell>
+              </TableRow>
+            </TableHead>
+            <TableBody>
+              {rows.slice(0, 5).map((r, i) => (
+                <TableRow key={String(r._id ?? i)}>
+                  <TableCell>{shortDate(r.createdAt ?? r.date)}</TableCell>
+                  <TableCell>{formatMoneyAbs(r.amount ?? r.total)}</TableCell>
+                  <TableCell>
+                    <Chip size="small" label={String(r.status ?? '')} color={colors[String(r.status)] ?? 'default'} />
+                  </TableCell>
+                </TableRow>
+              ))}
+            </TableBody>
+          </Table>
+        )}
+      </CardContent>
+    </Card>
+  );
+}
+
+function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined; bounds: { start: Date | null; end: Date | null }; rangeKey: RangeKey }) {
+  const [txs, setTxs] = useState<Rec[]>([]);
+  const [loading, setLoading] = useState(true);
+  useEffect(() => {
+    if (!orgId) {
+      setLoading(false);
+      return;
+    }
+    let live = true;
+    finance
+      .getCashierTransactionsFiltered({ orgId, limit: 2000 })
+      .then((reply) => {
+        const l = listOf(reply);
+        if (live && l) setTxs(l);
+      })
+      .catch(() => undefined)
+      .finally(() => live && setLoading(false));
+    return () => {
+      live = false;
+    };
+  }, [orgId]);
+  const kept = useMemo(() => inRange(txs, bounds, rangeKey), [txs, bounds, rangeKey]);
+  const r = cashierReport(kept);
+  if (loading) return <CenterSpinner text="Loading cashier transactions…" />;
+  const list = (title: string, rows: Array<{ name: string; value: number }>, empty?: string) => (
+    <Card variant="outlined" sx={{ flex: 1, minWidth: 0, p: 2 }}>
+      <Typography fontWeight={700}>{title}</Typography>
+      {rows.length === 0 && empty ? <Typography color="text.secondary">{empty}</Typography> : null}
+      {rows.map((x) => (
+        <Stack key={x.name} direction="row" justifyContent="space-between">
+          <Typography variant="body2">{x.name}</Typography>
+          <Typography variant="body2">{formatMoneyAbs(x.value)}</Typography>
+        </Stack>
+      ))}
+    </Card>
+  );
+  const when = (v: unknown) => timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
+  return (
+    <Box data-testid="report-cashier">
+      <CardRow>
+        <FigureCard title="Net collected" value={formatMoney(r.net)} tone="success" />
+        <FigureCard title="Transactions" value={String(r.count)} />
+        <FigureCard title="Cashiers active" value={String(r.cashiers)} />
+        <FigureCard title="Refunds" value={formatMoneyAbs(r.refunds)} tone="error" />
+      </CardRow>
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
+        {list('By payment type', r.byType, 'No data in this period')}
+        {list('By account category', r.byCategory)}
+      </Stack>
+      <Card variant="outlined" sx={{ p: 2 }}>
+        <Typography fontWeight={700} sx={{ mb: 1 }}>
+          All cashier transactions
+        </Typography>
+        <TableContainer sx={{ overflowX: 'auto' }}>
+          <Table size="small">
+            <TableHead>
+              <TableRow>
+                {['Date', 'Type', 'Payment type', 'Category', 'Cashier', 'Reference', 'Amount'].map((h) => (
+                  <TableCell key={h}>{h}</TableCell>
+                ))}
+              </TableRow>
+            </TableHead>
+            <TableBody>
+              {kept.slice(0, 100).map((tx, i) => (
+                <TableRow key={String(tx._id ?? i)}>
+                  <TableCell>{when(tx.createdAt)}</TableCell>
+                  <TableCell>
+                    <Chip size="small" label={String(tx.type ?? '—')} />
+                  </TableCell>
+                  <TableCell>{String(tx.paymentType || '—')}</TableCell>
+                  <TableCell>{String(tx.accountCategory || '—')}</TableCell>
+                  <TableCell>{tx.cashierId ? tail(tx.cashierId) : '—'}</TableCell>
+                  <TableCell>{String(tx.reference || tx.description || '—')}</TableCell>
+                  <TableCell>{formatMoneyAbs(toAmount(tx.amount))}</TableCell>
+                </TableRow>
+              ))}
+              {kept.length === 0 ? (
+                <TableRow>
+                  <TableCell colSpan={7} align="center">
+                    No cashier transactions in this period
+                  </TableCell>
+                </TableRow>
+              ) : null}
+            </TableBody>
+          </Table>
+        </TableContainer>
+        {kept.length > 100 ? (
+          <Typography variant="caption" color="text.secondary">
+            Showing first 100 of {kept.length} transactions
+          </Typography>
+        ) : null}
+      </Card>
+    </Box>
+  );
+}

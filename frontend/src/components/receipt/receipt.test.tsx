@@ -1,0 +1,125 @@
+import { describe, expect, it, vi } from "vitest";
+import { render, screen, waitFor } from "@testing-library/react";
+import {
+  ReceiptView,
+  buildReceiptHtmlWithQr,
+  escapeHtml,
+  mergeReceiptSettings,
+  pdfStrips,
+  receiptChange,
+  receiptDesignFromOrg,
+  receiptQrData,
+  vatLabel,
+  type PosReceipt,
+  type ReceiptDesign,
+} from "./index";
+
+vi.mock("@/platform/services/receipt", () => ({ getReceiptDesignForCurrentOrg: async () => null }));
+
+const base: PosReceipt = {
+  id: "R-1",
+  date: "2026-03-04T10:20:30.123Z",
+  cashierName: "Tendai",
+  entries: [{ item: { id: "a", name: "Tea <hot> & \"sweet\" 'x'", price: 2.5 }, qty: 2 }],
+  subtotal: 5,
+  tax: 0.78,
+  total: 5.78,
+  payment: { method: "cash", paidAmount: 5.78 },
+};
+const fiscal = { fiscalDayNo: 3, receiptGlobalNo: 41, receiptId: 9001, qrCodeUrl: "https://fdms.example/q?x=1" };
+
+function design(over: Partial<ReceiptDesign["settings"]> = {}, org: object = {}): ReceiptDesign {
+  const d = receiptDesignFromOrg(org);
+  return { ...d, settings: { ...d.settings, ...over } };
+}
+
+describe("receipt design", () => {
+  it("builds from an organisation and falls back to defaults", () => {
+    const d = receiptDesignFromOrg({
+      name: "  Acme ",
+      orgSettings: { phone: " ", receiptFooter: " Bye " },
+      receiptDesignSettings: { showEmail: true, showLogo: false, bogus: true },
+    });
+    expect(d.branding).toMatchObject({ companyName: "Acme", logoUrl: "/logo.png", footerText: "Bye" });
+    expect(d.branding.phone).toBeUndefined();
+    expect(d.settings).toMatchObject({ showEmail: true, showLogo: false, showAddress: false, showQrCode: true });
+    expect(receiptDesignFromOrg({}).branding.companyName).toBe("Varkona");
+    expect(Object.keys(mergeReceiptSettings(null))).toHaveLength(19);
+    expect(vatLabel()).toBe("VAT (15.5%)");
+  });
+});
+
+describe("receipt figures", () => {
+  it.each([
+    ["cash paid exactly", { method: "cash", paidAmount: 5.78 }, 0],
+    ["cash overpaid", { method: "cash", paidAmount: 10 }, 4.22],
+    ["recorded change wins", { method: "cash", paidAmount: 10, changeAmount: 1 }, 1],
+    ["card", { method: "card", paidAmount: 10 }, 0],
+  ])("change: %s", (_n, payment, want) => {
+    expect(receiptChange({ ...base, payment })).toBeCloseTo(want, 5);
+  });
+
+  it("QR encodes the fiscal address, else the id and total", () => {
+    expect(receiptQrData(base)).toBe('{"id":"R-1","total":5.78}');
+    expect(receiptQrData({ ...base, fiscal })).toBe(fiscal.qrCodeUrl);
+  });
+
+  it("splits a tall image into equal strips instead of shrinking it", () => {
+    expect(pdfStrips(1520, 1000, 210, 297)).toEqual([{ y: 0, height: 1000 }]);
+    const strips = pdfStrips(1520, 5000, 210, 297);
+    expect(strips.length).toBe(3);
+    expect(strips[0].height).toBe(strips[1].height);
+    expect(strips.reduce((n, s) => n + s.height, 0)).toBe(5000);
+  });
+});
+
+describe("printable receipt", () => {
+  it("escapes every inserted text", () => {
+    expect(escapeHtml(`<a href="x">&'</a>`)).toBe("&lt;a href=&quot;x&quot;&gt;&amp;&#039;&lt;/a&gt;");
+    const html = buildReceiptHtmlWithQr(base, design({}, { name: "<b>Shop</b>" }));
+    expect(html).toContain("&lt;b&gt;Shop&lt;/b&gt;");
+    expect(html).toContain("Tea &lt;hot&gt; &amp; &quot;sweet&quot; &#039;x&#039; x 2");
+    expect(html).not.toContain("<b>Shop</b>");
+  });
+
+  it.each([
+    ["no fiscal block unfiscalised", base, ["Fiscal invoice"], []],
+    ["dash without a verification code", { ...base, fiscal }, [], ["Verification: —", "FDMS ID: 9001", "Day 3"]],
+    ["no change when paid exactly", base, ["Change"], ["Paid"]],
+    [
+      "card reference twice",
+      { ...base, payment: { method: "card", reference: "C-7", cardReference: "C-7" } },
+      [],
+      ["Reference", "Card Ref", "Paid using Card"],
+    ],
+  ])("%s", (_n, r, absent: string[], present: string[]) => {
+    const html = buildReceiptHtmlWithQr(r as PosReceipt, design());
+    for (const t of absent) expect(html).not.toContain(t);
+    for (const t of present) expect(html).toContain(t);
+  });
+
+  it("keeps a network logo off the receipt", () => {
+    const html = buildReceiptHtmlWithQr(base, design({}, { logoUrl: "https://tracker.example/p.png" }));
+    expect(html).not.toContain("tracker.example");
+  });
+});
+
+describe("ReceiptView", () => {
+  it("hides the cashier with the header and shows the fiscal block", async () => {
+    const off = Object.fromEntries(
+      ["showLogo", "showCompanyName", "showTagline", "showPhone", "showEmail", "showAddress", "showTable", "showReceiptId", "showDate"].map(
+        (k) => [k, false],
+      ),
+    );
+    const { unmount } = render(<ReceiptView receipt={{ ...base, fiscal }} design={design(off)} />);
+    expect(screen.queryByText(/Cashier:/)).toBeNull();
+    expect(screen.getByText("ZIMRA FISCAL RECEIPT")).toBeTruthy();
+    expect(screen.queryByText("Print Receipt")).toBeNull();
+    unmount();
+    render(<ReceiptView receipt={base} onClose={() => {}} />);
+    await waitFor(() => expect(screen.getByText("Cashier: Tendai")).toBeTruthy());
+    expect(screen.getByText("Tea <hot> & \"sweet\" 'x' × 2")).toBeTruthy();
+    expect(screen.getByText("Print Receipt")).toBeTruthy();
+    expect(screen.queryByTestId("receipt-fiscal")).toBeNull();
+  });
+});

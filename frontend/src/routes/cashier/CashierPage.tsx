@@ -1,0 +1,3 @@
+import CashierPage from '@/components/cashier/CashierPage';
+
+export default CashierPage;

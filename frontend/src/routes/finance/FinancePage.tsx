@@ -1,0 +1,3 @@
+import FinancePage from '@/components/finance/FinancePage';
+
+export default FinancePage;
