@@ -55,10 +55,11 @@ const columnCards = (app, columnId) =>
     columnId,
   );
 
-async function narrow(app, name) {
+async function narrow(app, name, selector) {
   const win = app.session.manage().window();
   await win.setRect({ width: 420, height: 800 });
   await app.session.sleep(400);
+  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'start' })", selector);
   await app.screenshot(name);
   await win.setRect({ width: 1280, height: 800 });
 }
@@ -101,6 +102,9 @@ describe("people and projects", () => {
     await app.waitForText("Process pay runs");
     await clickButton(app, "New record");
     await choose(app, "Employee", member.email);
+    await type(app, "payroll-gross", "0");
+    await clickButton(app, "Create");
+    await app.waitForText("Gross pay must be above 0");
     await type(app, "payroll-gross", "1500");
     await type(app, "payroll-tax", "10");
     await app.waitForText("Net pay: $1,490.00");
@@ -115,7 +119,7 @@ describe("people and projects", () => {
     const deductions = await app.text('[data-testid="payroll-row-deductions"]');
     assert.equal(deductions, "$407.45");
     await app.screenshot("people-payroll-records");
-    await narrow(app, "people-payroll-records-narrow");
+    await narrow(app, "people-payroll-records-narrow", '[data-testid="payroll-records"]');
     const records = await ok(app, "payroll_get_records_for_current_org_cmd", { limit: 500 });
     assert.equal(records[0].zwPaye, 365);
     assert.equal(records[0].net, records[0].netPay);
@@ -166,7 +170,7 @@ describe("people and projects", () => {
     const stored = await ok(app, "projects_get_task_cmd", { taskId: ids.Drill });
     assert.equal(stored.status, "review");
     await app.screenshot("people-board-moved");
-    await narrow(app, "people-board-narrow");
+    await narrow(app, "people-board-narrow", '[data-testid="kanban-board"]');
   });
 
   it("renames a column and deletes another, its tasks moved first", async () => {

@@ -15,7 +15,7 @@ import ViewColumnOutlined from '@mui/icons-material/ViewColumnOutlined';
 import { migrateProjectStatuses, migrateTaskStatuses, saveWorkBoardConfig, updateProject, updateTask } from '@/platform/services/projects';
 import type { Notify } from '@/components/workspace/Notice';
 import { ColumnEditorDialog } from './ColumnEditorDialog';
-import type { ColumnEdits } from './columnEdits';
+import { applyColumnEdits, type ColumnEdits } from './columnEdits';
 import { KanbanBoard } from './KanbanBoard';
 import { idText, itemCounts, memberName, projectCards, projectId, taskCards, type BoardConfig, type Doc, type TaskMember } from './taskRules';
 
@@ -62,24 +62,13 @@ export function WorkBoardPanel(props: WorkBoardPanelProps) {
 
   const saveColumns = async (edits: ColumnEdits) => {
     setEditorOpen(false);
-    const migrate = onTasks ? migrateTaskStatuses : migrateProjectStatuses;
-    for (const m of edits.moves) {
-      const reply = await migrate(m.from, m.to).catch((e: unknown) => ({ success: false, error: String(e) }));
-      if (failed(reply)) {
-        // The columns stay as they were: no card may be left in a removed column.
-        notify('error', `Failed to save columns: ${reply.error ?? 'the cards could not be moved'}`);
-        await reload();
-        return;
-      }
-    }
-    const config: BoardConfig = { ...board, [onTasks ? 'taskColumns' : 'projectColumns']: edits.columns };
-    const reply = await saveWorkBoardConfig(config).catch(() => null);
-    if (failed(reply)) {
-      notify('error', 'Failed to save columns');
-      return;
-    }
+    const outcome = await applyColumnEdits(edits, board, onTasks ? 'taskColumns' : 'projectColumns', {
+      migrate: onTasks ? migrateTaskStatuses : migrateProjectStatuses,
+      save: saveWorkBoardConfig,
+    });
     await reload();
-    notify('success', 'Board columns saved');
+    if (outcome.saved) notify('success', 'Board columns saved');
+    else notify('error', outcome.error);
   };
 
   const open = (id: string) => {

@@ -1,6 +1,6 @@
 // The column editor's working copy: columns and the moves of the cards of
 // deleted columns, which run before the columns are saved.
-import { BOARD_PALETTE, newColumnId, type BoardColumn } from './taskRules';
+import { BOARD_PALETTE, newColumnId, type BoardColumn, type BoardConfig } from './taskRules';
 
 export interface PendingMove {
   from: string;
@@ -59,4 +59,32 @@ export function addColumn(edits: ColumnEdits, name: string, now = Date.now()): C
     category: 'active',
   };
   return { ...edits, columns: [...edits.columns, column] };
+}
+
+type Reply = { success: boolean; error?: string } | null;
+
+export interface BoardSaving {
+  migrate: (from: string, to: string) => Promise<Reply>;
+  save: (config: BoardConfig) => Promise<Reply>;
+}
+
+/** Runs the pending moves in order, then saves the board with the new
+ *  columns. A move that fails stops it before the save: no card is left in
+ *  a column the board no longer shows. */
+export async function applyColumnEdits(
+  edits: ColumnEdits,
+  board: BoardConfig,
+  key: 'taskColumns' | 'projectColumns',
+  io: BoardSaving,
+): Promise<{ saved: true; config: BoardConfig } | { saved: false; error: string }> {
+  const failure = (reply: Reply, fallback: string) => (reply?.success ? null : (reply?.error ?? fallback));
+  for (const m of edits.moves) {
+    const reply = await io.migrate(m.from, m.to).catch((e: unknown) => ({ success: false, error: String(e) }));
+    const error = failure(reply, 'the cards could not be moved');
+    if (error) return { saved: false, error: `Failed to save columns: ${error}` };
+  }
+  const config: BoardConfig = { ...board, [key]: edits.columns };
+  const reply = await io.save(config).catch(() => null);
+  if (failure(reply, 'x')) return { saved: false, error: 'Failed to save columns' };
+  return { saved: true, config };
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { toCsv } from '@/platform/files';
-import { deleteColumn, heldCounts } from './columnEdits';
+import { applyColumnEdits, deleteColumn, heldCounts } from './columnEdits';
 import { columnIdFromLabel, columnLabel, DEFAULT_BOARD, groupCards, isCardOverdue, isOverdue, newColumnId, taskCards, taskCsvRows, tasksPerProject } from './taskRules';
 
 const columns = DEFAULT_BOARD.taskColumns;
@@ -56,5 +56,27 @@ describe('column editor moves', () => {
     expect(edits.moves).toEqual([{ from: 'review', to: 'done' }, { from: 'in_progress', to: 'done' }]);
     expect(edits.columns.map((c) => c.id)).toEqual(['todo', 'done']);
     expect(heldCounts(counts, edits.moves).get('done')).toBe(1);
+  });
+});
+
+describe('saving the board columns', () => {
+  const edits = { columns: columns.slice(0, 2), moves: [{ from: 'review', to: 'todo' }, { from: 'done', to: 'todo' }] };
+  it('runs the moves in order, then saves', async () => {
+    const calls: string[] = [];
+    const outcome = await applyColumnEdits(edits, DEFAULT_BOARD, 'taskColumns', {
+      migrate: async (from, to) => (calls.push(`${from}>${to}`), { success: true }),
+      save: async (config) => (calls.push(`save ${config.taskColumns.length} ${config.projectColumns.length}`), { success: true }),
+    });
+    expect(outcome.saved).toBe(true);
+    expect(calls).toEqual(['review>todo', 'done>todo', 'save 2 5']);
+  });
+  it('saves nothing after a move that failed', async () => {
+    const calls: string[] = [];
+    const outcome = await applyColumnEdits(edits, DEFAULT_BOARD, 'taskColumns', {
+      migrate: async (from) => (calls.push(from), { success: false, error: 'decrypt failed' }),
+      save: async () => (calls.push('save'), { success: true }),
+    });
+    expect(outcome).toEqual({ saved: false, error: 'Failed to save columns: decrypt failed' });
+    expect(calls).toEqual(['review']);
   });
 });
