@@ -10,24 +10,15 @@ import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useNavigate } from 'react-router';
 import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
 import { Pager, usePage } from '@/components/workspace/paging';
+import { EmptyRow, HeadRow } from '@/components/workspace/tables';
 import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveCounts, money0, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
 
-function EmptyRow({ span, children }: { span: number; children: string }) {
-  return (
-    <TableRow>
-      <TableCell colSpan={span} align="center" sx={{ py: 4, color: 'text.secondary' }}>
-        {children}
-      </TableCell>
-    </TableRow>
-  );
-}
 
 export function HrOverview({ members, leave, records }: { members: HrMember[]; leave: Doc[]; records: Doc[] }) {
   const navigate = useNavigate();
@@ -78,15 +69,7 @@ export function HrOverview({ members, leave, records }: { members: HrMember[]; l
           </Typography>
           <TableContainer>
             <Table size="small">
-              <TableHead>
-                <TableRow>
-                  {['Period', 'Employee', 'Gross', 'PAYE', 'NSSA', 'Net'].map((h, i) => (
-                    <TableCell key={h} align={i > 1 ? 'right' : 'left'}>
-                      {h}
-                    </TableCell>
-                  ))}
-                </TableRow>
-              </TableHead>
+              <HeadRow cells={['Period', 'Employee', 'Gross', 'PAYE', 'NSSA', 'Net']} right={['Gross', 'PAYE', 'NSSA', 'Net']} />
               <TableBody>
                 {records.slice(0, 5).map((r, i) => (
                   <TableRow key={idText(r._id) || i}>
@@ -118,13 +101,7 @@ export function EmployeesTab({ rows, search, onSearch }: { rows: HrMember[]; sea
       </Box>
       <TableContainer>
         <Table size="small" data-testid="hr-employees">
-          <TableHead>
-            <TableRow>
-              {['Name', 'Email', 'Role', 'Department'].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
+          <HeadRow cells={['Name', 'Email', 'Role', 'Department']} />
           <TableBody>
             {paging.shown.map((m, i) => (
               <TableRow key={`${m.id}-${i}`} data-testid="hr-employee-row">
@@ -175,13 +152,7 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
       </Stack>
       <TableContainer>
         <Table size="small" data-testid="hr-leave">
-          <TableHead>
-            <TableRow>
-              {['Employee', 'Type', 'Dates', 'Days', 'Status', 'Actions'].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
+          <HeadRow cells={['Employee', 'Type', 'Dates', 'Days', 'Status', 'Actions']} />
           <TableBody>
             {paging.shown.map((r, i) => (
               <TableRow key={idText(r._id) || i} data-testid="hr-leave-row">

@@ -10,11 +10,11 @@ import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
 import { Pager, usePage } from '@/components/workspace/paging';
+import { EmptyRow, HeadRow } from '@/components/workspace/tables';
 import { deductionSlices, deductionTotal, idText, money2, num, payrollName, periodGroups, text, trendGroups, type Doc, type HrMember } from './payrollFigures';
 
 export function PayrollOverview({ records }: { records: Doc[] }) {
@@ -67,15 +67,7 @@ export function PayrollRecordsTab({ rows, members, periods, search, period, onSe
       </Stack>
       <TableContainer>
         <Table size="small" data-testid="payroll-records">
-          <TableHead>
-            <TableRow>
-              {['Employee', 'Period', 'Gross', 'Deductions', 'Net', 'Actions'].map((h) => (
-                <TableCell key={h} align={['Gross', 'Deductions', 'Net'].includes(h) ? 'right' : 'left'}>
-                  {h}
-                </TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
+          <HeadRow cells={['Employee', 'Period', 'Gross', 'Deductions', 'Net', 'Actions']} right={['Gross', 'Deductions', 'Net']} />
           <TableBody>
             {paging.shown.map((r, i) => (
               <TableRow key={idText(r._id) || i} data-testid="payroll-row">
@@ -100,13 +92,7 @@ export function PayrollRecordsTab({ rows, members, periods, search, period, onSe
                 </TableCell>
               </TableRow>
             ))}
-            {rows.length === 0 && (
-              <TableRow>
-                <TableCell colSpan={6} align="center" sx={{ py: 4, color: 'text.secondary' }}>
-                  No payroll records match your filters.
-                </TableCell>
-              </TableRow>
-            )}
+            {rows.length === 0 && <EmptyRow span={6}>No payroll records match your filters.</EmptyRow>}
           </TableBody>
         </Table>
       </TableContainer>
@@ -122,14 +108,7 @@ export function PayrollPeriodsTab({ records }: { records: Doc[] }) {
     <Card variant="outlined">
       <TableContainer>
         <Table size="small">
-          <TableHead>
-            <TableRow>
-              <TableCell>Pay period</TableCell>
-              <TableCell align="right">Records</TableCell>
-              <TableCell align="right">Gross</TableCell>
-              <TableCell align="right">Net</TableCell>
-            </TableRow>
-          </TableHead>
+          <HeadRow cells={['Pay period', 'Records', 'Gross', 'Net']} right={['Records', 'Gross', 'Net']} />
           <TableBody>
             {paging.shown.map((g) => (
               <TableRow key={g.period}>
@@ -139,13 +118,7 @@ export function PayrollPeriodsTab({ records }: { records: Doc[] }) {
                 <TableCell align="right">{money2(g.net)}</TableCell>
               </TableRow>
             ))}
-            {groups.length === 0 && (
-              <TableRow>
-                <TableCell colSpan={4} align="center" sx={{ py: 4, color: 'text.secondary' }}>
-                  No pay periods to summarise.
-                </TableCell>
-              </TableRow>
-            )}
+            {groups.length === 0 && <EmptyRow span={4}>No pay periods to summarise.</EmptyRow>}
           </TableBody>
         </Table>
       </TableContainer>

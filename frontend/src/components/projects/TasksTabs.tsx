@@ -9,12 +9,12 @@ import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
 import { Pager, usePage } from '@/components/workspace/paging';
+import { EmptyRow, HeadRow } from '@/components/workspace/tables';
 import {
   columnLabel,
   idText,
@@ -48,27 +48,7 @@ export function TasksOverview({ tasks, projects, columns }: { tasks: Doc[]; proj
   );
 }
 
-function Head({ cells }: { cells: string[] }) {
-  return (
-    <TableHead>
-      <TableRow>
-        {cells.map((c) => (
-          <TableCell key={c}>{c}</TableCell>
-        ))}
-      </TableRow>
-    </TableHead>
-  );
-}
 
-function EmptyRow({ span, children }: { span: number; children: string }) {
-  return (
-    <TableRow>
-      <TableCell colSpan={span} align="center" sx={{ py: 4, color: 'text.secondary' }}>
-        {children}
-      </TableCell>
-    </TableRow>
-  );
-}
 
 function Search({ value, placeholder, onChange }: { value: string; placeholder: string; onChange: (s: string) => void }) {
   return <TextField size="small" placeholder={placeholder} value={value} onChange={(e) => onChange(e.target.value)} sx={{ flex: 1 }} />;
@@ -92,7 +72,7 @@ export function ProjectsTab({ rows, tasks, search, onSearch, onEdit, onDelete }:
       </Stack>
       <TableContainer>
         <Table size="small" data-testid="projects-table">
-          <Head cells={['Project', 'Status', 'Tasks', 'Created', 'Actions']} />
+          <HeadRow cells={['Project', 'Status', 'Tasks', 'Created', 'Actions']} />
           <TableBody>
             {paging.shown.map((p, i) => {
               const id = projectId(p);
@@ -163,7 +143,7 @@ export function TasksTab({ rows, projects, members, columns, search, status, onS
       </Stack>
       <TableContainer>
         <Table size="small" data-testid="tasks-table">
-          <Head cells={['Task', 'Project', 'Assignee', 'Priority', 'Status', 'Due', 'Actions']} />
+          <HeadRow cells={['Task', 'Project', 'Assignee', 'Priority', 'Status', 'Due', 'Actions']} />
           <TableBody>
             {paging.shown.map((t, i) => {
               const overdue = isOverdue(t);

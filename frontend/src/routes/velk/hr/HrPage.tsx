@@ -1,11 +1,8 @@
 // /hr: headcount, payroll figures, the employee list and leave requests.
 import { useMemo, useState } from 'react';
 import Button from '@mui/material/Button';
-import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
-import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import AccountBalanceOutlined from '@mui/icons-material/AccountBalanceOutlined';
 import BeachAccessOutlined from '@mui/icons-material/BeachAccessOutlined';
 import BusinessCenterOutlined from '@mui/icons-material/BusinessCenterOutlined';
@@ -20,6 +17,7 @@ import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { FigureCard, FigureGrid } from '@/components/workspace/FigureCard';
 import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
 import { PageHead } from '@/components/workspace/PageHead';
+import { PageTabs } from '@/components/workspace/PageTabs';
 import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
 import { listOf, useLoads } from '@/components/workspace/useLoads';
 import { EmployeesTab, HrOverview, LeaveTab } from '@/components/payroll/HrTabs';
@@ -144,13 +142,7 @@ export default function HrPage() {
           color="#607d8b"
         />
       </FigureGrid>
-      <Card variant="outlined">
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
-          <Tab label="Overview" />
-          <Tab label={`Employees (${members.length})`} />
-          <Tab label={`Leave (${leave.length})`} />
-        </Tabs>
-      </Card>
+      <PageTabs value={tab} onChange={setTab} labels={['Overview', `Employees (${members.length})`, `Leave (${leave.length})`]} />
       {tab === 0 && <HrOverview members={members} leave={leave} records={records} />}
       {tab === 1 && <EmployeesTab rows={employees} search={search} onSearch={setSearch} />}
       {tab === 2 && (

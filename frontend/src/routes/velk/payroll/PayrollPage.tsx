@@ -1,10 +1,7 @@
 // /payroll: pay records by employee and period, with their deductions.
 import { useMemo, useState } from 'react';
 import Button from '@mui/material/Button';
-import Card from '@mui/material/Card';
 import Stack from '@mui/material/Stack';
-import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import AccountBalanceWalletOutlined from '@mui/icons-material/AccountBalanceWalletOutlined';
 import DescriptionOutlined from '@mui/icons-material/DescriptionOutlined';
 import GroupsOutlined from '@mui/icons-material/GroupsOutlined';
@@ -16,6 +13,7 @@ import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { FigureCard, FigureGrid } from '@/components/workspace/FigureCard';
 import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
 import { PageHead } from '@/components/workspace/PageHead';
+import { PageTabs } from '@/components/workspace/PageTabs';
 import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
 import { useCompanyId } from '@/components/workspace/useCompanyId';
 import { listOf, useLoads } from '@/components/workspace/useLoads';
@@ -142,13 +140,7 @@ export default function PayrollPage() {
         <FigureCard label="Deductions" value={money2(totals.deductions)} icon={<RemoveCircleOutline />} color="#f44336" />
         <FigureCard label="Net pay" value={money2(totals.net)} icon={<AccountBalanceWalletOutlined />} color="#0AA775" />
       </FigureGrid>
-      <Card variant="outlined">
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
-          <Tab label="Overview" />
-          <Tab label={`Records (${records.length})`} />
-          <Tab label="By period" />
-        </Tabs>
-      </Card>
+      <PageTabs value={tab} onChange={setTab} labels={['Overview', `Records (${records.length})`, 'By period']} />
       {tab === 0 && <PayrollOverview records={records} />}
       {tab === 1 && (
         <PayrollRecordsTab

@@ -2,10 +2,7 @@
 // tables, the dialogs and a CSV export.
 import { useMemo, useState } from 'react';
 import Button from '@mui/material/Button';
-import Card from '@mui/material/Card';
 import Stack from '@mui/material/Stack';
-import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import AssignmentOutlined from '@mui/icons-material/AssignmentOutlined';
 import AutorenewOutlined from '@mui/icons-material/AutorenewOutlined';
 import CheckCircleOutline from '@mui/icons-material/CheckCircleOutline';
@@ -17,6 +14,7 @@ import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { FigureCard, FigureGrid } from '@/components/workspace/FigureCard';
 import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
 import { PageHead } from '@/components/workspace/PageHead';
+import { PageTabs } from '@/components/workspace/PageTabs';
 import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
 import { useCompanyId } from '@/components/workspace/useCompanyId';
 import { listOf, useLoads } from '@/components/workspace/useLoads';
@@ -164,14 +162,7 @@ export default function TasksPage() {
         <FigureCard label="Completed" value={tasks.filter((t) => t.status === 'done').length} icon={<CheckCircleOutline />} color="#0AA775" />
         <FigureCard label="Overdue" value={tasks.filter((t) => isOverdue(t)).length} icon={<WarningAmberOutlined />} color="#f44336" />
       </FigureGrid>
-      <Card variant="outlined">
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
-          <Tab label="Overview" />
-          <Tab label="Board" />
-          <Tab label={`Projects (${projects.length})`} />
-          <Tab label={`Tasks (${tasks.length})`} />
-        </Tabs>
-      </Card>
+      <PageTabs value={tab} onChange={setTab} labels={['Overview', 'Board', `Projects (${projects.length})`, `Tasks (${tasks.length})`]} />
       {tab === 0 && <TasksOverview tasks={tasks} projects={projects} columns={board.taskColumns} />}
       {tab === 1 && (
         <WorkBoardPanel
