@@ -8,9 +8,9 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { By, Key } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { clickButton, clickText, go, press, signInFromPicker, signOut, signUpMember, signUpOwner, textOf, type, waitForPath } from "./people.mjs";
+import { clickText, go, press, signInFromPicker, signOut, signUpMember, signUpOwner, textOf, type, waitForPath } from "./people.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Moyo", email: "rudo@works.example", username: "rudo", password: "owner-pass-1", company: "Harare Works" };
 const member = { firstName: "Tafara", lastName: "Ncube", email: "tafara@works.example", username: "tafara", password: "member-pass-1" };
@@ -25,6 +25,23 @@ async function choose(app, label, option) {
   await box.click();
   await clickText(app, option, "li");
   await app.session.wait(async () => (await app.session.findElements(By.css('[role="listbox"]'))).length === 0, 10_000, "listbox closed");
+}
+
+/** Waits until the page has finished its reload (its spinner is gone). */
+async function settled(app) {
+  await app.session.wait(async () => app.script("return !document.querySelector('[data-testid=page-loading]')"), 20_000, "page loaded");
+}
+
+/** A button press that tries again when a reload replaced the button under the pointer. */
+async function tap(app, label, tag = "button") {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      await settled(app);
+      return await clickText(app, label, tag);
+    } catch (e) {
+      if (e?.name !== "StaleElementReferenceError" || attempt >= 3) throw e;
+    }
+  }
 }
 
 async function ok(app, command, args = {}) {
@@ -87,11 +104,11 @@ describe("people and projects", () => {
     await go(app, "/admin");
     await press(app, "admin-tab-join");
     await app.waitForText(member.email);
-    await clickButton(app, "Approve");
+    await tap(app, "Approve");
     await app.waitForText("Join request approved successfully");
     await go(app, "/hr");
     await app.waitForText("HR & Payroll");
-    await clickText(app, "Employees (2)", "button");
+    await tap(app, "Employees (2)");
     await app.waitForText(member.email);
     await app.screenshot("people-hr-employees");
     await narrow(app, "people-hr-employees-narrow");
@@ -100,21 +117,21 @@ describe("people and projects", () => {
   it("keeps a payroll record's Zimbabwe deductions across a reload", async () => {
     await go(app, "/payroll");
     await app.waitForText("Process pay runs");
-    await clickButton(app, "New record");
+    await tap(app, "New record");
     await choose(app, "Employee", member.email);
     await type(app, "payroll-gross", "0");
-    await clickButton(app, "Create");
+    await tap(app, "Create");
     await app.waitForText("Gross pay must be above 0");
     await type(app, "payroll-gross", "1500");
     await type(app, "payroll-tax", "10");
     await app.waitForText("Net pay: $1,490.00");
     await app.waitForText("net $1,092.55");
     await app.screenshot("people-payroll-dialog");
-    await clickButton(app, "Create");
+    await tap(app, "Create");
     await app.waitForText("Payroll record created");
     await app.session.navigate().refresh();
     await app.waitForText("Process pay runs");
-    await clickText(app, "Records (1)", "button");
+    await tap(app, "Records (1)");
     await app.waitForText("$1,092.55");
     const deductions = await app.text('[data-testid="payroll-row-deductions"]');
     assert.equal(deductions, "$407.45");
@@ -128,17 +145,17 @@ describe("people and projects", () => {
   it("approves a leave request and exports the employee list", async () => {
     await go(app, "/hr");
     await app.waitForText("HR & Payroll");
-    await clickButton(app, "Request leave");
+    await tap(app, "Request leave");
     await choose(app, "Employee", member.email);
-    await clickButton(app, "Submit");
+    await tap(app, "Submit");
     await app.waitForText("Leave request submitted");
-    await clickText(app, "Leave (1)", "button");
+    await tap(app, "Leave (1)");
     await app.waitForText("Pending");
-    await clickButton(app, "Approve");
+    await tap(app, "Approve");
     await app.waitForText("Leave approved");
     await app.session.wait(async () => (await textOf(app, '[data-testid="hr-leave-status"]')) === "Approved", 10_000, "approved chip");
     await app.screenshot("people-hr-leave-approved");
-    await clickButton(app, "Export CSV");
+    await tap(app, "Export CSV");
     const [file] = await app.waitForDownload((n) => /^employees-\d{4}-\d{2}-\d{2}\.csv$/.test(n));
     const csv = readFileSync(join(app.dirs.downloads, file), "utf8").split("\n");
     assert.equal(csv[0], '"Name","Email","Role","Department"');
@@ -148,20 +165,20 @@ describe("people and projects", () => {
   it("moves a project's tasks across the board by drag and drop", async () => {
     await go(app, "/tasks");
     await app.waitForText("Projects & Tasks");
-    await clickButton(app, "New project");
+    await tap(app, "New project");
     await type(app, "project-name", "Borehole");
-    await clickButton(app, "Create");
+    await tap(app, "Create");
     await app.waitForText("Project created");
     for (const name of ["Survey the site", "Drill"]) {
-      await clickButton(app, "New task");
+      await tap(app, "New task");
       await type(app, "task-name", name);
       await choose(app, "Project", "Borehole");
-      await clickButton(app, "Create");
+      await tap(app, "Create");
       await app.waitForText("Task created");
     }
     const tasks = await ok(app, "projects_get_tasks_for_current_org_cmd", { limit: 300 });
     const ids = Object.fromEntries(tasks.map((t) => [t.name, t.taskId]));
-    await clickText(app, "Board", "button");
+    await tap(app, "Board");
     await app.waitForText("Kanban boards");
     await dragCard(app, ids["Survey the site"], "in_progress");
     await app.session.wait(async () => (await columnCards(app, "in_progress")).includes(ids["Survey the site"]), 10_000, "card moved");
@@ -174,15 +191,15 @@ describe("people and projects", () => {
   });
 
   it("renames a column and deletes another, its tasks moved first", async () => {
-    await clickButton(app, "Configure columns");
+    await tap(app, "Configure columns");
     await app.waitForText("Task board columns");
     await type(app, "column-name-todo", "Backlog");
     await (await app.find('[data-testid="column-delete-review"]')).click();
     await app.waitForText("Move 1 item(s) before deleting this column");
     await choose(app, "Move to", "Done");
-    await clickButton(app, "Confirm");
+    await tap(app, "Confirm");
     await app.screenshot("people-columns-editor");
-    await clickButton(app, "Save columns");
+    await tap(app, "Save columns");
     await app.waitForText("Board columns saved");
     const board = await ok(app, "projects_get_work_board_config_cmd");
     assert.deepEqual(board.taskColumns.map((c) => [c.id, c.label]), [["todo", "Backlog"], ["in_progress", "In progress"], ["done", "Done"]]);
@@ -193,9 +210,9 @@ describe("people and projects", () => {
   });
 
   it("exports the tasks as CSV", async () => {
-    await clickText(app, "Tasks (2)", "button");
+    await tap(app, "Tasks (2)");
     await app.waitForText("Survey the site");
-    await clickButton(app, "Export CSV");
+    await tap(app, "Export CSV");
     const [file] = await app.waitForDownload((n) => /^tasks-\d{4}-\d{2}-\d{2}\.csv$/.test(n));
     const csv = readFileSync(join(app.dirs.downloads, file), "utf8").split("\n");
     assert.equal(csv[0], '"Task","Project","Assignee","Status","Priority","Due"');
