@@ -1,0 +1,192 @@
+// The HR page's tabs: the overview charts with the recent payroll runs, the
+// employee list and the leave requests.
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import Chip from '@mui/material/Chip';
+import MenuItem from '@mui/material/MenuItem';
+import Stack from '@mui/material/Stack';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import { useNavigate } from 'react-router';
+import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
+import { Pager, usePage } from '@/components/workspace/paging';
+import { EmptyRow, HeadRow } from '@/components/workspace/tables';
+import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveCounts, money0, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
+
+
+export function HrOverview({ members, leave, records }: { members: HrMember[]; leave: Doc[]; records: Doc[] }) {
+  const navigate = useNavigate();
+  const f = hrFigures(members, leave, records);
+  const payroll = [
+    { label: 'Gross', value: f.gross, color: '#0AA775' },
+    { label: 'PAYE', value: f.paye, color: '#f44336' },
+    { label: 'NSSA', value: f.nssa, color: '#2196f3' },
+    { label: 'Net paid', value: f.net, color: '#9c27b0' },
+  ].filter((s) => s.value > 0);
+  const pipeline = leaveCounts(leave);
+  return (
+    <Stack spacing={2}>
+      <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: '1fr', md: 'repeat(3, minmax(0, 1fr))' } }}>
+        <ChartCard title="Employees by role">
+          <Doughnut slices={roleSlices(members)} height={240} empty="No employees in your organisation yet." />
+        </ChartCard>
+        <ChartCard title="Payroll breakdown (ZW)">
+          <Doughnut
+            slices={payroll}
+            height={240}
+            empty={
+              <>
+                No payroll runs yet.
+                <br />
+                <Button size="small" sx={{ mt: 1 }} onClick={() => navigate('/finance')}>
+                  Run payroll in Finance
+                </Button>
+              </>
+            }
+          />
+        </ChartCard>
+        <ChartCard title="Leave pipeline">
+          <Bars
+            labels={pipeline.map((p) => p.label)}
+            values={pipeline.map((p) => p.value)}
+            color={pipeline.map((p) => p.color)}
+            label="Requests"
+            height={240}
+            empty="No leave requests recorded."
+          />
+        </ChartCard>
+      </Box>
+      {records.length > 0 && (
+        <Card variant="outlined">
+          <Typography variant="subtitle1" sx={{ fontWeight: 600, p: 2, pb: 0 }}>
+            Recent payroll runs
+          </Typography>
+          <TableContainer>
+            <Table size="small">
+              <HeadRow cells={['Period', 'Employee', 'Gross', 'PAYE', 'NSSA', 'Net']} right={['Gross', 'PAYE', 'NSSA', 'Net']} />
+              <TableBody>
+                {records.slice(0, 5).map((r, i) => (
+                  <TableRow key={idText(r._id) || i}>
+                    <TableCell>{text(r.payPeriod) || '—'}</TableCell>
+                    <TableCell>{text(r.employeeName) || hrName(members, r.employeeId)}</TableCell>
+                    <TableCell align="right">{money0(num(r.gross))}</TableCell>
+                    <TableCell align="right">{money0(hrPaye(r))}</TableCell>
+                    <TableCell align="right">{money0(hrNssa(r))}</TableCell>
+                    <TableCell align="right" sx={{ fontWeight: 700 }}>
+                      {money0(hrNet(r))}
+                    </TableCell>
+                  </TableRow>
+                ))}
+              </TableBody>
+            </Table>
+          </TableContainer>
+        </Card>
+      )}
+    </Stack>
+  );
+}
+
+export function EmployeesTab({ rows, search, onSearch }: { rows: HrMember[]; search: string; onSearch: (s: string) => void }) {
+  const paging = usePage(rows);
+  return (
+    <Card variant="outlined">
+      <Box sx={{ p: 2 }}>
+        <TextField size="small" fullWidth placeholder="Search employees…" value={search} onChange={(e) => onSearch(e.target.value)} />
+      </Box>
+      <TableContainer>
+        <Table size="small" data-testid="hr-employees">
+          <HeadRow cells={['Name', 'Email', 'Role', 'Department']} />
+          <TableBody>
+            {paging.shown.map((m, i) => (
+              <TableRow key={`${m.id}-${i}`} data-testid="hr-employee-row">
+                <TableCell sx={{ fontWeight: 600 }}>{m.name}</TableCell>
+                <TableCell>{m.email}</TableCell>
+                <TableCell>
+                  <Chip size="small" label={m.role ?? 'staff'} />
+                </TableCell>
+                <TableCell>{m.department ?? '—'}</TableCell>
+              </TableRow>
+            ))}
+            {rows.length === 0 && <EmptyRow span={4}>No employees found.</EmptyRow>}
+          </TableBody>
+        </Table>
+      </TableContainer>
+      <Pager paging={paging} />
+    </Card>
+  );
+}
+
+const statusColor = (status: unknown) => (status === 'Approved' ? 'success' : status === 'Rejected' ? 'error' : 'warning');
+
+export interface LeaveTabProps {
+  rows: Doc[];
+  members: HrMember[];
+  search: string;
+  status: string;
+  onSearch: (s: string) => void;
+  onStatus: (s: string) => void;
+  onDecide: (r: Doc, status: 'Approved' | 'Rejected') => void;
+  onDelete: (r: Doc) => void;
+}
+
+export function LeaveTab({ rows, members, search, status, onSearch, onStatus, onDecide, onDelete }: LeaveTabProps) {
+  const paging = usePage(rows);
+  return (
+    <Card variant="outlined">
+      <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ p: 2 }}>
+        <TextField size="small" placeholder="Search leave requests…" value={search} onChange={(e) => onSearch(e.target.value)} sx={{ flex: 1 }} />
+        <TextField size="small" select label="Status" value={status} onChange={(e) => onStatus(e.target.value)} sx={{ minWidth: 160 }}>
+          <MenuItem value="all">All</MenuItem>
+          {['Pending', 'Approved', 'Rejected'].map((s) => (
+            <MenuItem key={s} value={s}>
+              {s}
+            </MenuItem>
+          ))}
+        </TextField>
+      </Stack>
+      <TableContainer>
+        <Table size="small" data-testid="hr-leave">
+          <HeadRow cells={['Employee', 'Type', 'Dates', 'Days', 'Status', 'Actions']} />
+          <TableBody>
+            {paging.shown.map((r, i) => (
+              <TableRow key={idText(r._id) || i} data-testid="hr-leave-row">
+                <TableCell>{hrName(members, r.employeeId)}</TableCell>
+                <TableCell>{text(r.leaveType)}</TableCell>
+                <TableCell sx={{ whiteSpace: 'nowrap' }}>
+                  {shortDate(r.startDate)} – {shortDate(r.endDate)}
+                </TableCell>
+                <TableCell>{typeof r.days === 'number' ? r.days : ''}</TableCell>
+                <TableCell>
+                  <Chip size="small" color={statusColor(r.status)} label={text(r.status)} data-testid="hr-leave-status" />
+                </TableCell>
+                <TableCell sx={{ whiteSpace: 'nowrap' }}>
+                  {r.status === 'Pending' && (
+                    <>
+                      <Button size="small" color="success" onClick={() => onDecide(r, 'Approved')}>
+                        Approve
+                      </Button>
+                      <Button size="small" color="warning" onClick={() => onDecide(r, 'Rejected')}>
+                        Reject
+                      </Button>
+                    </>
+                  )}
+                  <Button size="small" color="error" onClick={() => onDelete(r)}>
+                    Delete
+                  </Button>
+                </TableCell>
+              </TableRow>
+            ))}
+            {rows.length === 0 && <EmptyRow span={6}>No leave requests.</EmptyRow>}
+          </TableBody>
+        </Table>
+      </TableContainer>
+      <Pager paging={paging} />
+    </Card>
+  );
+}

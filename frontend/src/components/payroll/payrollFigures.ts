@@ -1,0 +1,232 @@
+// What the payroll and HR pages show of their records: sums, groups by pay
+// period, the HR figure cards, leave days and the CSV rows.
+import type { CsvValue } from '@/platform/files';
+
+export type Doc = Record<string, unknown>;
+
+export interface HrMember {
+  id: string;
+  email: string;
+  name: string;
+  role?: string;
+  department?: string;
+}
+
+/** A JSON number, else 0. */
+export function num(value: unknown): number {
+  return typeof value === 'number' && Number.isFinite(value) ? value : 0;
+}
+
+/** An id as text: a string, a number's text, or the text under "$oid". */
+export function idText(value: unknown): string {
+  if (typeof value === 'string') return value;
+  if (typeof value === 'number') return String(value);
+  if (value && typeof value === 'object' && typeof (value as Doc).$oid === 'string') return (value as Doc).$oid as string;
+  return '';
+}
+
+export function text(value: unknown): string {
+  return typeof value === 'string' ? value : '';
+}
+
+const usd2 = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', minimumFractionDigits: 2, maximumFractionDigits: 2 });
+const usd0 = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', maximumFractionDigits: 0 });
+export const money2 = (v: number) => usd2.format(v);
+export const money0 = (v: number) => usd0.format(v);
+
+const dateFormat = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric' });
+/** "Jun 3, 2026", or "—" for no date. */
+export function shortDate(value: unknown): string {
+  if (typeof value !== 'string' || value === '') return '—';
+  const d = new Date(value);
+  return Number.isNaN(d.getTime()) ? '—' : dateFormat.format(d);
+}
+
+export function findMember(members: readonly HrMember[], id: unknown): HrMember | undefined {
+  const key = idText(id);
+  return key === '' ? undefined : members.find((m) => m.id === key);
+}
+
+/** The payroll page's name of an employee id: the member's, else "—". */
+export const payrollName = (members: readonly HrMember[], id: unknown) => findMember(members, id)?.name ?? '—';
+/** The HR page's: the member's, else the id, else "—". */
+export const hrName = (members: readonly HrMember[], id: unknown) =>
+  findMember(members, id)?.name ?? (idText(id) || '—');
+
+const DEDUCTION_KEYS = ['tax', 'insurance', 'retirement', 'other'] as const;
+export type DeductionKey = (typeof DEDUCTION_KEYS)[number];
+
+export function deduction(record: Doc, key: string): number {
+  const d = record.deductions;
+  return d && typeof d === 'object' ? num((d as Doc)[key]) : 0;
+}
+
+export const deductionTotal = (record: Doc) => DEDUCTION_KEYS.reduce((s, k) => s + deduction(record, k), 0);
+
+const sum = (records: readonly Doc[], f: (r: Doc) => number) => records.reduce((s, r) => s + f(r), 0);
+
+export function payrollTotals(records: readonly Doc[]) {
+  const gross = sum(records, (r) => num(r.gross));
+  const net = sum(records, (r) => num(r.net));
+  return {
+    records: records.length,
+    employees: new Set(records.map((r) => idText(r.employeeId))).size,
+    gross,
+    deductions: gross - net,
+    net,
+  };
+}
+
+const DEDUCTION_SLICES: Array<[DeductionKey, string, string]> = [
+  ['tax', 'Tax', '#f44336'],
+  ['insurance', 'Insurance', '#2196f3'],
+  ['retirement', 'Retirement', '#ff9800'],
+  ['other', 'Other', '#9e9e9e'],
+];
+
+export function deductionSlices(records: readonly Doc[]) {
+  return DEDUCTION_SLICES.map(([key, label, color]) => ({ label, color, value: sum(records, (r) => deduction(r, key)) })).filter(
+    (s) => s.value > 0,
+  );
+}
+
+/** Distinct non-empty pay periods, latest first. */
+export function payPeriods(records: readonly Doc[]): string[] {
+  return [...new Set(records.map((r) => text(r.payPeriod)).filter((p) => p !== ''))].sort().reverse();
+}
+
+export interface PeriodGroup {
+  period: string;
+  records: number;
+  gross: number;
+  net: number;
+}
+
+/** Records by pay period ("Unknown" without one), latest period first. */
+export function periodGroups(records: readonly Doc[]): PeriodGroup[] {
+  const groups = new Map<string, PeriodGroup>();
+  for (const r of records) {
+    const period = text(r.payPeriod) || 'Unknown';
+    const g = groups.get(period) ?? { period, records: 0, gross: 0, net: 0 };
+    g.records += 1;
+    g.gross += num(r.gross);
+    g.net += num(r.net);
+    groups.set(period, g);
+  }
+  return [...groups.values()].sort((a, b) => (a.period < b.period ? 1 : a.period > b.period ? -1 : 0));
+}
+
+/** The eight latest periods, oldest of them first. */
+export const trendGroups = (records: readonly Doc[]) => periodGroups(records).slice(0, 8).reverse();
+
+export function filterPayroll(records: readonly Doc[], members: readonly HrMember[], search: string, period: string) {
+  const needle = search.trim().toLowerCase();
+  return records.filter((r) => {
+    if (period !== 'all' && text(r.payPeriod) !== period) return false;
+    if (needle === '') return true;
+    return payrollName(members, r.employeeId).toLowerCase().includes(needle) || text(r.payPeriod).toLowerCase().includes(needle);
+  });
+}
+
+export const PAYROLL_CSV_HEADING = ['Employee', 'Period', 'Gross', 'Tax', 'Insurance', 'Retirement', 'Other', 'Net'];
+
+export function payrollCsvRows(records: readonly Doc[], members: readonly HrMember[]): CsvValue[][] {
+  return records.map((r) => [
+    payrollName(members, r.employeeId),
+    text(r.payPeriod),
+    num(r.gross),
+    ...DEDUCTION_KEYS.map((k) => deduction(r, k)),
+    num(r.net),
+  ]);
+}
+
+// ---- HR
+
+/** The value of the first key present and not null, else undefined. */
+function firstOf(record: Doc, keys: Array<string | [string, string]>): unknown {
+  for (const k of keys) {
+    const v = Array.isArray(k) ? ((record[k[0]] as Doc | null | undefined) ?? {})[k[1]] : record[k];
+    if (v !== undefined && v !== null) return v;
+  }
+  return undefined;
+}
+
+export const hrNet = (r: Doc) => num(firstOf(r, ['net', 'netPay']));
+export const hrPaye = (r: Doc) => num(firstOf(r, ['zwPaye', ['deductions', 'paye']]));
+export const hrPayeCard = (r: Doc) => num(firstOf(r, ['zwPaye', ['deductions', 'paye'], ['deductions', 'tax']]));
+export const hrNssa = (r: Doc) => num(firstOf(r, ['zwNssaEmployee', ['deductions', 'insurance']]));
+export const hrEmployerCost = (r: Doc) =>
+  r.employerCost !== undefined && r.employerCost !== null ? num(r.employerCost) : num(r.gross) + num(r.zwNssaEmployer);
+
+export function hrFigures(members: readonly HrMember[], leave: readonly Doc[], records: readonly Doc[]) {
+  const gross = sum(records, (r) => num(r.gross));
+  const departments = new Set(members.map((m) => m.department ?? '').filter((d) => d !== '')).size;
+  return {
+    headcount: members.length,
+    gross,
+    runs: records.length,
+    net: sum(records, hrNet),
+    employerCost: sum(records, hrEmployerCost),
+    paye: sum(records, hrPayeCard),
+    nssa: sum(records, hrNssa),
+    pendingLeave: leave.filter((l) => l.status === 'Pending').length,
+    avgGross: members.length === 0 ? 0 : gross / Math.max(records.length, 1),
+    departments,
+  };
+}
+
+const ROLE_COLORS = ['#0AA775', '#2196f3', '#ff9800', '#9c27b0', '#f44336'];
+
+export function roleSlices(members: readonly HrMember[]) {
+  const counts = new Map<string, number>();
+  for (const m of members) counts.set(m.role ?? 'Staff', (counts.get(m.role ?? 'Staff') ?? 0) + 1);
+  return [...counts].map(([label, value], i) => ({ label, value, color: ROLE_COLORS[i % ROLE_COLORS.length] }));
+}
+
+export function leaveCounts(leave: readonly Doc[]) {
+  const kinds: Array<[string, string]> = [
+    ['Pending', '#ff9800'],
+    ['Approved', '#0AA775'],
+    ['Rejected', '#757575'],
+  ];
+  return kinds.map(([label, color]) => ({ label, color, value: leave.filter((l) => l.status === label).length })).filter((k) => k.value > 0);
+}
+
+export function filterMembers(members: readonly HrMember[], search: string) {
+  const needle = search.trim().toLowerCase();
+  if (needle === '') return [...members];
+  return members.filter((m) => [m.name, m.email, m.role ?? '', m.department ?? ''].some((f) => f.toLowerCase().includes(needle)));
+}
+
+export function filterLeave(leave: readonly Doc[], members: readonly HrMember[], status: string, search: string) {
+  const needle = search.trim().toLowerCase();
+  return leave.filter((l) => {
+    if (status !== 'all' && l.status !== status) return false;
+    if (needle === '') return true;
+    return [hrName(members, l.employeeId), text(l.leaveType), text(l.reason)].some((f) => f.toLowerCase().includes(needle));
+  });
+}
+
+/** Whole days from start to end, plus one; at least 1. */
+export function leaveDays(start: Date, end: Date): number {
+  const days = Math.trunc((end.getTime() - start.getTime()) / 86_400_000) + 1;
+  return Math.max(1, days);
+}
+
+export const EMPLOYEES_CSV_HEADING = ['Name', 'Email', 'Role', 'Department'];
+export const employeeCsvRows = (members: readonly HrMember[]): CsvValue[][] =>
+  members.map((m) => [m.name, m.email, m.role ?? '', m.department ?? '']);
+
+/** A members reply's data as HR members (anything else dropped). */
+export function asMembers(data: unknown): HrMember[] {
+  if (!Array.isArray(data)) return [];
+  return data
+    .filter((m): m is Doc => !!m && typeof m === 'object')
+    .map((m) => ({
+      id: text(m.id),
+      email: text(m.email),
+      name: text(m.name),
+      ...(typeof m.role === 'string' ? { role: m.role } : {}),
+      ...(typeof m.department === 'string' ? { department: m.department } : {}),
+    }));
+}

@@ -1,0 +1,139 @@
+// One board: a column per status, cards dragged between columns with their
+// id under the drag type "text/kanban-item".
+import { useState, type DragEvent } from 'react';
+import Avatar from '@mui/material/Avatar';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import Chip from '@mui/material/Chip';
+import Stack from '@mui/material/Stack';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import Add from '@mui/icons-material/Add';
+import { groupCards, type BoardColumn, type Card as BoardCard } from './taskRules';
+
+export const DRAG_TYPE = 'text/kanban-item';
+
+const PRIORITY_BORDER: Record<string, string> = { high: '#ef4444', medium: '#f59e0b', low: '#94a3b8' };
+
+export interface KanbanBoardProps {
+  columns: BoardColumn[];
+  cards: BoardCard[];
+  onMove: (id: string, columnId: string) => Promise<void>;
+  onAdd: (columnId: string) => void;
+  onOpen: (id: string) => void;
+  emptyHint?: string;
+}
+
+export function KanbanBoard({ columns, cards, onMove, onAdd, onOpen, emptyHint = 'Drop cards here' }: KanbanBoardProps) {
+  const [dragging, setDragging] = useState<string | null>(null);
+  const [over, setOver] = useState<string | null>(null);
+  const groups = groupCards(cards, columns);
+
+  const drop = (e: DragEvent, columnId: string) => {
+    e.preventDefault();
+    setOver(null);
+    setDragging(null);
+    const id = e.dataTransfer.getData(DRAG_TYPE);
+    if (!id) return;
+    const card = cards.find((c) => c.id === id);
+    if (card && card.status !== columnId) void onMove(id, columnId);
+  };
+
+  return (
+    <Box sx={{ display: 'flex', gap: 2, overflowX: 'auto', pb: 1, alignItems: 'flex-start' }} data-testid="kanban-board">
+      {columns.map((column) => {
+        const list = groups.get(column.id) ?? [];
+        const overLimit = column.wipLimit !== undefined && list.length > column.wipLimit;
+        return (
+          <Box
+            key={column.id}
+            data-testid={`kanban-column-${column.id}`}
+            onDragOver={(e) => {
+              e.preventDefault();
+              e.dataTransfer.dropEffect = 'move';
+              setOver(column.id);
+            }}
+            onDragLeave={() => setOver((o) => (o === column.id ? null : o))}
+            onDrop={(e) => drop(e, column.id)}
+            sx={{
+              flex: '0 0 272px',
+              borderRadius: 2,
+              p: 1.5,
+              bgcolor: over === column.id ? 'action.selected' : 'grey.50',
+              border: 1,
+              borderColor: over === column.id ? 'primary.main' : 'divider',
+              borderTop: `4px solid ${column.color}`,
+            }}
+          >
+            <Stack direction="row" spacing={1} sx={{ alignItems: 'center', mb: 1 }}>
+              <Typography sx={{ fontWeight: 600, flex: 1 }} noWrap data-testid="kanban-column-label">
+                {column.label}
+              </Typography>
+              {column.wipLimit !== undefined && (
+                <Typography variant="caption" sx={{ color: overLimit ? 'warning.main' : 'text.secondary', fontWeight: overLimit ? 700 : 400 }}>
+                  WIP {list.length}/{column.wipLimit}
+                </Typography>
+              )}
+              <Chip size="small" label={list.length} data-testid="kanban-column-count" />
+            </Stack>
+            <Stack spacing={1} sx={{ minHeight: 48 }}>
+              {list.length === 0 && (
+                <Typography variant="body2" color="text.secondary" sx={{ textAlign: 'center', py: 2 }}>
+                  {emptyHint}
+                </Typography>
+              )}
+              {list.map((card) => (
+                <Card
+                  key={card.id}
+                  draggable
+                  data-testid="kanban-card"
+                  data-card-id={card.id}
+                  onDragStart={(e) => {
+                    e.dataTransfer.setData(DRAG_TYPE, card.id);
+                    e.dataTransfer.effectAllowed = 'move';
+                    setDragging(card.id);
+                  }}
+                  onDragEnd={() => setDragging(null)}
+                  onClick={() => onOpen(card.id)}
+                  sx={{
+                    p: 1.25,
+                    cursor: 'grab',
+                    opacity: dragging === card.id ? 0.5 : 1,
+                    borderLeft: PRIORITY_BORDER[card.priority] ? `4px solid ${PRIORITY_BORDER[card.priority]}` : undefined,
+                  }}
+                >
+                  <Typography variant="body2" sx={{ fontWeight: 600 }}>
+                    {card.title}
+                  </Typography>
+                  {card.subtitle && (
+                    <Typography variant="caption" color="text.secondary" noWrap component="div">
+                      {card.subtitle}
+                    </Typography>
+                  )}
+                  <Stack direction="row" spacing={1} sx={{ alignItems: 'center', mt: 0.75 }}>
+                    {card.meta && <Chip size="small" label={card.meta.label} color={card.meta.primary ? 'primary' : 'default'} variant="outlined" />}
+                    <Box sx={{ flex: 1 }} />
+                    {card.due && (
+                      <Typography variant="caption" sx={{ color: card.overdue ? 'error.main' : 'text.secondary', fontWeight: card.overdue ? 700 : 400 }}>
+                        {card.due}
+                      </Typography>
+                    )}
+                    {card.initial && (
+                      <Tooltip title="Assignee">
+                        <Avatar sx={{ width: 22, height: 22, fontSize: 12 }}>{card.initial}</Avatar>
+                      </Tooltip>
+                    )}
+                  </Stack>
+                </Card>
+              ))}
+            </Stack>
+            <Button size="small" startIcon={<Add />} fullWidth sx={{ mt: 1 }} onClick={() => onAdd(column.id)}>
+              Add item
+            </Button>
+          </Box>
+        );
+      })}
+    </Box>
+  );
+}

@@ -1,0 +1,51 @@
+// Loads a page's lists together: each reply that succeeded replaces its
+// list; a reply that failed keeps the list and its error is shown; a call
+// the bridge refused gives the page's load failure.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import type { ApiResponse } from '@/platform/bridge/envelope';
+
+export type Loader = () => Promise<ApiResponse<unknown>>;
+
+export interface Loads {
+  loading: boolean;
+  /** The page's load failure, or the first error a reply carried. */
+  error: string | null;
+  data: unknown[];
+  reload: () => Promise<void>;
+}
+
+/** `key` names what the loads depend on (the company id): a change reloads. */
+export function useLoads(loaders: Loader[] | null, failure: string, key = ''): Loads {
+  const [data, setData] = useState<unknown[]>([]);
+  const [loading, setLoading] = useState(loaders !== null);
+  const [error, setError] = useState<string | null>(null);
+  const current = useRef(loaders);
+  current.current = loaders;
+
+  const reload = useCallback(async () => {
+    const list = current.current;
+    if (!list) {
+      setLoading(false);
+      return;
+    }
+    setLoading(true);
+    try {
+      const replies = await Promise.all(list.map((load) => load()));
+      setData((before) => replies.map((r, i) => (r?.success ? (r.data ?? null) : before[i])));
+      const failed = replies.find((r) => !r?.success);
+      setError(failed ? (failed.error ?? failure) : null);
+    } catch {
+      setError(failure);
+    } finally {
+      setLoading(false);
+    }
+  }, [failure]);
+
+  useEffect(() => {
+    void reload();
+  }, [reload, key]);
+
+  return { loading, error, data, reload };
+}
+
+export const listOf = <T = Record<string, unknown>>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);

@@ -1,0 +1,164 @@
+// /hr: headcount, payroll figures, the employee list and leave requests.
+import { useMemo, useState } from 'react';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import Stack from '@mui/material/Stack';
+import AccountBalanceOutlined from '@mui/icons-material/AccountBalanceOutlined';
+import BeachAccessOutlined from '@mui/icons-material/BeachAccessOutlined';
+import BusinessCenterOutlined from '@mui/icons-material/BusinessCenterOutlined';
+import GavelOutlined from '@mui/icons-material/GavelOutlined';
+import GroupsOutlined from '@mui/icons-material/GroupsOutlined';
+import HealthAndSafetyOutlined from '@mui/icons-material/HealthAndSafetyOutlined';
+import PaymentsOutlined from '@mui/icons-material/PaymentsOutlined';
+import SavingsOutlined from '@mui/icons-material/SavingsOutlined';
+import { useNavigate } from 'react-router';
+import { createLeaveRequest, deleteLeaveRequest, getLeaveRequestsForCurrentOrg, getOrgMembersForHR, getPayrollRecordsForCurrentOrg, updateLeaveRequest } from '@/platform/services/payroll';
+import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
+import { FigureCard, FigureGrid } from '@/components/workspace/FigureCard';
+import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
+import { PageHead } from '@/components/workspace/PageHead';
+import { PageTabs } from '@/components/workspace/PageTabs';
+import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
+import { listOf, useLoads } from '@/components/workspace/useLoads';
+import { EmployeesTab, HrOverview, LeaveTab } from '@/components/payroll/HrTabs';
+import { emptyLeaveForm, LeaveDialog, type LeaveForm } from '@/components/payroll/LeaveDialog';
+import { asMembers, EMPLOYEES_CSV_HEADING, employeeCsvRows, filterLeave, filterMembers, hrFigures, idText, leaveDays, money0, type Doc } from '@/components/payroll/payrollFigures';
+
+const LOADERS = [getOrgMembersForHR, () => getLeaveRequestsForCurrentOrg(), () => getPayrollRecordsForCurrentOrg()];
+
+export default function HrPage() {
+  const navigate = useNavigate();
+  const loads = useLoads(LOADERS, 'Failed to load HR data');
+  const members = asMembers(loads.data[0]);
+  const leave = listOf(loads.data[1]);
+  const records = listOf(loads.data[2]);
+  const { message, notify, clear } = useNotice();
+  const [tab, setTab] = useState(0);
+  const [search, setSearch] = useState('');
+  const [status, setStatus] = useState('all');
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [form, setForm] = useState<LeaveForm>(emptyLeaveForm);
+  const [saving, setSaving] = useState(false);
+
+  const f = hrFigures(members, leave, records);
+  const employees = useMemo(() => filterMembers(members, search), [members, search]);
+  const requests = useMemo(() => filterLeave(leave, members, status, search), [leave, members, status, search]);
+
+  const submit = async () => {
+    if (!form.employeeId || !form.start || !form.end || !form.start.isValid() || !form.end.isValid()) {
+      notify('error', 'Employee and dates are required');
+      return;
+    }
+    const start = form.start.toDate();
+    const end = form.end.toDate();
+    setSaving(true);
+    try {
+      const reply = await createLeaveRequest({
+        employeeId: form.employeeId,
+        leaveType: form.leaveType,
+        status: 'Pending',
+        startDate: start.toISOString(),
+        endDate: end.toISOString(),
+        days: leaveDays(start, end),
+        reason: form.reason.trim() || 'Leave request',
+        submittedDate: new Date().toISOString(),
+      });
+      if (!reply.success) {
+        notify('error', reply.error ?? 'Failed to submit');
+        return;
+      }
+      notify('success', 'Leave request submitted');
+      setDialogOpen(false);
+      setForm(emptyLeaveForm());
+      await loads.reload();
+    } catch {
+      notify('error', 'Failed to submit');
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const decide = async (request: Doc, decision: 'Approved' | 'Rejected') => {
+    const reply = await updateLeaveRequest(idText(request._id), { status: decision }).catch(() => null);
+    if (!reply?.success) {
+      notify('error', 'Update failed');
+      return;
+    }
+    notify('success', `Leave ${decision.toLowerCase()}`);
+    await loads.reload();
+  };
+
+  const remove = async (request: Doc) => {
+    const result = await deleteLeaveRequest(idText(request._id)).catch(() => null);
+    if (!result?.success) return;
+    notify('success', 'Leave request deleted');
+    await loads.reload();
+  };
+
+  const exportCsv = () => downloadCsv(toCsv(EMPLOYEES_CSV_HEADING, employeeCsvRows(members)), `employees-${todayUtc()}.csv`);
+
+  if (loads.loading) return <CenteredSpinner />;
+  return (
+    <Stack spacing={3} data-testid="hr-page">
+      <PageHead
+        overline={
+          <>
+            People operations <Chip size="small" label="Zimbabwe USD payroll" sx={{ ml: 1, bgcolor: '#0AA775', color: '#fff' }} />
+          </>
+        }
+        title="HR & Payroll"
+        line="Workforce KPIs with ZIMRA PAYE, NSSA, and AIDS levy — salaries flow to Finance expenses."
+        actions={
+          <>
+            <Button variant="outlined" onClick={exportCsv}>
+              Export CSV
+            </Button>
+            <Button variant="outlined" onClick={() => void loads.reload()}>
+              Refresh
+            </Button>
+            <Button variant="outlined" onClick={() => navigate('/payroll')}>
+              Open payroll
+            </Button>
+            <Button variant="contained" onClick={() => setDialogOpen(true)}>
+              Request leave
+            </Button>
+          </>
+        }
+      />
+      <LoadError error={loads.error} onRetry={() => void loads.reload()} />
+      <FigureGrid columns={{ xs: 2, md: 3, lg: 4 }}>
+        <FigureCard label="Headcount" value={f.headcount} icon={<GroupsOutlined />} />
+        <FigureCard label="Gross payroll" value={money0(f.gross)} sub={`${f.runs} run${f.runs === 1 ? '' : 's'}`} icon={<PaymentsOutlined />} />
+        <FigureCard label="Net paid" value={money0(f.net)} sub="Take-home" icon={<SavingsOutlined />} color="#9c27b0" />
+        <FigureCard label="Employer cost" value={money0(f.employerCost)} sub="Gross + NSSA employer" icon={<AccountBalanceOutlined />} color="#673ab7" />
+        <FigureCard label="PAYE + AIDS" value={money0(f.paye)} sub="Statutory tax" icon={<GavelOutlined />} color="#f44336" />
+        <FigureCard label="NSSA (employee)" value={money0(f.nssa)} sub="4.5% capped" icon={<HealthAndSafetyOutlined />} color="#2196f3" />
+        <FigureCard label="Pending leave" value={f.pendingLeave} icon={<BeachAccessOutlined />} color="#ff9800" />
+        <FigureCard
+          label="Avg gross / run"
+          value={money0(f.avgGross)}
+          sub={f.departments > 0 ? `${f.departments} dept` : 'No dept set'}
+          icon={<BusinessCenterOutlined />}
+          color="#607d8b"
+        />
+      </FigureGrid>
+      <PageTabs value={tab} onChange={setTab} labels={['Overview', `Employees (${members.length})`, `Leave (${leave.length})`]} />
+      {tab === 0 && <HrOverview members={members} leave={leave} records={records} />}
+      {tab === 1 && <EmployeesTab rows={employees} search={search} onSearch={setSearch} />}
+      {tab === 2 && (
+        <LeaveTab
+          rows={requests}
+          members={members}
+          search={search}
+          status={status}
+          onSearch={setSearch}
+          onStatus={setStatus}
+          onDecide={(r, d) => void decide(r, d)}
+          onDelete={(r) => void remove(r)}
+        />
+      )}
+      <LeaveDialog open={dialogOpen} form={form} members={members} saving={saving} onChange={setForm} onCancel={() => setDialogOpen(false)} onSubmit={() => void submit()} />
+      <NoticeSnackbar message={message} onClose={clear} />
+    </Stack>
+  );
+}

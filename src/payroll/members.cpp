@@ -1,0 +1,87 @@
+#include "payroll/members.hpp"
+
+#include "auth/guards.hpp"
+#include "auth/session.hpp"
+#include "auth/text.hpp"
+#include "store/docs.hpp"
+
+namespace vk::payroll {
+
+namespace {
+
+// The value of the first of two keys that the object has.
+const json::value* first_present(const json::value& v, std::string_view a, std::string_view b) {
+  if (const json::value* found = json::find(v, a)) return found;
+  return json::find(v, b);
+}
+
+std::optional<std::string> text_value(const json::value* v) {
+  if (v && v->is_string()) return std::string(v->get_string());
+  return std::nullopt;
+}
+
+std::optional<std::string> department_of(const json::value* metadata) {
+  if (!metadata || !metadata->is_object()) return std::nullopt;
+  return text_value(first_present(*metadata, "dep", "department"));
+}
+
+HrMember signed_in_member(const auth::OfflineUser& account) {
+  HrMember m{account.id, account.email, auth::joined_name(account.firstName, account.lastName),
+             std::nullopt, std::nullopt};
+  if (m.name.empty()) m.name = m.email;
+  if (account.metadata.is_object()) {
+    m.role = text_value(json::find(account.metadata, "role"));
+    m.department = department_of(&account.metadata);
+  }
+  return m;
+}
+
+}  // namespace
+
+HrMember hr_member_from_user(const json::value& user) {
+  HrMember m;
+  if (auto id = text_value(first_present(user, "id", "clerkId"))) m.id = *id;
+  else if (const json::value* raw = json::find(user, "_id")) m.id = store::record_id_text(*raw).value_or("");
+  m.email = text_value(first_present(user, "email", "email_address")).value_or("");
+  const json::value* metadata = first_present(user, "metadata", "public_metadata");
+  if (metadata && !metadata->is_object()) metadata = nullptr;
+  std::optional<std::string> first, last;
+  if (metadata) {
+    first = text_value(first_present(*metadata, "firstName", "first_name"));
+    last = text_value(first_present(*metadata, "lastName", "last_name"));
+  }
+  m.name = auth::joined_name(first, last);
+  if (m.name.empty()) m.name = m.email.empty() ? m.id : m.email;
+  const json::value* role = json::find(user, "role");
+  if (!role && metadata) role = json::find(*metadata, "role");
+  m.role = text_value(role);
+  m.department = department_of(metadata);
+  return m;
+}
+
+std::string hr_members_text(const std::vector<HrMember>& members) {
+  json::Writer w;
+  w.begin_array();
+  for (const auto& m : members) {
+    w.begin_object().key("id").string(m.id).key("email").string(m.email).key("name").string(m.name);
+    if (m.role) w.key("role").string(*m.role);
+    if (m.department) w.key("department").string(*m.department);
+    w.end_object();
+  }
+  w.end_array();
+  return w.take();
+}
+
+Result<std::vector<HrMember>> list_hr_members(const store::AppState& app, const auth::SessionState& session) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto users = store::list_org_docs(app, "users", ctx->companyId);
+  if (!users) return std::move(users).take_error();
+  std::vector<HrMember> members;
+  for (const auto& u : *users) members.push_back(hr_member_from_user(u));
+  if (members.empty())
+    if (auto account = auth::session_user(app, session)) members.push_back(signed_in_member(*account));
+  return members;
+}
+
+}  // namespace vk::payroll

@@ -1,0 +1,28 @@
+// The people of the signed-in company for the HR and payroll pages, read on
+// every request from its `users` documents; the signed-in account alone when
+// the company has none. Nothing is stored.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "auth/session_state.hpp"
+#include "core/result.hpp"
+#include "json/json.hpp"
+#include "store/paths.hpp"
+
+namespace vk::payroll {
+
+struct HrMember {
+  std::string id, email, name;
+  std::optional<std::string> role, department;
+};
+
+HrMember hr_member_from_user(const json::value& user);
+// {"id","email","name"[,"role"][,"department"]} in that order.
+std::string hr_members_text(const std::vector<HrMember>& members);
+
+Result<std::vector<HrMember>> list_hr_members(const store::AppState& app, const auth::SessionState& session);
+
+}  // namespace vk::payroll

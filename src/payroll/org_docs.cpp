@@ -1,0 +1,91 @@
+#include "payroll/org_docs.hpp"
+
+#include "accounting/org.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/time.hpp"
+
+namespace vk::payroll {
+
+namespace {
+
+Result<std::string> company(const store::AppState& app, const auth::SessionState& session,
+                            const std::optional<std::string>& requested) {
+  auto org = accounting::session_org(app, session, requested, "Forbidden");
+  if (!org) return std::move(org).take_error();
+  return std::move(org->org);
+}
+
+}  // namespace
+
+Result<std::string> session_org(const store::AppState& app, const auth::SessionState& session) {
+  return company(app, session, std::nullopt);
+}
+
+Result<std::string> requested_org(const store::AppState& app, const auth::SessionState& session,
+                                  std::string_view requested) {
+  return company(app, session, std::string(requested));
+}
+
+Result<json::object> object_without(const json::value& data, std::initializer_list<std::string_view> keys,
+                                    std::string_view invalid) {
+  if (!data.is_object()) return err(std::string(invalid));
+  json::object copy = data.get_object();
+  for (auto k : keys) copy.erase(k);
+  return copy;
+}
+
+Result<std::optional<json::object>> own_doc(const store::AppState& app, std::string_view collection,
+                                            std::string_view org, std::string_view id) {
+  auto docs = store::read_docs(app, collection);
+  if (!docs) return std::move(docs).take_error();
+  const json::value* doc = store::find_doc_by_id(*docs, id);
+  if (!doc || !doc->is_object() || !store::doc_in_org(*doc, org)) return std::optional<json::object>();
+  return std::optional<json::object>(json::object(doc->get_object(), boost::json::storage_ptr()));
+}
+
+bool employee_is(const json::value& doc, std::string_view employee_id) {
+  const json::value* e = json::find(doc, "employeeId");
+  return e && store::record_id_text(*e) == employee_id;
+}
+
+void keep_first(json::array& docs, std::uint64_t limit) {
+  if (docs.size() > limit) docs.resize(static_cast<std::size_t>(limit));
+}
+
+
+Result<json::value> get_record(const store::AppState& app, const auth::SessionState& session, const RecordKind& kind,
+                               std::string_view id) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto doc = own_doc(app, kind.collection, *org, id);
+  if (!doc) return std::move(doc).take_error();
+  if (!*doc) return json::value(nullptr);
+  return json::value(std::move(**doc));
+}
+
+Result<json::object> update_record(const store::AppState& app, const auth::SessionState& session,
+                                   const RecordKind& kind, std::string_view id, const json::value& data,
+                                   const PatchAdjust& adjust) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto stored = own_doc(app, kind.collection, *org, id);
+  if (!stored || !*stored) return err(std::string(kind.not_found));
+  auto patch = object_without(data, {"_id", "orgId", "companyId"}, kInvalidUpdate);
+  if (!patch) return patch;
+  (*patch)["updatedAt"] = store::now_iso();
+  if (adjust) adjust(**stored, *patch);
+  return store::update_org_doc(app, kind.collection, *org, id, *patch);
+}
+
+Result<bool> delete_record(const store::AppState& app, const auth::SessionState& session, const RecordKind& kind,
+                           std::string_view id) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto docs = store::list_org_docs(app, kind.collection, *org);
+  if (!docs) return std::move(docs).take_error();
+  if (!store::find_doc_index_by_id(*docs, id)) return err(std::string(kind.not_found));
+  return store::delete_org_doc(app, kind.collection, *org, id);
+}
+
+}  // namespace vk::payroll

@@ -1,0 +1,145 @@
+#include "payroll/records.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "accounting/posting.hpp"
+#include "finance/mirrors.hpp"
+#include "payroll/org_docs.hpp"
+#include "payroll/zw.hpp"
+#include "store/docs.hpp"
+#include "store/filters.hpp"
+#include "store/order.hpp"
+#include "store/time.hpp"
+
+namespace vk::payroll {
+
+namespace {
+
+constexpr std::string_view kRecords = "payroll_records";
+const RecordKind kKind{kRecords, "Payroll record not found"};
+
+// The keys the Zimbabwean rules write.
+constexpr std::string_view kComputedKeys[] = {"currency",   "deductions",     "employerCost",   "net",
+                                              "netPay",     "payrollCountry", "zwAidsLevy",     "zwNssaEmployee",
+                                              "zwNssaEmployer", "zwPaye"};
+
+// The first of net, netPay and amount that the record has, when a number.
+double net_value(const json::object& record) {
+  for (auto key : {"net", "netPay", "amount"})
+    if (const json::value* v = json::find(record, key)) return zw::json_number(v).value_or(0.0);
+  return 0.0;
+}
+
+std::optional<std::string> employee_name(const json::object& record) {
+  for (auto key : {"employeeName", "employeeId"})
+    if (const auto* s = json::find_string(record, key)) return std::string(*s);
+  return std::nullopt;
+}
+
+void post_accrual(const store::AppState& app, std::string_view org, const json::object& stored) {
+  double amount = std::max(zw::payroll_employer_cost(stored), net_value(stored));
+  // A record without pay (a gross of 0 or less) leaves the ledger alone.
+  auto gross = zw::json_number(json::find(stored, "gross"));
+  if (!(amount > 0.0) || (gross && !(*gross > 0.0))) return;
+  std::string id = store::doc_id(json::value(stored)).value_or("");
+  accounting::post_payroll_accrual(app, org, id, amount, employee_name(stored));
+}
+
+// A changed gross of a Zimbabwean record brings its figures along.
+void recompute_on_new_gross(const json::object& stored, json::object& patch) {
+  const json::value* gross = json::find(patch, "gross");
+  const json::value* before = json::find(stored, "gross");
+  if (!gross || (before && zw::json_number(before) && zw::json_number(gross) == zw::json_number(before))) return;
+  json::object merged = stored;
+  for (const auto& kv : patch) merged[kv.key()] = kv.value();
+  if (!zw::is_zimbabwean(merged)) return;
+  auto g = zw::json_number(gross);
+  if (!g || !zw::figures(*g)) return;
+  json::object computed = zw::compute_zw_payroll(std::move(merged));
+  for (auto key : kComputedKeys) patch[key] = computed.at(key);
+}
+
+void sort_payroll(json::array& docs) {
+  store::sort_docs(docs, {{"payPeriod", store::KeyKind::Text, store::Direction::Descending},
+                          store::SortKey{"createdAt", store::KeyKind::Time, store::Direction::Descending}});
+}
+
+}  // namespace
+
+Result<json::value> get_payroll_record(const store::AppState& app, const auth::SessionState& session,
+                                       std::string_view id) {
+  return get_record(app, session, kKind, id);
+}
+
+Result<json::object> create_payroll_record(const store::AppState& app, const auth::SessionState& session,
+                                           const json::value& data) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto record = object_without(data, {"companyId"}, "Invalid payroll payload");
+  if (!record) return record;
+  json::object doc = zw::compute_zw_payroll(std::move(record).value());
+  doc["createdAt"] = store::now_iso();
+  doc["updatedAt"] = store::now_iso();
+  if (!doc.contains("recordId")) doc["recordId"] = store::new_object_id();
+  auto stored = store::insert_doc(app, kRecords, *org, std::move(doc));
+  if (!stored) return stored;
+  finance::report_sync_failure("[payroll] expense sync failed: ",
+                               finance::sync_payroll_record_expense(app, *org, *stored));
+  post_accrual(app, *org, *stored);
+  return stored;
+}
+
+Result<json::object> update_payroll_record(const store::AppState& app, const auth::SessionState& session,
+                                           std::string_view id, const json::value& data) {
+  return update_record(app, session, kKind, id, data, recompute_on_new_gross);
+}
+
+Result<bool> delete_payroll_record(const store::AppState& app, const auth::SessionState& session,
+                                   std::string_view id) {
+  return delete_record(app, session, kKind, id);
+}
+
+Result<json::array> list_payroll_records(const store::AppState& app, const auth::SessionState& session,
+                                         std::string_view org_id) {
+  auto org = requested_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  auto docs = store::list_org_docs(app, kRecords, *org);
+  if (docs) sort_payroll(*docs);
+  return docs;
+}
+
+Result<json::array> list_payroll_by_period(const store::AppState& app, const auth::SessionState& session,
+                                           std::string_view org_id, std::string_view pay_period) {
+  auto org = requested_org(app, session, org_id);
+  if (!org) return std::move(org).take_error();
+  auto docs = store::list_org_docs(app, kRecords, *org);
+  if (!docs) return docs;
+  return store::filter_docs(std::move(docs).value(),
+                            [&](const json::value& d) { return store::member_text_equals(d, "payPeriod", pay_period); });
+}
+
+Result<json::array> list_payroll_by_employee(const store::AppState& app, const auth::SessionState& session,
+                                             std::string_view employee_id) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto docs = store::list_org_docs(app, kRecords, *org);
+  if (!docs) return docs;
+  json::array kept = store::filter_docs(std::move(docs).value(), [&](const json::value& d) { return employee_is(d, employee_id); });
+  store::sort_docs(kept, "payPeriod", store::KeyKind::Text, store::Direction::Descending);
+  return kept;
+}
+
+Result<json::array> list_payroll_records_recent(const store::AppState& app, const auth::SessionState& session,
+                                                std::uint64_t limit) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto docs = store::list_org_docs(app, kRecords, *org);
+  if (!docs) return docs;
+  sort_payroll(*docs);
+  keep_first(*docs, limit);
+  return docs;
+}
+
+}  // namespace vk::payroll

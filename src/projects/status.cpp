@@ -1,0 +1,93 @@
+#include "projects/status.hpp"
+
+#include <optional>
+#include <string>
+
+#include "auth/text.hpp"
+#include "payroll/org_docs.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/filters.hpp"
+#include "store/time.hpp"
+
+namespace vk::projects {
+
+using payroll::session_org;
+
+namespace {
+
+const json::value* first_present(const json::value& v, std::initializer_list<std::string_view> keys) {
+  for (auto k : keys)
+    if (const json::value* found = json::find(v, k)) return found;
+  return nullptr;
+}
+
+std::optional<std::string> text_value(const json::value* v) {
+  if (v && v->is_string()) return std::string(v->get_string());
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<json::object> migrate_statuses(const store::AppState& app, const auth::SessionState& session,
+                                      std::string_view collection, const bridge::StatusMigrationInput& input) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto docs = store::read_docs(app, collection);
+  if (!docs) return std::move(docs).take_error();
+  std::uint64_t modified = 0;
+  for (auto& d : *docs) {
+    if (!d.is_object() || !store::doc_in_org(d, *org) || !store::member_text_equals(d, "status", input.fromStatus))
+      continue;
+    d.get_object()["status"] = input.toStatus;
+    d.get_object()["updatedAt"] = store::now_iso();
+    ++modified;
+  }
+  if (modified > 0)
+    if (auto w = store::write_docs(app, collection, *docs); !w) return std::move(w).take_error();
+  return json::object{{"modified", modified}};
+}
+
+Result<json::object> add_project_member(const store::AppState& app, const auth::SessionState& session,
+                                        const bridge::AddMemberToProjectInput& input) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto project = store::get_doc(app, "projects", input.projectId);
+  if (!project || !store::doc_in_org(json::value(*project), *org)) return err("Project not found");
+  json::array members;
+  if (const json::value* m = json::find(*project, "members"); m && m->is_array()) members = m->get_array();
+  bool present = false;
+  for (const auto& m : members) present = present || store::record_id_text(m) == input.userId;
+  if (!present) members.push_back(json::value(input.userId));
+  json::object patch{{"members", std::move(members)}, {"updatedAt", store::now_iso()}};
+  return store::update_org_doc(app, "projects", *org, input.projectId, patch);
+}
+
+json::object task_member_from_user(const json::value& user) {
+  std::optional<std::string> id;
+  if (const json::value* v = first_present(user, {"id", "clerkId"})) id = store::record_id_text(*v);
+  if (!id)
+    if (const json::value* v = json::find(user, "_id")) id = store::record_id_text(*v);
+  std::string email = text_value(first_present(user, {"email", "email_address"})).value_or("");
+  const json::value* metadata = first_present(user, {"metadata", "public_metadata", "publicMetadata"});
+  std::optional<std::string> first, last;
+  if (metadata && metadata->is_object()) {
+    first = text_value(first_present(*metadata, {"firstName", "first_name"}));
+    last = text_value(first_present(*metadata, {"lastName", "last_name"}));
+  }
+  std::string name = auth::joined_name(first, last);
+  if (name.empty()) name = email.empty() ? id.value_or("") : email;
+  return json::object{{"id", id.value_or("")}, {"email", email}, {"name", name}};
+}
+
+Result<json::array> list_task_members(const store::AppState& app, const auth::SessionState& session) {
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto users = store::list_org_docs(app, "users", *org);
+  if (!users) return std::move(users).take_error();
+  json::array members;
+  for (const auto& u : *users) members.push_back(task_member_from_user(u));
+  return members;
+}
+
+}  // namespace vk::projects

@@ -1,0 +1,97 @@
+// Leave requests and the HR member list.
+#include <gtest/gtest.h>
+
+#include "accounting/ledger_harness.hpp"
+#include "payroll/members.hpp"
+
+namespace vk::payroll {
+void register_commands(bridge::Registry&);
+
+namespace {
+
+using testing::str;
+using testing::text_of;
+using testing::with_org;
+
+class PeopleTest : public testing::LedgerTest {
+ protected:
+  PeopleTest() : LedgerTest({register_commands}) {}
+};
+
+TEST_F(PeopleTest, ALeaveRequestThroughItsStatuses) {
+  json::value req = l.ok("payroll_create_leave_request_cmd",
+                         R"({"data":{"employeeId":"e1","leaveType":"Annual","status":"Pending","days":3,)"
+                         R"("_id":"mine","orgId":"other","companyId":"other","createdAt":"x"}})");
+  std::string id = str(req, "_id");
+  EXPECT_NE(id, "mine");
+  EXPECT_EQ(str(req, "orgId"), org);
+  EXPECT_FALSE(req.as_object().contains("companyId"));
+  EXPECT_EQ(str(req, "requestId").size(), 24u);
+  EXPECT_EQ(str(req, "submittedDate"), str(req, "createdAt"));
+  const std::string by_status = R"({"orgId":")" + org + R"(","status":")";
+  EXPECT_EQ(l.list("payroll_get_leave_requests_by_status_cmd", by_status + "Pending\"}").size(), 1u);
+  EXPECT_EQ(l.list("payroll_get_leave_requests_by_status_cmd", by_status + "pending\"}").size(), 0u);
+  json::value approved = l.ok("payroll_update_leave_request_cmd",
+                              R"({"requestId":")" + id + R"(","data":{"status":"Approved","orgId":"x","_id":"y"}})");
+  EXPECT_EQ(str(approved, "status"), "Approved");
+  EXPECT_EQ(str(approved, "orgId"), org);
+  EXPECT_EQ(str(approved, "_id"), id);
+  EXPECT_EQ(l.list("payroll_get_leave_requests_by_status_cmd", by_status + "Approved\"}").size(), 1u);
+  EXPECT_EQ(l.list("payroll_get_leave_requests_by_employee_cmd", R"({"employeeId":"e1"})").size(), 1u);
+  EXPECT_EQ(l.fail("payroll_get_leave_requests_by_org_cmd", R"({"orgId":"other"})"), "Forbidden");
+  EXPECT_EQ(l.fail("payroll_create_leave_request_cmd", R"({"data":[]})"), "Invalid leave request payload");
+
+  l.sign_up("second@books.test", "Second Ltd");
+  EXPECT_EQ(l.fail("payroll_update_leave_request_cmd", R"({"requestId":")" + id + R"(","data":[]})"),
+            "Leave request not found");
+  EXPECT_EQ(l.fail("payroll_delete_leave_request_cmd", R"({"requestId":")" + id + "\"}"), "Leave request not found");
+  EXPECT_TRUE(l.ok("payroll_get_leave_request_cmd", R"({"requestId":")" + id + "\"}").is_null());
+  l.sign_in("owner@books.test");
+  EXPECT_EQ(text_of(l.ok("payroll_delete_leave_request_cmd", R"({"requestId":")" + id + "\"}")), "true");
+}
+
+TEST_F(PeopleTest, LeaveRequestsComeNewestSubmittedFirst) {
+  l.put("leave_requests", with_org(R"([{"_id":"a","orgId":"{org}","submittedDate":null},
+    {"_id":"b","orgId":"{org}","submittedDate":"2026-01-02T00:00:00.000Z"},
+    {"_id":"c","orgId":"{org}"},
+    {"_id":"d","orgId":"{org}","submittedDate":"2026-03-02T10:00:00.000Z"}])",
+                                   org));
+  EXPECT_EQ(testing::ids(l.ok("payroll_get_leave_requests_for_current_org_cmd")), "d b a c ");
+  EXPECT_EQ(testing::ids(l.ok("payroll_get_leave_requests_for_current_org_cmd", R"({"limit":1})")), "d ");
+}
+
+TEST(HrMembers, AUserDocumentBecomesAMember) {
+  struct Case {
+    const char* user;
+    const char* member;
+  } cases[] = {
+      {R"({"id":"u1","email":"d@x","metadata":{"firstName":"Diz","lastName":"Vado","role":"admin","department":"Finance"}})",
+       R"([{"id":"u1","email":"d@x","name":"Diz Vado","role":"admin","department":"Finance"}])"},
+      {R"({"id":"u1","metadata":{"firstName":"Diz"}})", R"([{"id":"u1","email":"","name":"Diz"}])"},
+      {R"({"_id":{"$oid":"o1"},"email":""})", R"([{"id":"o1","email":"","name":"o1"}])"},
+      {R"({"id":5,"clerkId":"c1","_id":"o1"})", R"([{"id":"o1","email":"","name":"o1"}])"},
+      {R"({"id":"u","metadata":7,"public_metadata":{"firstName":"N"},"role":"r"})",
+       R"([{"id":"u","email":"","name":"u","role":"r"}])"},
+      {R"({"id":"u","metadata":{"dep":3,"department":"F"}})", R"([{"id":"u","email":"","name":"u"}])"},
+      {R"({"id":"u","role":null,"metadata":{"role":"admin","dep":"Ops","department":"F"}})",
+       R"([{"id":"u","email":"","name":"u","department":"Ops"}])"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hr_members_text({hr_member_from_user(json::parse(c.user).value())}), c.member) << c.user;
+}
+
+TEST_F(PeopleTest, TheHrListIsTheCompanysUsersOrTheSignedInAccount) {
+  // The signed-up owner has a users document of the company.
+  auto members = l.list("payroll_get_org_members_for_hr_cmd");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(str(members[0], "email"), "owner@books.test");
+  l.put("users", "[]");
+  members = l.list("payroll_get_org_members_for_hr_cmd");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(str(members[0], "name"), "Ada Lovelace");
+  l.sign_out();
+  EXPECT_EQ(l.fail("payroll_get_org_members_for_hr_cmd"), "Not signed in");
+}
+
+}  // namespace
+}  // namespace vk::payroll

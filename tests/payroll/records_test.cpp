@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "accounting/ledger_harness.hpp"
+
+namespace vk::payroll {
+void register_commands(bridge::Registry&);
+
+namespace {
+
+using testing::str;
+using testing::text_of;
+using testing::with_org;
+
+class PayrollRecordsTest : public testing::LedgerTest {
+ protected:
+  PayrollRecordsTest() : LedgerTest({register_commands}) {}
+
+  json::value create(const std::string& data) { return l.ok("payroll_create_record_cmd", R"({"data":)" + data + "}"); }
+  // "{sourceRef} {debit}" of each journal entry.
+  std::string accruals() {
+    std::string out;
+    for (const auto& e : l.docs("journal_entries"))
+      out += str(e, "sourceRef") + " " + text_of(e.at("lines").at(0).at("debit")) + ";";
+    return out;
+  }
+};
+
+TEST_F(PayrollRecordsTest, ACreateStoresTheFiguresThenMirrorsAndAccruesOnce) {
+  json::value rec = create(
+      R"({"employeeName":"Rudo","payPeriod":"2026-06","gross":1500,"deductions":{"tax":1,"insurance":2},)"
+      R"("_id":"mine","orgId":"other","companyId":"other","createdAt":"x","updatedAt":"y","recordId":null})");
+  std::string id = str(rec, "_id");
+  EXPECT_NE(id, "mine");
+  EXPECT_EQ(str(rec, "orgId"), org);
+  EXPECT_FALSE(rec.as_object().contains("companyId"));
+  EXPECT_TRUE(rec.at("recordId").is_null());
+  EXPECT_NE(str(rec, "createdAt"), "x");
+  EXPECT_EQ(text_of(rec.at("zwPaye")), "365.0");
+  EXPECT_EQ(text_of(rec.at("net")), "1092.55");
+  EXPECT_EQ(text_of(rec.at("deductions")),
+            R"({"aidsLevy":10.95,"insurance":31.5,"nssaEmployee":31.5,"nssaEmployer":31.5,"other":0.0,)"
+            R"("paye":365.0,"retirement":0.0,"tax":375.95})");
+  EXPECT_EQ(accruals(), "payroll:accrued:" + id + " 1531.5;");
+  auto expenses = l.docs("expenses");
+  ASSERT_EQ(expenses.size(), 1u);
+  EXPECT_EQ(str(expenses[0], "sourceRef"), "payroll:" + id);
+  EXPECT_EQ(str(expenses[0], "description"), "Salary \u2014 Rudo \u2014 2026-06");
+
+  // A new gross brings new figures; the accrual and the expense stay.
+  json::value updated = l.ok("payroll_update_record_cmd", R"({"recordId":")" + id + R"(","data":{"gross":1800}})");
+  EXPECT_EQ(text_of(updated.at("zwPaye")), "455.0");
+  EXPECT_EQ(text_of(updated.at("net")), "1299.85");
+  EXPECT_EQ(text_of(updated.at("netPay")), "1299.85");
+  EXPECT_EQ(accruals(), "payroll:accrued:" + id + " 1531.5;");
+  EXPECT_EQ(l.docs("expenses").size(), 1u);
+}
+
+TEST_F(PayrollRecordsTest, AccrualAmountsOfOtherCountriesAndNoneWithoutPay) {
+  struct Case {
+    const char* data;
+    const char* accrual;
+  } cases[] = {
+      {R"({"payrollCountry":"ZA","gross":1000,"net":900})", "1000.0"},
+      {R"({"payrollCountry":"ZA","gross":1000,"amount":2000})", "2000.0"},
+      {R"({"gross":0,"net":500})", ""},
+      {R"({"gross":-5})", ""},
+  };
+  for (const auto& c : cases) {
+    l.put("journal_entries", "[]");
+    json::value rec = create(c.data);
+    std::string want = *c.accrual ? "payroll:accrued:" + str(rec, "_id") + " " + c.accrual + ";" : "";
+    EXPECT_EQ(accruals(), want) << c.data;
+  }
+  EXPECT_EQ(text_of(l.docs("payroll_records")[0].at("net")), "900");
+}
+
+TEST_F(PayrollRecordsTest, RefusalsAndAnotherCompanysRecords) {
+  for (const char* bad : {"[]", R"("x")", "null"})
+    EXPECT_EQ(l.fail("payroll_create_record_cmd", std::string(R"({"data":)") + bad + "}"), "Invalid payroll payload");
+  EXPECT_EQ(l.docs("payroll_records").size(), 0u);
+  std::string id = str(create(R"({"gross":100,"payPeriod":"2026-06"})"), "_id");
+  EXPECT_EQ(l.fail("payroll_update_record_cmd", R"({"recordId":")" + id + R"(","data":[]})"), "Invalid update payload");
+  EXPECT_EQ(l.fail("payroll_get_records_by_org_cmd", R"({"orgId":"elsewhere"})"), "Forbidden");
+  EXPECT_EQ(l.fail("payroll_get_records_by_period_cmd", R"({"orgId":"elsewhere","payPeriod":"2026-06"})"),
+            "Forbidden");
+
+  l.sign_up("second@books.test", "Second Ltd");
+  const std::string rid = R"({"recordId":")" + id + "\"";
+  EXPECT_TRUE(l.ok("payroll_get_record_cmd", rid + "}").is_null());
+  EXPECT_EQ(l.fail("payroll_update_record_cmd", rid + R"(,"data":{"gross":1}})"), "Payroll record not found");
+  EXPECT_EQ(l.fail("payroll_delete_record_cmd", rid + "}"), "Payroll record not found");
+  EXPECT_EQ(l.list("payroll_get_records_for_current_org_cmd").size(), 0u);
+
+  l.sign_in("owner@books.test");
+  EXPECT_EQ(text_of(l.ok("payroll_delete_record_cmd", rid + "}")), "true");
+  EXPECT_EQ(l.docs("expenses").size(), 1u);  // the mirror stays
+}
+
+TEST_F(PayrollRecordsTest, ListOrdersAndFilters) {
+  l.put("payroll_records", with_org(R"([
+    {"_id":"a","orgId":"{org}","payPeriod":"2026-05","createdAt":"2026-05-02T00:00:00.000Z","employeeId":"e1"},
+    {"_id":"b","orgId":"{org}","createdAt":"2026-07-01T00:00:00.000Z","employeeId":{"$oid":"e1"}},
+    {"_id":"c","orgId":"{org}","payPeriod":"2026-06","createdAt":"2026-06-01T00:00:00.000Z","employeeId":"e1"},
+    {"_id":"d","orgId":"{org}","payPeriod":"2026-06","createdAt":"2026-06-03T00:00:00.000Z","employeeId":7},
+    {"_id":"e","orgId":"{org}","payPeriod":"2026-05","createdAt":"2026-05-02T00:00:00.000Z","employeeId":"e1"},
+    {"_id":"x","orgId":"other","payPeriod":"2026-06","employeeId":"e1"}])",
+                                    org));
+  EXPECT_EQ(testing::ids(l.ok("payroll_get_records_by_org_cmd", R"({"orgId":")" + org + "\"}")), "d c a e b ");
+  EXPECT_EQ(testing::ids(l.ok("payroll_get_records_for_current_org_cmd", R"({"limit":2})")), "d c ");
+  EXPECT_EQ(l.list("payroll_get_records_for_current_org_cmd", R"({"limit":0})").size(), 0u);
+  EXPECT_EQ(testing::ids(l.ok("payroll_get_records_by_period_cmd",
+                              R"({"orgId":")" + org + R"(","payPeriod":"2026-06"})")),
+            "c d ");
+  EXPECT_EQ(l.list("payroll_get_records_by_period_cmd", R"({"orgId":")" + org + R"(","payPeriod":"2026-6"})").size(),
+            0u);
+  EXPECT_EQ(testing::ids(l.ok("payroll_get_records_by_employee_cmd", R"({"employeeId":"e1"})")), "c a e b ");
+  l.corrupt("payroll_records");
+  EXPECT_FALSE(l.fail("payroll_get_records_for_current_org_cmd").empty());
+  EXPECT_FALSE(l.fail("payroll_get_record_cmd", R"({"recordId":"a"})").empty());
+}
+
+}  // namespace
+}  // namespace vk::payroll
