@@ -30,11 +30,24 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
   // the largest collection, and every sale posts into it.
   auto all = store::read_docs(app, kJournalCollection);
   if (!all) return std::move(all).take_error();
-  for (const auto& entry : *all)
-    if (entry.is_object() && store::member_text_equals(entry, "sourceRef", source.sourceRef) &&
-        store::doc_in_org(entry, org_id))
-      return entry.get_object();
+  if (const json::value* found = find_entry_by_source(*all, org_id, source.sourceRef)) return found->get_object();
+  json::object entry = new_journal_entry(org_id, source, std::move(lines));
+  all->push_back(entry);
+  auto written = store::write_docs(app, kJournalCollection, *all);
+  if (!written) return std::move(written).take_error();
+  return entry;
+}
 
+const json::value* find_entry_by_source(const json::array& journal, std::string_view org_id,
+                                        std::string_view source_ref) {
+  for (const auto& entry : journal)
+    if (entry.is_object() && store::member_text_equals(entry, "sourceRef", source_ref) &&
+        store::doc_in_org(entry, org_id))
+      return &entry;
+  return nullptr;
+}
+
+json::object new_journal_entry(std::string_view org_id, const EntrySource& source, json::array lines) {
   json::object entry;
   entry["_id"] = json::value(store::new_object_id());
   entry["orgId"] = json::value(org_id);
@@ -47,9 +60,6 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
   entry["status"] = "posted";
   entry["postedAt"] = json::value(store::now_iso());
   entry["createdAt"] = entry["postedAt"];
-  all->push_back(entry);
-  auto written = store::write_docs(app, kJournalCollection, *all);
-  if (!written) return std::move(written).take_error();
   return entry;
 }
 

@@ -37,6 +37,12 @@ Result<json::object> post_journal_entry(const store::AppState& app, std::string_
 Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
                                                const EntrySource& source, json::array lines);
 
+// The organisation's entry with the source reference among the documents.
+const json::value* find_entry_by_source(const json::array& journal, std::string_view org_id,
+                                        std::string_view source_ref);
+// A new posted entry with a new `_id`, not written.
+json::object new_journal_entry(std::string_view org_id, const EntrySource& source, json::array lines);
+
 // The organisation's posted entries, latest `postedAt` text first (absent
 // or non-text last, stable), at most `limit`. Does not seed.
 Result<json::array> list_journal_entries(const store::AppState& app, const auth::SessionState& session,

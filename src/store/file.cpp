@@ -1,8 +1,11 @@
 #include "store/file.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <system_error>
 
 #include "core/unicode.hpp"
 #include "store/collections.hpp"
@@ -22,6 +25,8 @@ std::string additional_data(std::string_view db_name, std::string_view file_name
 }
 
 // "{stem}.tmp.{pid}.{16 hex digits}": the last extension replaced.
+}  // namespace
+
 std::string temp_file_name(const std::string& file_name) {
   unsigned char random[8] = {};
   (void)random_bytes(random, sizeof random);  // zeros when the source fails
@@ -32,7 +37,43 @@ std::string temp_file_name(const std::string& file_name) {
          hex_encode(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
 }
 
+namespace {
+
+// The writer's process id of "{stem}.tmp.{pid}.{16 hex digits}", or none.
+std::optional<long> temp_file_writer(std::string_view name) {
+  const std::size_t tmp = name.rfind(".tmp.");
+  if (tmp == std::string_view::npos) return std::nullopt;
+  std::string_view rest = name.substr(tmp + 5);
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot > 10 || rest.size() - dot - 1 != 16) return std::nullopt;
+  long pid = 0;
+  for (char c : rest.substr(0, dot)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : rest.substr(dot + 1))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  return pid;
+}
+
+bool process_running(long pid) {
+  if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+std::size_t remove_stale_temp_files(const std::filesystem::path& dir) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    auto pid = temp_file_writer(name);
+    if (!pid || process_running(*pid)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 Result<json::array> read_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
                                          std::string_view collection) {
@@ -63,7 +104,10 @@ Status write_collection_file(const std::filesystem::path& db_dir, std::string_vi
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   const std::filesystem::path temp = db_dir / temp_file_name(file_name);
-  if (auto written = write_file_synced(temp, *text); !written) return written;
+  if (auto written = write_file_synced(temp, *text); !written) {
+    ::unlink(temp.c_str());  // a failed write leaves no temporary file behind
+    return written;
+  }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     int e = errno;
     ::unlink(temp.c_str());

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <filesystem>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/result.hpp"
@@ -19,6 +21,15 @@ Result<json::array> read_collection_file(const std::filesystem::path& db_dir, st
                                          std::string_view collection);
 Status write_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
                              std::string_view collection, const json::array& docs);
+
+// "{stem}.tmp.{pid}.{16 hex digits}": the temporary file a write of the
+// file goes through (the last extension replaced).
+std::string temp_file_name(const std::string& file_name);
+
+// Removes the folder's temporary files whose writing process is no longer
+// running (this process counts as not running: call it before any write
+// starts, at start-up). The number removed.
+std::size_t remove_stale_temp_files(const std::filesystem::path& dir);
 
 // The same, in the app's database folder under kDbName.
 Result<json::array> read_docs(const AppState& app, std::string_view collection);
