@@ -16,7 +16,7 @@ namespace {
 // Under the data root's lock: temporary files of writers that are gone are
 // removed, and writes a crash left half-done are finished. A data root
 // another process keeps busy is tidied by that process's next command.
-void tidy_data_root(const store::AppState &app) {
+void tidy_data_root(const store::AppState& app) {
   auto lock = store::lock_data_root(app.data_root);
   if (!lock) {
     std::cerr << "[store] start-up tidy skipped: " << lock.error() << std::endl;
@@ -25,16 +25,14 @@ void tidy_data_root(const store::AppState &app) {
   store::remove_stale_temp_files(store::db_dir(app));
   store::remove_stale_temp_files(app.data_root / store::kIntentsFolder);
   if (auto finished = store::finish_intents(app); !finished)
-    std::cerr << "[store] unfinished write not completed: " << finished.error()
-              << std::endl;
+    std::cerr << "[store] unfinished write not completed: " << finished.error() << std::endl;
 }
 
-} // namespace
+}  // namespace
 
-Status setup(bridge::States &states) {
+Status setup(bridge::States& states) {
   auto root = store::resolve_data_root();
-  if (!root)
-    return err(root.error());
+  if (!root) return err(root.error());
   auto app = std::make_shared<store::AppState>(store::AppState{*root});
   tidy_data_root(*app);
   auto session = std::make_shared<auth::SessionState>();
@@ -44,4 +42,4 @@ Status setup(bridge::States &states) {
   return {};
 }
 
-} // namespace vk::app
+}  // namespace vk::app

@@ -20,86 +20,72 @@ namespace {
 
 // What a sale line says about its item.
 struct SaleLine {
-  std::optional<std::string> id;  // may be empty: kept for the message only
-  std::optional<std::string> sku; // trimmed, not empty
-  std::string name;               // trimmed, may be empty
+  std::optional<std::string> id;   // may be empty: kept for the message only
+  std::optional<std::string> sku;  // trimmed, not empty
+  std::string name;                // trimmed, may be empty
   std::int64_t sold = 0;
 };
 
-std::optional<std::string> line_id(const json::value &line) {
-  if (const json::value *v = json::find(line, "itemId"))
-    return store::record_id_text(*v);
-  if (const json::value *v = json::find(line, "inventoryItemId"))
-    return store::record_id_text(*v);
+std::optional<std::string> line_id(const json::value& line) {
+  if (const json::value* v = json::find(line, "itemId")) return store::record_id_text(*v);
+  if (const json::value* v = json::find(line, "inventoryItemId")) return store::record_id_text(*v);
   return std::nullopt;
 }
 
 // None when the line sells nothing (no positive quantity).
-std::optional<SaleLine> read_line(const json::value &line) {
+std::optional<SaleLine> read_line(const json::value& line) {
   auto sold = lenient_quantity(json::find(line, "quantity"));
-  if (!sold || *sold <= 0)
-    return std::nullopt;
+  if (!sold || *sold <= 0) return std::nullopt;
   SaleLine out;
   out.sold = *sold;
   out.id = line_id(line);
-  if (const auto *sku = json::find_string(line, "sku")) {
+  if (const auto* sku = json::find_string(line, "sku")) {
     std::string trimmed = unicode::trim(*sku);
-    if (!trimmed.empty())
-      out.sku = std::move(trimmed);
+    if (!trimmed.empty()) out.sku = std::move(trimmed);
   }
-  if (const auto *name = json::find_string(line, "name"))
-    out.name = unicode::trim(*name);
+  if (const auto* name = json::find_string(line, "name")) out.name = unicode::trim(*name);
   return out;
 }
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         unicode::ascii_lower(a) == unicode::ascii_lower(b);
+  return a.size() == b.size() && unicode::ascii_lower(a) == unicode::ascii_lower(b);
 }
 
 // Exact id over all the organisation's items first, then sku, then name.
-json::value *find_sale_item(json::array &items, const SaleLine &line,
-                            std::string_view org_id) {
+json::value* find_sale_item(json::array& items, const SaleLine& line, std::string_view org_id) {
   if (line.id && !line.id->empty())
-    if (json::value *item = find_org_item(items, *line.id, org_id))
-      return item;
+    if (json::value* item = find_org_item(items, *line.id, org_id)) return item;
   if (line.sku) {
-    for (auto &d : items) {
-      const auto *sku = json::find_string(d, "sku");
-      if (sku && *sku == *line.sku && store::doc_in_org(d, org_id))
-        return &d;
+    for (auto& d : items) {
+      const auto* sku = json::find_string(d, "sku");
+      if (sku && *sku == *line.sku && store::doc_in_org(d, org_id)) return &d;
     }
   }
   if (!line.name.empty()) {
-    for (auto &d : items) {
-      const auto *name = json::find_string(d, "name");
-      if (name && ascii_iequals(*name, line.name) &&
-          store::doc_in_org(d, org_id))
-        return &d;
+    for (auto& d : items) {
+      const auto* name = json::find_string(d, "name");
+      if (name && ascii_iequals(*name, line.name) && store::doc_in_org(d, org_id)) return &d;
     }
   }
   return nullptr;
 }
 
-std::string missing_item_text(const SaleLine &line) {
-  std::string what = !line.name.empty() ? line.name
-                     : line.id          ? *line.id
-                                        : std::string("unknown item");
+std::string missing_item_text(const SaleLine& line) {
+  std::string what = !line.name.empty() ? line.name : line.id ? *line.id : std::string("unknown item");
   return "Inventory item not found for POS sale: " + what;
 }
 
-json::object sale_movement(const json::value &item, const SaleLine &line,
-                           std::int64_t previous, std::int64_t next,
-                           std::string_view org_id, std::string_view user_id,
-                           std::string_view reference, const std::string &at) {
+json::object sale_movement(const json::value& item, const SaleLine& line, std::int64_t previous, std::int64_t next,
+                           std::string_view org_id, std::string_view user_id, std::string_view reference,
+                           const std::string& at) {
   json::object m;
   m["_id"] = store::new_object_id();
   m["orgId"] = org_id;
   auto item_id = store::doc_id(item);
   m["itemId"] = item_id ? *item_id : line.id.value_or("");
-  const json::value *name = json::find(item, "name");
+  const json::value* name = json::find(item, "name");
   m["itemName"] = name ? *name : json::value(line.name);
-  if (const json::value *sku = json::find(item, "sku"))
+  if (const json::value* sku = json::find(item, "sku"))
     m["itemSku"] = *sku;
   else if (line.sku)
     m["itemSku"] = *line.sku;
@@ -114,7 +100,7 @@ json::object sale_movement(const json::value &item, const SaleLine &line,
   return m;
 }
 
-} // namespace
+}  // namespace
 
 void report_stock_restore_failure(std::string_view cause) {
   std::cerr << "[pos] stock restore failed: " << cause << std::endl;
@@ -123,86 +109,64 @@ void report_stock_restore_failure(std::string_view cause) {
 namespace {
 
 // The items as the sale read them.
-json::array &put_items_back(SaleStockSnapshot &snapshot) {
-  for (auto &[index, before] : snapshot.items_before)
-    if (index < snapshot.items.size())
-      snapshot.items[index] = before;
+json::array& put_items_back(SaleStockSnapshot& snapshot) {
+  for (auto& [index, before] : snapshot.items_before)
+    if (index < snapshot.items.size()) snapshot.items[index] = before;
   snapshot.items_before.clear();
   return snapshot.items;
 }
 
-} // namespace
+}  // namespace
 
-bool sale_already_taken(const json::array &movements, std::string_view org_id,
-                        std::string_view order_reference) {
-  for (const auto &m : movements)
-    if (store::member_text_equals(m, "reference", order_reference) &&
-        store::doc_in_org(m, org_id))
-      return true;
+bool sale_already_taken(const json::array& movements, std::string_view org_id, std::string_view order_reference) {
+  for (const auto& m : movements)
+    if (store::member_text_equals(m, "reference", order_reference) && store::doc_in_org(m, org_id)) return true;
   return false;
 }
 
-Result<SaleStockPlan> plan_pos_sale_stock(json::array &items,
-                                          std::string_view org_id,
-                                          std::string_view user_id,
-                                          std::string_view order_reference,
-                                          const json::array &lines) {
+Result<SaleStockPlan> plan_pos_sale_stock(json::array& items, std::string_view org_id, std::string_view user_id,
+                                          std::string_view order_reference, const json::array& lines) {
   SaleStockPlan plan;
   const std::string at = now_iso_millis();
-  for (const json::value &raw : lines) {
+  for (const json::value& raw : lines) {
     auto line = read_line(raw);
-    if (!line)
-      continue;
-    json::value *item = find_sale_item(items, *line, org_id);
-    if (!item)
-      return err(missing_item_text(*line));
-    const std::int64_t previous =
-        lenient_quantity(json::find(*item, "quantity")).value_or(0);
+    if (!line) continue;
+    json::value* item = find_sale_item(items, *line, org_id);
+    if (!item) return err(missing_item_text(*line));
+    const std::int64_t previous = lenient_quantity(json::find(*item, "quantity")).value_or(0);
     const std::int64_t left = saturating_sub(previous, line->sold);
     const std::int64_t next = left > 0 ? left : 0;
     if (item->is_object()) {
       const auto index = static_cast<std::size_t>(item - items.data());
       bool seen = false;
-      for (const auto &kept : plan.items_before)
-        seen = seen || kept.first == index;
-      if (!seen)
-        plan.items_before.emplace_back(index, *item);
+      for (const auto& kept : plan.items_before) seen = seen || kept.first == index;
+      if (!seen) plan.items_before.emplace_back(index, *item);
       item->get_object()["quantity"] = next;
       item->get_object()["updatedAt"] = at;
     }
-    plan.movements.push_back(sale_movement(*item, *line, previous, next, org_id,
-                                           user_id, order_reference, at));
+    plan.movements.push_back(sale_movement(*item, *line, previous, next, org_id, user_id, order_reference, at));
   }
   return plan;
 }
 
-Result<SaleStockSnapshot>
-apply_pos_sale_to_stock(const store::AppState &app, std::string_view org_id,
-                        std::string_view user_id,
-                        std::string_view order_reference,
-                        const json::array &lines) {
+Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, std::string_view org_id,
+                                                  std::string_view user_id, std::string_view order_reference,
+                                                  const json::array& lines) {
   auto items = store::read_docs(app, kItems);
-  if (!items)
-    return std::move(items).take_error();
+  if (!items) return std::move(items).take_error();
   auto movements = store::read_docs(app, kMovements);
-  if (!movements)
-    return std::move(movements).take_error();
-  auto plan =
-      plan_pos_sale_stock(*items, org_id, user_id, order_reference, lines);
-  if (!plan)
-    return std::move(plan).take_error();
+  if (!movements) return std::move(movements).take_error();
+  auto plan = plan_pos_sale_stock(*items, org_id, user_id, order_reference, lines);
+  if (!plan) return std::move(plan).take_error();
   SaleStockSnapshot snapshot;
   snapshot.movements_before = movements->size();
   snapshot.items_before = std::move(plan->items_before);
-  for (auto &m : plan->movements)
-    movements->push_back(std::move(m));
+  for (auto& m : plan->movements) movements->push_back(std::move(m));
 
-  if (auto w = store::write_docs(app, kItems, *items); !w)
-    return std::move(w).take_error();
+  if (auto w = store::write_docs(app, kItems, *items); !w) return std::move(w).take_error();
   snapshot.items = std::move(*items);
   if (auto w = store::write_docs(app, kMovements, *movements); !w) {
-    if (auto undo = store::write_docs(app, kItems, put_items_back(snapshot));
-        !undo)
+    if (auto undo = store::write_docs(app, kItems, put_items_back(snapshot)); !undo)
       report_stock_restore_failure(undo.error());
     return std::move(w).take_error();
   }
@@ -210,13 +174,10 @@ apply_pos_sale_to_stock(const store::AppState &app, std::string_view org_id,
   return snapshot;
 }
 
-Status restore_pos_sale_stock(const store::AppState &app,
-                              SaleStockSnapshot &snapshot) {
-  if (auto w = store::write_docs(app, kItems, put_items_back(snapshot)); !w)
-    return w;
-  if (snapshot.movements.size() > snapshot.movements_before)
-    snapshot.movements.resize(snapshot.movements_before);
+Status restore_pos_sale_stock(const store::AppState& app, SaleStockSnapshot& snapshot) {
+  if (auto w = store::write_docs(app, kItems, put_items_back(snapshot)); !w) return w;
+  if (snapshot.movements.size() > snapshot.movements_before) snapshot.movements.resize(snapshot.movements_before);
   return store::write_docs(app, kMovements, snapshot.movements);
 }
 
-} // namespace vk::inventory
+}  // namespace vk::inventory

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/result.hpp"
-#include "store/paths.hpp"
 #include "json/json.hpp"
+#include "store/paths.hpp"
 
 namespace vk::inventory {
 
@@ -35,30 +35,23 @@ struct SaleStockPlan {
   std::vector<std::pair<std::size_t, json::value>> items_before;
   json::array movements;
 };
-Result<SaleStockPlan> plan_pos_sale_stock(json::array &items,
-                                          std::string_view org_id,
-                                          std::string_view user_id,
-                                          std::string_view order_reference,
-                                          const json::array &lines);
+Result<SaleStockPlan> plan_pos_sale_stock(json::array& items, std::string_view org_id, std::string_view user_id,
+                                          std::string_view order_reference, const json::array& lines);
 
 // Whether the organisation has movements with the order's reference: that
 // sale was taken out of stock before and must not be again.
-bool sale_already_taken(const json::array &movements, std::string_view org_id,
-                        std::string_view order_reference);
+bool sale_already_taken(const json::array& movements, std::string_view org_id, std::string_view order_reference);
 
 // "Inventory item not found for POS sale: {name | id | unknown item}";
 // the store's read and write errors.
-Result<SaleStockSnapshot>
-apply_pos_sale_to_stock(const store::AppState &app, std::string_view org_id,
-                        std::string_view user_id,
-                        std::string_view order_reference,
-                        const json::array &lines);
+Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, std::string_view org_id,
+                                                  std::string_view user_id, std::string_view order_reference,
+                                                  const json::array& lines);
 
 // Writes the items and then the movements back as the sale read them.
-Status restore_pos_sale_stock(const store::AppState &app,
-                              SaleStockSnapshot &snapshot);
+Status restore_pos_sale_stock(const store::AppState& app, SaleStockSnapshot& snapshot);
 
 // The line reported on standard error when putting the stock back fails.
 void report_stock_restore_failure(std::string_view cause);
 
-} // namespace vk::inventory
+}  // namespace vk::inventory

@@ -24,46 +24,35 @@ namespace {
 enum class Readiness { Ready, AlreadyCompleted };
 
 // Whether the order may be completed now.
-Result<Readiness> readiness(const json::object &order) {
-  const json::value *status = order.if_contains("status");
-  if (!status || status->is_null())
-    return Readiness::Ready;
+Result<Readiness> readiness(const json::object& order) {
+  const json::value* status = order.if_contains("status");
+  if (!status || status->is_null()) return Readiness::Ready;
   if (status->is_string()) {
-    const auto &s = status->get_string();
-    if (s == "pending")
-      return Readiness::Ready;
-    if (s == "completed")
-      return Readiness::AlreadyCompleted;
-    if (s == "refunded")
-      return err("Order already refunded");
+    const auto& s = status->get_string();
+    if (s == "pending") return Readiness::Ready;
+    if (s == "completed") return Readiness::AlreadyCompleted;
+    if (s == "refunded") return err("Order already refunded");
   }
   return err("Order is not pending");
 }
 
-} // namespace
+}  // namespace
 
-Result<json::value>
-complete_pos_order(const store::AppState &app,
-                   const auth::SessionState &session, std::string_view order_id,
-                   std::string_view method,
-                   const std::optional<std::string> &reference) {
+Result<json::value> complete_pos_order(const store::AppState& app, const auth::SessionState& session,
+                                       std::string_view order_id, std::string_view method,
+                                       const std::optional<std::string>& reference) {
   auto ctx = auth::require_session(app, session);
-  if (!ctx)
-    return std::move(ctx).take_error();
-  const std::string &org = ctx->companyId;
+  if (!ctx) return std::move(ctx).take_error();
+  const std::string& org = ctx->companyId;
   auto orders = store::read_docs(app, kOrders);
-  if (!orders)
-    return std::move(orders).take_error();
+  if (!orders) return std::move(orders).take_error();
   auto index = store::find_doc_index_by_id(*orders, order_id);
-  if (!index || !(*orders)[*index].is_object() ||
-      !store::doc_in_org((*orders)[*index], org))
+  if (!index || !(*orders)[*index].is_object() || !store::doc_in_org((*orders)[*index], org))
     return err("Order not found");
-  const json::object &order = (*orders)[*index].get_object();
+  const json::object& order = (*orders)[*index].get_object();
   auto ready = readiness(order);
-  if (!ready)
-    return std::move(ready).take_error();
-  if (*ready == Readiness::AlreadyCompleted)
-    return json::value(order);
+  if (!ready) return std::move(ready).take_error();
+  if (*ready == Readiness::AlreadyCompleted) return json::value(order);
 
   // Every collection the sale changes is read once, the changes are decided
   // before the first write, and then written together through one intent:
@@ -71,70 +60,52 @@ complete_pos_order(const store::AppState &app,
   store::Intent intent;
   json::array items;
   json::array movements;
-  if (const json::value *lines = order.if_contains("items");
-      lines && lines->is_array()) {
-    const json::value *ref = order.if_contains("orderId");
-    const std::string reference_text = ref && ref->is_string()
-                                           ? std::string(ref->get_string())
-                                           : std::string(order_id);
+  if (const json::value* lines = order.if_contains("items"); lines && lines->is_array()) {
+    const json::value* ref = order.if_contains("orderId");
+    const std::string reference_text = ref && ref->is_string() ? std::string(ref->get_string()) : std::string(order_id);
     auto read_items = store::read_docs(app, inventory::kItems);
-    if (!read_items)
-      return std::move(read_items).take_error();
+    if (!read_items) return std::move(read_items).take_error();
     auto read_movements = store::read_docs(app, inventory::kMovements);
-    if (!read_movements)
-      return std::move(read_movements).take_error();
+    if (!read_movements) return std::move(read_movements).take_error();
     items = std::move(*read_items);
     movements = std::move(*read_movements);
     // A sale taken out of stock before (by a completion a crash cut short)
     // is not taken out again.
     if (!inventory::sale_already_taken(movements, org, reference_text)) {
-      auto plan = inventory::plan_pos_sale_stock(
-          items, org, ctx->account.id, reference_text, lines->get_array());
-      if (!plan)
-        return std::move(plan).take_error();
+      auto plan = inventory::plan_pos_sale_stock(items, org, ctx->account.id, reference_text, lines->get_array());
+      if (!plan) return std::move(plan).take_error();
       // The held items stay as read: the intent carries the changed ones.
-      for (auto &[index, before] : plan->items_before) {
+      for (auto& [index, before] : plan->items_before) {
         intent.put(inventory::kItems, items[index]);
         items[index] = std::move(before);
       }
-      for (auto &m : plan->movements)
-        intent.put(inventory::kMovements, std::move(m));
+      for (auto& m : plan->movements) intent.put(inventory::kMovements, std::move(m));
     }
   }
 
-  json::object completed = order; // the held orders stay as read
+  json::object completed = order;  // the held orders stay as read
   completed["status"] = "completed";
-  completed["paymentMethod"] =
-      method == "paynow" ? std::string_view("ecocash") : method;
-  if (reference)
-    completed["paymentReference"] = *reference;
+  completed["paymentMethod"] = method == "paynow" ? std::string_view("ecocash") : method;
+  if (reference) completed["paymentReference"] = *reference;
   completed["completedAt"] = inventory::now_iso_millis();
   completed["completedBy"] = ctx->account.id;
   completed["completedByName"] = auth::user_display_name(ctx->account);
   intent.put(kOrders, json::value(completed));
 
-  const json::value *id_value = completed.if_contains("_id");
+  const json::value* id_value = completed.if_contains("_id");
   auto posted_id = id_value ? store::record_id_text(*id_value) : std::nullopt;
   auto journal = store::read_docs(app, accounting::kJournalCollection);
-  if (!journal)
-    return std::move(journal).take_error();
-  auto entry = accounting::pos_sale_entry(
-      app, org, posted_id ? *posted_id : std::string(order_id),
-      accounting::pos_order_total(completed), *journal);
-  if (!entry)
-    return std::move(entry).take_error();
-  if (*entry)
-    intent.put(accounting::kJournalCollection, json::value(std::move(**entry)));
-  std::vector<store::HeldCollection> held{
-      {kOrders, &*orders}, {accounting::kJournalCollection, &*journal}};
+  if (!journal) return std::move(journal).take_error();
+  auto entry = accounting::pos_sale_entry(app, org, posted_id ? *posted_id : std::string(order_id),
+                                          accounting::pos_order_total(completed), *journal);
+  if (!entry) return std::move(entry).take_error();
+  if (*entry) intent.put(accounting::kJournalCollection, json::value(std::move(**entry)));
+  std::vector<store::HeldCollection> held{{kOrders, &*orders}, {accounting::kJournalCollection, &*journal}};
   // The payment mirror never fails the sale: its failure is reported.
   auto payments = store::read_docs(app, finance::kPayments);
-  auto payment =
-      payments ? finance::pos_order_payment(org, completed, *payments)
-               : Result<std::optional<json::object>>(err(payments.error()));
-  if (!payment)
-    std::cerr << "[pos] finance payment sync failed: " << payment.error()
-              << std::endl;
+  auto payment = payments ? finance::pos_order_payment(org, completed, *payments)
+                          : Result<std::optional<json::object>>(err(payments.error()));
+  if (!payment) std::cerr << "[pos] finance payment sync failed: " << payment.error() << std::endl;
   if (payment && *payment) {
     intent.put(finance::kPayments, json::value(std::move(**payment)));
     held.emplace_back(finance::kPayments, &*payments);
@@ -143,9 +114,8 @@ complete_pos_order(const store::AppState &app,
     held.emplace_back(inventory::kItems, &items);
     held.emplace_back(inventory::kMovements, &movements);
   }
-  if (auto w = intent.commit(app, held); !w)
-    return std::move(w).take_error();
+  if (auto w = intent.commit(app, held); !w) return std::move(w).take_error();
   return json::value(std::move(completed));
 }
 
-} // namespace vk::pos
+}  // namespace vk::pos

@@ -31,18 +31,18 @@
 #include <vector>
 
 #include "core/result.hpp"
-#include "store/paths.hpp"
 #include "json/json.hpp"
+#include "store/paths.hpp"
 
 namespace vk::store {
 
-inline constexpr const char *kIntentsFolder = "intents";
+inline constexpr const char* kIntentsFolder = "intents";
 
 // A collection the caller holds, to be changed in place by the commit.
-using HeldCollection = std::pair<std::string_view, json::array *>;
+using HeldCollection = std::pair<std::string_view, json::array*>;
 
 class Intent {
-public:
+ public:
   // Every document put must carry an `_id`.
   void put(std::string_view collection, json::value doc);
   void remove(std::string_view collection, std::string_view id);
@@ -52,26 +52,24 @@ public:
   // fails, the collections written before it are put back and the record
   // cleared (nothing changed); only if putting back fails too is the record
   // left for finish_intents.
-  Status commit(const AppState &app,
-                const std::vector<HeldCollection> &held = {});
+  Status commit(const AppState& app, const std::vector<HeldCollection>& held = {});
 
   // {collection, put: [...], remove: [...]} per collection, in first-use order.
-  const json::array &steps() const { return steps_; }
+  const json::array& steps() const { return steps_; }
 
-private:
-  json::object &step(std::string_view collection);
+ private:
+  json::object& step(std::string_view collection);
   json::array steps_;
 };
 
 // Applies one collection's step to the documents; whether anything changed.
 // `undo`, when given, receives the step that takes the change back.
-bool apply_intent_step(json::array &docs, const json::object &step,
-                       json::object *undo = nullptr);
+bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo = nullptr);
 
 // Finishes every recorded intent (oldest first); the number finished. A
 // record that cannot be decrypted is set aside as "{name}.unreadable" and
 // reported on standard error; a failed write stops with its error and keeps
 // the record for the next call.
-Result<std::size_t> finish_intents(const AppState &app);
+Result<std::size_t> finish_intents(const AppState& app);
 
-} // namespace vk::store
+}  // namespace vk::store

@@ -16,30 +16,28 @@
 
 namespace vk::store {
 
-inline constexpr const char *kDataRootBusy = "Data root is busy";
-inline constexpr const char *kRootLockFileName = "varkona.lock";
+inline constexpr const char* kDataRootBusy = "Data root is busy";
+inline constexpr const char* kRootLockFileName = "varkona.lock";
 inline constexpr std::chrono::milliseconds kRootLockWait{10000};
 
 class RootLock {
-public:
+ public:
   enum class Mode { Shared, Exclusive };
-  RootLock(RootLock &&other) noexcept;
-  RootLock(const RootLock &) = delete;
-  RootLock &operator=(const RootLock &) = delete;
-  RootLock &operator=(RootLock &&) = delete;
-  ~RootLock(); // releases the lock
+  RootLock(RootLock&& other) noexcept;
+  RootLock(const RootLock&) = delete;
+  RootLock& operator=(const RootLock&) = delete;
+  RootLock& operator=(RootLock&&) = delete;
+  ~RootLock();  // releases the lock
 
-private:
-  friend Result<RootLock> lock_data_root(const std::filesystem::path &, Mode,
-                                         std::chrono::milliseconds);
+ private:
+  friend Result<RootLock> lock_data_root(const std::filesystem::path&, Mode, std::chrono::milliseconds);
   explicit RootLock(int fd) : fd_(fd) {}
   int fd_ = -1;
 };
 
 // Waits up to `wait` for the lock; "Data root is busy" after that, the
 // operating system's text when the lock file cannot be opened.
-Result<RootLock> lock_data_root(const std::filesystem::path &data_root,
-                                RootLock::Mode mode = RootLock::Mode::Exclusive,
+Result<RootLock> lock_data_root(const std::filesystem::path& data_root, RootLock::Mode mode = RootLock::Mode::Exclusive,
                                 std::chrono::milliseconds wait = kRootLockWait);
 
-} // namespace vk::store
+}  // namespace vk::store
