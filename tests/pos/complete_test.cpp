@@ -96,6 +96,19 @@ TEST_F(CompleteOrder, ASaleReachesStockLedgerAndFinanceOnce) {
   EXPECT_EQ(files(), before);
 }
 
+// A total sent as decimal text is the amount the ledger and the payment take.
+TEST_F(CompleteOrder, ATotalInDecimalTextPostsThatAmount) {
+  auto order = h.ok("pos_create_order_cmd", R"({"data":{"items":[],"total":"12.50"}})");
+  const std::string id = str(order, "_id");
+  ASSERT_EQ(complete(id).rfind(R"({"success":true)", 0), 0u);
+  auto journal = h.docs("journal_entries");
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(text(journal[0].at("lines").get_array()[0].at("debit")), "12.5");
+  auto payments = h.docs("payments");
+  ASSERT_EQ(payments.size(), 1u);
+  EXPECT_EQ(text(payments[0].at("amount")), "12.5");
+}
+
 TEST_F(CompleteOrder, OnlyPendingOrdersComplete) {
   const std::string id = create();
   auto orders = h.docs("pos_orders");
