@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "accounting/chart.hpp"
-#include "auth/accounts.hpp"
 #include "accounting/journal.hpp"
 #include "accounting/ledger_harness.hpp"
 #include "accounting/posting.hpp"
@@ -126,13 +125,7 @@ TEST_F(ReconciliationTest, PostedAdjustmentsStandWhenTheSettingsCannotBeSaved) {
 // The settings hold for the whole organisation: a member may reconcile (the
 // opening balances follow) but not change them directly.
 TEST_F(ReconciliationTest, OnlyTheOwnerUpdatesTheSettingsWhileAMemberStillReconciles) {
-  l.register_member({.email = "clerk@books.test", .password = "clerk password", .firstName = "Cal"}, org, "Books",
-                    "owner");
-  auth::OfflineUserPatch link;
-  link.companyId = org;
-  link.metadata = json::object{{"role", "user"}, {"companyId", org}};
-  ASSERT_TRUE(auth::update_offline_user(store::secrets_dir(l.app()), l.user_id_of_session(), link).ok());
-  ASSERT_EQ(l.org(), org);
+  l.sign_in_linked_member({.email = "clerk@books.test", .password = "clerk password", .firstName = "Cal"}, org);
   EXPECT_EQ(l.fail("accounting_update_settings_cmd", with_org(R"({"orgId":"{org}","patch":{"basis":"cash"}})", org)),
             "Only the organisation owner can perform this action");
   json::value result = reconcile(125, 0);
