@@ -44,34 +44,36 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   const std::string& org = ctx->companyId;
-  auto orders = store::read_docs(app, kOrders);
+  // Collections only looked at are shared with the store's cache; the
+  // commit reads again (an identity check) the ones it changes.
+  auto orders = store::read_docs_shared(app, kOrders);
   if (!orders) return std::move(orders).take_error();
-  auto index = store::find_doc_index_by_id(*orders, order_id);
-  if (!index || !(*orders)[*index].is_object() || !store::doc_in_org((*orders)[*index], org))
+  const json::array& all_orders = **orders;
+  auto index = store::find_doc_index_by_id(all_orders, order_id);
+  if (!index || !all_orders[*index].is_object() || !store::doc_in_org(all_orders[*index], org))
     return err("Order not found");
-  const json::object& order = (*orders)[*index].get_object();
+  const json::object& order = all_orders[*index].get_object();
   auto ready = readiness(order);
   if (!ready) return std::move(ready).take_error();
-  if (*ready == Readiness::AlreadyCompleted) return json::value(order);
+  // Copies out of the shared documents take storage of their own.
+  if (*ready == Readiness::AlreadyCompleted) return json::value(json::object(order, boost::json::storage_ptr()));
 
   // Every collection the sale changes is read once, the changes are decided
   // before the first write, and then written together through one intent:
   // a crash at any moment leaves the sale whole or not begun.
   store::Intent intent;
   json::array items;
-  json::array movements;
   if (const json::value* lines = order.if_contains("items"); lines && lines->is_array()) {
     const json::value* ref = order.if_contains("orderId");
     const std::string reference_text = ref && ref->is_string() ? std::string(ref->get_string()) : std::string(order_id);
     auto read_items = store::read_docs(app, inventory::kItems);
     if (!read_items) return std::move(read_items).take_error();
-    auto read_movements = store::read_docs(app, inventory::kMovements);
-    if (!read_movements) return std::move(read_movements).take_error();
+    auto movements = store::read_docs_shared(app, inventory::kMovements);
+    if (!movements) return std::move(movements).take_error();
     items = std::move(*read_items);
-    movements = std::move(*read_movements);
     // A sale taken out of stock before (by a completion a crash cut short)
     // is not taken out again.
-    if (!inventory::sale_already_taken(movements, org, reference_text)) {
+    if (!inventory::sale_already_taken(**movements, org, reference_text)) {
       auto plan = inventory::plan_pos_sale_stock(items, org, ctx->account.id, reference_text, lines->get_array());
       if (!plan) return std::move(plan).take_error();
       // The held items stay as read: the intent carries the changed ones.
@@ -83,7 +85,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
     }
   }
 
-  json::object completed = order;  // the held orders stay as read
+  json::object completed(order, boost::json::storage_ptr());  // the stored orders stay as read
   completed["status"] = "completed";
   completed["paymentMethod"] = method == "paynow" ? std::string_view("ecocash") : method;
   if (reference) completed["paymentReference"] = *reference;
@@ -94,26 +96,22 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
 
   const json::value* id_value = completed.if_contains("_id");
   auto posted_id = id_value ? store::record_id_text(*id_value) : std::nullopt;
-  auto journal = store::read_docs(app, accounting::kJournalCollection);
+  auto journal = store::read_docs_shared(app, accounting::kJournalCollection);
   if (!journal) return std::move(journal).take_error();
   auto entry = accounting::pos_sale_entry(app, org, posted_id ? *posted_id : std::string(order_id),
-                                          accounting::pos_order_total(completed), *journal);
+                                          accounting::pos_order_total(completed), **journal);
   if (!entry) return std::move(entry).take_error();
   if (*entry) intent.put(accounting::kJournalCollection, json::value(std::move(**entry)));
-  std::vector<store::HeldCollection> held{{kOrders, &*orders}, {accounting::kJournalCollection, &*journal}};
+  std::vector<store::HeldCollection> held;
   // The payment mirror never fails the sale: its failure is reported.
-  auto payments = store::read_docs(app, finance::kPayments);
-  auto payment = payments ? finance::pos_order_payment(org, completed, *payments)
+  auto payments = store::read_docs_shared(app, finance::kPayments);
+  auto payment = payments ? finance::pos_order_payment(org, completed, **payments)
                           : Result<std::optional<json::object>>(err(payments.error()));
   if (!payment) std::cerr << "[pos] finance payment sync failed: " << payment.error() << std::endl;
   if (payment && *payment) {
     intent.put(finance::kPayments, json::value(std::move(**payment)));
-    held.emplace_back(finance::kPayments, &*payments);
   }
-  if (!items.empty() || !movements.empty()) {
-    held.emplace_back(inventory::kItems, &items);
-    held.emplace_back(inventory::kMovements, &movements);
-  }
+  if (!items.empty()) held.emplace_back(inventory::kItems, &items);
   if (auto w = intent.commit(app, held); !w) return std::move(w).take_error();
   return json::value(std::move(completed));
 }

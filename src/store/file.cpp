@@ -207,8 +207,12 @@ Result<json::array> read_collection_file(const std::filesystem::path& db_dir, st
   return own_copy(**shared);
 }
 
-Status write_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
-                             std::string_view collection, const json::array& docs) {
+namespace {
+
+// The write itself; `keep` (when given) is handed to the cache as what the
+// file now holds, else a copy of `docs` is.
+Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_name, std::string_view collection,
+                     const json::array& docs, json::array* keep) {
   const std::string file_name = collection_file_name(collection);
   const std::filesystem::path path = db_dir / file_name;
   if (auto made = create_private_dirs(db_dir); !made) return made;
@@ -236,8 +240,20 @@ Status write_collection_file(const std::filesystem::path& db_dir, std::string_vi
   auto db_key = derive_db_key();
   if (known && db_key)
     remember(key, identity_of(st, text->substr(0, kHeadBytes), *db_key),
-             std::make_shared<const json::array>(own_copy(docs)));
+             keep ? std::make_shared<const json::array>(std::move(*keep))
+                  : std::make_shared<const json::array>(own_copy(docs)));
   return {};
+}
+
+}  // namespace
+
+Status write_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
+                             std::string_view collection, const json::array& docs) {
+  return write_file_of(db_dir, db_name, collection, docs, nullptr);
+}
+
+Status write_docs_handing_over(const AppState& app, std::string_view collection, json::array&& docs) {
+  return write_file_of(db_dir(app), kDbName, collection, docs, &docs);
 }
 
 Result<json::array> read_docs(const AppState& app, std::string_view collection) {

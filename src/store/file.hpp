@@ -22,7 +22,9 @@ namespace vk::store {
 Result<json::array> read_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
                                          std::string_view collection);
 // The same documents, shared with the store's cache and never to be changed:
-// for callers that only look. A collection whose file is unchanged since the
+// for callers that only look. A copy of any part must name its own storage
+// (json::object(part, boost::json::storage_ptr())): a plain copy would take
+// the cache's arena. A collection whose file is unchanged since the
 // last read or write in this process (same device, inode, size, modification
 // time and first bytes) is not read or parsed again; another process's
 // write is seen at the next read.
@@ -45,5 +47,8 @@ std::size_t remove_stale_temp_files(const std::filesystem::path& dir);
 Result<json::array> read_docs(const AppState& app, std::string_view collection);
 Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app, std::string_view collection);
 Status write_docs(const AppState& app, std::string_view collection, const json::array& docs);
+// The same for documents the caller has done with: once written they become
+// the cache's own (no copy is made) and `docs` is left empty.
+Status write_docs_handing_over(const AppState& app, std::string_view collection, json::array&& docs);
 
 }  // namespace vk::store

@@ -51,9 +51,11 @@ Result<bool> apply_step(const AppState& app, const json::object& step, const std
     docs = &read;
   }
   if (!apply_intent_step(*docs, step, undo)) return false;
-  if (auto w = write_docs(app, collection, *docs); !w) {
-    if (undo) apply_intent_step(*docs, *undo,
-                                nullptr);  // the held documents as they were
+  // A collection read here is done with once written: the cache takes it.
+  const bool own = docs == &read;
+  auto w = own ? write_docs_handing_over(app, collection, std::move(read)) : write_docs(app, collection, *docs);
+  if (!w) {
+    if (undo && !own) apply_intent_step(*docs, *undo, nullptr);  // the held documents as they were
     return err(w.error());
   }
   return true;
