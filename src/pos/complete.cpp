@@ -103,14 +103,17 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   if (!entry) return std::move(entry).take_error();
   if (*entry) intent.put(accounting::kJournalCollection, json::value(std::move(**entry)));
   std::vector<store::HeldCollection> held;
+  // Nothing of the shared documents is held from here on, so that the
+  // commit can take them over without a copy.
+  orders->reset();
+  journal->reset();
   // The payment mirror never fails the sale: its failure is reported.
   auto payments = store::read_docs_shared(app, finance::kPayments);
   auto payment = payments ? finance::pos_order_payment(org, completed, **payments)
                           : Result<std::optional<json::object>>(err(payments.error()));
   if (!payment) std::cerr << "[pos] finance payment sync failed: " << payment.error() << std::endl;
-  if (payment && *payment) {
-    intent.put(finance::kPayments, json::value(std::move(**payment)));
-  }
+  if (payment && *payment) intent.put(finance::kPayments, json::value(std::move(**payment)));
+  if (payments) payments->reset();
   if (!items.empty()) held.emplace_back(inventory::kItems, &items);
   if (auto w = intent.commit(app, held); !w) return std::move(w).take_error();
   return json::value(std::move(completed));

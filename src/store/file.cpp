@@ -108,7 +108,7 @@ FileIdentity identity_of(const struct stat& st, std::string head, const Key& key
 // mutable tree with it.
 struct CachedCollection {
   FileIdentity id;
-  std::shared_ptr<const json::array> docs;
+  std::shared_ptr<const json::array> docs;  // made non-const: take_collection_file may move it out
 };
 std::mutex g_cache_mu;
 std::unordered_map<std::string, CachedCollection> g_cache;
@@ -166,7 +166,7 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
   if (fd < 0) {
     const int e = errno;
     forget(key);
-    if (e == ENOENT) return std::make_shared<const json::array>();
+    if (e == ENOENT) return std::shared_ptr<const json::array>(std::make_shared<json::array>());
     return err("read " + path_text(path) + ": " + os_error_text(e));
   }
   struct stat st;
@@ -195,7 +195,7 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
   if (!unicode::is_valid_utf8(*text)) return err("read " + path_text(path) + ": stream did not contain valid UTF-8");
   auto docs = decode_collection_file(*text, additional_data(db_name, file_name));
   if (!docs) return err(docs.error());
-  auto shared = std::make_shared<const json::array>(std::move(*docs));
+  std::shared_ptr<const json::array> shared = std::make_shared<json::array>(std::move(*docs));
   if (db_key) remember(key, std::move(id), shared);
   return shared;
 }
@@ -204,6 +204,25 @@ Result<json::array> read_collection_file(const std::filesystem::path& db_dir, st
                                          std::string_view collection) {
   auto shared = read_collection_shared(db_dir, db_name, collection);
   if (!shared) return err(shared.error());
+  return own_copy(**shared);
+}
+
+Result<json::array> take_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
+                                         std::string_view collection) {
+  auto shared = read_collection_shared(db_dir, db_name, collection);
+  if (!shared) return err(shared.error());
+  {
+    // Nobody else holds the parsed documents: they leave the cache and are
+    // the caller's, without a copy.
+    std::lock_guard<std::mutex> guard(g_cache_mu);
+    const std::string key = (db_dir / collection_file_name(collection)).string();
+    auto it = g_cache.find(key);
+    if (it != g_cache.end() && it->second.docs == *shared && shared->use_count() == 2) {
+      g_cache.erase(it);
+      auto& docs = const_cast<json::array&>(**shared);
+      return std::move(docs);
+    }
+  }
   return own_copy(**shared);
 }
 
@@ -240,8 +259,8 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
   auto db_key = derive_db_key();
   if (known && db_key)
     remember(key, identity_of(st, text->substr(0, kHeadBytes), *db_key),
-             keep ? std::make_shared<const json::array>(std::move(*keep))
-                  : std::make_shared<const json::array>(own_copy(docs)));
+             keep ? std::make_shared<json::array>(std::move(*keep))
+                  : std::make_shared<json::array>(own_copy(docs)));
   return {};
 }
 
@@ -258,6 +277,10 @@ Status write_docs_handing_over(const AppState& app, std::string_view collection,
 
 Result<json::array> read_docs(const AppState& app, std::string_view collection) {
   return read_collection_file(db_dir(app), kDbName, collection);
+}
+
+Result<json::array> take_docs(const AppState& app, std::string_view collection) {
+  return take_collection_file(db_dir(app), kDbName, collection);
 }
 
 Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app, std::string_view collection) {

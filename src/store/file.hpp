@@ -46,6 +46,10 @@ std::size_t remove_stale_temp_files(const std::filesystem::path& dir);
 // The same, in the app's database folder under kDbName.
 Result<json::array> read_docs(const AppState& app, std::string_view collection);
 Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app, std::string_view collection);
+// read_docs for a caller about to change and write the documents back
+// (write_docs_handing_over): when no one else holds the cached documents
+// they are moved out of the cache rather than copied.
+Result<json::array> take_docs(const AppState& app, std::string_view collection);
 Status write_docs(const AppState& app, std::string_view collection, const json::array& docs);
 // The same for documents the caller has done with: once written they become
 // the cache's own (no copy is made) and `docs` is left empty.

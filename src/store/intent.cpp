@@ -45,7 +45,7 @@ Result<bool> apply_step(const AppState& app, const json::object& step, const std
   json::array* docs = held_docs(held, collection);
   json::array read;
   if (!docs) {
-    auto r = read_docs(app, collection);
+    auto r = take_docs(app, collection);
     if (!r) return err(r.error());
     read = std::move(*r);
     docs = &read;

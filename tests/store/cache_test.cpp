@@ -26,6 +26,21 @@ TEST(CollectionCache, AReadIsTheCallersOwnAndAnUnchangedFileIsNotParsedAgain) {
   EXPECT_EQ(text_of(*read_docs(root.app(), "notes")), R"([{"_id":"a","n":1}])") << "a change in hand is no change";
 }
 
+// A writer takes the cached documents over only when nobody else holds them.
+TEST(CollectionCache, ATakenCollectionIsNeverOneSomeoneStillLooksAt) {
+  TempRoot root;
+  ASSERT_TRUE(write_docs(root.app(), "notes", docs_of(R"([{"_id":"a","n":1}])")));
+  auto looking = read_docs_shared(root.app(), "notes");
+  json::array taken = *take_docs(root.app(), "notes");
+  taken[0].get_object()["n"] = 2;
+  EXPECT_EQ(text_of(**looking), R"([{"_id":"a","n":1}])");
+  looking->reset();
+  json::array alone = *take_docs(root.app(), "notes");
+  alone.push_back(json::object{{"_id", "b"}});
+  ASSERT_TRUE(write_docs_handing_over(root.app(), "notes", std::move(alone)));
+  EXPECT_EQ(text_of(*read_docs(root.app(), "notes")), R"([{"_id":"a","n":1},{"_id":"b"}])");
+}
+
 // Every one of these writes comes from another process; each is seen by the
 // next read, also when the size stays the same.
 TEST(CollectionCache, AnotherProcesssWriteIsSeenAtTheNextRead) {
