@@ -155,6 +155,22 @@ Status merge_accounts(const store::AppState& app, const OwnedOrgs& owned, const 
   return auth::save_offline_users(dir, *stored);
 }
 
+// Organisations of the archive that this device does not hold at all are
+// restored whole too: that changes no organisation kept here.
+Status add_new_orgs(const store::AppState& app, const std::vector<std::pair<std::string, json::array>>& collections,
+                    OwnedOrgs& owned) {
+  auto local = store::read_docs(app, "orgs");
+  if (!local) return err(local.error());
+  for (const auto& [collection, docs] : collections) {
+    if (collection != "orgs") continue;
+    for (const auto& d : docs) {
+      auto id = store::doc_id(d);
+      if (id && !store::find_doc_by_id(*local, *id)) owned.orgs.insert(*id);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Answer merge_backup(const store::AppState& app, const auth::SessionState& session, std::string_view body) {
@@ -186,6 +202,7 @@ Answer merge_backup(const store::AppState& app, const auth::SessionState& sessio
 
   auto owned = caller_orgs(app, session);
   if (!owned) return error_answer(500, owned.error());
+  if (auto s = add_new_orgs(app, collections, *owned); !s) return error_answer(500, s.error());
   Counts counts;
   for (const auto& [collection, docs] : collections)
     if (auto s = merge_collection(app, *owned, collection, docs, counts); !s) return error_answer(500, s.error());

@@ -13,7 +13,8 @@
 // its file name; a document whose `_id` (record-id rule) is already stored is
 // skipped, the others are added through the store (documents without an id
 // are compared by their JSON text). Only documents of the caller's own
-// organisations are merged: the rest of an archive is skipped. Accounts are
+// organisations, and of organisations this device does not hold at all, are
+// merged: the rest of an archive (other organisations kept here) is skipped. Accounts are
 // merged by `id`, only members of those organisations; an archived account
 // whose e-mail or user name another account already bears is skipped too. Every file is read before anything is written; an unreadable
 // one refuses the whole archive (status 400). Answer:

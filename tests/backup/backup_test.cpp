@@ -77,7 +77,14 @@ TEST(Backup, AnOwnersBackupStopsAtTheOwnOrganisations) {
   EXPECT_EQ(h.docs("user_requests").size(), 3u);
   EXPECT_EQ(text_at(h.docs("user_requests")[0], "note"), "kept");
 
-  // Another organisation's owner merges nothing of it.
+  // On another device, which holds no such organisation, it comes back whole.
+  IdentityHarness fresh;
+  fresh.sign_up_owner("c@x.io", "Gamma");
+  auto moved = merge_into(fresh, archive);
+  EXPECT_EQ(moved.json.rfind(R"({"totals":{"added":5,"skipped":0},"secrets":{"skipped":false,"applied":true}})", 0), 0u)
+      << moved.json;
+
+  // Another organisation's owner on the same device merges nothing of it.
   h.sign_in("b@x.io");
   h.put_docs("user_requests", json::array{});
   auto foreign = merge_into(h, archive);
@@ -100,14 +107,13 @@ TEST(Backup, AnUnreadableArchiveChangesNothing) {
   EXPECT_EQ(refused.status, 400);
   EXPECT_NE(refused.json.find("users.accounts.json"), std::string::npos) << refused.json;
   EXPECT_EQ(json::to_text(h.docs("orgs")), json::to_text(before));
-  // A plain array file, a session file and unknown names are handled without
-  // harm (the organisation record, not the owner's, is not merged).
+  // A plain array file, a session file and unknown names are handled without harm.
   auto plain = json::Writer().begin_object().key("files").begin_object()
                    .key("orgs.organizations.json").string(R"([{"_id":"new"}])")
                    .key("session.json").string("{}")
                    .key("../../etc/passwd").string("x")
                    .end_object().end_object().take();
-  EXPECT_EQ(merge_into(h, plain).json, R"({"totals":{"added":0,"skipped":1},"secrets":{"skipped":false,"applied":false}})");
+  EXPECT_EQ(merge_into(h, plain).json, R"({"totals":{"added":1,"skipped":0},"secrets":{"skipped":false,"applied":false}})");
 }
 
 }  // namespace
