@@ -15,6 +15,7 @@
 #include "pos/commands.hpp"
 #include "pos/sales_harness.hpp"
 #include "store/collections.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace vk::testing {
 namespace {
@@ -171,22 +172,6 @@ TEST_F(CompleteOrder, AFailedPaymentMirrorIsReportedAndTheSaleStands) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
   EXPECT_EQ(h.docs("journal_entries").size(), 1u);
 }
-
-// Files larger than the limit cannot be written; reading is unaffected.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
 
 // Another organisation's document too large to be written under the limit.
 json::object padding_doc() {

@@ -9,12 +9,14 @@
 #include "store/file.hpp"
 #include "store/intent.hpp"
 #include "store/root_lock.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/temp_root.hpp"
 
 namespace vk::store {
 namespace {
 
 namespace fs = std::filesystem;
+using vk::testing::FileSizeLimit;
 using vk::testing::TempRoot;
 
 json::array docs_of(std::string_view text) { return json::parse(text)->get_array(); }
@@ -82,22 +84,6 @@ TEST(Intent, CommitWritesEachCollectionAndLeavesNoRecord) {
   no_id.put("moves", json::parse(R"({"q":2})").value());
   EXPECT_FALSE(no_id.commit(root.app()));
 }
-
-// Files larger than the limit cannot be written.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
 
 // A child process records the intent and is killed (by SIGXFSZ, as a full
 // quota would stop it) in the middle of its first collection write; the next
