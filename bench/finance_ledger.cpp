@@ -6,10 +6,12 @@
 // summing alone beside the whole command path (read, decrypt, sort, sum).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <limits>
 #include <map>
 #include <string>
 
+#include "accounting/backfill.hpp"
 #include "accounting/chart.hpp"
 #include "accounting/journal.hpp"
 #include "accounting/posting.hpp"
@@ -123,6 +125,33 @@ void BM_TrialBalanceSumOnly(benchmark::State& state) {
   state.counters["entries"] = static_cast<double>(state.range(0));
 }
 
+// The backfill of an organisation with n completed sales and an empty
+// journal: every sale is posted, the journal read and written once. Printed
+// beside the floor of writing the resulting journal once.
+void BM_BackfillSales(benchmark::State& state) {
+  Fixture& f = fixture();
+  json::array orders;
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    orders.push_back(json::object{{"_id", store::new_object_id()}, {"orgId", f.org}, {"status", "completed"},
+                                  {"orderId", "ORD-" + std::to_string(i)}, {"total", 5.0 + static_cast<double>(i % 7)}});
+  (void)store::write_docs(f.root.app(), "pos_orders", orders);
+  double posted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)store::write_docs(f.root.app(), accounting::kJournalCollection, json::array());
+    state.ResumeTiming();
+    posted = static_cast<double>(accounting::backfill_org(f.root.app(), f.org));
+  }
+  auto journal = store::read_docs(f.root.app(), accounting::kJournalCollection);
+  const auto t0 = std::chrono::steady_clock::now();
+  (void)store::write_docs(f.root.app(), accounting::kJournalCollection, *journal);
+  const double floor_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  (void)store::write_docs(f.root.app(), "pos_orders", json::array());
+  state.counters["posted"] = posted;
+  state.counters["journal_write_ms"] = floor_ms;
+}
+
+BENCHMARK(BM_BackfillSales)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PostIntoJournal)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RepostExistingReference)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TrialBalanceCommandPath)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);

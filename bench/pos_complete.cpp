@@ -1,10 +1,14 @@
 // Creating and completing one point-of-sale order through the commands,
-// with 100, 10,000 and 100,000 earlier orders in the collection (and a
-// tenth as many items, two movements per earlier order). Prints each time
-// and how it grows from one size to the next: every command reads and
-// writes its collections whole, so the time should grow about linearly.
+// with 100, 1,000, 10,000 and 100,000 earlier orders in the collection, as a
+// real shop's books hold them: a tenth as many items, two movements, one
+// journal entry and one payment per earlier order. Prints each time beside
+// the floor of the same sale under this file format: serialising,
+// encrypting, writing and syncing once each the files the sale must rewrite
+// (orders twice: the creation and the completion; items, movements,
+// journal, payments once), and the ratio of the two.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,7 +18,11 @@
 #include "auth/session_state.hpp"
 #include "auth/signup.hpp"
 #include "bridge/registry.hpp"
+#include "store/collections.hpp"
+#include "store/crypto.hpp"
 #include "store/file.hpp"
+#include "store/fs.hpp"
+#include "store/paths.hpp"
 #include "store/time.hpp"
 #include "support/temp_root.hpp"
 
@@ -37,7 +45,7 @@ json::object sale_line(const std::string& item_id, std::int64_t i) {
 
 void fill(SizedRoot& s, std::int64_t orders) {
   const std::int64_t item_count = orders / 10 > 10 ? orders / 10 : 10;
-  json::array items, movements, history;
+  json::array items, movements, history, journal, payments;
   std::vector<std::string> ids;
   for (std::int64_t i = 0; i < item_count; ++i) {
     ids.push_back(store::new_object_id());
@@ -61,8 +69,23 @@ void fill(SizedRoot& s, std::int64_t orders) {
                                        {"previousQuantity", 5}, {"newQuantity", 4}, {"reason", "POS sale"},
                                        {"reference", "ORD-" + std::to_string(i)}, {"createdBy", "bench"},
                                        {"createdAt", at}});
+    journal.push_back(json::object{
+        {"_id", store::new_object_id()}, {"orgId", s.org}, {"date", at}, {"memo", "POS sale"}, {"sourceType", "pos"},
+        {"sourceId", id}, {"sourceRef", "pos:completed:" + id},
+        {"lines", json::array{json::object{{"accountCode", "1000"}, {"accountName", "Cash on hand"}, {"debit", 5.0},
+                                           {"credit", 0.0}},
+                              json::object{{"accountCode", "4100"}, {"accountName", "POS & cashier revenue"},
+                                           {"debit", 0.0}, {"credit", 5.0}}}},
+        {"status", "posted"}, {"postedAt", at}, {"createdAt", at}});
+    payments.push_back(json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"amount", 5.0},
+                                    {"method", "cash"}, {"status", "completed"}, {"sourceType", "pos"},
+                                    {"sourceRef", "pos:" + id}, {"sourceId", id},
+                                    {"transactionId", "ORD-" + std::to_string(i)}, {"notes", "POS sale"},
+                                    {"receivedBy", "Bench"}, {"createdAt", at}});
   }
   const store::AppState& app = *s.states.get<store::AppState>();
+  (void)store::write_docs(app, "journal_entries", journal);
+  (void)store::write_docs(app, "payments", payments);
   (void)store::write_docs(app, "inventory_items", items);
   (void)store::write_docs(app, "stock_movements", movements);
   (void)store::write_docs(app, "pos_orders", history);
@@ -123,7 +146,34 @@ void BM_CreateAndCompleteOrder(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_CreateAndCompleteOrder)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAndCompleteOrder)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The floor of one sale at this size: each file the sale rewrites is
+// serialised, encrypted, written to a new file, synced and renamed into
+// place (and the folder synced), once; the orders file twice.
+double floor_millis(std::int64_t orders) {
+  SizedRoot& s = root_of(orders);
+  const store::AppState& app = *s.states.get<store::AppState>();
+  const auto dir = store::db_dir(app);
+  double best = 0;
+  for (int round = 0; round < 3; ++round) {
+    double total = 0;
+    for (const char* c : {"pos_orders", "pos_orders", "inventory_items", "stock_movements", "journal_entries",
+                          "payments"}) {
+      auto docs = store::read_docs(app, c);
+      const std::string file = store::collection_file_name(c);
+      const auto t0 = std::chrono::steady_clock::now();
+      auto text = store::encrypt_collection(*docs, std::string(store::kDbName) + ":" + file);
+      const auto temp = dir / ("floor-" + file);
+      (void)store::write_file_synced(temp, *text);
+      ::rename(temp.c_str(), (dir / ("floor-done-" + file)).c_str());
+      store::sync_dir(dir);
+      total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    best = round == 0 ? total : std::min(best, total);
+  }
+  return best;
+}
 
 // Keeps the real time of every run to print the growth at the end.
 class GrowthReporter : public benchmark::ConsoleReporter {
@@ -146,16 +196,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   GrowthReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-16s %14s %14s %14s\n", "earlier orders", "create+complete", "x previous", "per order (us)");
+  std::printf("\n%-16s %16s %14s %14s %14s\n", "earlier orders", "create+complete", "floor", "sale/floor",
+              "x previous");
   double previous = 0;
-  std::int64_t previous_n = 0;
   for (const auto& [n, ms] : reporter.millis) {
+    const double floor = floor_millis(n);
     const double growth = previous > 0 ? ms / previous : 0;
-    std::printf("%-16lld %12.2f ms %13.2fx %14.3f\n", static_cast<long long>(n), ms, growth, ms * 1000.0 / n);
-    if (previous > 0)
-      std::printf("%16s growth %.1fx for %.0fx the orders\n", "", growth, static_cast<double>(n) / previous_n);
+    std::printf("%-16lld %13.2f ms %11.2f ms %13.2fx %13.2fx\n", static_cast<long long>(n), ms, floor,
+                floor > 0 ? ms / floor : 0.0, growth);
     previous = ms;
-    previous_n = n;
   }
   benchmark::Shutdown();
   return 0;

@@ -1,9 +1,13 @@
-// Reading and writing whole collections through the store, beside the bare
-// floor for the same bytes: AES-256-GCM alone plus the file read or the
-// durable file write (write, fsync, rename, fsync of the folder). Prints each store figure over
-// its floor, and a read under a passphrase key over a read under a raw key.
+// Reading and writing whole collections through the store, beside the
+// fastest honest form of the same work: for a read of a changed file, a
+// plain read of the file, AES-256-GCM and boost::json::parse; for a write,
+// boost::json::serialize, AES-256-GCM and the durable file write (write,
+// fsync, rename, fsync of the folder). A read of an unchanged file is
+// printed beside a stat of it. Prints each store figure over its floor, and
+// a read under a passphrase key over a read under a raw key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -15,6 +19,7 @@
 
 #include "store/crypto.hpp"
 #include "store/file.hpp"
+#include "store/fs.hpp"
 #include "store/time.hpp"
 #include "support/temp_root.hpp"
 
@@ -65,8 +70,20 @@ Fixture& fixture() {
 void set_key(const char* key) { ::setenv("LOCAL_DB_ENCRYPTION_KEY", key, 1); }
 
 std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string out;
+  int fd = ::open(path.c_str(), O_RDONLY);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return out;
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  return out;
 }
 
 // AES-256-GCM of the bytes in place of what the store does around it.
@@ -113,11 +130,11 @@ void BM_StoreWrite(benchmark::State& state) {
 
 void BM_FloorWrite(benchmark::State& state) {
   Fixture& f = fixture();
-  const std::string plain = json::to_text(f.of(state.range(0)));
+  const json::array& docs = f.of(state.range(0));
   const std::string path = (f.root.db() / "floor.json").string();
   const std::string temp = path + ".tmp";
   for (auto _ : state) {
-    std::string sealed = gcm(true, plain, raw_key_bytes());
+    std::string sealed = gcm(true, boost::json::serialize(docs), raw_key_bytes());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (::write(fd, sealed.data(), sealed.size()) != static_cast<ssize_t>(sealed.size())) state.SkipWithError("write");
     ::fsync(fd);
@@ -158,9 +175,52 @@ void BM_FloorRead(benchmark::State& state) {
   }
   for (auto _ : state) {
     std::string plain = gcm(false, read_file(path), raw_key_bytes());
-    benchmark::DoNotOptimize(plain);
+    boost::json::value docs = boost::json::parse(plain);
+    benchmark::DoNotOptimize(docs);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A read of a changed file: every round the file is rewritten (untimed).
+void BM_StoreReadChanged(benchmark::State& state) {
+  set_key(kRawKey);
+  Fixture& f = fixture();
+  const std::string name = f.collection(state.range(0)) + "_changed";
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Another process's write: the file is replaced behind the cache.
+    {
+      const std::string file = (f.root.db() / (name + ".collection.json")).string();
+      auto text = store::encrypt_collection(f.of(state.range(0)), "varkona:" + name + ".collection.json");
+      (void)store::write_file_synced(file + ".new", *text);
+      ::rename((file + ".new").c_str(), file.c_str());
+    }
+    state.ResumeTiming();
+    auto docs = store::read_docs_shared(f.root.app(), name);
+    if (!docs || (*docs)->size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(docs);
+  }
+}
+
+// A read of an unchanged file, and the stat that is its floor.
+void BM_StoreReadUnchanged(benchmark::State& state) {
+  set_key(kRawKey);
+  Fixture& f = fixture();
+  const std::string name = f.collection(state.range(0)) + "_same";
+  (void)store::write_docs(f.root.app(), name, f.of(state.range(0)));
+  for (auto _ : state) {
+    auto docs = store::read_docs_shared(f.root.app(), name);
+    benchmark::DoNotOptimize(docs);
+  }
+}
+
+void BM_FloorStat(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::string path = (f.root.db() / (f.collection(state.range(0)) + "_same.collection.json")).string();
+  for (auto _ : state) {
+    struct stat st;
+    benchmark::DoNotOptimize(::stat(path.c_str(), &st));
+  }
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -172,6 +232,9 @@ BENCHMARK(BM_StoreWrite)->Apply(sizes);
 BENCHMARK(BM_FloorWrite)->Apply(sizes);
 BENCHMARK(BM_StoreRead)->Apply(sizes);
 BENCHMARK(BM_FloorRead)->Apply(sizes);
+BENCHMARK(BM_StoreReadChanged)->Apply(sizes);
+BENCHMARK(BM_StoreReadUnchanged)->Apply(sizes);
+BENCHMARK(BM_FloorStat)->Apply(sizes);
 BENCHMARK(BM_KeyRead)->Args({1'000, 0})->Args({1'000, 1})->Args({10'000, 0})->Args({10'000, 1})->Unit(benchmark::kMillisecond);
 
 // Keeps the real time of every run to print the ratios at the end.
@@ -202,15 +265,17 @@ int main(int argc, char** argv) {
     auto it = reporter.seconds.find(name);
     return it == reporter.seconds.end() ? 0.0 : it->second;
   };
-  std::printf("\n%-10s %14s %14s %14s %14s\n", "documents", "write/floor", "read/floor", "write growth", "read growth");
+  std::printf("\n%-10s %14s %14s %14s %14s %14s %14s\n", "documents", "write/floor", "read/floor",
+              "changed/floor", "unchanged/stat", "write growth", "read growth");
   double prev_w = 0, prev_r = 0;
   for (int n : {100, 1'000, 10'000, 100'000}) {
     const std::string arg = "/" + std::to_string(n);
     double w = t("BM_StoreWrite" + arg), fw = t("BM_FloorWrite" + arg);
     double r = t("BM_StoreRead" + arg), fr = t("BM_FloorRead" + arg);
+    double rc = t("BM_StoreReadChanged" + arg), ru = t("BM_StoreReadUnchanged" + arg), fs = t("BM_FloorStat" + arg);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("%-10d %13.2fx %13.2fx %13.2fx %13.2fx\n", n, ratio(w, fw), ratio(r, fr), ratio(w, prev_w),
-                ratio(r, prev_r));
+    std::printf("%-10d %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx\n", n, ratio(w, fw), ratio(r, fr), ratio(rc, fr),
+                ratio(ru, fs), ratio(w, prev_w), ratio(r, prev_r));
     prev_w = w;
     prev_r = r;
   }

@@ -1,8 +1,10 @@
 #include "accounting/backfill.hpp"
 
 #include <functional>
+#include <iostream>
 
 #include "accounting/chart.hpp"
+#include "accounting/journal.hpp"
 #include "accounting/org.hpp"
 #include "accounting/record_postings.hpp"
 #include "store/docs.hpp"
@@ -56,6 +58,8 @@ const std::vector<Walk>& walks() {
 
 std::uint64_t backfill_org(const store::AppState& app, std::string_view org_id) {
   ensure_accounting_seeded(app, org_id);
+  // The journal is read once and written once for the whole run.
+  JournalBatch batch(app);
   std::uint64_t posted = 0;
   for (const auto& walk : walks()) {
     auto docs = store::list_org_docs(app, walk.collection, org_id);
@@ -66,6 +70,7 @@ std::uint64_t backfill_org(const store::AppState& app, std::string_view org_id) 
       ++posted;
     }
   }
+  if (auto written = batch.close(); !written) std::cerr << "[accounting] backfill not written: " << written.error() << std::endl;
   return posted;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <set>
 
+#include "accounting/journal.hpp"
 #include "accounting/org.hpp"
 #include "store/docs.hpp"
 #include "store/order.hpp"
@@ -99,13 +100,26 @@ Result<json::array> list_chart_of_accounts(const store::AppState& app, const aut
   return std::move(accounts).value();
 }
 
-bool auto_post_enabled(const store::AppState& app, std::string_view org_id) {
+namespace {
+
+bool read_auto_post(const store::AppState& app, std::string_view org_id) {
   ensure_accounting_seeded(app, org_id);
   auto settings = store::list_org_docs(app, kSettingsCollection, org_id);
   if (!settings || settings->empty()) return true;
   const json::value* flag = json::find(settings->front(), "autoPostFromOps");
   if (flag && flag->is_bool()) return flag->get_bool();
   return true;
+}
+
+}  // namespace
+
+bool auto_post_enabled(const store::AppState& app, std::string_view org_id) {
+  JournalBatch* batch = JournalBatch::open_for(app);
+  if (batch)
+    if (auto known = batch->auto_post(org_id)) return *known;
+  const bool on = read_auto_post(app, org_id);
+  if (batch) batch->remember_auto_post(org_id, on);
+  return on;
 }
 
 }  // namespace vk::accounting

@@ -24,17 +24,95 @@ Result<json::object> post_journal_entry(const store::AppState& app, std::string_
   return post_journal_entry_seeded(app, org_id, source, std::move(lines));
 }
 
+namespace {
+
+thread_local JournalBatch* t_batch = nullptr;
+
+std::string ref_key(std::string_view org_id, std::string_view ref) {
+  std::string key(org_id);
+  key.push_back('\n');
+  key += ref;
+  return key;
+}
+
+}  // namespace
+
+JournalBatch::JournalBatch(const store::AppState& app) : app_(app), outer_(t_batch) { t_batch = this; }
+
+JournalBatch::~JournalBatch() { t_batch = outer_; }
+
+JournalBatch* JournalBatch::open_for(const store::AppState& app) {
+  return t_batch && t_batch->app_.data_root == app.data_root ? t_batch : nullptr;
+}
+
+Status JournalBatch::close() {
+  if (t_batch == this) t_batch = outer_;
+  if (!dirty_) return {};
+  dirty_ = false;
+  return store::write_docs(app_, kJournalCollection, docs_);
+}
+
+std::optional<bool> JournalBatch::auto_post(std::string_view org_id) const {
+  auto it = auto_post_.find(std::string(org_id));
+  if (it == auto_post_.end()) return std::nullopt;
+  return it->second;
+}
+
+void JournalBatch::remember_auto_post(std::string_view org_id, bool on) { auto_post_[std::string(org_id)] = on; }
+
+Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySource& source, json::array lines) {
+  if (!loaded_) {
+    loaded_ = true;
+    auto all = store::read_docs(app_, kJournalCollection);
+    if (!all) load_error_ = all.error();
+    else docs_ = std::move(*all);
+    for (std::size_t i = 0; i < docs_.size(); ++i) {
+      const json::value& e = docs_[i];
+      const auto* ref = json::find_string(e, "sourceRef");
+      if (!e.is_object() || !ref) continue;
+      // Every organisation id a document answers to (orgId, else companyId).
+      for (const char* key : {"orgId", "companyId"}) {
+        const json::value* org = json::find(e, key);
+        auto text = org ? store::record_id_text(*org) : std::nullopt;
+        if (text && store::doc_in_org(e, *text)) by_ref_.try_emplace(ref_key(*text, *ref), i);
+      }
+    }
+  }
+  if (load_error_) return err(*load_error_);
+  if (auto it = by_ref_.find(ref_key(org_id, source.sourceRef)); it != by_ref_.end())
+    return docs_[it->second].get_object();
+  json::object entry = new_journal_entry(org_id, source, std::move(lines));
+  by_ref_.emplace(ref_key(org_id, source.sourceRef), docs_.size());
+  docs_.push_back(entry);
+  dirty_ = true;
+  return entry;
+}
+
 Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
                                                const EntrySource& source, json::array lines) {
+  if (JournalBatch* batch = JournalBatch::open_for(app)) return batch->post(org_id, source, std::move(lines));
   // One read serves both the reference check and the append: the journal is
   // the largest collection, and every sale posts into it.
   auto all = store::read_docs(app, kJournalCollection);
   if (!all) return std::move(all).take_error();
-  for (const auto& entry : *all)
-    if (entry.is_object() && store::member_text_equals(entry, "sourceRef", source.sourceRef) &&
-        store::doc_in_org(entry, org_id))
-      return entry.get_object();
+  if (const json::value* found = find_entry_by_source(*all, org_id, source.sourceRef)) return found->get_object();
+  json::object entry = new_journal_entry(org_id, source, std::move(lines));
+  all->push_back(entry);
+  auto written = store::write_docs(app, kJournalCollection, *all);
+  if (!written) return std::move(written).take_error();
+  return entry;
+}
 
+const json::value* find_entry_by_source(const json::array& journal, std::string_view org_id,
+                                        std::string_view source_ref) {
+  for (const auto& entry : journal)
+    if (entry.is_object() && store::member_text_equals(entry, "sourceRef", source_ref) &&
+        store::doc_in_org(entry, org_id))
+      return &entry;
+  return nullptr;
+}
+
+json::object new_journal_entry(std::string_view org_id, const EntrySource& source, json::array lines) {
   json::object entry;
   entry["_id"] = json::value(store::new_object_id());
   entry["orgId"] = json::value(org_id);
@@ -47,9 +125,6 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
   entry["status"] = "posted";
   entry["postedAt"] = json::value(store::now_iso());
   entry["createdAt"] = entry["postedAt"];
-  all->push_back(entry);
-  auto written = store::write_docs(app, kJournalCollection, *all);
-  if (!written) return std::move(written).take_error();
   return entry;
 }
 

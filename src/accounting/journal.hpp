@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
@@ -36,6 +37,42 @@ Result<json::object> post_journal_entry(const store::AppState& app, std::string_
 // The same without the seeding check, for callers that have just made it.
 Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
                                                const EntrySource& source, json::array lines);
+
+// One journal read and one write for many postings: while a batch is open
+// on this thread, postings into the same data root add to its documents
+// (checked against its index of references) and the automatic-posting
+// switch is read once per organisation; close() writes the journal once,
+// when anything was added. A batch left without close() writes nothing.
+class JournalBatch {
+ public:
+  explicit JournalBatch(const store::AppState& app);
+  ~JournalBatch();
+  JournalBatch(const JournalBatch&) = delete;
+  JournalBatch& operator=(const JournalBatch&) = delete;
+  Status close();
+
+  // The open batch of this thread for the data root, or none.
+  static JournalBatch* open_for(const store::AppState& app);
+  Result<json::object> post(std::string_view org_id, const EntrySource& source, json::array lines);
+  std::optional<bool> auto_post(std::string_view org_id) const;
+  void remember_auto_post(std::string_view org_id, bool on);
+
+ private:
+  const store::AppState& app_;
+  JournalBatch* outer_ = nullptr;
+  bool loaded_ = false;
+  bool dirty_ = false;
+  std::optional<std::string> load_error_;
+  json::array docs_;
+  std::unordered_map<std::string, std::size_t> by_ref_;  // "{org}\n{ref}" -> index
+  std::unordered_map<std::string, bool> auto_post_;
+};
+
+// The organisation's entry with the source reference among the documents.
+const json::value* find_entry_by_source(const json::array& journal, std::string_view org_id,
+                                        std::string_view source_ref);
+// A new posted entry with a new `_id`, not written.
+json::object new_journal_entry(std::string_view org_id, const EntrySource& source, json::array lines);
 
 // The organisation's posted entries, latest `postedAt` text first (absent
 // or non-text last, stable), at most `limit`. Does not seed.

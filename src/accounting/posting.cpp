@@ -45,13 +45,27 @@ std::string memo_with(std::string_view base, const std::optional<std::string>& d
   return joined(base, " \u2014 ") + *detail;
 }
 
+EntrySource pos_sale_source(std::string_view order_id) {
+  return {joined("pos:completed:", order_id), "pos", std::string(order_id), "POS sale"};
+}
+
 }  // namespace
 
 double pos_order_total(const json::object& order) { return decimal_as_f64(order.if_contains("total")); }
 
+Result<std::optional<json::object>> pos_sale_entry(const store::AppState& app, std::string_view org_id,
+                                                   std::string_view order_id, double total,
+                                                   const json::array& journal) {
+  if (!auto_post_enabled(app, org_id)) return std::optional<json::object>();
+  EntrySource source = pos_sale_source(order_id);
+  if (find_entry_by_source(journal, org_id, source.sourceRef)) return std::optional<json::object>();
+  json::array lines{journal_line(kCash.code, kCash.name, total, 0),
+                    journal_line(kPosRevenue.code, kPosRevenue.name, 0, total)};
+  return std::optional<json::object>(new_journal_entry(org_id, source, std::move(lines)));
+}
+
 Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total) {
-  return post_rule(app, org_id, {joined("pos:completed:", order_id), "pos", std::string(order_id), "POS sale"}, kCash,
-                   kPosRevenue, total);
+  return post_rule(app, org_id, pos_sale_source(order_id), kCash, kPosRevenue, total);
 }
 
 void post_payroll_accrual(const store::AppState& app, std::string_view org_id, std::string_view record_id,

@@ -17,6 +17,13 @@ namespace vk::accounting {
 // source "pos:completed:{orderId}", memo "POS sale".
 Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total);
 
+// The entry post_pos_sale would add to the journal documents given, not
+// written: none when automatic posting is off or the organisation's journal
+// has the sale's reference already.
+Result<std::optional<json::object>> pos_sale_entry(const store::AppState& app, std::string_view org_id,
+                                                   std::string_view order_id, double total,
+                                                   const json::array& journal);
+
 // The total a completed sale posts at: its `total` as a number or a decimal
 // text (the rule the payment mirror reads it by), else 0.
 double pos_order_total(const json::object& order);

@@ -23,8 +23,15 @@ Result<bool> update_accounting_settings(const store::AppState& app, const auth::
                                         const std::string& org_id, const json::value& patch) {
   auto org = accounting_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  ensure_accounting_seeded(app, org->org);
-  auto docs = store::list_org_docs(app, kSettingsCollection, org->org);
+  auto owner = auth::is_org_owner(org->ctx.account, app, org->org);
+  if (!owner) return std::move(owner).take_error();
+  if (!*owner) return err(kOwnerOnly);
+  return save_accounting_settings(app, org->org, patch);
+}
+
+Result<bool> save_accounting_settings(const store::AppState& app, std::string_view org_id, const json::value& patch) {
+  ensure_accounting_seeded(app, org_id);
+  auto docs = store::list_org_docs(app, kSettingsCollection, org_id);
   if (!docs) return std::move(docs).take_error();
   if (docs->empty()) return err("Document not found");
   auto id = store::doc_id(docs->front());
@@ -32,9 +39,9 @@ Result<bool> update_accounting_settings(const store::AppState& app, const auth::
 
   json::object changes;
   if (patch.is_object()) changes = without_owned_keys(patch.get_object(), PatchKind::Settings);
-  changes["orgId"] = json::value(org->org);
+  changes["orgId"] = json::value(org_id);
   changes["updatedAt"] = json::value(store::now_iso());
-  auto updated = store::update_org_doc(app, kSettingsCollection, org->org, *id, changes);
+  auto updated = store::update_org_doc(app, kSettingsCollection, org_id, *id, changes);
   if (!updated) return std::move(updated).take_error();
   return true;
 }

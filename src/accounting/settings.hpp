@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
@@ -17,8 +18,14 @@ namespace vk::accounting {
 Result<json::object> get_accounting_settings(const store::AppState& app, const auth::SessionState& session,
                                              const std::optional<std::string>& org_id);
 
-// Only the session's own organisation ("Forbidden" otherwise).
+inline constexpr const char* kOwnerOnly = "Only the organisation owner can perform this action";
+
+// Only the session's own organisation ("Forbidden" otherwise), and only its
+// owner (kOwnerOnly): the settings hold for the whole organisation.
 Result<bool> update_accounting_settings(const store::AppState& app, const auth::SessionState& session,
                                         const std::string& org_id, const json::value& patch);
+// The same merge for an organisation already checked, by the steps that
+// keep the settings in line with the books (a reconciliation).
+Result<bool> save_accounting_settings(const store::AppState& app, std::string_view org_id, const json::value& patch);
 
 }  // namespace vk::accounting

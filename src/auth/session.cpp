@@ -43,8 +43,10 @@ Result<StoredSession> parse_session(std::string_view text) {
 std::int64_t clock_millis() { return std::max<std::int64_t>(0, store::now_millis()); }
 
 bool session_valid(const StoredSession& s, std::int64_t now_ms) {
-  // Wrapping subtraction, as the signed difference of two 64-bit values.
-  auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(now_ms) - static_cast<std::uint64_t>(s.timestamp));
+  // An age that does not fit in 64 bits (a timestamp far in the past or
+  // future, as a hand-edited file may hold) counts as expired.
+  std::int64_t diff = 0;
+  if (__builtin_sub_overflow(now_ms, s.timestamp, &diff)) return false;
   return diff <= kSessionMillis;
 }
 

@@ -1,4 +1,5 @@
 #include "backup/backup.hpp"
+#include "backup/owned_orgs.hpp"
 
 #include <filesystem>
 #include <map>
@@ -36,6 +37,13 @@ std::optional<Answer> refuse_unless_owner(const store::AppState& app, const auth
   return std::nullopt;
 }
 
+// The signed-in owner's organisations (after refuse_unless_owner).
+Result<OwnedOrgs> caller_orgs(const store::AppState& app, const auth::SessionState& session) {
+  auto owner = auth::require_org_owner(app, session);
+  if (!owner) return std::move(owner).take_error();
+  return owned_orgs(app, *owner);
+}
+
 // The collection stored under a file name of the database folder, if any.
 std::optional<std::string> collection_of(std::string_view file_name) {
   for (auto c : store::KNOWN_COLLECTIONS)
@@ -58,6 +66,8 @@ Result<std::string> read_stored(const fs::path& file) {
 
 Answer export_backup(const store::AppState& app, const auth::SessionState& session) {
   if (auto refused = refuse_unless_owner(app, session)) return *refused;
+  auto owned = caller_orgs(app, session);
+  if (!owned) return error_answer(500, owned.error());
   std::map<std::string, std::string> files;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(store::db_dir(app), ec)) {
@@ -65,14 +75,20 @@ Answer export_backup(const store::AppState& app, const auth::SessionState& sessi
     if (!entry.is_regular_file() || !collection_of(name)) continue;  // temporary files and strays stay out
     auto text = read_stored(entry.path());
     if (!text) return error_answer(500, text.error());
-    if (unicode::is_valid_utf8(*text)) files[name] = std::move(*text);
+    if (!unicode::is_valid_utf8(*text)) continue;
+    auto own = own_collection_text(*owned, *collection_of(name), name, std::move(*text));
+    if (!own) return error_answer(500, "Backup of " + name + ": " + own.error());
+    files[name] = std::move(*own);
   }
   if (ec) return error_answer(500, store::os_error_text(ec.value()));
   fs::path accounts = auth::accounts_file(store::secrets_dir(app));
   if (fs::exists(accounts)) {
-    auto text = store::read_whole_file(accounts);
-    if (!text) return error_answer(500, text.error());
-    if (unicode::is_valid_utf8(*text)) files[kAccountsFile] = std::move(*text);
+    auto list = auth::load_offline_users(store::secrets_dir(app));
+    if (!list) return error_answer(500, list.error());
+    auth::Accounts members;
+    for (auto& a : *list)
+      if (owned->has_account(a)) members.push_back(std::move(a));
+    files[kAccountsFile] = auth::accounts_text(members);
   }
   json::Writer w;
   w.begin_object().key("files").begin_object();
@@ -94,15 +110,16 @@ std::string identity(const json::value& doc) {
   return "json:" + json::to_text(doc);
 }
 
-Status merge_collection(const store::AppState& app, const std::string& collection, const json::array& archived,
-                        Counts& counts) {
+Status merge_collection(const store::AppState& app, const OwnedOrgs& owned, const std::string& collection,
+                        const json::array& archived, Counts& counts) {
   auto stored = store::read_docs(app, collection);
   if (!stored) return std::move(stored).take_error();
   std::set<std::string> known;
   for (const auto& d : *stored) known.insert(identity(d));
   std::size_t before = stored->size();
+  const auto belongs = owned.scope(collection);
   for (const auto& d : archived) {
-    if (known.insert(identity(d)).second) {
+    if (belongs(d) && known.insert(identity(d)).second) {
       stored->push_back(d);
       ++counts.added;
     } else {
@@ -118,13 +135,14 @@ struct Secrets {
   bool applied = false;
 };
 
-Status merge_accounts(const store::AppState& app, const auth::Accounts& archived, Secrets& secrets) {
+Status merge_accounts(const store::AppState& app, const OwnedOrgs& owned, const auth::Accounts& archived,
+                      Secrets& secrets) {
   auto dir = store::secrets_dir(app);
   auto stored = auth::load_offline_users(dir);
   if (!stored) return std::move(stored).take_error();
   bool changed = false;
   for (const auto& a : archived) {
-    bool taken = auth::find_account_by_id(*stored, a.id) || auth::find_offline_user(*stored, a.email) ||
+    bool taken = !owned.has_account(a) || auth::find_account_by_id(*stored, a.id) || auth::find_offline_user(*stored, a.email) ||
                  (a.username && auth::find_offline_user(*stored, *a.username));
     if (taken) {
       secrets.skipped = true;
@@ -135,6 +153,22 @@ Status merge_accounts(const store::AppState& app, const auth::Accounts& archived
   }
   if (!changed) return {};
   return auth::save_offline_users(dir, *stored);
+}
+
+// Organisations of the archive that this device does not hold at all are
+// restored whole too: that changes no organisation kept here.
+Status add_new_orgs(const store::AppState& app, const std::vector<std::pair<std::string, json::array>>& collections,
+                    OwnedOrgs& owned) {
+  auto local = store::read_docs(app, "orgs");
+  if (!local) return err(local.error());
+  for (const auto& [collection, docs] : collections) {
+    if (collection != "orgs") continue;
+    for (const auto& d : docs) {
+      auto id = store::doc_id(d);
+      if (id && !store::find_doc_by_id(*local, *id)) owned.orgs.insert(*id);
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -166,12 +200,15 @@ Answer merge_backup(const store::AppState& app, const auth::SessionState& sessio
     collections.emplace_back(*collection, std::move(*docs));
   }
 
+  auto owned = caller_orgs(app, session);
+  if (!owned) return error_answer(500, owned.error());
+  if (auto s = add_new_orgs(app, collections, *owned); !s) return error_answer(500, s.error());
   Counts counts;
   for (const auto& [collection, docs] : collections)
-    if (auto s = merge_collection(app, collection, docs, counts); !s) return error_answer(500, s.error());
+    if (auto s = merge_collection(app, *owned, collection, docs, counts); !s) return error_answer(500, s.error());
   Secrets secrets;
   if (accounts)
-    if (auto s = merge_accounts(app, *accounts, secrets); !s) return error_answer(500, s.error());
+    if (auto s = merge_accounts(app, *owned, *accounts, secrets); !s) return error_answer(500, s.error());
 
   json::Writer w;
   w.begin_object();

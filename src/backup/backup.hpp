@@ -2,16 +2,21 @@
 // organisation owner only (anyone else: status 403 and {"error": text}).
 //
 // Export: {"files": {FILE_NAME: STORED_TEXT}}: every collection file of the
-// database folder exactly as stored (still encrypted) and the accounts file
-// "offline-users.json". The session file is never part of it.
+// database folder in its stored format (still encrypted), holding only the
+// documents of the organisations the caller owns (owned_orgs.hpp; a
+// device-wide collection whole), and the accounts file "offline-users.json"
+// with only the accounts of their members. The session file is never part
+// of it.
 //
 // Merge: the files of such an export are merged back without overwriting
 // anything. A collection file is decrypted with the additional data bound to
 // its file name; a document whose `_id` (record-id rule) is already stored is
 // skipped, the others are added through the store (documents without an id
-// are compared by their JSON text). Accounts are merged by `id`; an archived
-// account whose e-mail or user name another account already bears is
-// skipped too. Every file is read before anything is written; an unreadable
+// are compared by their JSON text). Only documents of the caller's own
+// organisations, and of organisations this device does not hold at all, are
+// merged: the rest of an archive (other organisations kept here) is skipped. Accounts are
+// merged by `id`, only members of those organisations; an archived account
+// whose e-mail or user name another account already bears is skipped too. Every file is read before anything is written; an unreadable
 // one refuses the whole archive (status 400). Answer:
 //   {"totals": {"added", "skipped"}, "secrets": {"skipped", "applied"}}
 #pragma once

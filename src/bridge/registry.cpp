@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 #include "bridge/call.hpp"
+#include "store/intent.hpp"
+#include "store/paths.hpp"
+#include "store/root_lock.hpp"
 
 namespace vk::bridge {
 
@@ -35,6 +38,17 @@ Registry& registry() {
 std::optional<Answer> dispatch_command(const Registry& registry, const States& states, const Invoke& call) {
   const Handler* handler = registry.find(call.command);
   if (!handler) return std::nullopt;
+  // One writer at a time on the data root, across processes: the lock is
+  // held for the command's whole run, and a write another process left
+  // half-done is finished before this command reads anything.
+  std::optional<store::RootLock> root_lock;
+  if (const auto* app = states.get<store::AppState>()) {
+    auto locked = store::lock_data_root(app->data_root);
+    if (!locked) return Answer::reject(locked.error());
+    root_lock.emplace(std::move(*locked));
+    if (auto finished = store::finish_intents(*app); !finished)
+      return Answer::reject("An unfinished write could not be completed: " + finished.error());
+  }
   Call c(call, states);
   try {
     (*handler)(c);

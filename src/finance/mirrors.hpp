@@ -17,6 +17,12 @@ namespace vk::finance {
 // ("pos:{_id}"); nothing for other statuses, no id, or a total of 0 or less.
 Status sync_pos_order_payment(const store::AppState& app, std::string_view org_id, const json::object& order);
 
+// The payment sync_pos_order_payment would add (with its new `_id`,
+// `orgId` and `createdAt`), judged against the payments documents given; not
+// written. None when it would add nothing.
+Result<std::optional<json::object>> pos_order_payment(std::string_view org_id, const json::object& order,
+                                                      const json::array& payments);
+
 // Mirrors a payroll record into the organisation's expenses once
 // ("payroll:{_id}"); "Payroll record id missing" without an id.
 Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record);

@@ -1,11 +1,16 @@
 // The expense mirror of payroll records and its catch-up over an organisation.
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "accounting/values.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/object_id.hpp"
 #include "store/time.hpp"
 
 namespace vk::finance {
@@ -34,17 +39,15 @@ std::optional<std::int64_t> payroll_expense_time(const json::value& expense) {
 
 }  // namespace
 
-Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record) {
+namespace {
+
+// The expense mirroring a payroll record with this id, not stored; none for
+// a gross of 0 or less.
+std::optional<json::object> payroll_expense(const json::object& record, const std::string& id) {
   const json::value doc(record);
-  auto id = store::doc_id(doc);
-  if (!id) return err("Payroll record id missing");
-  std::string source_ref = "payroll:" + *id;
-  auto expenses = store::list_org_docs(app, kExpenses, org_id);
-  if (!expenses) return std::move(expenses).take_error();
-  for (const auto& e : *expenses)
-    if (store::member_text_equals(e, "sourceRef", source_ref)) return {};
+  const std::string source_ref = "payroll:" + id;
   auto gross = accounting::number_or_decimal_text(json::find(doc, "gross"));
-  if (!gross || !(*gross > 0)) return {};
+  if (!gross || !(*gross > 0)) return std::nullopt;
 
   std::string name = text_member(doc, "employeeName").value_or(text_member(doc, "employeeId").value_or("Employee"));
   std::string period = text_member(doc, "payPeriod").value_or("Pay period");
@@ -60,7 +63,7 @@ Status sync_payroll_record_expense(const store::AppState& app, std::string_view 
   expense["status"] = "approved";
   expense["sourceType"] = "payroll";
   expense["sourceRef"] = json::value(source_ref);
-  expense["sourceId"] = json::value(*id);
+  expense["sourceId"] = json::value(id);
   expense["description"] = json::value("Salary \u2014 " + name + " \u2014 " + period);
   expense["notes"] = json::value("Zimbabwe payroll \u00b7 Gross " + two_decimals(*gross) + " \u00b7 Net " +
                                  two_decimals(net) + " \u00b7 PAYE " + two_decimals(paye) + " \u00b7 NSSA " +
@@ -68,7 +71,23 @@ Status sync_payroll_record_expense(const store::AppState& app, std::string_view 
   expense["currency"] = "USD";
   expense["date"] = json::value(now);
   expense["createdAt"] = json::value(now);
-  auto stored = store::insert_doc(app, kExpenses, org_id, std::move(expense));
+  return expense;
+}
+
+}  // namespace
+
+Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record) {
+  auto id = store::doc_id(json::value(record));
+  if (!id) return err("Payroll record id missing");
+  const std::string source_ref = "payroll:" + *id;
+  auto expenses = store::read_docs_shared(app, kExpenses);
+  if (!expenses) return std::move(expenses).take_error();
+  for (const auto& e : **expenses)
+    if (store::doc_in_org(e, org_id) && store::member_text_equals(e, "sourceRef", source_ref)) return {};
+  auto expense = payroll_expense(record, *id);
+  if (!expense) return {};
+  expenses->reset();
+  auto stored = store::insert_doc(app, kExpenses, org_id, std::move(*expense));
   if (!stored) return std::move(stored).take_error();
   return {};
 }
@@ -76,24 +95,48 @@ Status sync_payroll_record_expense(const store::AppState& app, std::string_view 
 Status sync_all_payroll_expenses(const store::AppState& app, std::string_view org_id) {
   auto records = store::list_org_docs(app, kPayrollRecords, org_id);
   if (!records) return std::move(records).take_error();
-  for (const auto& record : *records) {
-    Status mirrored = record.is_object() ? sync_payroll_record_expense(app, org_id, record.get_object())
-                                         : Status(err("Payroll record id missing"));
-    report_sync_failure("[finance] payroll expense sync failed: ", mirrored);
-  }
-  auto expenses = store::list_org_docs(app, kExpenses, org_id);
+  // The expenses are read once and written once for the whole run.
+  auto expenses = store::take_docs(app, kExpenses);
   if (!expenses) return std::move(expenses).take_error();
+  std::unordered_set<std::string> mirrored;
+  for (const auto& e : *expenses)
+    if (store::doc_in_org(e, org_id))
+      if (const auto* ref = json::find_string(e, "sourceRef")) mirrored.emplace(*ref);
+  bool changed = false;
+  for (const auto& record : *records) {
+    auto id = record.is_object() ? store::doc_id(record) : std::nullopt;
+    if (!id) {
+      report_sync_failure("[finance] payroll expense sync failed: ", Status(err("Payroll record id missing")));
+      continue;
+    }
+    if (!mirrored.insert("payroll:" + *id).second) continue;
+    auto expense = payroll_expense(record.get_object(), *id);
+    if (!expense) continue;
+    auto new_id = store::try_new_object_id();
+    if (!new_id) {
+      report_sync_failure("[finance] payroll expense sync failed: ", Status(err(new_id.error())));
+      continue;
+    }
+    (*expense)["_id"] = *new_id;
+    (*expense)["orgId"] = org_id;
+    expenses->push_back(std::move(*expense));
+    changed = true;
+  }
+  // Payroll expenses without a date from 2000 on are dated now.
   std::string now = store::now_iso();
-  for (const auto& expense : *expenses) {
-    if (!store::member_text_equals(expense, "sourceType", "payroll")) continue;
+  for (auto& expense : *expenses) {
+    if (!store::doc_in_org(expense, org_id) || !store::member_text_equals(expense, "sourceType", "payroll")) continue;
     auto t = payroll_expense_time(expense);
     if (t && *t >= kYear2000Millis) continue;
-    auto id = store::doc_id(expense);
-    if (!id) continue;
-    json::object patch{{"date", now}, {"createdAt", now}, {"updatedAt", now}};
-    (void)store::update_org_doc(app, kExpenses, org_id, *id, patch);
+    if (!store::doc_id(expense) || !expense.is_object()) continue;
+    auto& o = expense.get_object();
+    o["date"] = now;
+    o["createdAt"] = now;
+    o["updatedAt"] = now;
+    changed = true;
   }
-  return {};
+  if (!changed) return {};
+  return store::write_docs_handing_over(app, kExpenses, std::move(*expenses));
 }
 
 }  // namespace vk::finance

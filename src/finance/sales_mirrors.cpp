@@ -7,6 +7,8 @@
 #include "finance/mirrors.hpp"
 #include "store/docs.hpp"
 #include "store/filters.hpp"
+#include "store/object_id.hpp"
+#include "store/time.hpp"
 
 namespace vk::finance {
 
@@ -36,6 +38,8 @@ std::string cashier_method(const std::optional<std::string>& method) {
 Result<bool> already_mirrored(const store::AppState& app, std::string_view org_id, const std::string& source_ref) {
   return payment_with_source_ref_exists(app, org_id, source_ref);
 }
+
+std::optional<json::object> pos_payment_fields(const json::object& order);
 
 Status insert_payment(const store::AppState& app, std::string_view org_id, json::object payment) {
   auto stored = store::insert_doc(app, kPayments, org_id, std::move(payment));
@@ -71,12 +75,44 @@ Status sync_pos_order_payment(const store::AppState& app, std::string_view org_i
   if (!store::member_text_equals(doc, "status", "completed")) return {};
   auto id = store::doc_id(doc);
   if (!id) return err("POS order id missing");
-  std::string source_ref = "pos:" + *id;
-  auto exists = already_mirrored(app, org_id, source_ref);
+  auto exists = already_mirrored(app, org_id, "pos:" + *id);
   if (!exists) return std::move(exists).take_error();
   if (*exists) return {};
+  auto payment = pos_payment_fields(order);
+  if (!payment) return {};
+  return insert_payment(app, org_id, std::move(*payment));
+}
+
+Result<std::optional<json::object>> pos_order_payment(std::string_view org_id, const json::object& order,
+                                                      const json::array& payments) {
+  const json::value doc(order);
+  if (!store::member_text_equals(doc, "status", "completed")) return std::optional<json::object>();
+  auto id = store::doc_id(doc);
+  if (!id) return err("POS order id missing");
+  const std::string source_ref = "pos:" + *id;
+  for (const auto& p : payments)
+    if (store::doc_in_org(p, org_id) && store::member_text_equals(p, "sourceRef", source_ref))
+      return std::optional<json::object>();
+  auto payment = pos_payment_fields(order);
+  if (!payment) return std::optional<json::object>();
+  auto new_id = store::try_new_object_id();
+  if (!new_id) return err(new_id.error());
+  (*payment)["_id"] = *new_id;
+  (*payment)["orgId"] = org_id;
+  if (!payment->contains("createdAt")) (*payment)["createdAt"] = store::now_iso();
+  return payment;
+}
+
+namespace {
+
+// The payment of a completed order with an id; none for a total of 0 or less.
+std::optional<json::object> pos_payment_fields(const json::object& order) {
+  const json::value doc(order);
+  auto id = store::doc_id(doc);
+  if (!id) return std::nullopt;
+  const std::string source_ref = "pos:" + *id;
   double amount = accounting::decimal_as_f64(json::find(doc, "total"));
-  if (!(amount > 0)) return {};
+  if (!(amount > 0)) return std::nullopt;
 
   json::object payment;
   payment["amount"] = amount;
@@ -93,8 +129,10 @@ Status sync_pos_order_payment(const store::AppState& app, std::string_view org_i
   else
     put_text(payment, "receivedBy", text_member(doc, "createdByName"));
   if (!copy_member(order, "completedAt", payment, "createdAt")) copy_member(order, "createdAt", payment, "createdAt");
-  return insert_payment(app, org_id, std::move(payment));
+  return payment;
 }
+
+}  // namespace
 
 Status sync_cashier_transaction_payment(const store::AppState& app, std::string_view org_id,
                                         const json::object& transaction) {

@@ -1,6 +1,8 @@
 #include "finance/settings.hpp"
 
 #include "accounting/owned_keys.hpp"
+#include "accounting/settings.hpp"
+#include "auth/guards.hpp"
 #include "finance/collections.hpp"
 #include "finance/org.hpp"
 #include "store/docs.hpp"
@@ -55,6 +57,9 @@ Result<bool> update_finance_settings(const store::AppState& app, const auth::Ses
                                      const std::optional<std::string>& org_id, const json::value& settings) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
+  auto owner = auth::is_org_owner(org->ctx.account, app, org->org);
+  if (!owner) return std::move(owner).take_error();
+  if (!*owner) return err(accounting::kOwnerOnly);
   if (!settings.is_object()) return err("Invalid finance settings");
   json::object patch = accounting::without_owned_keys(settings.get_object(), accounting::PatchKind::Settings);
 

@@ -7,6 +7,7 @@
 #include "inventory/quantity.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
@@ -71,7 +72,8 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   const std::int64_t previous = whole_quantity(json::find(*item, "quantity"));
   auto next = next_quantity(type, previous, amount);
   if (!next) return err("Invalid movement type");
-  if (item->is_object()) item->get_object()["quantity"] = *next;
+  json::value updated = *item;
+  if (updated.is_object()) updated.get_object()["quantity"] = *next;
 
   json::object movement;
   movement["_id"] = store::new_object_id();
@@ -89,8 +91,11 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   movement["createdBy"] = ctx->account.id;
   movement["createdAt"] = now_iso_millis();
 
-  if (auto w = store::write_docs(app, kItems, *items); !w) return std::move(w).take_error();
-  return append_doc(app, kMovements, std::move(movement));
+  store::Intent intent;
+  intent.put(kItems, std::move(updated));
+  intent.put(kMovements, movement);
+  if (auto w = intent.commit(app, {{kItems, &*items}}); !w) return std::move(w).take_error();
+  return json::value(std::move(movement));
 }
 
 Result<json::value> list_stock_movements(const store::AppState& app, const auth::SessionState& session,

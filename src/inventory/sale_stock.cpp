@@ -11,6 +11,7 @@
 #include "inventory/quantity.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/filters.hpp"
 #include "store/time.hpp"
 
 namespace vk::inventory {
@@ -74,9 +75,9 @@ std::string missing_item_text(const SaleLine& line) {
   return "Inventory item not found for POS sale: " + what;
 }
 
-json::object sale_movement(const json::value& item, const SaleLine& line, std::int64_t previous,
-                           std::int64_t next, std::string_view org_id, std::string_view user_id,
-                           std::string_view reference, const std::string& at) {
+json::object sale_movement(const json::value& item, const SaleLine& line, std::int64_t previous, std::int64_t next,
+                           std::string_view org_id, std::string_view user_id, std::string_view reference,
+                           const std::string& at) {
   json::object m;
   m["_id"] = store::new_object_id();
   m["orgId"] = org_id;
@@ -117,6 +118,37 @@ json::array& put_items_back(SaleStockSnapshot& snapshot) {
 
 }  // namespace
 
+bool sale_already_taken(const json::array& movements, std::string_view org_id, std::string_view order_reference) {
+  for (const auto& m : movements)
+    if (store::member_text_equals(m, "reference", order_reference) && store::doc_in_org(m, org_id)) return true;
+  return false;
+}
+
+Result<SaleStockPlan> plan_pos_sale_stock(json::array& items, std::string_view org_id, std::string_view user_id,
+                                          std::string_view order_reference, const json::array& lines) {
+  SaleStockPlan plan;
+  const std::string at = now_iso_millis();
+  for (const json::value& raw : lines) {
+    auto line = read_line(raw);
+    if (!line) continue;
+    json::value* item = find_sale_item(items, *line, org_id);
+    if (!item) return err(missing_item_text(*line));
+    const std::int64_t previous = lenient_quantity(json::find(*item, "quantity")).value_or(0);
+    const std::int64_t left = saturating_sub(previous, line->sold);
+    const std::int64_t next = left > 0 ? left : 0;
+    if (item->is_object()) {
+      const auto index = static_cast<std::size_t>(item - items.data());
+      bool seen = false;
+      for (const auto& kept : plan.items_before) seen = seen || kept.first == index;
+      if (!seen) plan.items_before.emplace_back(index, *item);
+      item->get_object()["quantity"] = next;
+      item->get_object()["updatedAt"] = at;
+    }
+    plan.movements.push_back(sale_movement(*item, *line, previous, next, org_id, user_id, order_reference, at));
+  }
+  return plan;
+}
+
 Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, std::string_view org_id,
                                                   std::string_view user_id, std::string_view order_reference,
                                                   const json::array& lines) {
@@ -124,28 +156,12 @@ Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, st
   if (!items) return std::move(items).take_error();
   auto movements = store::read_docs(app, kMovements);
   if (!movements) return std::move(movements).take_error();
+  auto plan = plan_pos_sale_stock(*items, org_id, user_id, order_reference, lines);
+  if (!plan) return std::move(plan).take_error();
   SaleStockSnapshot snapshot;
   snapshot.movements_before = movements->size();
-  const std::string at = now_iso_millis();
-
-  for (const json::value& raw : lines) {
-    auto line = read_line(raw);
-    if (!line) continue;
-    json::value* item = find_sale_item(*items, *line, org_id);
-    if (!item) return err(missing_item_text(*line));
-    const std::int64_t previous = lenient_quantity(json::find(*item, "quantity")).value_or(0);
-    const std::int64_t left = saturating_sub(previous, line->sold);
-    const std::int64_t next = left > 0 ? left : 0;
-    if (item->is_object()) {
-      const auto index = static_cast<std::size_t>(item - items->data());
-      bool seen = false;
-      for (const auto& kept : snapshot.items_before) seen = seen || kept.first == index;
-      if (!seen) snapshot.items_before.emplace_back(index, *item);
-      item->get_object()["quantity"] = next;
-      item->get_object()["updatedAt"] = at;
-    }
-    movements->push_back(sale_movement(*item, *line, previous, next, org_id, user_id, order_reference, at));
-  }
+  snapshot.items_before = std::move(plan->items_before);
+  for (auto& m : plan->movements) movements->push_back(std::move(m));
 
   if (auto w = store::write_docs(app, kItems, *items); !w) return std::move(w).take_error();
   snapshot.items = std::move(*items);

@@ -28,6 +28,20 @@ struct SaleStockSnapshot {
   std::size_t movements_before = 0;
 };
 
+// What a sale takes out of stock, decided without writing: the items it
+// changes are changed in place in `items` (`items_before` holds their index
+// and the document as read), and `movements` holds its new OUT movements.
+struct SaleStockPlan {
+  std::vector<std::pair<std::size_t, json::value>> items_before;
+  json::array movements;
+};
+Result<SaleStockPlan> plan_pos_sale_stock(json::array& items, std::string_view org_id, std::string_view user_id,
+                                          std::string_view order_reference, const json::array& lines);
+
+// Whether the organisation has movements with the order's reference: that
+// sale was taken out of stock before and must not be again.
+bool sale_already_taken(const json::array& movements, std::string_view org_id, std::string_view order_reference);
+
 // "Inventory item not found for POS sale: {name | id | unknown item}";
 // the store's read and write errors.
 Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, std::string_view org_id,

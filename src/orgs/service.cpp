@@ -87,6 +87,16 @@ Result<ApiResponse> sync_local_org(const store::AppState& app, const auth::Sessi
     if (!asked.empty() && asked != *company) return ApiResponse::fail("Organization not found");
   }
 
+  // The organisation's record is the owner's to create or change; a member's
+  // call (the pages sync at start) reads it as it stands.
+  auto owner = auth::is_org_owner(*account, app, *company);
+  if (!owner) return std::move(owner).take_error();
+  if (!*owner) {
+    auto stored = get_org(app, *company);
+    if (!stored) return ApiResponse::fail("Organization not found");
+    return ApiResponse::ok(*stored);
+  }
+
   EnsureOrg request{*company, std::nullopt, account->email, true};
   if (input && input->companyName) request.name = input->companyName;
   else if (const auto* n = json::find_string(account->metadata, "companyName")) request.name = std::string(*n);

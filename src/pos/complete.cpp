@@ -2,15 +2,20 @@
 
 #include <iostream>
 
+#include "accounting/journal.hpp"
 #include "accounting/posting.hpp"
 #include "auth/account.hpp"
 #include "auth/guards.hpp"
+#include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
 #include "inventory/clock.hpp"
+#include "inventory/items.hpp"
+#include "inventory/movements.hpp"
 #include "inventory/sale_stock.hpp"
 #include "pos/orders.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 
 namespace vk::pos {
 
@@ -31,13 +36,6 @@ Result<Readiness> readiness(const json::object& order) {
   return err("Order is not pending");
 }
 
-// The order's total as the ledger takes it: a JSON number, anything else 0.
-double order_total(const json::object& order) {
-  const json::value* total = order.if_contains("total");
-  if (!total || !total->is_number()) return 0;
-  return total->to_number<double>();
-}
-
 }  // namespace
 
 Result<json::value> complete_pos_order(const store::AppState& app, const auth::SessionState& session,
@@ -46,45 +44,78 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   const std::string& org = ctx->companyId;
-  auto orders = store::read_docs(app, kOrders);
+  // Collections only looked at are shared with the store's cache; the
+  // commit reads again (an identity check) the ones it changes.
+  auto orders = store::read_docs_shared(app, kOrders);
   if (!orders) return std::move(orders).take_error();
-  auto index = store::find_doc_index_by_id(*orders, order_id);
-  if (!index || !(*orders)[*index].is_object() || !store::doc_in_org((*orders)[*index], org))
+  const json::array& all_orders = **orders;
+  auto index = store::find_doc_index_by_id(all_orders, order_id);
+  if (!index || !all_orders[*index].is_object() || !store::doc_in_org(all_orders[*index], org))
     return err("Order not found");
-  json::object& order = (*orders)[*index].get_object();
+  const json::object& order = all_orders[*index].get_object();
   auto ready = readiness(order);
   if (!ready) return std::move(ready).take_error();
-  if (*ready == Readiness::AlreadyCompleted) return json::value(order);
+  // Copies out of the shared documents take storage of their own.
+  if (*ready == Readiness::AlreadyCompleted) return json::value(json::object(order, boost::json::storage_ptr()));
 
-  std::optional<inventory::SaleStockSnapshot> stock;
+  // Every collection the sale changes is read once, the changes are decided
+  // before the first write, and then written together through one intent:
+  // a crash at any moment leaves the sale whole or not begun.
+  store::Intent intent;
+  json::array items;
   if (const json::value* lines = order.if_contains("items"); lines && lines->is_array()) {
     const json::value* ref = order.if_contains("orderId");
     const std::string reference_text = ref && ref->is_string() ? std::string(ref->get_string()) : std::string(order_id);
-    auto applied = inventory::apply_pos_sale_to_stock(app, org, ctx->account.id, reference_text, lines->get_array());
-    if (!applied) return std::move(applied).take_error();
-    stock = std::move(*applied);
+    auto read_items = store::read_docs(app, inventory::kItems);
+    if (!read_items) return std::move(read_items).take_error();
+    auto movements = store::read_docs_shared(app, inventory::kMovements);
+    if (!movements) return std::move(movements).take_error();
+    items = std::move(*read_items);
+    // A sale taken out of stock before (by a completion a crash cut short)
+    // is not taken out again.
+    if (!inventory::sale_already_taken(**movements, org, reference_text)) {
+      auto plan = inventory::plan_pos_sale_stock(items, org, ctx->account.id, reference_text, lines->get_array());
+      if (!plan) return std::move(plan).take_error();
+      // The held items stay as read: the intent carries the changed ones.
+      for (auto& [index, before] : plan->items_before) {
+        intent.put(inventory::kItems, items[index]);
+        items[index] = std::move(before);
+      }
+      for (auto& m : plan->movements) intent.put(inventory::kMovements, std::move(m));
+    }
   }
 
-  order["status"] = "completed";
-  order["paymentMethod"] = method == "paynow" ? std::string_view("ecocash") : method;
-  if (reference) order["paymentReference"] = *reference;
-  order["completedAt"] = inventory::now_iso_millis();
-  order["completedBy"] = ctx->account.id;
-  order["completedByName"] = auth::user_display_name(ctx->account);
-  json::object completed = order;
-
-  if (auto w = store::write_docs(app, kOrders, *orders); !w) {
-    if (stock)
-      if (auto undo = inventory::restore_pos_sale_stock(app, *stock); !undo)
-        inventory::report_stock_restore_failure(undo.error());
-    return std::move(w).take_error();
-  }
+  json::object completed(order, boost::json::storage_ptr());  // the stored orders stay as read
+  completed["status"] = "completed";
+  completed["paymentMethod"] = method == "paynow" ? std::string_view("ecocash") : method;
+  if (reference) completed["paymentReference"] = *reference;
+  completed["completedAt"] = inventory::now_iso_millis();
+  completed["completedBy"] = ctx->account.id;
+  completed["completedByName"] = auth::user_display_name(ctx->account);
+  intent.put(kOrders, json::value(completed));
 
   const json::value* id_value = completed.if_contains("_id");
   auto posted_id = id_value ? store::record_id_text(*id_value) : std::nullopt;
-  (void)accounting::post_pos_sale(app, org, posted_id ? *posted_id : std::string(order_id), order_total(completed));
-  if (auto mirrored = finance::sync_pos_order_payment(app, org, completed); !mirrored)
-    std::cerr << "[pos] finance payment sync failed: " << mirrored.error() << std::endl;
+  auto journal = store::read_docs_shared(app, accounting::kJournalCollection);
+  if (!journal) return std::move(journal).take_error();
+  auto entry = accounting::pos_sale_entry(app, org, posted_id ? *posted_id : std::string(order_id),
+                                          accounting::pos_order_total(completed), **journal);
+  if (!entry) return std::move(entry).take_error();
+  if (*entry) intent.put(accounting::kJournalCollection, json::value(std::move(**entry)));
+  std::vector<store::HeldCollection> held;
+  // Nothing of the shared documents is held from here on, so that the
+  // commit can take them over without a copy.
+  orders->reset();
+  journal->reset();
+  // The payment mirror never fails the sale: its failure is reported.
+  auto payments = store::read_docs_shared(app, finance::kPayments);
+  auto payment = payments ? finance::pos_order_payment(org, completed, **payments)
+                          : Result<std::optional<json::object>>(err(payments.error()));
+  if (!payment) std::cerr << "[pos] finance payment sync failed: " << payment.error() << std::endl;
+  if (payment && *payment) intent.put(finance::kPayments, json::value(std::move(**payment)));
+  if (payments) payments->reset();
+  if (!items.empty()) held.emplace_back(inventory::kItems, &items);
+  if (auto w = intent.commit(app, held); !w) return std::move(w).take_error();
   return json::value(std::move(completed));
 }
 

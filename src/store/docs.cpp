@@ -89,9 +89,13 @@ bool doc_in_org(const json::value& doc, std::string_view org_id) {
 }
 
 Result<json::array> list_org_docs(const AppState& app, std::string_view collection, std::string_view org_id) {
-  auto docs = read_docs(app, collection);
+  // Only the organisation's documents are copied out of the shared cache.
+  auto docs = read_docs_shared(app, collection);
   if (!docs) return err(docs.error());
-  return filter_docs(std::move(*docs), [&](const json::value& d) { return doc_in_org(d, org_id); });
+  json::array out(boost::json::make_shared_resource<boost::json::monotonic_resource>());
+  for (const auto& d : **docs)
+    if (doc_in_org(d, org_id)) out.push_back(d);
+  return out;
 }
 
 Result<json::object> insert_doc(const AppState& app, std::string_view collection, std::string_view org_id,

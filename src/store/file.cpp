@@ -1,8 +1,16 @@
 #include "store/file.hpp"
 
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <optional>
+#include <system_error>
 
 #include "core/unicode.hpp"
 #include "store/collections.hpp"
@@ -22,6 +30,8 @@ std::string additional_data(std::string_view db_name, std::string_view file_name
 }
 
 // "{stem}.tmp.{pid}.{16 hex digits}": the last extension replaced.
+}  // namespace
+
 std::string temp_file_name(const std::string& file_name) {
   unsigned char random[8] = {};
   (void)random_bytes(random, sizeof random);  // zeros when the source fails
@@ -32,28 +42,196 @@ std::string temp_file_name(const std::string& file_name) {
          hex_encode(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
 }
 
+namespace {
+
+// The writer's process id of "{stem}.tmp.{pid}.{16 hex digits}", or none.
+std::optional<long> temp_file_writer(std::string_view name) {
+  const std::size_t tmp = name.rfind(".tmp.");
+  if (tmp == std::string_view::npos) return std::nullopt;
+  std::string_view rest = name.substr(tmp + 5);
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot > 10 || rest.size() - dot - 1 != 16) return std::nullopt;
+  long pid = 0;
+  for (char c : rest.substr(0, dot)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : rest.substr(dot + 1))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  return pid;
+}
+
+bool process_running(long pid) {
+  if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
-Result<json::array> read_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
-                                         std::string_view collection) {
+std::size_t remove_stale_temp_files(const std::filesystem::path& dir) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    auto pid = temp_file_writer(name);
+    if (!pid || process_running(*pid)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+namespace {
+
+// What a file is: where it lives, its size and modification time, and its
+// first bytes (an envelope's random nonce and tag, different for every
+// write, so that a reused inode with the same size and time still differs).
+struct FileIdentity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  std::int64_t mtime_s = 0;
+  long mtime_ns = 0;
+  std::string head;
+  Key key{};  // the at-rest key it is read under: another key must fail again
+  bool operator==(const FileIdentity&) const = default;
+};
+
+constexpr std::size_t kHeadBytes = 128;
+
+FileIdentity identity_of(const struct stat& st, std::string head, const Key& key) {
+  return {st.st_dev, st.st_ino, st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+          std::move(head), key};
+}
+
+// The parsed collections, by path, with the identity of the file they came
+// from. Documents handed out for change are copies: no handler shares a
+// mutable tree with it.
+struct CachedCollection {
+  FileIdentity id;
+  std::shared_ptr<const json::array> docs;  // made non-const: take_collection_file may move it out
+};
+std::mutex g_cache_mu;
+std::unordered_map<std::string, CachedCollection> g_cache;
+
+std::shared_ptr<const json::array> cached(const std::string& path, const FileIdentity& id) {
+  std::lock_guard<std::mutex> guard(g_cache_mu);
+  auto it = g_cache.find(path);
+  if (it == g_cache.end() || !(it->second.id == id)) return nullptr;
+  return it->second.docs;
+}
+
+void remember(const std::string& path, FileIdentity id, std::shared_ptr<const json::array> docs) {
+  std::lock_guard<std::mutex> guard(g_cache_mu);
+  g_cache[path] = CachedCollection{std::move(id), std::move(docs)};
+}
+
+void forget(const std::string& path) {
+  std::lock_guard<std::mutex> guard(g_cache_mu);
+  g_cache.erase(path);
+}
+
+// The documents in an arena of their own (one release for the whole tree).
+json::array own_copy(const json::array& docs) {
+  return json::array(docs, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+}
+
+Result<std::string> read_rest(int fd, std::string head, off_t size) {
+  std::string out = std::move(head);
+  if (size > 0) out.reserve(static_cast<std::size_t>(size));
+  char buf[1 << 16];
+  while (true) {
+    ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err(os_error_text(errno));
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const json::array>> read_collection_shared(const std::filesystem::path& db_dir,
+                                                                  std::string_view db_name,
+                                                                  std::string_view collection) {
   const std::string file_name = collection_file_name(collection);
   const std::filesystem::path path = db_dir / file_name;
-  const std::string aad = additional_data(db_name, file_name);
+  const std::string key = path.string();
 
   auto lock = lock_db();
   if (!lock) return err(lock.error());
-  int errnum = 0;
-  auto text = read_whole_file(path, &errnum);
-  if (!text) {
-    if (errnum == ENOENT) return json::array();
-    return err("read " + path_text(path) + ": " + text.error());
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    forget(key);
+    if (e == ENOENT) return std::shared_ptr<const json::array>(std::make_shared<json::array>());
+    return err("read " + path_text(path) + ": " + os_error_text(e));
   }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return err("read " + path_text(path) + ": " + os_error_text(e));
+  }
+  std::string head(kHeadBytes, '\0');
+  ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+  if (got < 0) {
+    const int e = errno;
+    ::close(fd);
+    return err("read " + path_text(path) + ": " + os_error_text(e));
+  }
+  head.resize(static_cast<std::size_t>(got));
+  auto db_key = derive_db_key();
+  FileIdentity id = identity_of(st, head, db_key ? *db_key : Key{});
+  if (auto docs = db_key ? cached(key, id) : nullptr) {
+    ::close(fd);
+    return docs;
+  }
+  auto text = read_rest(fd, std::move(head), st.st_size);
+  ::close(fd);
+  if (!text) return err("read " + path_text(path) + ": " + text.error());
   if (!unicode::is_valid_utf8(*text)) return err("read " + path_text(path) + ": stream did not contain valid UTF-8");
-  return decode_collection_file(*text, aad);
+  auto docs = decode_collection_file(*text, additional_data(db_name, file_name));
+  if (!docs) return err(docs.error());
+  std::shared_ptr<const json::array> shared = std::make_shared<json::array>(std::move(*docs));
+  if (db_key) remember(key, std::move(id), shared);
+  return shared;
 }
 
-Status write_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
-                             std::string_view collection, const json::array& docs) {
+Result<json::array> read_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
+                                         std::string_view collection) {
+  auto shared = read_collection_shared(db_dir, db_name, collection);
+  if (!shared) return err(shared.error());
+  return own_copy(**shared);
+}
+
+Result<json::array> take_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
+                                         std::string_view collection) {
+  auto shared = read_collection_shared(db_dir, db_name, collection);
+  if (!shared) return err(shared.error());
+  {
+    // Nobody else holds the parsed documents: they leave the cache and are
+    // the caller's, without a copy.
+    std::lock_guard<std::mutex> guard(g_cache_mu);
+    const std::string key = (db_dir / collection_file_name(collection)).string();
+    auto it = g_cache.find(key);
+    if (it != g_cache.end() && it->second.docs == *shared && shared->use_count() == 2) {
+      g_cache.erase(it);
+      auto& docs = const_cast<json::array&>(**shared);
+      return std::move(docs);
+    }
+  }
+  return own_copy(**shared);
+}
+
+namespace {
+
+// The write itself; `keep` (when given) is handed to the cache as what the
+// file now holds, else a copy of `docs` is.
+Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_name, std::string_view collection,
+                     const json::array& docs, json::array* keep) {
   const std::string file_name = collection_file_name(collection);
   const std::filesystem::path path = db_dir / file_name;
   if (auto made = create_private_dirs(db_dir); !made) return made;
@@ -62,19 +240,51 @@ Status write_collection_file(const std::filesystem::path& db_dir, std::string_vi
 
   auto lock = lock_db();
   if (!lock) return err(lock.error());
+  const std::string key = path.string();
+  forget(key);
   const std::filesystem::path temp = db_dir / temp_file_name(file_name);
-  if (auto written = write_file_synced(temp, *text); !written) return written;
+  if (auto written = write_file_synced(temp, *text); !written) {
+    ::unlink(temp.c_str());  // a failed write leaves no temporary file behind
+    return written;
+  }
+  struct stat st;
+  const bool known = ::stat(temp.c_str(), &st) == 0;
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     int e = errno;
     ::unlink(temp.c_str());
     return err(os_error_text(e));
   }
   sync_dir(db_dir);
+  // The next read of what was just written costs an identity check.
+  auto db_key = derive_db_key();
+  if (known && db_key)
+    remember(key, identity_of(st, text->substr(0, kHeadBytes), *db_key),
+             keep ? std::make_shared<json::array>(std::move(*keep))
+                  : std::make_shared<json::array>(own_copy(docs)));
   return {};
+}
+
+}  // namespace
+
+Status write_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
+                             std::string_view collection, const json::array& docs) {
+  return write_file_of(db_dir, db_name, collection, docs, nullptr);
+}
+
+Status write_docs_handing_over(const AppState& app, std::string_view collection, json::array&& docs) {
+  return write_file_of(db_dir(app), kDbName, collection, docs, &docs);
 }
 
 Result<json::array> read_docs(const AppState& app, std::string_view collection) {
   return read_collection_file(db_dir(app), kDbName, collection);
+}
+
+Result<json::array> take_docs(const AppState& app, std::string_view collection) {
+  return take_collection_file(db_dir(app), kDbName, collection);
+}
+
+Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app, std::string_view collection) {
+  return read_collection_shared(db_dir(app), kDbName, collection);
 }
 
 Status write_docs(const AppState& app, std::string_view collection, const json::array& docs) {

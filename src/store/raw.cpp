@@ -15,4 +15,25 @@ Status write_collection(const AppState& app, std::string_view collection, const 
   return write_docs(app, collection, docs);
 }
 
+Result<json::array> read_org_collection(const AppState& app, std::string_view collection, const BelongsToOrg& belongs) {
+  auto docs = read_collection(app, collection);
+  if (!docs) return docs;
+  json::array mine;
+  for (auto& d : *docs)
+    if (belongs(d)) mine.push_back(std::move(d));
+  return mine;
+}
+
+Status write_org_collection(const AppState& app, std::string_view collection, const json::array& docs,
+                            const BelongsToOrg& belongs) {
+  auto all = read_collection(app, collection);
+  if (!all) return err(all.error());
+  json::array merged;
+  merged.reserve(all->size() + docs.size());
+  for (auto& d : *all)
+    if (!belongs(d)) merged.push_back(std::move(d));
+  for (const auto& d : docs) merged.push_back(d);
+  return write_docs(app, collection, merged);
+}
+
 }  // namespace vk::store

@@ -4,6 +4,7 @@
 // No organisation is consulted and nothing is added to the documents.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "core/result.hpp"
@@ -18,5 +19,15 @@ inline constexpr const char* kInvalidCollectionName = "Invalid collection name";
 Result<json::array> read_collection(const AppState& app, std::string_view collection);
 // Replaces the whole file by exactly these values.
 Status write_collection(const AppState& app, std::string_view collection, const json::array& docs);
+
+// Which documents belong to the caller's organisation.
+using BelongsToOrg = std::function<bool(const json::value&)>;
+
+// Only the documents that belong.
+Result<json::array> read_org_collection(const AppState& app, std::string_view collection, const BelongsToOrg& belongs);
+// Replaces the documents that belong by `docs`: every other document stays
+// as it is, in its order, and `docs` follow them.
+Status write_org_collection(const AppState& app, std::string_view collection, const json::array& docs,
+                            const BelongsToOrg& belongs);
 
 }  // namespace vk::store

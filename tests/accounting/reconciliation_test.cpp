@@ -5,7 +5,10 @@
 #include "accounting/ledger_harness.hpp"
 #include "accounting/posting.hpp"
 #include "accounting/write_blocker.hpp"
+#include "store/collections.hpp"
 #include "store/filters.hpp"
+
+#include <fstream>
 
 namespace vk::accounting {
 namespace {
@@ -105,6 +108,30 @@ TEST_F(ReconciliationTest, APostingThatCannotBeWrittenIsReported) {
   if (!blocker.effective()) GTEST_SKIP() << "the data folder cannot be made read-only here";
   EXPECT_FALSE(l.fail("accounting_reconcile_cmd", with_org(R"({"orgId":"{org}","countedCash":150,"countedBank":0})", org))
                    .empty());
+}
+
+// Settings that cannot be saved do not undo the posted adjustment: the answer
+// is the reconciliation with a warning, so a retry is not needed.
+TEST_F(ReconciliationTest, PostedAdjustmentsStandWhenTheSettingsCannotBeSaved) {
+  (void)l.ok("accounting_get_settings_cmd");
+  { std::ofstream(l.root().db() / store::collection_file_name(kSettingsCollection)) << "{broken"; }
+  json::value result = reconcile(130, 0);
+  EXPECT_EQ(text_of(result.at("cashDiff")), "30.0");
+  EXPECT_EQ(str(result, "warning").rfind("Adjustments posted, but the opening balances were not saved: ", 0), 0u)
+      << text_of(result);
+  EXPECT_EQ(adjustments().size(), 1u);
+}
+
+// The settings hold for the whole organisation: a member may reconcile (the
+// opening balances follow) but not change them directly.
+TEST_F(ReconciliationTest, OnlyTheOwnerUpdatesTheSettingsWhileAMemberStillReconciles) {
+  l.sign_in_linked_member({.email = "clerk@books.test", .password = "clerk password", .firstName = "Cal"}, org);
+  EXPECT_EQ(l.fail("accounting_update_settings_cmd", with_org(R"({"orgId":"{org}","patch":{"basis":"cash"}})", org)),
+            "Only the organisation owner can perform this action");
+  json::value result = reconcile(125, 0);
+  EXPECT_FALSE(result.get_object().contains("warning")) << text_of(result);
+  EXPECT_EQ(text_of(l.ok("accounting_get_settings_cmd").at("cashOpeningBalance")), "125.0");
+  EXPECT_NE(str(l.ok("accounting_get_settings_cmd"), "basis"), "cash");
 }
 
 TEST_F(ReconciliationTest, SettingsUpdateMergesThePatchWithoutTheOwnedKeys) {

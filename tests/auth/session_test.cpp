@@ -1,6 +1,8 @@
 // The stored session: its file form, restore at start-up with the 24-hour
 // rule, saving, reading, the signed-in account and sign-out.
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -51,6 +53,18 @@ TEST_F(Session, ValidityBoundaryIsInclusive) {
   EXPECT_TRUE(session_valid(s, 1000 + kSessionMillis));
   EXPECT_FALSE(session_valid(s, 1000 + kSessionMillis + 1));
   EXPECT_TRUE(session_valid(s, 0));  // a timestamp in the future counts
+}
+
+// An age that overflows 64 bits is expired, not wrapped round into a young one.
+TEST_F(Session, AnAgeThatOverflowsCountsAsExpired) {
+  constexpr auto lo = std::numeric_limits<std::int64_t>::min();
+  constexpr auto hi = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t timestamp, now;
+    bool valid;
+  } cases[] = {{lo, 1, false}, {lo, hi, false}, {lo + 1, 0, false}, {hi, -2, false}, {hi, 0, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(session_valid(StoredSession{"u", "e", c.timestamp}, c.now), c.valid) << c.timestamp << " " << c.now;
 }
 
 TEST_F(Session, UnreadableFilesAreIgnoredAndKept) {

@@ -7,6 +7,7 @@
 
 #include "auth/identity_harness.hpp"
 #include "backup/backup.hpp"
+#include "store/crypto.hpp"
 
 namespace vk::testing {
 namespace {
@@ -36,32 +37,59 @@ TEST(Backup, ExportHoldsTheStoredFilesAndTheAccountsButNoSession) {
   for (auto& kv : files) names.insert(std::string(kv.key()));
   EXPECT_EQ(names, (std::set<std::string>{"offline-users.json", "orgs.organizations.json", "users.accounts.json"}));
   EXPECT_EQ(files.at("offline-users.json"), json::value(h.secret_text("offline-users.json")));
-  std::ifstream in(h.root().db() / "users.accounts.json");
-  EXPECT_EQ(files.at("users.accounts.json"), json::value(std::string(std::istreambuf_iterator<char>(in), {})));
-  EXPECT_NE(files.at("users.accounts.json").as_string().find("\"algo\":\"AES-256-GCM\""), std::string::npos);  // still encrypted
+  const std::string users(files.at("users.accounts.json").as_string());
+  EXPECT_NE(users.find("\"algo\":\"AES-256-GCM\""), std::string::npos);  // still encrypted
+  auto decoded = store::decode_collection_file(users, "varkona:users.accounts.json");
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(json::to_text(json::value(*decoded)), json::to_text(json::value(h.docs("users"))));
 }
 
-TEST(Backup, MergeAddsWhatIsMissingAndSkipsTheRest) {
-  IdentityHarness from;
-  from.sign_up_owner("a@x.io", "Alpha");
-  from.put_docs("user_requests", json::parse(R"([{"_id":"r1","orgId":"o"},{"_id":{"$oid":"r2"}},{"note":"no id"}])")->get_array());
-  std::string archive = export_of(from).json;
+// Two organisations on one computer: each owner's backup holds only the own
+// organisation's documents and members, and restores only into it.
+TEST(Backup, AnOwnersBackupStopsAtTheOwnOrganisations) {
+  IdentityHarness h;
+  const std::string beta = text_at(h.sign_up_owner("b@x.io", "Beta"), "user.companyId");
+  const std::string alpha = text_at(h.sign_up_owner("a@x.io", "Alpha"), "user.companyId");
+  h.put_docs("user_requests", json::parse(R"([{"_id":"r1","orgId":")" + alpha + R"("},{"_id":"r2","orgId":")" + beta +
+                                          R"("},{"_id":{"$oid":"r3"},"orgId":")" + alpha + R"("}])")
+                                  ->get_array());
+  h.put_docs("currencies", json::parse(R"([{"code":"USD"}])")->get_array());
+  const std::string archive = export_of(h).json;
+  auto files = json::parse(archive)->at("files").as_object();
+  auto decoded = [&](const char* name) {
+    return json::to_text(json::value(
+        *store::decode_collection_file(files.at(name).as_string(), std::string("varkona:") + name)));
+  };
+  EXPECT_EQ(decoded("user_requests.collection.json"),
+            R"([{"_id":"r1","orgId":")" + alpha + R"("},{"_id":{"$oid":"r3"},"orgId":")" + alpha + R"("}])");
+  EXPECT_EQ(decoded("currencies.json"), R"([{"code":"USD"}])");
+  EXPECT_EQ(json::parse(decoded("orgs.organizations.json"))->as_array().size(), 1u);
+  const std::string accounts(files.at("offline-users.json").as_string());
+  EXPECT_NE(accounts.find("a@x.io"), std::string::npos);
+  EXPECT_EQ(accounts.find("b@x.io"), std::string::npos);
 
-  IdentityHarness to;
-  to.sign_up_owner("b@x.io", "Beta");
-  to.put_docs("user_requests", json::parse(R"([{"_id":{"$oid":"r1"},"orgId":"mine"}])")->get_array());
-  auto first = merge_into(to, archive);
-  ASSERT_EQ(first.status, 200) << first.json;
-  // orgs +1, users +1, user_requests +2 (r2 and the one without id), r1 skipped.
-  EXPECT_EQ(first.json, R"({"totals":{"added":4,"skipped":1},"secrets":{"skipped":false,"applied":true}})");
-  EXPECT_EQ(to.docs("orgs").size(), 2u);
-  EXPECT_EQ(text_at(to.docs("user_requests")[0], "orgId"), "mine");  // never overwritten
-  EXPECT_EQ(text_at(to.sign_in("a@x.io"), "user.email"), "a@x.io");
+  // Restored after a loss: what is missing comes back, nothing is overwritten.
+  h.put_docs("user_requests", json::parse(R"([{"_id":"r1","orgId":")" + alpha + R"(","note":"kept"},{"_id":"r2",)"
+                                          R"("orgId":")" + beta + R"("}])")
+                                  ->get_array());
+  auto restored = merge_into(h, archive);
+  EXPECT_EQ(restored.json, R"({"totals":{"added":1,"skipped":4},"secrets":{"skipped":true,"applied":false}})");
+  EXPECT_EQ(h.docs("user_requests").size(), 3u);
+  EXPECT_EQ(text_at(h.docs("user_requests")[0], "note"), "kept");
 
-  to.sign_in("b@x.io");
-  auto again = merge_into(to, archive);
-  EXPECT_EQ(again.json, R"({"totals":{"added":0,"skipped":5},"secrets":{"skipped":true,"applied":false}})");
-  EXPECT_EQ(to.docs("user_requests").size(), 3u);
+  // On another device, which holds no such organisation, it comes back whole.
+  IdentityHarness fresh;
+  fresh.sign_up_owner("c@x.io", "Gamma");
+  auto moved = merge_into(fresh, archive);
+  EXPECT_EQ(moved.json.rfind(R"({"totals":{"added":5,"skipped":0},"secrets":{"skipped":false,"applied":true}})", 0), 0u)
+      << moved.json;
+
+  // Another organisation's owner on the same device merges nothing of it.
+  h.sign_in("b@x.io");
+  h.put_docs("user_requests", json::array{});
+  auto foreign = merge_into(h, archive);
+  EXPECT_EQ(foreign.json, R"({"totals":{"added":0,"skipped":5},"secrets":{"skipped":true,"applied":false}})");
+  EXPECT_TRUE(h.docs("user_requests").empty());
 }
 
 TEST(Backup, AnUnreadableArchiveChangesNothing) {

@@ -161,6 +161,12 @@ TEST_F(CashierTest, FinanceSettingsStartFromTheDefaultAndArePatchedAfterTheFirst
   l.put("finance_settings", with_org(R"([{"_id":5,"orgId":"{org}","defaultCurrency":"EUR"}])", org));
   EXPECT_EQ(l.fail("finance_update_finance_settings_cmd", R"({"settings":{}})"), "Invalid finance settings row");
   EXPECT_EQ(str(l.ok("finance_get_finance_settings_cmd"), "defaultCurrency"), "EUR");
+
+  // The settings hold for the whole organisation: a member reads, never writes.
+  l.sign_in_linked_member({.email = "clerk@x.io", .password = "clerk password", .firstName = "Cal"}, org);
+  EXPECT_EQ(l.fail("finance_update_finance_settings_cmd", R"({"settings":{"defaultCurrency":"USD"}})"),
+            "Only the organisation owner can perform this action");
+  EXPECT_EQ(str(l.ok("finance_get_finance_settings_cmd"), "defaultCurrency"), "EUR");
 }
 
 TEST_F(CashierTest, ThePaymentListMirrorsSalesAndCashierTransactionsOnce) {

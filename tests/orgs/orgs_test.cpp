@@ -118,5 +118,18 @@ TEST_F(Orgs, SyncNeverMakesAMemberTheOwner) {
   EXPECT_TRUE(h.docs("orgs").empty());
 }
 
+// The organisation's record is the owner's: a member's sync answers it as
+// stored and changes nothing in it.
+TEST_F(Orgs, AMembersSyncReadsTheRecordAndChangesNothing) {
+  const std::string before = json::to_text(json::value(h.docs("orgs")));
+  h.sign_up_member("m@x.io", company);
+  auto users = h.docs("users");
+  users[1].as_object()["orgId"] = company;
+  h.put_docs("users", users);
+  auto r = h.reply("org_sync_local_cmd", R"({"input":{"companyName":"Taken over","email":"m@x.io"}})");
+  EXPECT_EQ(text_at(r, "data.name"), "Acme");
+  EXPECT_EQ(json::to_text(json::value(h.docs("orgs"))), before);
+}
+
 }  // namespace
 }  // namespace vk::testing

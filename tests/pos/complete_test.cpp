@@ -15,6 +15,7 @@
 #include "pos/commands.hpp"
 #include "pos/sales_harness.hpp"
 #include "store/collections.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace vk::testing {
 namespace {
@@ -96,6 +97,19 @@ TEST_F(CompleteOrder, ASaleReachesStockLedgerAndFinanceOnce) {
   EXPECT_EQ(files(), before);
 }
 
+// A total sent as decimal text is the amount the ledger and the payment take.
+TEST_F(CompleteOrder, ATotalInDecimalTextPostsThatAmount) {
+  auto order = h.ok("pos_create_order_cmd", R"({"data":{"items":[],"total":"12.50"}})");
+  const std::string id = str(order, "_id");
+  ASSERT_EQ(complete(id).rfind(R"({"success":true)", 0), 0u);
+  auto journal = h.docs("journal_entries");
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(text(journal[0].at("lines").get_array()[0].at("debit")), "12.5");
+  auto payments = h.docs("payments");
+  ASSERT_EQ(payments.size(), 1u);
+  EXPECT_EQ(text(payments[0].at("amount")), "12.5");
+}
+
 TEST_F(CompleteOrder, OnlyPendingOrdersComplete) {
   const std::string id = create();
   auto orders = h.docs("pos_orders");
@@ -158,22 +172,6 @@ TEST_F(CompleteOrder, AFailedPaymentMirrorIsReportedAndTheSaleStands) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
   EXPECT_EQ(h.docs("journal_entries").size(), 1u);
 }
-
-// Files larger than the limit cannot be written; reading is unaffected.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
 
 // Another organisation's document too large to be written under the limit.
 json::object padding_doc() {

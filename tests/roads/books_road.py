@@ -197,7 +197,7 @@ def run(c, root, opts):
         c.eq("the second's payment not listed", all(p["orgId"] == org for p in r.ok("finance_get_payments_by_org_cmd")),
              True)
         theirs = [d for d in r.value("read_collection", {"collection": "payments"}) if d.get("orgId") == other]
-        c.eq("the second's payment is its own", len(theirs), 1)
+        c.eq("the second's payment not in the first's raw read", len(theirs), 0)
 
 
 def snapshot(r, org):

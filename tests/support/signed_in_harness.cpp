@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "auth/accounts.hpp"
 #include "auth/guards.hpp"
 #include "auth/session.hpp"
 #include "auth/signin.hpp"
@@ -25,6 +26,15 @@ std::string SignedInHarness::register_owner(const auth::SignUpPerson& person, co
 void SignedInHarness::register_member(const auth::SignUpPerson& person, const std::string& company_id,
                                       const std::string& company_name, const std::string& owner_id) {
   expect_done(auth::register_join(app(), session(), person, company_id, company_name, owner_id));
+}
+
+void SignedInHarness::sign_in_linked_member(const auth::SignUpPerson& person, const std::string& company_id) {
+  register_member(person, company_id, "Company", "owner");
+  auth::OfflineUserPatch link;
+  link.companyId = company_id;
+  link.metadata = json::object{{"role", "user"}, {"companyId", company_id}};
+  expect_done(auth::update_offline_user(store::secrets_dir(app()), user_id_of_session(), link));
+  EXPECT_EQ(org(), company_id);
 }
 
 void SignedInHarness::sign_in(std::string_view identifier, std::string_view password) {

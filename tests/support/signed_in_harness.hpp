@@ -21,6 +21,9 @@ class SignedInHarness : public CommandHarness {
   // Signs up a person asking to join a company; left signed in.
   void register_member(const auth::SignUpPerson& person, const std::string& company_id,
                        const std::string& company_name, const std::string& owner_id);
+  // A member of the company who is not its owner: signs up asking to join,
+  // is linked to the company as a user, and is left signed in.
+  void sign_in_linked_member(const auth::SignUpPerson& person, const std::string& company_id);
   void sign_in(std::string_view identifier, std::string_view password);
   void sign_out();
 

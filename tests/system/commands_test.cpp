@@ -114,37 +114,66 @@ TEST_F(SystemCommands, ListCollectionsReportsEveryKnownFile) {
 // The raw read and write, as the signed-in owner of an organisation.
 class RawCollections : public ::testing::Test {
  protected:
-  RawCollections() : h_({&register_commands}) { h_.sign_up_owner("owner@acme.test"); }
+  RawCollections() : h_({&register_commands}) {
+    org_ = std::string(vk::testing::at(h_.sign_up_owner("owner@acme.test"), "user.companyId").as_string());
+  }
   vk::testing::IdentityHarness h_;
+  std::string org_;
 };
 
 TEST_F(RawCollections, ReadAndWriteWholeCollections) {
   EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), "[]");
   EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"school_classes","docs":[{"z":1,"a":"x"},3,"t",null]})"),
             "null");
-  EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), R"([{"a":"x","z":1},3,"t",null])");
+  EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"),
+            R"([{"a":"x","orgId":")" + org_ + R"(","z":1},3,"t",null])");
   EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"school_classes","docs":[]})"), "null");
   EXPECT_TRUE(fs::exists(h_.root().db() / "school_classes.json"));
   EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), "[]");
 }
 
 TEST_F(RawCollections, FiscalSecretsNeverLeaveAndSurviveARoundTrip) {
+  const std::string org = org_;
   const std::string stored =
-      R"([{"_id":"s1","activationKey":"ak","certificatePem":"CERT","deviceId":7,"orgId":"o1","privateKeyPem":"KEY"},)"
-      R"({"_id":"s2","deviceId":8,"orgId":"o2"}])";
+      R"([{"_id":"s1","activationKey":"ak","certificatePem":"CERT","deviceId":7,"orgId":")" + org +
+      R"(","privateKeyPem":"KEY"},)"
+      R"({"_id":"s2","deviceId":8,"orgId":"o2","privateKeyPem":"THEIRS"}])";
   h_.put_docs("zimra_fiscal_settings", json::parse(stored)->get_array());
   const std::string seen = h_.reply_text("read_collection", R"({"collection":"zimra_fiscal_settings"})");
-  EXPECT_EQ(seen,
-            R"([{"_id":"s1","deviceId":7,"hasActivationKey":true,"hasCertificate":true,"hasPrivateKey":true,"orgId":"o1"},)"
-            R"({"_id":"s2","deviceId":8,"hasActivationKey":false,"hasCertificate":false,"hasPrivateKey":false,"orgId":"o2"}])");
+  EXPECT_EQ(seen, R"([{"_id":"s1","deviceId":7,"hasActivationKey":true,"hasCertificate":true,"hasPrivateKey":true,)"
+                  R"("orgId":")" + org + R"("}])");
   // What the page read, changed and written back keeps the stored secrets.
   json::array back = json::parse(seen)->get_array();
+  ASSERT_EQ(back.size(), 1u);
   back[0].get_object()["deviceId"] = 9;
   json::object body{{"collection", "zimra_fiscal_settings"}, {"docs", back}};
   EXPECT_EQ(h_.reply_text("write_collection", json::to_text(body)), "null");
   EXPECT_EQ(json::to_text(h_.docs("zimra_fiscal_settings")),
-            R"([{"_id":"s1","activationKey":"ak","certificatePem":"CERT","deviceId":9,"orgId":"o1","privateKeyPem":"KEY"},)"
-            R"({"_id":"s2","deviceId":8,"orgId":"o2"}])");
+            R"([{"_id":"s2","deviceId":8,"orgId":"o2","privateKeyPem":"THEIRS"},)"
+            R"({"_id":"s1","activationKey":"ak","certificatePem":"CERT","deviceId":9,"orgId":")" + org +
+                R"(","privateKeyPem":"KEY"}])");
+}
+
+// The raw commands stop at the organisation: another one's documents are
+// neither seen nor replaced nor written into; device-wide ones stay whole.
+TEST_F(RawCollections, OnlyTheOwnOrganisationsDocuments) {
+  const std::string org = org_;
+  h_.put_docs("tasks", json::parse(R"([{"_id":"t1","orgId":"other","n":1},{"_id":"t2","orgId":")" + org +
+                                   R"(","n":2},{"_id":"t3","companyId":"other","n":3}])")
+                           ->get_array());
+  EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"tasks"})"),
+            R"([{"_id":"t2","n":2,"orgId":")" + org + R"("}])");
+  EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"tasks","docs":[{"_id":"t4","n":4}]})"), "null");
+  EXPECT_EQ(json::to_text(h_.docs("tasks")),
+            R"([{"_id":"t1","n":1,"orgId":"other"},{"_id":"t3","companyId":"other","n":3},)"
+            R"({"_id":"t4","n":4,"orgId":")" + org + R"("}])");
+  EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"tasks","docs":[{"_id":"t5","orgId":"other"}]})"),
+            "Document belongs to another organisation");
+  EXPECT_EQ(h_.docs("tasks").size(), 3u);
+  h_.put_docs("currencies", json::parse(R"([{"code":"USD"},{"code":"ZWG"}])")->get_array());
+  EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"currencies"})"), R"([{"code":"USD"},{"code":"ZWG"}])");
+  auto orgs = json::parse(h_.reply_text("read_collection", R"({"collection":"orgs"})"))->get_array();
+  ASSERT_EQ(orgs.size(), 1u);
 }
 
 TEST_F(RawCollections, OnlyTheOrganisationOwner) {
@@ -195,7 +224,8 @@ TEST_F(RawCollections, StoreFailuresRejectWithTheStoreText) {
   std::ofstream(h_.root().db() / "budgets.json") << "not json";
   EXPECT_EQ(h_.rejection("read_collection", R"({"collection":"budgets"})"), "corrupt local database (varkona:budgets.json)");
   fs::create_directories(h_.root().db() / "contacts.crm.json" / "x");
-  EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"contacts","docs":[]})"), "Is a directory (os error 21)");
+  const std::string failed = h_.rejection("write_collection", R"({"collection":"contacts","docs":[]})");
+  EXPECT_TRUE(failed.ends_with("Is a directory (os error 21)")) << failed;
 }
 
 }  // namespace

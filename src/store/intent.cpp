@@ -1,0 +1,203 @@
+#include "store/intent.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iostream>
+#include <system_error>
+
+#include "store/crypto.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/fs.hpp"
+#include "store/object_id.hpp"
+#include "store/time.hpp"
+
+namespace vk::store {
+
+namespace {
+
+constexpr std::string_view kIntentSuffix = ".intent";
+
+std::filesystem::path intents_dir(const AppState& app) { return app.data_root / kIntentsFolder; }
+
+std::string intent_aad(std::string_view file_name) {
+  std::string aad(kDbName);
+  aad += ":intents/";
+  aad += file_name;
+  return aad;
+}
+
+json::array* held_docs(const std::vector<HeldCollection>& held, std::string_view collection) {
+  for (const auto& [name, docs] : held)
+    if (name == collection) return docs;
+  return nullptr;
+}
+
+// Reads (unless held), applies, writes when something changed; what takes
+// the change back in `undo`, and whether anything was written.
+Result<bool> apply_step(const AppState& app, const json::object& step, const std::vector<HeldCollection>& held,
+                        json::object* undo = nullptr) {
+  const json::value* name = step.if_contains("collection");
+  if (!name || !name->is_string()) return err("intent step without a collection");
+  const std::string collection(name->get_string());
+  json::array* docs = held_docs(held, collection);
+  json::array read;
+  if (!docs) {
+    auto r = take_docs(app, collection);
+    if (!r) return err(r.error());
+    read = std::move(*r);
+    docs = &read;
+  }
+  if (!apply_intent_step(*docs, step, undo)) return false;
+  // A collection read here is done with once written: the cache takes it.
+  const bool own = docs == &read;
+  auto w = own ? write_docs_handing_over(app, collection, std::move(read)) : write_docs(app, collection, *docs);
+  if (!w) {
+    if (undo && !own) apply_intent_step(*docs, *undo, nullptr);  // the held documents as they were
+    return err(w.error());
+  }
+  return true;
+}
+
+Status write_record(const std::filesystem::path& dir, const std::string& file_name, const json::array& steps) {
+  if (auto made = create_private_dirs(dir); !made) return made;
+  auto text = encrypt_collection(steps, intent_aad(file_name));
+  if (!text) return err(text.error());
+  const std::filesystem::path temp = dir / temp_file_name(file_name);
+  if (auto w = write_file_synced(temp, *text); !w) {
+    ::unlink(temp.c_str());
+    return w;
+  }
+  const std::filesystem::path path = dir / file_name;
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temp.c_str());
+    return err(os_error_text(e));
+  }
+  sync_dir(dir);
+  return {};
+}
+
+}  // namespace
+
+json::object& Intent::step(std::string_view collection) {
+  for (auto& s : steps_) {
+    auto& o = s.get_object();
+    if (o.at("collection").get_string() == collection) return o;
+  }
+  steps_.push_back(json::object{{"collection", collection}, {"put", json::array()}, {"remove", json::array()}});
+  return steps_.back().get_object();
+}
+
+void Intent::put(std::string_view collection, json::value doc) {
+  step(collection)["put"].get_array().push_back(std::move(doc));
+}
+
+void Intent::remove(std::string_view collection, std::string_view id) {
+  step(collection)["remove"].get_array().push_back(json::value(id));
+}
+
+bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo) {
+  bool changed = false;
+  json::array undo_put;
+  json::array undo_remove;
+  if (const json::value* removes = step.if_contains("remove"); removes && removes->is_array()) {
+    for (const auto& id : removes->get_array()) {
+      if (!id.is_string()) continue;
+      auto kept = std::remove_if(docs.begin(), docs.end(), [&](const json::value& d) {
+        auto did = doc_id(d);
+        return did && *did == id.get_string();
+      });
+      for (auto it = kept; it != docs.end(); ++it) undo_put.push_back(*it);
+      changed = changed || kept != docs.end();
+      docs.erase(kept, docs.end());
+    }
+  }
+  if (const json::value* puts = step.if_contains("put"); puts && puts->is_array()) {
+    for (const auto& doc : puts->get_array()) {
+      auto id = doc_id(doc);
+      auto index = id ? find_doc_index_by_id(docs, *id) : std::nullopt;
+      if (!index) {
+        docs.push_back(doc);
+        if (id) undo_remove.push_back(json::value(*id));
+        changed = true;
+      } else if (docs[*index] != doc) {
+        undo_put.push_back(docs[*index]);
+        docs[*index] = doc;
+        changed = true;
+      }
+    }
+  }
+  if (undo)
+    *undo = json::object{
+        {"collection", step.at("collection")}, {"put", std::move(undo_put)}, {"remove", std::move(undo_remove)}};
+  return changed;
+}
+
+Status Intent::commit(const AppState& app, const std::vector<HeldCollection>& held) {
+  if (steps_.empty()) return {};
+  for (const auto& s : steps_)
+    for (const auto& doc : s.get_object().at("put").get_array())
+      if (!doc_id(doc)) return err("a document written with others has no _id");
+  auto id = try_new_object_id();
+  if (!id) return err(id.error());
+  const std::filesystem::path dir = intents_dir(app);
+  std::string millis = std::to_string(now_millis());
+  if (millis.size() < 16) millis.insert(0, 16 - millis.size(), '0');
+  const std::string file_name = millis + "-" + *id + std::string(kIntentSuffix);
+  if (auto recorded = write_record(dir, file_name, steps_); !recorded) return recorded;
+  // A failed write takes back the collections written before it, so the
+  // command fails with nothing changed; only when that fails too is the
+  // record kept, and the next command finishes the write instead.
+  std::vector<json::object> undo;
+  for (const auto& s : steps_) {
+    json::object step_undo;
+    auto applied = apply_step(app, s.get_object(), held, &step_undo);
+    if (!applied) {
+      bool undone = true;
+      for (auto it = undo.rbegin(); it != undo.rend(); ++it) undone = apply_step(app, *it, held).ok() && undone;
+      if (undone) ::unlink((dir / file_name).c_str());
+      return err(applied.error());
+    }
+    if (*applied) undo.push_back(std::move(step_undo));
+  }
+  ::unlink((dir / file_name).c_str());
+  return {};
+}
+
+Result<std::size_t> finish_intents(const AppState& app) {
+  const std::filesystem::path dir = intents_dir(app);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() > kIntentSuffix.size() && name.ends_with(kIntentSuffix)) names.push_back(std::move(name));
+  }
+  if (names.empty()) return std::size_t{0};
+  std::sort(names.begin(), names.end());  // names start with their time
+  std::size_t finished = 0;
+  for (const auto& name : names) {
+    const std::filesystem::path path = dir / name;
+    auto text = read_whole_file(path);
+    if (!text) return err("read " + path_text(path) + ": " + text.error());
+    auto steps = decode_collection_file(*text, intent_aad(name));
+    if (!steps) {
+      std::cerr << "[store] unreadable write record set aside: " << path_text(path) << ": " << steps.error()
+                << std::endl;
+      const std::filesystem::path aside = dir / (name + ".unreadable");
+      ::rename(path.c_str(), aside.c_str());
+      continue;
+    }
+    for (const auto& s : *steps) {
+      if (!s.is_object()) continue;
+      if (auto applied = apply_step(app, s.get_object(), {}); !applied) return err(applied.error());
+    }
+    ::unlink(path.c_str());
+    ++finished;
+  }
+  return finished;
+}
+
+}  // namespace vk::store

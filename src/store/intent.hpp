@@ -1,0 +1,75 @@
+// Writes that touch several collections, whole across a crash.
+//
+// A command that changes more than one collection gathers its changes in an
+// Intent (documents to put, replacing the document with the same `_id` or
+// appended, and ids to remove) and commits it. The commit first records the
+// intent, encrypted like the collections, in "{data root}/intents", then
+// writes each collection once, then clears the record. The changes are
+// absolute (whole documents, not increments), so applying a recorded intent
+// again is harmless.
+//
+// finish_intents applies every recorded intent left by a process that died
+// (or failed) half-way and clears it; the set-up step and the command
+// dispatcher call it under the data root's lock before anything else reads
+// the store, so no later change can come between a crash and its repair.
+//
+//   store::Intent intent;
+//   intent.put("inventory_items", item);
+//   intent.put("stock_movements", movement);
+//   if (auto s = intent.commit(app, {{"inventory_items", &items}}); !s) return
+//   s;
+//
+// Collections the caller already holds (read under the same lock, not yet
+// changed) are passed to commit and changed in place instead of being read
+// again. A collection is written only when its step changes it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.hpp"
+#include "json/json.hpp"
+#include "store/paths.hpp"
+
+namespace vk::store {
+
+inline constexpr const char* kIntentsFolder = "intents";
+
+// A collection the caller holds, to be changed in place by the commit.
+using HeldCollection = std::pair<std::string_view, json::array*>;
+
+class Intent {
+ public:
+  // Every document put must carry an `_id`.
+  void put(std::string_view collection, json::value doc);
+  void remove(std::string_view collection, std::string_view id);
+  bool empty() const { return steps_.empty(); }
+
+  // Records, writes every collection it changes once, clears. When a write
+  // fails, the collections written before it are put back and the record
+  // cleared (nothing changed); only if putting back fails too is the record
+  // left for finish_intents.
+  Status commit(const AppState& app, const std::vector<HeldCollection>& held = {});
+
+  // {collection, put: [...], remove: [...]} per collection, in first-use order.
+  const json::array& steps() const { return steps_; }
+
+ private:
+  json::object& step(std::string_view collection);
+  json::array steps_;
+};
+
+// Applies one collection's step to the documents; whether anything changed.
+// `undo`, when given, receives the step that takes the change back.
+bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo = nullptr);
+
+// Finishes every recorded intent (oldest first); the number finished. A
+// record that cannot be decrypted is set aside as "{name}.unreadable" and
+// reported on standard error; a failed write stops with its error and keeps
+// the record for the next call.
+Result<std::size_t> finish_intents(const AppState& app);
+
+}  // namespace vk::store

@@ -1,0 +1,45 @@
+#include "system/org_scope.hpp"
+
+#include "auth/guards.hpp"
+#include "store/docs.hpp"
+
+namespace vk::system {
+
+namespace {
+
+bool names_an_org(const json::value& doc) {
+  return json::find(doc, "orgId") != nullptr || json::find(doc, "companyId") != nullptr;
+}
+
+}  // namespace
+
+bool is_device_wide_collection(std::string_view collection) { return collection == "currencies"; }
+
+store::BelongsToOrg org_scope(std::string_view collection, std::string org_id) {
+  if (is_device_wide_collection(collection)) return [](const json::value&) { return true; };
+  if (collection == "users")
+    return [org = std::move(org_id)](const json::value& d) { return !d.is_object() || auth::user_doc_in_org(d, org); };
+  if (collection == "orgs")
+    return [org = std::move(org_id)](const json::value& d) {
+      auto id = store::doc_id(d);
+      return !d.is_object() || (id && *id == org) || store::doc_in_org(d, org);
+    };
+  return [org = std::move(org_id)](const json::value& d) { return !d.is_object() || store::doc_in_org(d, org); };
+}
+
+Result<json::array> claim_for_org(std::string_view collection, json::array docs, std::string_view org_id) {
+  if (is_device_wide_collection(collection)) return docs;
+  const auto belongs = org_scope(collection, std::string(org_id));
+  const bool stamp = collection != "users" && collection != "orgs";
+  for (auto& d : docs) {
+    if (!d.is_object() || belongs(d)) continue;
+    if (stamp && !names_an_org(d)) {
+      d.get_object()["orgId"] = org_id;
+      continue;
+    }
+    return err(kOtherOrgDocument);
+  }
+  return docs;
+}
+
+}  // namespace vk::system

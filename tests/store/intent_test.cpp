@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "store/file.hpp"
+#include "store/intent.hpp"
+#include "store/root_lock.hpp"
+#include "support/file_size_limit.hpp"
+#include "support/temp_root.hpp"
+
+namespace vk::store {
+namespace {
+
+namespace fs = std::filesystem;
+using vk::testing::FileSizeLimit;
+using vk::testing::TempRoot;
+
+json::array docs_of(std::string_view text) { return json::parse(text)->get_array(); }
+
+std::string text_of(const AppState& app, std::string_view collection) {
+  return json::to_text(json::value(*read_docs(app, collection)));
+}
+
+std::size_t files_named(const fs::path& dir, std::string_view part) {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().filename().string().find(part) != std::string::npos) ++n;
+  return n;
+}
+
+TEST(RootLock, ASecondTakerWaitsThenHearsTheRootIsBusy) {
+  TempRoot root;
+  auto first = lock_data_root(root.path());
+  ASSERT_TRUE(first) << first.error();
+  auto second = lock_data_root(root.path(), RootLock::Mode::Exclusive, std::chrono::milliseconds(30));
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error(), kDataRootBusy);
+  auto shared = lock_data_root(root.path(), RootLock::Mode::Shared, std::chrono::milliseconds(0));
+  EXPECT_FALSE(shared);
+}
+
+TEST(RootLock, ReleasedWithItsHolderAndSharedAmongReaders) {
+  TempRoot root;
+  { auto held = lock_data_root(root.path()); }
+  EXPECT_TRUE(lock_data_root(root.path(), RootLock::Mode::Exclusive, std::chrono::milliseconds(0)));
+  auto a = lock_data_root(root.path(), RootLock::Mode::Shared);
+  auto b = lock_data_root(root.path(), RootLock::Mode::Shared, std::chrono::milliseconds(0));
+  EXPECT_TRUE(a && b);
+}
+
+TEST(IntentStep, PutsReplaceByIdOrAppendAndRemovesTakeOutAndTheUndoPutsBack) {
+  const std::string before = R"([{"_id":"a","n":1},{"_id":"b","n":2},{"_id":"c","n":3}])";
+  json::array docs = docs_of(before);
+  auto step = json::parse(R"({"collection":"x","put":[{"_id":"a","n":10},{"_id":"d","n":4},{"_id":"b","n":2}],
+                               "remove":["c"]})")->get_object();
+  json::object undo;
+  EXPECT_TRUE(apply_intent_step(docs, step, &undo));
+  EXPECT_EQ(json::to_text(json::value(docs)), R"([{"_id":"a","n":10},{"_id":"b","n":2},{"_id":"d","n":4}])");
+  EXPECT_FALSE(apply_intent_step(docs, step)) << "applied again, nothing changes";
+  EXPECT_TRUE(apply_intent_step(docs, undo));
+  json::array expected = docs_of(before);
+  EXPECT_EQ(docs.size(), expected.size());
+  for (const auto& d : expected) EXPECT_NE(std::find(docs.begin(), docs.end(), d), docs.end()) << d;
+}
+
+TEST(Intent, CommitWritesEachCollectionAndLeavesNoRecord) {
+  TempRoot root;
+  ASSERT_TRUE(write_docs(root.app(), "items", docs_of(R"([{"_id":"i1","q":5},{"_id":"i2","q":1}])")));
+  json::array held = *read_docs(root.app(), "items");
+  Intent intent;
+  intent.put("items", json::parse(R"({"_id":"i1","q":3})").value());
+  intent.put("moves", json::parse(R"({"_id":"m1","q":2})").value());
+  ASSERT_TRUE(intent.commit(root.app(), {{"items", &held}}));
+  EXPECT_EQ(text_of(root.app(), "items"), R"([{"_id":"i1","q":3},{"_id":"i2","q":1}])");
+  EXPECT_EQ(json::to_text(json::value(held)), R"([{"_id":"i1","q":3},{"_id":"i2","q":1}])");
+  EXPECT_EQ(text_of(root.app(), "moves"), R"([{"_id":"m1","q":2}])");
+  EXPECT_EQ(files_named(root.path() / kIntentsFolder, "intent"), 0u);
+  Intent no_id;
+  no_id.put("moves", json::parse(R"({"q":2})").value());
+  EXPECT_FALSE(no_id.commit(root.app()));
+}
+
+// A child process records the intent and is killed (by SIGXFSZ, as a full
+// quota would stop it) in the middle of its first collection write; the next
+// finish_intents (start-up, the next command) writes the change whole, and
+// start-up removes the temporary file the child left.
+TEST(Intent, ARecordLeftByAKilledProcessIsFinishedOnce) {
+  TempRoot root;
+  json::array items = docs_of(R"([{"_id":"i1","q":5}])");
+  items.push_back(json::object{{"_id", "pad"}, {"pad", std::string(64 * 1024, 'x')}});
+  ASSERT_TRUE(write_docs(root.app(), "items", items));
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limited{16 * 1024, 16 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limited);
+    Intent intent;
+    intent.put("items", json::parse(R"({"_id":"i1","q":3})").value());
+    intent.put("moves", json::parse(R"({"_id":"m1","q":2})").value());
+    (void)intent.commit(root.app());
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(read_docs(root.app(), "items")->at(0), json::parse(R"({"_id":"i1","q":5})").value()) << "not written";
+  ASSERT_EQ(files_named(root.path() / kIntentsFolder, ".intent"), 1u);
+  EXPECT_EQ(files_named(root.db(), ".tmp."), 1u);
+  EXPECT_EQ(remove_stale_temp_files(root.db()), 1u);
+  auto finished = finish_intents(root.app());
+  ASSERT_TRUE(finished) << finished.error();
+  EXPECT_EQ(*finished, 1u);
+  EXPECT_EQ(read_docs(root.app(), "items")->at(0), json::parse(R"({"_id":"i1","q":3})").value());
+  EXPECT_EQ(text_of(root.app(), "moves"), R"([{"_id":"m1","q":2}])");
+  EXPECT_EQ(*finish_intents(root.app()), 0u);
+}
+
+TEST(Intent, AFailedWritePutsBackWhatWasWrittenAndLeavesNoFileBehind) {
+  TempRoot root;
+  ASSERT_TRUE(write_docs(root.app(), "items", docs_of(R"([{"_id":"i1","q":5}])")));
+  json::array moves{json::object{{"_id", "pad"}, {"pad", std::string(64 * 1024, 'x')}}};
+  ASSERT_TRUE(write_docs(root.app(), "moves", moves));
+  Intent intent;
+  intent.put("items", json::parse(R"({"_id":"i1","q":3})").value());
+  intent.put("moves", json::parse(R"({"_id":"m1","q":2})").value());
+  Status committed;
+  {
+    FileSizeLimit limit(16 * 1024);
+    committed = intent.commit(root.app());
+  }
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(text_of(root.app(), "items"), R"([{"_id":"i1","q":5}])");
+  EXPECT_EQ(read_docs(root.app(), "moves")->size(), 1u);
+  EXPECT_EQ(files_named(root.db(), ".tmp."), 0u);
+  EXPECT_EQ(files_named(root.path() / kIntentsFolder, "intent"), 0u);
+}
+
+TEST(TempFiles, AFailedWriteRemovesItsTemporaryFile) {
+  TempRoot root;
+  json::array docs{json::object{{"_id", "a"}, {"pad", std::string(64 * 1024, 'y')}}};
+  for (int i = 0; i < 5; ++i) {
+    FileSizeLimit limit(8 * 1024);
+    EXPECT_FALSE(write_docs(root.app(), "notes", docs));
+  }
+  EXPECT_EQ(files_named(root.db(), ".tmp."), 0u);
+}
+
+TEST(TempFiles, StartUpRemovesOnlyThoseOfWritersThatAreGone) {
+  TempRoot root;
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string hex = "0123456789abcdef";
+  const std::string dead = "notes.tmp." + std::to_string(gone) + "." + hex;
+  const std::string alive = "notes.tmp." + std::to_string(::getppid()) + "." + hex;
+  const std::string mine = "notes.tmp." + std::to_string(::getpid()) + "." + hex;
+  for (const auto& name : {dead, alive, mine, std::string("notes.tmp.12.short"), std::string("keep.json")})
+    std::ofstream(root.db() / name) << "x";
+  EXPECT_EQ(remove_stale_temp_files(root.db()), 2u);
+  EXPECT_FALSE(fs::exists(root.db() / dead));
+  EXPECT_FALSE(fs::exists(root.db() / mine));
+  EXPECT_TRUE(fs::exists(root.db() / alive));
+  EXPECT_TRUE(fs::exists(root.db() / "notes.tmp.12.short"));
+  EXPECT_TRUE(fs::exists(root.db() / "keep.json"));
+}
+
+}  // namespace
+}  // namespace vk::store
