@@ -162,6 +162,11 @@ def run(c, root, opts):
         c.eq("the second reads the default board",
              [col["id"] for col in r.ok("projects_get_work_board_config_cmd")["taskColumns"]],
              ["todo", "in_progress", "review", "done"])
+        c.eq("the second's raw view holds none of the first's",
+             {name: r.value("read_collection", {"collection": name}) for name in COLLECTIONS},
+             {name: [] for name in COLLECTIONS})
+        r.text("auth_logout")
+        r.text("auth_login", {"identifier": "owner@people.test", "password": "pw"})
         c.eq("the first's documents unchanged",
              {name: r.value("read_collection", {"collection": name}) for name in COLLECTIONS}, first)
 
