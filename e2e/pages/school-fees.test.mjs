@@ -122,6 +122,7 @@ describe("school fees across the school, cashier and finance pages", () => {
     await financeTab(app, "receivables");
     await app.waitForText("1 school fee balance");
     assert.match(await textOf(app, '[data-testid="receivable-table"]'), /ST\d{6}[A-Z]\s*School fees\s*Tariro Moyo[\s\S]*\$150\.00\s*of \$350\.00 term fees/);
+    await app.script("document.querySelector('[data-testid=receivable-table]').scrollIntoView({block: 'center'})");
     await app.screenshot("school-fees-finance-receivables");
   });
 
@@ -135,6 +136,12 @@ describe("school fees across the school, cashier and finance pages", () => {
     assert.match(receipt, /Remaining balance\s*\$200\.00/);
     await app.screenshot("school-fees-refund-receipt");
     await closeReceipt(app);
+
+    await go(app, "/school");
+    await openTab(app, "Students");
+    await app.waitForText("$200.00 left");
+    await openTab(app, "Dashboard");
+    await app.session.wait(async () => (await textOf(app, '[data-testid="stat-Fees this month"]')) === "$150.00", 20_000, "fees this month net of the refund");
 
     await go(app, "/finance");
     await press(app, "finance-mode-schools");
