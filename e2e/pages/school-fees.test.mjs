@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { byTestId, clickButton, go, press, signUpOwner, textOf, type } from "./people.mjs";
-import { chooseLi, dialogsClosed, enrol, financeTab, openTab, retryStale, waitForCount } from "./steps.mjs";
+import { chooseLi, dialogsClosed, enrol, financeTab, openTab, retryStale as steady, waitForCount } from "./steps.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Bursar", email: "nyasha@ridge.example", username: "nyasha", password: "s3cret-pass", company: "Ridge School" };
 
@@ -16,25 +16,36 @@ const owner = { firstName: "Nyasha", lastName: "Bursar", email: "nyasha@ridge.ex
 async function takeTuition(app, kind, amount, reference) {
   await go(app, "/cashier");
   await byTestId(app, "cashier-page");
-  await press(app, "cashier-new");
+  await steady(app, () => press(app, "cashier-new"), "new payment");
   await byTestId(app, "cashier-dialog");
-  await press(app, "cashier-school");
-  await retryStale(app, async () => {
+  await steady(app, () => press(app, "cashier-school"), "school fees");
+  await steady(app, async () => {
     const picker = await app.session.findElement(By.css('input[placeholder="Search name or student number…"]'));
     await picker.click();
     await picker.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE, "Tariro");
     await chooseLi(app, "//li[@role='option'][contains(., 'Tariro Moyo')]");
   }, "Tariro chosen in the student picker");
-  await press(app, "cashier-type-tuition-fees");
-  await press(app, `cashier-kind-${kind}`);
-  await type(app, "cashier-amount", amount);
-  await type(app, "cashier-reference", reference);
+  await steady(app, () => press(app, "cashier-type-tuition-fees"), "tuition");
+  await steady(app, () => press(app, `cashier-kind-${kind}`), kind);
+  await steady(app, () => type(app, "cashier-amount", amount), "amount");
+  await steady(app, () => type(app, "cashier-reference", reference), "reference");
 }
 
 async function receiptText(app) {
   await byTestId(app, "cashier-receipt");
   await app.waitForText("TERM FEE STATEMENT");
   return textOf(app, '[data-testid="cashier-receipt"]');
+}
+
+/** Waits until the charts under a selector stop drawing: their shapes read the same twice running. */
+async function chartsSettled(app, selector) {
+  let last = null;
+  await app.session.wait(async () => {
+    const now = await app.script("return [...document.querySelectorAll(arguments[0] + ' svg path, ' + arguments[0] + ' svg rect')].map((e) => e.getAttribute('d') ?? e.getAttribute('height')).join('|')", selector);
+    const same = now === last;
+    last = now;
+    return same;
+  }, 20_000, "charts drawn");
 }
 
 async function closeReceipt(app) {
@@ -72,7 +83,7 @@ describe("school fees across the school, cashier and finance pages", () => {
     assert.match(await preview(), /Term fees \$350\.00/);
     assert.match(await textOf(app, '[data-testid="cashier-summary"]'), /\$200\.00 · Tuition Fees · Sale[\s\S]*Tariro Moyo \(ST\d{6}[A-Z]\)/);
     await app.screenshot("school-fees-dialog");
-    await press(app, "cashier-save");
+    await steady(app, () => press(app, "cashier-save"), "save");
     await app.waitForText("Payment recorded successfully");
     const receipt = await receiptText(app);
     assert.match(receipt, /Tariro Moyo · ST\d{6}[A-Z] · Grade 1 Blue/);
@@ -129,7 +140,7 @@ describe("school fees across the school, cashier and finance pages", () => {
   it("refunds part of the fee and the receipt shows the balance after it", async () => {
     await takeTuition(app, "refund", "50", "RF-1");
     await app.session.wait(async () => /\$200\.00 remaining/.test(await textOf(app, '[data-testid="cashier-preview"]')), 20_000, "the preview takes the refund back");
-    await press(app, "cashier-save");
+    await steady(app, () => press(app, "cashier-save"), "save");
     await app.waitForText("Payment recorded successfully");
     const receipt = await receiptText(app);
     assert.match(receipt, /Paid this term\s*\$150\.00/);
@@ -148,6 +159,11 @@ describe("school fees across the school, cashier and finance pages", () => {
     await financeTab(app, "outstanding");
     await byTestId(app, "school-outstanding");
     await app.session.wait(async () => /Total outstanding\s*\$200\.00/.test(await textOf(app, '[data-testid="school-outstanding"]')), 20_000, "outstanding after the refund");
+    await financeTab(app, "dashboard");
+    await app.waitForText("Recent collections");
+    await app.script("[...document.querySelectorAll('[data-testid=school-dashboard] p')].find((p) => p.textContent === 'Recent collections').scrollIntoView({block: 'start'})");
+    await chartsSettled(app, '[data-testid="school-dashboard"]');
+    await app.screenshot("school-fees-finance-after-refund");
   });
 
   it("fits a narrow window", async () => {
@@ -161,7 +177,7 @@ describe("school fees across the school, cashier and finance pages", () => {
     await app.screenshot("school-fees-collections-narrow");
     await takeTuition(app, "sale", "10", "RCPT-2");
     await app.screenshot("school-fees-dialog-narrow");
-    await press(app, "cashier-save");
+    await steady(app, () => press(app, "cashier-save"), "save");
     await receiptText(app);
     await app.screenshot("school-fees-receipt-narrow");
     await closeReceipt(app);

@@ -172,7 +172,7 @@ export function SchoolDashboardTab() {
                         <Chip size="small" label={String(t.paymentType || FEE_NAMES[feeCategoryOf(t)])} />
                       </TableCell>
                       <TableCell>{readTime(t.createdAt)?.toLocaleDateString('en-US', { month: 'short', day: 'numeric' }) ?? '—'}</TableCell>
-                      <TableCell sx={{ color: 'success.main' }}>{formatMoneyAbs(signedFeeAmount(t))}</TableCell>
+                      <TableCell sx={{ color: signedFeeAmount(t) < 0 ? 'error.main' : 'success.main' }}>{formatMoneyAbs(signedFeeAmount(t))}</TableCell>
                     </TableRow>
                   ))}
                 </TableBody>
