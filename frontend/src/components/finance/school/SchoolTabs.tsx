@@ -47,8 +47,9 @@ function useSchoolData(withStats = false) {
     }
     try {
       const [data, s] = await Promise.all([loadSchoolData(orgId), withStats ? school.getSchoolDashboardStats(orgId).catch(() => null) : Promise.resolve(null)]);
-      setTxs(data.txs);
-      setStudents(data.students);
+      // a failed read keeps the figures already shown
+      if (data.txs) setTxs(data.txs);
+      if (data.students) setStudents(data.students);
       if (s) setStats(dataOf(s));
     } finally {
       setLoading(false);
