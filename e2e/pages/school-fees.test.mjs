@@ -15,9 +15,10 @@ const owner = { firstName: "Nyasha", lastName: "Bursar", email: "nyasha@ridge.ex
 /** Takes a tuition fee for Tariro at the register; the dialog stays open on its receipt. */
 async function takeTuition(app, kind, amount, reference) {
   await go(app, "/cashier");
-  await byTestId(app, "cashier-page");
+  await steady(app, () => byTestId(app, "cashier-page"), "the register");
+  await steady(app, () => byTestId(app, "cashier-new"), "the register loaded");
   await steady(app, () => press(app, "cashier-new"), "new payment");
-  await byTestId(app, "cashier-dialog");
+  await steady(app, () => byTestId(app, "cashier-dialog"), "the dialog");
   await steady(app, () => press(app, "cashier-school"), "school fees");
   await steady(app, async () => {
     const picker = await app.session.findElement(By.css('input[placeholder="Search name or student number…"]'));
@@ -32,8 +33,8 @@ async function takeTuition(app, kind, amount, reference) {
 }
 
 async function receiptText(app) {
-  await byTestId(app, "cashier-receipt");
-  await app.waitForText("TERM FEE STATEMENT");
+  await steady(app, () => byTestId(app, "cashier-receipt"), "the receipt");
+  await steady(app, () => app.waitForText("TERM FEE STATEMENT"), "the term fee statement");
   return textOf(app, '[data-testid="cashier-receipt"]');
 }
 
@@ -49,8 +50,8 @@ async function chartsSettled(app, selector) {
 }
 
 async function closeReceipt(app) {
-  await clickButton(app, "Close");
-  await dialogsClosed(app);
+  await steady(app, () => clickButton(app, "Close"), "close");
+  await steady(app, () => dialogsClosed(app), "dialogs closed");
 }
 
 describe("school fees across the school, cashier and finance pages", () => {
@@ -84,7 +85,7 @@ describe("school fees across the school, cashier and finance pages", () => {
     assert.match(await textOf(app, '[data-testid="cashier-summary"]'), /\$200\.00 · Tuition Fees · Sale[\s\S]*Tariro Moyo \(ST\d{6}[A-Z]\)/);
     await app.screenshot("school-fees-dialog");
     await steady(app, () => press(app, "cashier-save"), "save");
-    await app.waitForText("Payment recorded successfully");
+    await steady(app, () => app.waitForText("Payment recorded successfully"), "saved");
     const receipt = await receiptText(app);
     assert.match(receipt, /Tariro Moyo · ST\d{6}[A-Z] · Grade 1 Blue/);
     assert.match(receipt, /Term fees\s*\$350\.00/);
@@ -141,7 +142,7 @@ describe("school fees across the school, cashier and finance pages", () => {
     await takeTuition(app, "refund", "50", "RF-1");
     await app.session.wait(async () => /\$200\.00 remaining/.test(await textOf(app, '[data-testid="cashier-preview"]')), 20_000, "the preview takes the refund back");
     await steady(app, () => press(app, "cashier-save"), "save");
-    await app.waitForText("Payment recorded successfully");
+    await steady(app, () => app.waitForText("Payment recorded successfully"), "saved");
     const receipt = await receiptText(app);
     assert.match(receipt, /Paid this term\s*\$150\.00/);
     assert.match(receipt, /Remaining balance\s*\$200\.00/);
