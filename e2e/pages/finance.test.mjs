@@ -7,23 +7,10 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, clickButton, clickText, go, press, signUpOwner, textOf, type } from "./people.mjs";
+import { byTestId, clickButton, go, press, signUpOwner, textOf, type } from "./people.mjs";
+import { chooseLi, dialogsClosed, financeTab } from "./steps.mjs";
 
 const owner = { firstName: "Tendai", lastName: "Books", email: "tendai@ledger.example", username: "tendai", password: "s3cret-pass", company: "Ledger Works" };
-
-/** Chooses an entry of an open menu and waits for the menu to close. */
-async function chooseLi(app, xpath) {
-  const li = await app.session.wait(async () => {
-    for (const el of await app.session.findElements(By.xpath(xpath))) if (await el.isDisplayed()) return el;
-    return null;
-  }, 20_000, `menu entry ${xpath}`);
-  await li.click();
-  await app.session.wait(async () => (await app.session.findElements(By.css(".MuiMenu-root, .MuiPopover-root"))).length === 0, 20_000, "menu closed");
-}
-
-async function dialogsClosed(app) {
-  await app.session.wait(async () => (await app.session.findElements(By.css(".MuiDialog-root"))).length === 0, 20_000, "dialogs closed");
-}
 
 async function pick(app, testId, label) {
   await press(app, testId);
@@ -33,10 +20,6 @@ async function pick(app, testId, label) {
 async function tap(app, el) {
   await app.session.executeScript("arguments[0].scrollIntoView({block: 'center'})", el);
   await el.click();
-}
-
-async function financeTab(app, name) {
-  await press(app, `finance-tab-${name}`);
 }
 
 async function message(app, text) {

@@ -5,39 +5,11 @@
 // phone's width.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, clickButton, go, signUpOwner, textOf, type } from "./people.mjs";
+import { clickButton, go, signUpOwner, textOf, type } from "./people.mjs";
+import { enrol, openTab, waitForCount } from "./steps.mjs";
 
 const head = { firstName: "Rudo", lastName: "Head", email: "rudo@hill.example", username: "rudo", password: "s3cret-pass", company: "Hill School" };
-
-async function count(app, selector) {
-  return app.script("return document.querySelectorAll(arguments[0]).length", selector);
-}
-
-async function waitForCount(app, selector, n) {
-  await app.session.wait(async () => (await count(app, selector)) === n, 20_000, `${n} of ${selector}`);
-}
-
-async function openTab(app, label) {
-  const tab = await app.session.wait(until.elementLocated(By.xpath(`//button[@role='tab'][normalize-space(.)='${label}']`)), 20_000);
-  await tab.click();
-}
-
-async function enrol(app, first, last, className, shot) {
-  await clickButton(app, "Enrol learner");
-  await type(app, "student-firstName", first);
-  await type(app, "student-lastName", last);
-  await (await byTestId(app, "student-class")).click();
-  const option = await app.session.wait(until.elementLocated(By.xpath(`//li[@role='option'][normalize-space(.)='${className}']`)), 20_000);
-  await app.session.wait(until.elementIsVisible(option), 20_000);
-  await app.session.executeScript("arguments[0].click()", option);
-  await app.session.wait(async () => (await count(app, "li[role='option']")) === 0, 20_000, "the class menu closed");
-  await type(app, "student-guardianName", `Parent ${last}`);
-  if (shot) await app.screenshot(shot);
-  await clickButton(app, "Add student");
-  await app.waitForText(`${first} ${last}`);
-}
 
 describe("school page", () => {
   let app;

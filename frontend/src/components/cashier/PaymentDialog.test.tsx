@@ -41,7 +41,7 @@ function Host({ onSaved }: { onSaved: (tx: unknown) => void }) {
 const amount = () => screen.getByTestId('cashier-amount') as HTMLInputElement;
 
 describe('new payment dialog', () => {
-  it('asks the term balance with the amount for tuition and 0 for transport, and sends the student with a school fee', async () => {
+  it('asks the term balance with the amount for tuition, taken back by a refund, and 0 for transport, and sends the student with a school fee', async () => {
     let saved: unknown = null;
     shell = installFakeShell((command, args) => {
       if (command === 'school_get_student_term_fee_balance_cmd')
@@ -58,8 +58,11 @@ describe('new payment dialog', () => {
     fireEvent.change(amount(), { target: { value: '200' } });
     await waitFor(() => expect(shell!.lastArgs('school_get_student_term_fee_balance_cmd')).toEqual({ studentId: 's1', additionalPayment: 200 }));
     expect((await screen.findByTestId('cashier-preview')).textContent).toContain('$200.00 remaining');
+    fireEvent.click(screen.getByTestId('cashier-kind-refund'));
+    await waitFor(() => expect(shell!.lastArgs('school_get_student_term_fee_balance_cmd')).toEqual({ studentId: 's1', additionalPayment: -200 }));
     fireEvent.click(screen.getByTestId('cashier-type-transport'));
     await waitFor(() => expect(shell!.lastArgs('school_get_student_term_fee_balance_cmd')).toEqual({ studentId: 's1', additionalPayment: 0 }));
+    fireEvent.click(screen.getByTestId('cashier-kind-sale'));
     fireEvent.click(screen.getByTestId('cashier-type-tuition-fees'));
     fireEvent.click(screen.getByTestId('cashier-save'));
     await waitFor(() => expect(saved).not.toBeNull());

@@ -30,7 +30,7 @@ import * as school from '@/platform/services/school';
 import { formatMoney, isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, type AccountCategory, type PaymentType } from '@/components/finance/money';
 import { dataOf, type Rec } from '@/components/finance/useOrg';
 import { TYPE_LABELS, type TxType } from './cashierRules';
-import { EMPTY_DRAFT, isReady, studentName, transactionData, type Draft } from './cashierDraft';
+import { EMPTY_DRAFT, isReady, previewPayment, studentName, transactionData, type Draft } from './cashierDraft';
 
 const LEVELS: Record<string, string> = { primary: 'Primary', high_school: 'High school', tertiary: 'Tertiary' };
 
@@ -92,7 +92,7 @@ export function PaymentDialog(p: PaymentDialogProps) {
       setPreview(null);
       return;
     }
-    const extra = tuition ? Number.parseFloat(draft.amount) || 0 : 0;
+    const extra = previewPayment(draft, tuition);
     school
       .getStudentTermFeeBalance(draft.studentId, extra)
       .then((reply) => {
@@ -100,7 +100,7 @@ export function PaymentDialog(p: PaymentDialogProps) {
         if (n === request.current && d) setPreview(d);
       })
       .catch(() => undefined);
-  }, [p.open, draft.isSchoolPayment, draft.studentId, draft.amount, tuition]);
+  }, [p.open, draft.isSchoolPayment, draft.studentId, draft.amount, draft.type, tuition]);
 
   const switchGroup = (schoolFee: boolean) => {
     setDraft((d) => ({ ...d, isSchoolPayment: schoolFee, studentId: schoolFee ? d.studentId : null }));

@@ -1,7 +1,7 @@
 // The new-payment draft of the register and the record it saves.
 import { isSchoolPaymentType, type AccountCategory, type PaymentType } from '@/components/finance/money';
 import type { Rec } from '@/components/finance/useOrg';
-import type { TxType } from './cashierRules';
+import { isOutgoing, type TxType } from './cashierRules';
 
 export interface Draft {
   type: TxType;
@@ -15,6 +15,12 @@ export interface Draft {
 export const EMPTY_DRAFT: Draft = { type: 'sale', amount: '', description: '', reference: '', isSchoolPayment: false, studentId: null };
 
 export const studentName = (s: Rec | null | undefined) => `${String(s?.firstName ?? '')} ${String(s?.lastName ?? '')}`.trim();
+
+/** What this draft adds to the term's paid figure: tuition only, a refund or withdrawal taking it back. */
+export function previewPayment(d: Draft, tuition: boolean): number {
+  const amount = tuition ? Math.abs(Number.parseFloat(d.amount) || 0) : 0;
+  return isOutgoing(d.type) && amount > 0 ? -amount : amount;
+}
 
 export function isReady(d: Draft, category: AccountCategory | null, type: PaymentType | null): boolean {
   const amount = Number.parseFloat(d.amount);

@@ -1,5 +1,7 @@
 // Finance screens over a fake back end: long lists page, record text stays
-// text, and a failed bulk decision is never shown as done.
+// text, a failed bulk decision is never shown as done, and a failed read is
+// said while the other reads still fill the list, and a failed refresh of
+// the school balances keeps the rows already shown.
 import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
@@ -7,6 +9,8 @@ import { AuthProvider } from '@/app/auth';
 import { JournalView } from './ledger/LedgerViews';
 import PaymentsTab from './payments/PaymentsTab';
 import ExpensesTab from './expenses/ExpensesTab';
+import ReceivablesTab from './receivables/ReceivablesTab';
+import { SchoolOutstandingTab } from './school/SchoolTabs';
 
 const signedIn = {
   user: { id: 'u1', email: 'ann@x', username: 'ann', firstName: 'Ann', metadata: { role: 'owner' }, companyId: 'c1' },
@@ -74,5 +78,71 @@ describe('finance screens', () => {
     const message = await screen.findByTestId('finance-message');
     expect(message.textContent).toContain('1 expenses approved; 1 failed:');
     expect(message.textContent).toContain('Trip b ($5.00): Expense is locked');
+  });
+
+  it('lists the school balances with the invoices, and says so when the school read fails', async () => {
+    const invoice = { _id: 'i1', invoiceId: 'INV-00000001', customerName: 'Chipo Stores', total: 100, status: 'sent' };
+    const learner = { _id: 's1', firstName: 'Tino', lastName: 'Moyo', studentNumber: 'ST-1', feeBalance: { hasClassFees: true, feesPerTerm: 350, remainingBalance: 150, termLabel: 'Term 1', className: 'Grade 1' } };
+    for (const [school, rows, failed] of [
+      [{ success: true, data: [learner] }, ['Chipo Stores', 'Tino Moyo'], false],
+      [{ success: false, error: 'no school' }, ['Chipo Stores'], false],
+      ['school register unreadable', ['Chipo Stores'], true],
+    ] as const) {
+      shell = installFakeShell((command) => {
+        if (command === 'auth_get_current_user') return signedIn;
+        if (command === 'finance_get_invoices_by_org_cmd') return { success: true, data: [invoice] };
+        if (command === 'finance_get_payments_by_org_cmd') return { success: true, data: [] };
+        if (command === 'school_get_students_with_balances_cmd') {
+          if (typeof school === 'string') throw school;
+          return school;
+        }
+        return null;
+      });
+      render(
+        <AuthProvider>
+          <ReceivablesTab />
+        </AuthProvider>,
+      );
+      const table = await screen.findByTestId('receivable-table');
+      await waitFor(() => expect(within(table).getByText('Chipo Stores')).toBeTruthy());
+      for (const name of ['Chipo Stores', 'Tino Moyo']) expect(within(table).queryByText(name) !== null).toBe(rows.includes(name as never));
+      if (failed) expect(await screen.findByText('Failed to load receivables')).toBeTruthy();
+      else expect(screen.queryByText('Failed to load receivables')).toBeNull();
+      cleanup();
+      shell.uninstall();
+      shell = null;
+    }
+  });
+
+  it('keeps the outstanding term fees shown when a refresh of the balances fails', async () => {
+    const learner = { _id: 's1', firstName: 'Tino', lastName: 'Moyo', studentNumber: 'ST-1', feeBalance: { hasClassFees: true, feesPerTerm: 350, paidThisTerm: 200, remainingBalance: 150, termLabel: 'Term 1' } };
+    for (const failure of [{ success: false }, 'unreadable']) {
+      let reads = 0;
+      shell = installFakeShell((command) => {
+        if (command === 'auth_get_current_user') return signedIn;
+        if (command === 'finance_get_cashier_transactions_filtered_cmd') return { success: true, data: [] };
+        if (command === 'school_get_students_with_balances_cmd') {
+          reads += 1;
+          if (reads === 1) return { success: true, data: [learner] };
+          if (typeof failure === 'string') throw failure;
+          return failure;
+        }
+        return null;
+      });
+      render(
+        <AuthProvider>
+          <SchoolOutstandingTab />
+        </AuthProvider>,
+      );
+      await screen.findByText('Tino Moyo');
+      fireEvent.click(screen.getByLabelText('Refresh'));
+      await waitFor(() => expect(reads).toBe(2));
+      await new Promise((r) => setTimeout(r, 0));
+      expect(screen.getByText('Tino Moyo')).toBeTruthy();
+      expect(screen.queryByText('All term fees collected')).toBeNull();
+      cleanup();
+      shell.uninstall();
+      shell = null;
+    }
   });
 });

@@ -52,13 +52,8 @@ const NEW_LINE: InvoiceLine = { description: '', quantity: 1, unitPrice: 0, tota
 const EMPTY_FORM = { customerName: '', customerEmail: '', dueDate: '', lines: [NEW_LINE] };
 const STATUS_COLORS = { paid: 'success', collected: 'success', sent: 'info', overdue: 'error', draft: 'default', outstanding: 'warning' } as const;
 
-async function settled<T>(p: Promise<T>): Promise<T | undefined> {
-  try {
-    return await p;
-  } catch {
-    return undefined;
-  }
-}
+/** The value of a fulfilled read; undefined for a rejected one. */
+const fulfilled = <T,>(r: PromiseSettledResult<T>): T | undefined => (r.status === 'fulfilled' ? r.value : undefined);
 
 export default function ReceivablesTab() {
   const { isLoaded } = useAuth();
@@ -77,27 +72,24 @@ export default function ReceivablesTab() {
       setLoading(false);
       return;
     }
-    try {
-      // the school register is optional: without it the list has no school rows
-      const [inv, students, pay] = await Promise.all([
-        finance.getInvoicesByOrg(orgId),
-        settled(school.getSchoolStudentsWithBalances(orgId)),
-        finance.getPaymentsByOrg(orgId),
-      ]);
-      const i = listOf(inv);
-      const s = listOf(students);
-      const p = listOf(pay);
-      setParts((old) => ({
-        invoices: i ? i.map(invoiceRow) : old.invoices,
-        school: s ? schoolRows(s) : old.school,
-        collections: p ? collectionRows(p) : old.collections,
-      }));
-    } catch (err) {
-      console.error('Error loading invoices:', err);
+    // each read replaces its own rows; a rejected one keeps the earlier rows and says so
+    const replies = await Promise.allSettled([
+      finance.getInvoicesByOrg(orgId),
+      school.getSchoolStudentsWithBalances(orgId),
+      finance.getPaymentsByOrg(orgId),
+    ]);
+    const [i, s, p] = replies.map((r) => listOf(fulfilled(r)));
+    setParts((old) => ({
+      invoices: i ? i.map(invoiceRow) : old.invoices,
+      school: s ? schoolRows(s) : old.school,
+      collections: p ? collectionRows(p) : old.collections,
+    }));
+    const failed = replies.find((r) => r.status === 'rejected');
+    if (failed) {
+      console.error('Error loading receivables:', failed.reason);
       show('Failed to load receivables', 'error');
-    } finally {
-      setLoading(false);
     }
+    setLoading(false);
   }, [isLoaded, orgId, show]);
 
   useEffect(() => {

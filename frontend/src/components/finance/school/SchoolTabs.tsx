@@ -47,8 +47,9 @@ function useSchoolData(withStats = false) {
     }
     try {
       const [data, s] = await Promise.all([loadSchoolData(orgId), withStats ? school.getSchoolDashboardStats(orgId).catch(() => null) : Promise.resolve(null)]);
-      setTxs(data.txs);
-      setStudents(data.students);
+      // a failed read keeps the figures already shown
+      if (data.txs) setTxs(data.txs);
+      if (data.students) setStudents(data.students);
       if (s) setStats(dataOf(s));
     } finally {
       setLoading(false);
@@ -172,7 +173,7 @@ export function SchoolDashboardTab() {
                         <Chip size="small" label={String(t.paymentType || FEE_NAMES[feeCategoryOf(t)])} />
                       </TableCell>
                       <TableCell>{readTime(t.createdAt)?.toLocaleDateString('en-US', { month: 'short', day: 'numeric' }) ?? '—'}</TableCell>
-                      <TableCell sx={{ color: 'success.main' }}>{formatMoneyAbs(signedFeeAmount(t))}</TableCell>
+                      <TableCell sx={{ color: signedFeeAmount(t) < 0 ? 'error.main' : 'success.main' }}>{formatMoneyAbs(signedFeeAmount(t))}</TableCell>
                     </TableRow>
                   ))}
                 </TableBody>

@@ -1,5 +1,5 @@
 // The school figures of the finance page's Schools cards.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
 import { listOf, type Rec } from '../useOrg';
@@ -16,15 +16,16 @@ export interface SchoolFigures {
 
 const ZERO: SchoolFigures = { tuition: 0, transport: 0, uniform: 0, total: 0, outstanding: 0, collectionRate: 0 };
 
-const orEmpty = (p: Promise<unknown>) => p.then(listOf, () => null).then((l) => l ?? []);
+/** A list read: the list of a successful reply, null for a failed or rejected one. */
+const listOrNull = (p: Promise<unknown>) => p.then(listOf, () => null);
 
-/** Loads the school transactions and balances; rejects nothing (a missing read counts as empty). */
-export async function loadSchoolData(orgId: string): Promise<{ txs: Rec[]; students: Rec[] }> {
+/** Loads the school transactions and balances; a list whose read failed is null, so callers keep what they had. */
+export async function loadSchoolData(orgId: string): Promise<{ txs: Rec[] | null; students: Rec[] | null }> {
   const [txs, students] = await Promise.all([
-    orEmpty(finance.getCashierTransactionsFiltered({ orgId })),
-    orEmpty(school.getSchoolStudentsWithBalances(orgId)),
+    listOrNull(finance.getCashierTransactionsFiltered({ orgId })),
+    listOrNull(school.getSchoolStudentsWithBalances(orgId)),
   ]);
-  return { txs: txs.map(withTimestamp).filter(isSchoolFeeTransaction), students };
+  return { txs: txs ? txs.map(withTimestamp).filter(isSchoolFeeTransaction) : null, students };
 }
 
 export function schoolFigures(txs: readonly Rec[], students: readonly Rec[], now = new Date()): SchoolFigures {
@@ -43,11 +44,14 @@ export function schoolFigures(txs: readonly Rec[], students: readonly Rec[], now
 
 export function useSchoolFigures(orgId: string | undefined, active: boolean): SchoolFigures {
   const [figures, setFigures] = useState<SchoolFigures>(ZERO);
+  const seen = useRef<{ txs: Rec[]; students: Rec[] }>({ txs: [], students: [] });
   useEffect(() => {
     if (!active || !orgId) return;
     let live = true;
     void loadSchoolData(orgId).then(({ txs, students }) => {
-      if (live) setFigures(schoolFigures(txs, students));
+      // a failed read keeps the list of the last load
+      seen.current = { txs: txs ?? seen.current.txs, students: students ?? seen.current.students };
+      if (live) setFigures(schoolFigures(seen.current.txs, seen.current.students));
     });
     return () => {
       live = false;

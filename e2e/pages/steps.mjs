@@ -1,0 +1,68 @@
+// Steps shared by the school, finance and cashier journeys: tabs, menus,
+// dialogs and a school's enrolment dialog.
+import { By, until } from "selenium-webdriver";
+import { byTestId, clickButton, press, type } from "./people.mjs";
+
+const STEP_MS = 20_000;
+
+export async function count(app, selector) {
+  return app.script("return document.querySelectorAll(arguments[0]).length", selector);
+}
+
+export async function waitForCount(app, selector, n) {
+  await app.session.wait(async () => (await count(app, selector)) === n, STEP_MS, `${n} of ${selector}`);
+}
+
+/** A tab of the school page, by its label. */
+export async function openTab(app, label) {
+  const tab = await app.session.wait(until.elementLocated(By.xpath(`//button[@role='tab'][normalize-space(.)='${label}']`)), STEP_MS);
+  await tab.click();
+}
+
+/** A tab of the finance page, by its test id's name. */
+export async function financeTab(app, name) {
+  await press(app, `finance-tab-${name}`);
+}
+
+/** Chooses an entry of an open menu and waits for the menu to close. */
+export async function chooseLi(app, xpath) {
+  const li = await app.session.wait(async () => {
+    for (const el of await app.session.findElements(By.xpath(xpath))) if (await el.isDisplayed()) return el;
+    return null;
+  }, STEP_MS, `menu entry ${xpath}`);
+  await li.click();
+  await app.session.wait(async () => (await app.session.findElements(By.css(".MuiMenu-root, .MuiPopover-root"))).length === 0, STEP_MS, "menu closed");
+}
+
+export async function dialogsClosed(app) {
+  await app.session.wait(async () => (await app.session.findElements(By.css(".MuiDialog-root"))).length === 0, STEP_MS, "dialogs closed");
+}
+
+/** Enrols a learner through the school page's dialog, in a class chosen by name. */
+export async function enrol(app, first, last, className, shot) {
+  await clickButton(app, "Enrol learner");
+  await type(app, "student-firstName", first);
+  await type(app, "student-lastName", last);
+  await (await byTestId(app, "student-class")).click();
+  const option = await app.session.wait(until.elementLocated(By.xpath(`//li[@role='option'][normalize-space(.)='${className}']`)), STEP_MS);
+  await app.session.wait(until.elementIsVisible(option), STEP_MS);
+  await app.session.executeScript("arguments[0].click()", option);
+  await app.session.wait(async () => (await count(app, "li[role='option']")) === 0, STEP_MS, "the class menu closed");
+  await type(app, "student-guardianName", `Parent ${last}`);
+  if (shot) await app.screenshot(shot);
+  await clickButton(app, "Add student");
+  await app.waitForText(`${first} ${last}`);
+}
+
+/** Runs a step again while the element it holds is drawn anew under it. */
+export async function retryStale(app, step, what) {
+  await app.session.wait(async () => {
+    try {
+      await step();
+      return true;
+    } catch (err) {
+      if (err?.name === "StaleElementReferenceError" || /stale/i.test(String(err?.message))) return false;
+      throw err;
+    }
+  }, STEP_MS, what);
+}
