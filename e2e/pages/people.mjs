@@ -125,9 +125,20 @@ export async function textOf(app, selector) {
 
 /** Presses the element of a test id the way a person would, once it can be reached. */
 export async function press(app, testId) {
-  const el = await byTestId(app, testId);
-  await app.session.executeScript("arguments[0].scrollIntoView({block: 'center'})", el);
-  await app.session.wait(until.elementIsVisible(el), STEP_MS);
-  await el.click();
-  return el;
+  // A closing dialog or a message sliding in may cover the element for a
+  // moment; a click that lands on such an overlay is tried again.
+  const deadline = Date.now() + STEP_MS;
+  for (;;) {
+    const el = await byTestId(app, testId);
+    try {
+      await app.session.executeScript("arguments[0].scrollIntoView({block: 'center'})", el);
+      await app.session.wait(until.elementIsVisible(el), STEP_MS);
+      await el.click();
+      return el;
+    } catch (err) {
+      const passing = err?.name === "ElementClickInterceptedError" || err?.name === "StaleElementReferenceError";
+      if (!passing || Date.now() > deadline) throw err;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
 }
