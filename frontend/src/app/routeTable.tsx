@@ -17,7 +17,7 @@ export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['cashier', Placeholder],
   ['finance', Placeholder],
   ['currency', Placeholder],
-  ['audit', Placeholder],
+  ['audit', lazy(() => import('@/routes/velk/audit/AuditRoutePage'))],
   ['inventory', Placeholder],
   ['procurement', Placeholder],
   ['hr', Placeholder],
