@@ -33,12 +33,17 @@ type Reply = { success?: boolean; data?: unknown };
 const NOT_SENT: Reply = { success: false };
 const pulse = keyframes`0%,100% { box-shadow: 0 0 0 0 rgba(237,108,2,0); } 50% { box-shadow: 0 0 14px 2px rgba(237,108,2,0.45); }`;
 
+// A module this build does not carry reads as no data rather than failing
+// the whole page.
+const missingCommand = (e: unknown) => typeof e === 'string' && /^Command \S+ not found$/.test(e);
+
 async function loadDashboard(orgId: string): Promise<AuditDashboard> {
   const soft = (p: Promise<Reply>) => p.catch(() => NOT_SENT);
+  const unlessMissing = (p: Promise<Reply>) => p.catch((e) => { if (missingCommand(e)) return NOT_SENT; throw e; });
   const [logs, members, records, movements, summary, expenses] = await Promise.all([
     orgId ? audit.getAuditLogsByOrg(orgId, 150) : NOT_SENT,
     users.usersCommands.getMembers({}),
-    orgId ? payroll.getPayrollRecordsByOrg(orgId) : NOT_SENT,
+    orgId ? unlessMissing(payroll.getPayrollRecordsByOrg(orgId)) : NOT_SENT,
     inventory.getStockMovements({ limit: 80 }),
     soft(finance.financeCommands.getFinancialSummary({ input: orgId ? { orgId } : {} })),
     orgId ? soft(finance.financeCommands.getExpensesByOrg({ orgId, range: {} })) : NOT_SENT,

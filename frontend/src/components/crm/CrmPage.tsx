@@ -151,13 +151,13 @@ export function CrmPage() {
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
       <Card variant="outlined" sx={{ p: { xs: 2, md: 3 } }}>
-        <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} justifyContent="space-between" alignItems={{ md: 'center' }}>
-          <Box>
+        <Stack direction="row" flexWrap="wrap" useFlexGap spacing={2} justifyContent="space-between" alignItems="center">
+          <Box sx={{ flex: '1 1 300px', minWidth: 0 }}>
             <Typography variant="overline" color="text.secondary">Customer relationships</Typography>
             <Typography variant="h5" component="h1" fontWeight={700}>CRM & Clients</Typography>
             <Typography color="text.secondary">Contacts, client accounts, and your sales pipeline in one place.</Typography>
           </Box>
-          <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
+          <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap sx={{ flex: '0 1 auto' }}>
             <Button variant="outlined" startIcon={<DownloadIcon />} onClick={() => downloadCsv(contactsCsv(contacts), `crm-contacts-${todayUtc()}.csv`)}>Export CSV</Button>
             <Button variant="outlined" startIcon={<RefreshIcon />} onClick={() => void load()}>Refresh</Button>
             <Button variant="outlined" startIcon={<PeopleIcon />} onClick={openNewContact}>New contact</Button>

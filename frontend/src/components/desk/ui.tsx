@@ -39,7 +39,7 @@ export function FigureCard({ label, value, caption, colour, icon, extra }: {
             {value}
           </Typography>
           {caption !== undefined && (
-            <Typography variant="caption" color="text.secondary" component="div" noWrap>
+            <Typography variant="caption" color="text.secondary" component="div">
               {caption}
             </Typography>
           )}
