@@ -30,7 +30,6 @@ export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['helpdesk', lazy(() => import('@/routes/velk/helpdesk/HelpdeskRoutePage'))],
   ['reports', Placeholder],
   ['admin', lazy(() => import('@/routes/velk/admin/AdminPage'))],
-  ['admin/dev', Placeholder],
   ['profile', lazy(() => import('@/routes/velk/profile/ProfilePage'))],
   ['settings', lazy(() => import('@/routes/velk/settings/SettingsPage'))],
   ['logs', lazy(() => import('@/routes/velk/logs/LogsPage'))],

@@ -71,7 +71,7 @@ function StatCard({ label, value, icon, pulsing }: { label: string; value: strin
 }
 
 const badge = (label: string, n: number) => (
-  <Badge color="primary" badgeContent={n > 0 ? n : undefined} max={999} sx={{ '& .MuiBadge-badge': { right: -14 } }}>{label}</Badge>
+  <Badge color="primary" badgeContent={n > 0 ? n : undefined} max={999} sx={{ pr: n > 0 ? 2.5 : 0, '& .MuiBadge-badge': { right: 4 } }}>{label}</Badge>
 );
 
 export function AuditPage() {
