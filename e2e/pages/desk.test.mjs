@@ -44,15 +44,15 @@ async function invokeOk(app, command, args) {
   return r.value.data;
 }
 
-/** A screenshot at the full width; a stuck capture is retried once after a nudge of the window. */
+/** A screenshot at the full width; a capture the window never delivers is reported, not fatal. */
 async function both(app, name) {
-  try {
-    await app.screenshot(`${name}-wide`);
-  } catch {
-    await app.session.manage().window().setRect({ width: 1280, height: 800 });
-    await app.session.sleep(500);
-    await app.screenshot(`${name}-wide`).catch((e) => console.log(`screenshot ${name} not taken: ${e.message}`));
-  }
+  await app.screenshot(`${name}-wide`).catch((e) => console.log(`screenshot ${name} not taken: ${e.message}`));
+}
+
+/** Waits until no dialog or menu is left over the page (their fade-out catches clicks). */
+async function settle(app) {
+  await app.session.wait(async () => !(await app.script("return !!document.querySelector('.MuiDialog-root, [role=listbox]')")), 10_000, "overlays closed");
+  await app.session.sleep(200);
 }
 
 /** Waits for a text anywhere in the page's content (hidden overflow included). */
@@ -98,6 +98,7 @@ describe("service desk pages", () => {
     await fill(app, "Email", "ann@acme.example");
     await clickButton(app, "Create");
     await waitForContent(app, "Contact created");
+    await settle(app);
     await clickButton(app, "New deal");
     await choose(app, "Contact", "Ann Moyo · Acme Ltd");
     await fill(app, "Deal name", "Fleet renewal");
@@ -105,6 +106,7 @@ describe("service desk pages", () => {
     await choose(app, "Stage", "Won");
     await clickButton(app, "Add deal");
     await waitForContent(app, "Deal added");
+    await settle(app);
     await clickButton(app, "New deal");
     await choose(app, "Contact", "Ann Moyo · Acme Ltd");
     await fill(app, "Deal name", "Support plan");
@@ -129,6 +131,7 @@ describe("service desk pages", () => {
     await fill(app, "Description", "Drops every ten minutes since Monday.");
     await clickButton(app, "Create Ticket");
     await waitForContent(app, "Ticket created successfully");
+    await settle(app);
     const [ticket] = await invokeOk(app, "helpdesk_get_tickets_for_current_org_cmd", { limit: null });
     assert.equal(ticket.createdBy, me);
     await invokeOk(app, "helpdesk_add_message_to_ticket_cmd", { ticketId: ticket._id, message: { message: "Router replaced.", userId: "x", timestamp: new Date().toISOString() } });
@@ -139,6 +142,7 @@ describe("service desk pages", () => {
     await waitForContent(app, "VPN keeps dropping");
     await waitForContent(app, "IN PROGRESS");
     await waitForContent(app, "Assigned");
+    await app.session.sleep(800);
     await both(app, "desk-helpdesk-tickets");
   }));
 
@@ -167,6 +171,7 @@ describe("service desk pages", () => {
     await fill(app, "Serial Number", "SN-42");
     await clickButton(app, "Create Asset");
     await waitForContent(app, "Asset created successfully");
+    await settle(app);
     await clickText(app, "ASSET-001");
     await clickText(app, "Details", "button[@role='tab']");
     await waitForContent(app, "Asset Details");
