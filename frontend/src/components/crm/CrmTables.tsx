@@ -47,6 +47,15 @@ function EmptyRow({ span, text }: { span: number; text: string }) {
 
 const dash = (v: unknown) => textOf(v) || '—';
 
+function EditDelete({ onEdit, onDelete }: { onEdit: () => void; onDelete: () => void }) {
+  return (
+    <>
+      <Tooltip title="Edit"><IconButton size="small" onClick={onEdit}><EditIcon fontSize="small" /></IconButton></Tooltip>
+      <Tooltip title="Delete"><IconButton size="small" color="error" onClick={onDelete}><DeleteIcon fontSize="small" /></IconButton></Tooltip>
+    </>
+  );
+}
+
 function SearchField({ value, onChange, placeholder }: { value: string; onChange: (v: string) => void; placeholder: string }) {
   return <TextField size="small" fullWidth placeholder={placeholder} value={value} onChange={(e) => onChange(e.target.value)} />;
 }
@@ -81,8 +90,7 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
                 <TableCell align="right">{docsOf(c.deals).length}</TableCell>
                 <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
                   <Tooltip title="Add deal"><IconButton size="small" onClick={() => onAddDeal(c)}><AddIcon fontSize="small" /></IconButton></Tooltip>
-                  <Tooltip title="Edit"><IconButton size="small" onClick={() => onEdit(c)}><EditIcon fontSize="small" /></IconButton></Tooltip>
-                  <Tooltip title="Delete"><IconButton size="small" color="error" onClick={() => onDelete(c)}><DeleteIcon fontSize="small" /></IconButton></Tooltip>
+                  <EditDelete onEdit={() => onEdit(c)} onDelete={() => onDelete(c)} />
                 </TableCell>
               </TableRow>
             ))}
@@ -158,8 +166,7 @@ export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, 
                 <TableCell align="right">{formatUsdWhole(numOf(r.value))}</TableCell>
                 <TableCell align="right">{numOf(r.probability)}%</TableCell>
                 <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
-                  <Tooltip title="Edit"><IconButton size="small" onClick={() => onEdit(r)}><EditIcon fontSize="small" /></IconButton></Tooltip>
-                  <Tooltip title="Delete"><IconButton size="small" color="error" onClick={() => onDelete(r)}><DeleteIcon fontSize="small" /></IconButton></Tooltip>
+                  <EditDelete onEdit={() => onEdit(r)} onDelete={() => onDelete(r)} />
                 </TableCell>
               </TableRow>
             ))}

@@ -3,6 +3,7 @@
 
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import Alert from '@mui/material/Alert';
+import Button from '@mui/material/Button';
 import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
 import CircularProgress from '@mui/material/CircularProgress';
@@ -93,4 +94,19 @@ export function usePaging<T>(rows: T[], perPage = 25) {
         onRowsPerPageChange={(e) => { setSize(Number(e.target.value)); setPage(0); }} />
     ) : null;
   return { shown, pager };
+}
+
+/** A section's title and line, with an optional button at the right. */
+export function SectionHeading({ title, line, button, icon, onClick }: {
+  title: string; line: string; button?: string; icon?: ReactNode; onClick?: () => void;
+}) {
+  return (
+    <Stack direction={{ xs: 'column', sm: 'row' }} spacing={1} justifyContent="space-between" alignItems={{ sm: 'center' }} sx={{ mb: 2 }}>
+      <Box>
+        <Typography variant="h6" fontWeight={700}>{title}</Typography>
+        <Typography variant="body2" color="text.secondary">{line}</Typography>
+      </Box>
+      {button && <Button variant="contained" startIcon={icon} onClick={onClick}>{button}</Button>}
+    </Stack>
+  );
 }

@@ -3,7 +3,6 @@
 
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import Box from '@mui/material/Box';
-import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import Grid from '@mui/material/Grid';
@@ -23,25 +22,13 @@ import WarningIcon from '@mui/icons-material/WarningAmber';
 import { helpdesk, knowledgeBase, userRequests, users } from '@/platform/services';
 import { asText, docsOf, localDate, numOf, textOf, type Doc } from '../desk/common';
 import { ToneChip } from '../desk/ToneChip';
-import { FigureCard, usePaging } from '../desk/ui';
+import { FigureCard, SectionHeading, usePaging } from '../desk/ui';
 import { TicketCard } from './TicketCard';
 import { REQUEST_TABS, categoryTabs, requestCounts, requestRow, requestTone, type RequestRow } from './requestModel';
 import { priorityLabel, priorityTone, ticketCounts, ticketKey, ticketsOfTab } from './ticketModel';
 
 type Reply = { success?: boolean; data?: unknown };
 const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);
-
-function Heading({ title, line, action }: { title: string; line: string; action?: string }) {
-  return (
-    <Stack direction={{ xs: 'column', sm: 'row' }} spacing={1} justifyContent="space-between" alignItems={{ sm: 'center' }} sx={{ mb: 2 }}>
-      <Box>
-        <Typography variant="h6" fontWeight={700}>{title}</Typography>
-        <Typography variant="body2" color="text.secondary">{line}</Typography>
-      </Box>
-      {action && <Button variant="contained" startIcon={<AddIcon />}>{action}</Button>}
-    </Stack>
-  );
-}
 
 function Empty({ icon, text, sub }: { icon?: ReactNode; text: string; sub?: string }) {
   return (
@@ -85,7 +72,7 @@ export function TicketsSection({ orgId }: { orgId: string }) {
   const shown = useMemo(() => ticketsOfTab(tickets, tab), [tickets, tab]);
   return (
     <Box>
-      <Heading title="Support Tickets" line="Manage support tickets, escalations, and track resolution metrics." action="New Ticket" />
+      <SectionHeading title="Support Tickets" line="Manage support tickets, escalations, and track resolution metrics." button="New Ticket" icon={<AddIcon />} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Grid container spacing={2}>
@@ -149,7 +136,7 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
   const shown = category === 'All' ? articles : articles.filter((a) => a.category === category);
   return (
     <Box>
-      <Heading title="Knowledge Base" line="Articles, FAQs, and documentation for quick issue resolution." action="New Article" />
+      <SectionHeading title="Knowledge Base" line="Articles, FAQs, and documentation for quick issue resolution." button="New Article" icon={<AddIcon />} />
       <Card variant="outlined" sx={{ p: 2, mb: 2 }}>
         <TextField fullWidth size="small" placeholder="Search articles..." value={search} onChange={(e) => setSearch(e.target.value)} />
       </Card>
@@ -210,7 +197,7 @@ export function RequestsSection({ orgId }: { orgId: string }) {
   const shown = tab === 0 ? rows : rows.filter((r) => r.status === REQUEST_TABS[tab]);
   return (
     <Box>
-      <Heading title="User Requests" line="View and manage user requests for support, resources, and access." />
+      <SectionHeading title="User Requests" line="View and manage user requests for support, resources, and access." />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Grid container spacing={2}>

@@ -18,7 +18,7 @@ import WarningIcon from '@mui/icons-material/WarningAmber';
 import { assets as assetsApi, helpdesk } from '@/platform/services';
 import { asText, docsOf, localDate, statusChipLabel, textOf, type Doc } from '../desk/common';
 import { ToneChip } from '../desk/ToneChip';
-import { FigureCard, NoticeBar, usePaging, type Notice } from '../desk/ui';
+import { FigureCard, NoticeBar, SectionHeading, usePaging, type Notice } from '../desk/ui';
 import { TicketCard } from '../helpdesk/TicketCard';
 import { ticketKey, ticketSubject, ticketDescription, ticketsOfTab } from '../helpdesk/ticketModel';
 import { AssetDialog, TicketDialog } from './ItDialogs';
@@ -106,18 +106,6 @@ export function DashboardTab({ orgId }: { orgId: string }) {
   );
 }
 
-function Heading({ title, line, button, onClick }: { title: string; line: string; button: string; onClick: () => void }) {
-  return (
-    <Stack direction={{ xs: 'column', sm: 'row' }} spacing={1} justifyContent="space-between" alignItems={{ sm: 'center' }} sx={{ mb: 2 }}>
-      <Box>
-        <Typography variant="h6" fontWeight={700}>{title}</Typography>
-        <Typography variant="body2" color="text.secondary">{line}</Typography>
-      </Box>
-      <Button variant="contained" onClick={onClick}>{button}</Button>
-    </Stack>
-  );
-}
-
 function Cards<T>({ items, keyOf, render, empty }: { items: T[]; keyOf: (t: T, i: number) => string; render: (t: T) => ReactNode; empty?: string }) {
   const { shown, pager } = usePaging(items, 20);
   if (items.length === 0) return empty ? <Typography color="text.secondary" sx={{ py: 3, textAlign: 'center' }}>{empty}</Typography> : null;
@@ -190,7 +178,7 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
   );
   return (
     <Box>
-      <Heading title="Support Ticket Management" line="Track support tickets, issues, and escalation reports." button="New Ticket" onClick={() => setOpen(true)} />
+      <SectionHeading title="Support Ticket Management" line="Track support tickets, issues, and escalation reports." button="New Ticket" onClick={() => setOpen(true)} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
@@ -287,7 +275,7 @@ export function AssetsTab({ orgId }: { orgId: string }) {
   );
   return (
     <Box>
-      <Heading title="Asset Management" line="Track hardware assets, maintenance, and inventory." button="Add Asset" onClick={() => setOpen(true)} />
+      <SectionHeading title="Asset Management" line="Track hardware assets, maintenance, and inventory." button="Add Asset" onClick={() => setOpen(true)} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
