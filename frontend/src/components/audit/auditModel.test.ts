@@ -1,0 +1,72 @@
+import { describe, expect, it } from 'vitest';
+import { buildDashboard, categoryOf, filterEvents, severityOf, trailCsv, type AuditSources } from './auditModel';
+
+const NOW = new Date('2026-03-15T10:00:00.000Z');
+const base: AuditSources = { orgId: 'o', logs: [], members: [], payroll: [], movements: [], expenses: [], overdueInvoices: 0 };
+
+describe('audit dashboard', () => {
+  it.each([
+    ['Delete user', 'user', 'critical', 'Access control'],
+    ['role update', 'salary', 'high', 'HR & Payroll'],
+    ['adjust', 'stock', 'medium', 'Inventory'],
+    ['import', 'license', 'low', 'Security'],
+    ['login', 'session', 'info', 'Operations'],
+  ])('reads %s on %s as %s in %s', (action, resource, severity, category) => {
+    expect(severityOf(action)).toBe(severity);
+    expect(categoryOf(resource)).toBe(category);
+  });
+
+  it('builds events with actors and summaries', () => {
+    const d = buildDashboard({
+      ...base,
+      members: [{ _id: 'u1', fullName: 'Ann' }],
+      logs: [
+        { _id: 'a', action: 'update', resource: 'invoice', actorId: 'u1', before: { s: 1 }, timestamp: '2026-03-14T00:00:00Z' },
+        { _id: 'b', resource: 'invoice', actorId: 'nobody', after: { note: 'x'.repeat(90) }, timestamp: 'bad' },
+        { _id: 'c', timestamp: '2026-03-13T00:00:00Z', ipAddress: '10.0.0.1' },
+      ],
+      movements: [{ _id: 'm', type: 'adjust', quantity: 3, itemName: 'Paper', createdAt: '2026-03-12T00:00:00Z' }, { _id: 'n' }],
+    }, NOW);
+    const byId = Object.fromEntries(d.events.map((e) => [e.id, e]));
+    expect(byId['log-a']).toMatchObject({ actor: 'Ann', summary: 'invoice: {"s":1} → —', severity: 'medium' });
+    expect(byId['log-b']).toMatchObject({ actor: 'Unknown user', summary: 'Activity on invoice (field changes recorded)', timestamp: NOW });
+    expect(byId['log-c']).toMatchObject({ actor: 'System', details: '10.0.0.1' });
+    expect(byId['stock-m']).toMatchObject({ action: 'Stock ADJUST', severity: 'medium', summary: 'ADJUST 3 units — Paper' });
+    expect(byId['stock-n']).toMatchObject({ action: 'Stock MOVE', severity: 'low' });
+    expect(d.events[0].timestamp).toEqual(NOW);
+  });
+
+  it('counts 14 consecutive UTC days ending today', () => {
+    const d = buildDashboard({ ...base, logs: [
+      { timestamp: '2026-03-15T00:30:00Z' }, { timestamp: '2026-03-02T00:00:00Z' }, { timestamp: '2026-03-01T23:59:59Z' },
+    ] }, NOW);
+    expect(d.activityByDay).toHaveLength(14);
+    expect(d.activityByDay[0]).toEqual({ date: '2026-03-02', label: 'Mar 2', count: 1 });
+    expect(d.activityByDay[13]).toEqual({ date: '2026-03-15', label: 'Mar 15', count: 1 });
+  });
+
+  it('scores the compliance checks', () => {
+    const pending = Array.from({ length: 4 }, (_, i) => ({ _id: `x${i}`, status: 'Pending', amount: 10 }));
+    const d = buildDashboard({ ...base, orgId: '', expenses: pending, overdueInvoices: 1 }, NOW);
+    expect(d.compliance.map((c) => c.status)).toEqual(['pending', 'pending', 'fail', 'fail', 'warn', 'warn']);
+    expect(d.stats.complianceScore).toBe(Math.round((35 + 35 + 0 + 0 + 55 + 55) / 6));
+    expect(d.stats.openIssues).toBe(4);
+    expect(d.events.filter((e) => e.source === 'expense')[0].summary).toBe('$10.00 pending review');
+  });
+
+  it('groups payroll filings by period, latest first', () => {
+    const d = buildDashboard({ ...base, payroll: [
+      { payPeriod: '2026-01', net: 100, deductions: { tax: 10 }, updatedAt: '2026-02-01T00:00:00Z' },
+      { payPeriod: '2026-02', gross: 50, createdAt: '2026-03-01T00:00:00Z' },
+      { payPeriod: '2026-01', net: 20 },
+    ] }, NOW);
+    expect(d.payrollFilings.map((f) => [f.period, f.recordCount, f.totalNet, f.totalTax])).toEqual([['2026-02', 1, 50, 0], ['2026-01', 2, 120, 10]]);
+  });
+
+  it('filters and exports the trail with quotes doubled', () => {
+    const d = buildDashboard({ ...base, logs: [{ _id: 'q', action: 'say "hi"', resource: 'x', timestamp: '2026-03-14T00:00:00.000Z' }] }, NOW);
+    expect(filterEvents(d.events, { search: ' HI ', severity: 'all', source: 'audit_log' })).toHaveLength(1);
+    expect(filterEvents(d.events, { search: '', severity: 'critical', source: 'all' })).toHaveLength(0);
+    expect(trailCsv(d.events).split('\n')[1]).toBe('"2026-03-14T00:00:00.000Z","audit_log","say ""hi""","System","Operations","info","say ""hi"" on x"');
+  });
+});

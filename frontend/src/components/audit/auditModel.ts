@@ -1,0 +1,269 @@
+// The audit page's dashboard, built from one load of audit entries, stock
+// movements, payroll records, pending expenses, members and the overdue
+// invoice count.
+
+import { toCsv } from '@/platform/files';
+import { asText, docsOf, formatUsd, memberDisplayName, memberId, numOf, textOf, type Doc } from '../desk/common';
+
+export type Source = 'audit_log' | 'stock_movement' | 'payroll' | 'expense';
+export type Severity = 'critical' | 'high' | 'medium' | 'low' | 'info';
+export type CheckStatus = 'pass' | 'warn' | 'fail' | 'pending';
+
+export interface AuditEvent {
+  id: string;
+  source: Source;
+  timestamp: Date;
+  action: string;
+  actor: string;
+  resource: string;
+  category: string;
+  severity: Severity;
+  summary: string;
+  details?: string;
+}
+
+export interface ComplianceCheck {
+  id: string;
+  title: string;
+  domain: 'HR' | 'Operations' | 'Security' | 'Finance' | 'Inventory';
+  status: CheckStatus;
+  score: number;
+  detail: string;
+  recommendation?: string;
+}
+
+export interface PayrollFiling {
+  id: string;
+  period: string;
+  recordCount: number;
+  totalNet: number;
+  totalTax: number;
+  lastUpdated: Date | null;
+}
+
+export interface AuditDashboard {
+  events: AuditEvent[];
+  compliance: ComplianceCheck[];
+  payrollFilings: PayrollFiling[];
+  activityByDay: Array<{ date: string; label: string; count: number }>;
+  categoryBreakdown: Array<{ category: string; count: number }>;
+  stats: { totalEvents: number; eventsLast7Days: number; criticalCount: number; complianceScore: number; openIssues: number; auditLogCount: number; memberCount: number };
+}
+
+export interface AuditSources {
+  orgId: string;
+  logs: Doc[];
+  members: Doc[];
+  payroll: Doc[];
+  movements: Doc[];
+  expenses: Doc[];
+  overdueInvoices: number;
+}
+
+export const SEVERITY_COLOURS: Record<Severity, string> = { critical: '#d32f2f', high: '#ed6c02', medium: '#0288d1', low: '#5c6bc0', info: '#2e7d32' };
+export const STATUS_COLOURS: Record<CheckStatus, string> = { pass: '#2e7d32', warn: '#ed6c02', fail: '#d32f2f', pending: '#757575' };
+export const SOURCE_LABELS: Record<Source, string> = { audit_log: 'Audit log', stock_movement: 'Inventory', payroll: 'Payroll', expense: 'Expense' };
+export const SEVERITIES: Severity[] = ['critical', 'high', 'medium', 'low', 'info'];
+const SCORES: Record<CheckStatus, number> = { pass: 100, warn: 55, pending: 35, fail: 0 };
+const DAY = 86_400_000;
+
+/** A record time as a date, or null when it is absent or does not read. */
+export function readTime(v: unknown): Date | null {
+  if (typeof v !== 'string' && typeof v !== 'number') return null;
+  const d = new Date(v);
+  return Number.isNaN(d.getTime()) ? null : d;
+}
+
+const firstSet = (...vs: unknown[]) => vs.find((v) => v !== undefined && v !== null);
+const has = (text: string, words: string[]) => words.some((w) => text.includes(w));
+
+function actorName(id: unknown, members: Doc[]): string {
+  const text = asText(id);
+  if (text === '') return 'System';
+  const m = members.find((x) => memberId(x) === text);
+  return m ? memberDisplayName(m) : 'Unknown user';
+}
+
+export function categoryOf(resource: string): string {
+  const r = resource.toLowerCase();
+  if (has(r, ['payroll', 'salary'])) return 'HR & Payroll';
+  if (has(r, ['user', 'member', 'employee'])) return 'Access control';
+  if (has(r, ['invoice', 'payment', 'expense', 'budget'])) return 'Finance';
+  if (has(r, ['inventory', 'stock', 'product'])) return 'Inventory';
+  if (has(r, ['license', 'security'])) return 'Security';
+  return 'Operations';
+}
+
+export function severityOf(action: string): Severity {
+  const a = action.toLowerCase();
+  if (has(a, ['delete', 'remove', 'revoke'])) return 'critical';
+  if (has(a, ['security', 'permission', 'role'])) return 'high';
+  if (has(a, ['update', 'change', 'modify', 'adjust'])) return 'medium';
+  if (has(a, ['create', 'add', 'import'])) return 'low';
+  return 'info';
+}
+
+function logSummary(e: Doc, action: string, resource: string): string {
+  const present = (v: unknown) => v !== undefined && v !== null;
+  if (!present(e.before) && !present(e.after)) return `${action} on ${resource}`;
+  const before = present(e.before) ? JSON.stringify(e.before) : '—';
+  const after = present(e.after) ? JSON.stringify(e.after) : '—';
+  if (before.length > 80 || after.length > 80) return `${action} on ${resource} (field changes recorded)`;
+  return `${resource}: ${before} → ${after}`;
+}
+
+function buildEvents(s: AuditSources, now: Date): AuditEvent[] {
+  const at = (v: unknown) => readTime(v) ?? now;
+  const idOf = (d: Doc) => asText(firstSet(d._id, d.id));
+  const logs = s.logs.map((e): AuditEvent => {
+    const action = textOf(e.action) || 'Activity';
+    const resource = textOf(e.resource) || 'resource';
+    const extra = [textOf(e.ipAddress), textOf(e.userAgent)].filter((x) => x !== '');
+    return {
+      id: `log-${idOf(e)}`, source: 'audit_log', timestamp: at(e.timestamp), action, actor: actorName(e.actorId, s.members),
+      resource, category: categoryOf(resource), severity: severityOf(action), summary: logSummary(e, action, resource),
+      details: extra.length ? extra.join(' · ') : undefined,
+    };
+  });
+  const stock = s.movements.map((m): AuditEvent => {
+    const type = (asText(m.type) || 'MOVE').toUpperCase();
+    const resource = textOf(m.itemName) || textOf(m.itemId) || 'item';
+    return {
+      id: `stock-${idOf(m)}`, source: 'stock_movement', timestamp: at(firstSet(m.createdAt, m.date)), action: `Stock ${type}`,
+      actor: actorName(firstSet(m.userId, m.createdBy), s.members), resource, category: 'Inventory',
+      severity: type === 'ADJUST' ? 'medium' : 'low', summary: `${type} ${numOf(firstSet(m.quantity, m.qty))} units — ${resource}`,
+      details: m.reason !== undefined && m.reason !== null ? asText(m.reason) : undefined,
+    };
+  });
+  const payroll = s.payroll.slice(0, 40).map((p): AuditEvent => {
+    const resource = asText(p.payPeriod) || 'Pay period';
+    return {
+      id: `payroll-${idOf(p)}`, source: 'payroll', timestamp: at(firstSet(p.createdAt, p.updatedAt)), action: 'Payroll processed',
+      actor: actorName(firstSet(p.employeeId, p.processedBy), s.members), resource, category: 'HR & Payroll', severity: 'info',
+      summary: `Net pay ${formatUsd(numOf(firstSet(p.net, p.gross)))} for ${resource}`,
+    };
+  });
+  const expenses = pendingExpenses(s.expenses).slice(0, 15).map((x): AuditEvent => ({
+    id: `expense-${idOf(x)}`, source: 'expense', timestamp: at(firstSet(x.createdAt, x.date)), action: 'Expense awaiting approval',
+    actor: actorName(firstSet(x.submittedBy, x.userId), s.members),
+    resource: textOf(x.category) || textOf(x.description) || 'Expense', category: 'Finance', severity: 'medium',
+    summary: `${formatUsd(numOf(x.amount))} pending review`,
+  }));
+  return [...logs, ...stock, ...payroll, ...expenses].sort((a, b) => b.timestamp.getTime() - a.timestamp.getTime());
+}
+
+const pendingExpenses = (xs: Doc[]) => xs.filter((x) => asText(x.status).toLowerCase() === 'pending');
+
+const UTC_LABEL = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', timeZone: 'UTC' });
+
+/** Fourteen consecutive UTC dates ending today, each with its events. */
+function activityByDay(events: AuditEvent[], now: Date) {
+  const today = Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate());
+  const days = Array.from({ length: 14 }, (_, i) => {
+    const d = new Date(today - (13 - i) * DAY);
+    return { date: d.toISOString().slice(0, 10), label: UTC_LABEL.format(d), count: 0 };
+  });
+  const index = new Map(days.map((d, i) => [d.date, i]));
+  for (const e of events) {
+    const i = index.get(e.timestamp.toISOString().slice(0, 10));
+    if (i !== undefined) days[i].count += 1;
+  }
+  return days;
+}
+
+function breakdown(events: AuditEvent[]) {
+  const counts = new Map<string, number>();
+  for (const e of events) counts.set(e.category, (counts.get(e.category) ?? 0) + 1);
+  return [...counts.entries()].map(([category, count]) => ({ category, count })).sort((a, b) => b.count - a.count);
+}
+
+function filings(records: Doc[]): PayrollFiling[] {
+  const groups = new Map<string, PayrollFiling>();
+  for (const r of records) {
+    const period = asText(r.payPeriod) || 'Unknown';
+    const f = groups.get(period) ?? { id: period, period, recordCount: 0, totalNet: 0, totalTax: 0, lastUpdated: null };
+    f.recordCount += 1;
+    f.totalNet += numOf(firstSet(r.net, r.gross));
+    const deductions = r.deductions && typeof r.deductions === 'object' ? (r.deductions as Doc) : {};
+    f.totalTax += numOf(deductions.tax);
+    const t = readTime(firstSet(r.updatedAt, r.createdAt));
+    if (t && (!f.lastUpdated || t > f.lastUpdated)) f.lastUpdated = t;
+    groups.set(period, f);
+  }
+  return [...groups.values()].sort((a, b) => (b.lastUpdated?.getTime() ?? -Infinity) - (a.lastUpdated?.getTime() ?? -Infinity));
+}
+
+function check(id: string, title: string, domain: ComplianceCheck['domain'], status: CheckStatus, detail: string, recommendation?: string): ComplianceCheck {
+  return { id, title, domain, status, score: SCORES[status], detail, recommendation };
+}
+
+function compliance(s: AuditSources, events: AuditEvent[], now: Date): ComplianceCheck[] {
+  const since30 = now.getTime() - 30 * DAY;
+  const recent = (v: unknown) => (readTime(v)?.getTime() ?? -Infinity) >= since30;
+  const logs30 = s.logs.filter((e) => recent(e.timestamp)).length;
+  const moves30 = s.movements.filter((m) => recent(firstSet(m.createdAt, m.date))).length;
+  const last7 = events.filter((e) => e.timestamp.getTime() >= now.getTime() - 7 * DAY).length;
+  const pay = s.payroll.length;
+  const members = s.members.length;
+  const pending = pendingExpenses(s.expenses).length;
+  const overdue = s.overdueInvoices;
+  const trailPass = logs30 >= 5 || last7 >= 8;
+  return [
+    check('payroll', 'Payroll filings', 'HR', pay > 0 ? 'pass' : s.orgId ? 'warn' : 'pending',
+      pay > 0 ? `${pay} payroll record(s) on file.` : 'No payroll records found for this organization.',
+      pay > 0 ? undefined : 'Process payroll in Finance → Payroll to establish a filing trail.'),
+    check('trail', 'Activity trail coverage', 'Operations', trailPass ? 'pass' : s.logs.length > 0 || moves30 > 0 ? 'warn' : 'pending',
+      `${s.logs.length} audit log(s), ${moves30} inventory movement(s) in the last 30 days.`,
+      trailPass ? undefined : 'Enable audit logging on sensitive actions and keep inventory movements documented.'),
+    check('access', 'User roster review', 'Security', members > 0 ? 'pass' : 'fail',
+      members > 0 ? `${members} active member(s) registered.` : 'No members found — access controls cannot be validated.',
+      members > 0 ? undefined : 'Invite team members via Admin → Users.'),
+    check('expenses', 'Expense approvals', 'Finance', pending === 0 ? 'pass' : pending <= 3 ? 'warn' : 'fail',
+      pending === 0 ? 'No expenses awaiting approval.' : `${pending} expense(s) pending approval.`,
+      pending > 0 ? 'Review pending items in Finance → Expenses.' : undefined),
+    check('receivables', 'Overdue receivables', 'Finance', overdue === 0 ? 'pass' : overdue <= 2 ? 'warn' : 'fail',
+      overdue === 0 ? 'No overdue invoices reported this period.' : `${overdue} overdue invoice(s) on the books.`,
+      overdue > 0 ? 'Follow up in Finance → Receivables.' : undefined),
+    check('inventory', 'Inventory movement log', 'Inventory', moves30 > 0 ? 'pass' : 'warn',
+      moves30 > 0 ? `${moves30} stock movement(s) recorded in the last 30 days.` : 'No recent stock movements — inventory changes may be untracked.',
+      moves30 > 0 ? undefined : 'Record stock in/out in Inventory → Movements.'),
+  ];
+}
+
+export function buildDashboard(s: AuditSources, now = new Date()): AuditDashboard {
+  const events = buildEvents(s, now);
+  const checks = compliance(s, events, now);
+  return {
+    events,
+    compliance: checks,
+    payrollFilings: filings(s.payroll),
+    activityByDay: activityByDay(events, now),
+    categoryBreakdown: breakdown(events),
+    stats: {
+      totalEvents: events.length,
+      eventsLast7Days: events.filter((e) => e.timestamp.getTime() >= now.getTime() - 7 * DAY).length,
+      criticalCount: events.filter((e) => e.severity === 'critical' || e.severity === 'high').length,
+      complianceScore: Math.round(checks.reduce((t, c) => t + c.score, 0) / checks.length),
+      openIssues: checks.filter((c) => c.status === 'warn' || c.status === 'fail').length,
+      auditLogCount: s.logs.length,
+      memberCount: s.members.length,
+    },
+  };
+}
+
+export interface TrailFilter { search: string; severity: string; source: string }
+
+export function filterEvents(events: AuditEvent[], f: TrailFilter): AuditEvent[] {
+  const q = f.search.trim().toLowerCase();
+  return events.filter((e) =>
+    (f.severity === 'all' || e.severity === f.severity) && (f.source === 'all' || e.source === f.source) &&
+    (q === '' || [e.action, e.actor, e.summary, e.category].some((t) => t.toLowerCase().includes(q))));
+}
+
+export function trailCsv(events: AuditEvent[]): string {
+  return toCsv(['Timestamp', 'Source', 'Action', 'Actor', 'Category', 'Severity', 'Summary'],
+    events.map((e) => [e.timestamp.toISOString(), e.source, e.action, e.actor, e.category, e.severity, e.summary]));
+}
+
+export const listOrEmpty = (r: { success?: boolean; data?: unknown } | null | undefined): Doc[] =>
+  r && r.success && r.data ? docsOf(r.data) : [];

@@ -1,0 +1,31 @@
+import Card from '@mui/material/Card';
+import Chip from '@mui/material/Chip';
+import Stack from '@mui/material/Stack';
+import Typography from '@mui/material/Typography';
+import { localDate, statusChipLabel, type Doc } from '../desk/common';
+import { ToneChip } from '../desk/ToneChip';
+import { isAssigned, priorityLabel, priorityTone, statusTone, ticketDescription, ticketSubject } from './ticketModel';
+
+/** One ticket: subject, status and priority chips, first message, date and assignment. */
+export function TicketCard({ ticket }: { ticket: Doc }) {
+  return (
+    <Card variant="outlined" sx={{ p: 2, height: '100%' }}>
+      <Stack spacing={1}>
+        <Stack direction="row" spacing={1} alignItems="flex-start" justifyContent="space-between">
+          <Typography fontWeight={700} sx={{ wordBreak: 'break-word' }}>{ticketSubject(ticket)}</Typography>
+          <Stack direction="row" spacing={0.5} flexShrink={0}>
+            <ToneChip label={statusChipLabel(ticket.status, 'OPEN')} tone={statusTone(ticket.status)} />
+            <ToneChip label={priorityLabel(ticket.priority)} tone={priorityTone(ticket.priority)} />
+          </Stack>
+        </Stack>
+        <Typography variant="body2" color="text.secondary" sx={{ whiteSpace: 'pre-wrap', wordBreak: 'break-word' }}>
+          {ticketDescription(ticket)}
+        </Typography>
+        <Stack direction="row" spacing={1} alignItems="center">
+          <Typography variant="caption" color="text.secondary">Created: {localDate(ticket.createdAt)}</Typography>
+          {isAssigned(ticket) && <Chip size="small" variant="outlined" label="Assigned" />}
+        </Stack>
+      </Stack>
+    </Card>
+  );
+}

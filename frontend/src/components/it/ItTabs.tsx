@@ -1,0 +1,297 @@
+// The three tabs of the IT page; each loads its own lists when shown.
+
+import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import Chip from '@mui/material/Chip';
+import Grid from '@mui/material/Grid';
+import LinearProgress from '@mui/material/LinearProgress';
+import Stack from '@mui/material/Stack';
+import Tab from '@mui/material/Tab';
+import Tabs from '@mui/material/Tabs';
+import Typography from '@mui/material/Typography';
+import CheckIcon from '@mui/icons-material/CheckCircleOutline';
+import StorageIcon from '@mui/icons-material/Storage';
+import SupportIcon from '@mui/icons-material/SupportAgent';
+import WarningIcon from '@mui/icons-material/WarningAmber';
+import { assets as assetsApi, helpdesk } from '@/platform/services';
+import { asText, docsOf, localDate, statusChipLabel, textOf, type Doc } from '../desk/common';
+import { ToneChip } from '../desk/ToneChip';
+import { FigureCard, NoticeBar, SectionHeading, usePaging, type Notice } from '../desk/ui';
+import { TicketCard } from '../helpdesk/TicketCard';
+import { ticketKey, ticketSubject, ticketDescription, ticketsOfTab } from '../helpdesk/ticketModel';
+import { AssetDialog, TicketDialog } from './ItDialogs';
+import {
+  EMPTY_ASSET, EMPTY_TICKET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures, ticketPayload,
+  type AssetForm, type TicketForm,
+} from './itModel';
+
+type Reply = { success?: boolean; data?: unknown; error?: string };
+const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);
+const dashboardTone = (s: unknown) => (textOf(s) === 'open' || !textOf(s) ? 'error' : s === 'in_progress' ? 'warning' : 'success');
+
+function Panel({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <Card variant="outlined" sx={{ p: 2, height: '100%' }}>
+      <Stack direction="row" justifyContent="space-between" alignItems="center" sx={{ mb: 1 }}>
+        <Typography fontWeight={700}>{title}</Typography>
+        <Button size="small">View All</Button>
+      </Stack>
+      <Stack spacing={1}>{children}</Stack>
+    </Card>
+  );
+}
+
+function Row({ title, sub, chip }: { title: string; sub: string; chip: ReactNode }) {
+  return (
+    <Stack direction="row" spacing={1} alignItems="center" justifyContent="space-between" sx={{ py: 0.5 }}>
+      <Box sx={{ minWidth: 0 }}>
+        <Typography variant="body2" fontWeight={600} noWrap>{title}</Typography>
+        <Typography variant="caption" color="text.secondary">{sub}</Typography>
+      </Box>
+      {chip}
+    </Stack>
+  );
+}
+
+export function DashboardTab({ orgId }: { orgId: string }) {
+  const [tickets, setTickets] = useState<Doc[]>([]);
+  const [assets, setAssets] = useState<Doc[]>([]);
+  const [loading, setLoading] = useState(true);
+  useEffect(() => {
+    let live = true;
+    setLoading(true);
+    Promise.all([helpdesk.getTicketsByOrg(orgId), assetsApi.getAssetsByOrg(orgId)])
+      .then(([t, a]) => { if (live) { setTickets(listFrom(t) ?? []); setAssets(listFrom(a) ?? []); } })
+      .catch((e) => console.error('Error fetching stats:', e))
+      .finally(() => live && setLoading(false));
+    return () => { live = false; };
+  }, [orgId]);
+  if (loading) return <Box><LinearProgress /><Typography sx={{ mt: 2 }} color="text.secondary">Loading IT dashboard...</Typography></Box>;
+  const f = itFigures(tickets, assets);
+  const cards = [
+    { label: 'TOTAL TICKETS', value: f.totalTickets, caption: `${f.openTickets} open, ${f.resolvedTickets} resolved`, colour: '#455a64', icon: <SupportIcon /> },
+    { label: 'OPEN TICKETS', value: f.openTickets, caption: `${f.inProgressTickets} in progress`, colour: f.openTickets > 0 ? '#d32f2f' : '#455a64', icon: <WarningIcon />,
+      extra: f.openTickets > 0 ? <Chip size="small" color="error" label="Action Required" sx={{ mt: 0.5 }} /> : undefined },
+    { label: 'RESOLVED', value: f.resolvedTickets, caption: `${f.resolutionRate}% resolution rate`, colour: '#455a64', icon: <CheckIcon /> },
+    { label: 'TOTAL ASSETS', value: f.totalAssets, caption: `${f.activeAssets} active, ${f.maintenanceAssets} in maintenance`, colour: '#455a64', icon: <StorageIcon /> },
+  ];
+  return (
+    <Stack spacing={2}>
+      <Grid container spacing={2}>
+        {cards.map((c) => <Grid key={c.label} size={{ xs: 12, sm: 6, md: 3 }}><FigureCard {...c} /></Grid>)}
+      </Grid>
+      <Grid container spacing={2}>
+        <Grid size={{ xs: 12, md: 6 }}>
+          <Panel title="Recent Tickets">
+            {tickets.length === 0 && <Typography color="text.secondary">No recent tickets</Typography>}
+            {tickets.slice(0, 5).map((t, i) => (
+              <Row key={ticketKey(t, i)} title={ticketSubject(t)} sub={localDate(t.createdAt)}
+                chip={<ToneChip label={statusChipLabel(t.status, 'OPEN')} tone={dashboardTone(t.status)} />} />
+            ))}
+          </Panel>
+        </Grid>
+        <Grid size={{ xs: 12, md: 6 }}>
+          <Panel title="Recent Assets">
+            {assets.length === 0 && <Typography color="text.secondary">No recent assets</Typography>}
+            {assets.slice(0, 5).map((a, i) => (
+              <Row key={asText(a._id) || i} title={assetTitle(a)} sub={textOf(a.type)}
+                chip={<ToneChip label={assetStatusLabel(a)} tone={assetTone(a.status, true)} />} />
+            ))}
+          </Panel>
+        </Grid>
+      </Grid>
+    </Stack>
+  );
+}
+
+function Cards<T>({ items, keyOf, render, empty }: { items: T[]; keyOf: (t: T, i: number) => string; render: (t: T) => ReactNode; empty?: string }) {
+  const { shown, pager } = usePaging(items, 20);
+  if (items.length === 0) return empty ? <Typography color="text.secondary" sx={{ py: 3, textAlign: 'center' }}>{empty}</Typography> : null;
+  return (
+    <>
+      <Grid container spacing={2}>
+        {shown.map((t, i) => <Grid key={keyOf(t, i)} size={{ xs: 12, md: 6 }}>{render(t)}</Grid>)}
+      </Grid>
+      {pager}
+    </>
+  );
+}
+
+function ToneCard({ colour, title, chip, line }: { colour: string; title: string; chip: ReactNode; line: string }) {
+  return (
+    <Card variant="outlined" sx={{ p: 2, borderColor: colour, borderLeftWidth: 4 }}>
+      <Stack direction="row" justifyContent="space-between" spacing={1} alignItems="center">
+        <Typography fontWeight={700} sx={{ wordBreak: 'break-word' }}>{title}</Typography>{chip}
+      </Stack>
+      <Typography variant="body2" color="text.secondary" sx={{ mt: 1, whiteSpace: 'pre-wrap', wordBreak: 'break-word' }}>{line}</Typography>
+    </Card>
+  );
+}
+
+/** A tab's list, reloaded on demand; a failed reply leaves it as it was. */
+function useList(load: () => Promise<Reply>, what: string) {
+  const [list, setList] = useState<Doc[]>([]);
+  const [loading, setLoading] = useState(true);
+  const reload = useCallback(() => {
+    setLoading(true);
+    return load()
+      .then((r) => { const l = listFrom(r); if (l) setList(l); })
+      .catch((e) => console.error(`Error fetching ${what}:`, e))
+      .finally(() => setLoading(false));
+  }, [load, what]);
+  useEffect(() => { void reload(); }, [reload]);
+  return { list, loading, reload };
+}
+
+export function TicketsTab({ orgId, userId }: { orgId: string; userId: string }) {
+  const load = useCallback(() => helpdesk.getTicketsByOrg(orgId), [orgId]);
+  const { list, loading, reload } = useList(load, 'tickets');
+  const [tab, setTab] = useState(0);
+  const [open, setOpen] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [form, setForm] = useState<TicketForm>(EMPTY_TICKET);
+  const [notice, setNotice] = useState<Notice | null>(null);
+  const submit = async () => {
+    if (!form.subject || !form.message) return setNotice({ severity: 'error', text: 'Please fill in all required fields' });
+    setBusy(true);
+    try {
+      if (!userId) return setNotice({ severity: 'error', text: 'User not authenticated' });
+      const r = (await helpdesk.createTicket(ticketPayload(form, orgId, userId))) as Reply;
+      if (r.success) {
+        setNotice({ severity: 'success', text: 'Ticket created successfully' });
+        setOpen(false);
+        setForm(EMPTY_TICKET);
+        void reload();
+      } else setNotice({ severity: 'error', text: r.error || 'Failed to create ticket' });
+    } catch (e) {
+      console.error('Error creating ticket:', e);
+      setNotice({ severity: 'error', text: 'Failed to create ticket' });
+    } finally {
+      setBusy(false);
+    }
+  };
+  const shown = ticketsOfTab(list, tab);
+  const toneCard = (colour: string, chip: string, tone: string) => (t: Doc) => (
+    <ToneCard colour={colour} title={ticketSubject(t)} chip={<ToneChip label={chip} tone={tone} />} line={ticketDescription(t)} />
+  );
+  return (
+    <Box>
+      <SectionHeading title="Support Ticket Management" line="Track support tickets, issues, and escalation reports." button="New Ticket" onClick={() => setOpen(true)} />
+      {loading ? <LinearProgress /> : (
+        <Stack spacing={2}>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+            {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
+          </Tabs>
+          {tab === 0 && <Cards items={shown} keyOf={ticketKey} empty="No tickets found" render={(t) => <TicketCard ticket={t} />} />}
+          {tab === 1 && <Cards items={shown} keyOf={ticketKey} empty="No open tickets" render={toneCard('#d32f2f', 'OPEN', 'error')} />}
+          {tab === 2 && <Cards items={shown} keyOf={ticketKey} render={toneCard('#ed6c02', 'IN PROGRESS', 'warning')} />}
+          {tab === 3 && <Cards items={shown} keyOf={ticketKey} render={toneCard('#2e7d32', 'RESOLVED', 'success')} />}
+        </Stack>
+      )}
+      <TicketDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />
+      <NoticeBar notice={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
+    </Box>
+  );
+}
+
+function AssetCard({ asset, onClick, selected }: { asset: Doc; onClick: () => void; selected: boolean }) {
+  return (
+    <Card variant="outlined" onClick={onClick} sx={{ p: 2, cursor: 'pointer', borderColor: selected ? 'primary.main' : undefined }}>
+      <Stack direction="row" justifyContent="space-between" spacing={1}>
+        <Box sx={{ minWidth: 0 }}>
+          <Typography fontWeight={700} noWrap>{assetTitle(asset)}</Typography>
+          {textOf(asset.type) && <Typography variant="body2" color="text.secondary">{textOf(asset.type)}</Typography>}
+        </Box>
+        <ToneChip label={assetStatusLabel(asset)} tone={assetTone(asset.status)} />
+      </Stack>
+      <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap sx={{ mt: 1 }}>
+        <Chip size="small" variant="outlined" label={textOf(asset.type) || 'Unknown'} />
+        {textOf(asset.serial) && <Typography variant="caption">S/N: {textOf(asset.serial)}</Typography>}
+        {textOf(asset.purchaseDate) && <Typography variant="caption">Purchased: {localDate(asset.purchaseDate)}</Typography>}
+      </Stack>
+    </Card>
+  );
+}
+
+function Details({ asset }: { asset: Doc | null }) {
+  if (!asset) return (
+    <Box sx={{ py: 4, textAlign: 'center' }}>
+      <Typography fontWeight={600}>No asset selected</Typography>
+      <Typography color="text.secondary">Click on an asset from the list to view details</Typography>
+    </Box>
+  );
+  const rows: Array<[string, ReactNode]> = [
+    ['Asset Tag', textOf(asset.tag) || 'N/A'], ['Name', assetName(asset, 'N/A')], ['Type', textOf(asset.type) || 'N/A'],
+    ['Status', <ToneChip key="s" label={assetStatusLabel(asset)} tone={assetTone(asset.status)} />],
+  ];
+  if (textOf(asset.serial)) rows.push(['Serial Number', textOf(asset.serial)]);
+  if (textOf(asset.purchaseDate)) rows.push(['Purchase Date', localDate(asset.purchaseDate)]);
+  return (
+    <Card variant="outlined" sx={{ p: 2 }}>
+      <Typography variant="h6" fontWeight={700} gutterBottom>Asset Details</Typography>
+      {rows.map(([k, v]) => (
+        <Stack key={k} direction="row" spacing={2} sx={{ py: 0.75 }} alignItems="center">
+          <Typography variant="body2" color="text.secondary" sx={{ width: 140 }}>{k}</Typography>
+          <Box>{typeof v === 'string' ? <Typography variant="body2">{v}</Typography> : v}</Box>
+        </Stack>
+      ))}
+    </Card>
+  );
+}
+
+export function AssetsTab({ orgId }: { orgId: string }) {
+  const load = useCallback(() => assetsApi.getAssetsByOrg(orgId), [orgId]);
+  const { list, loading, reload } = useList(load, 'assets');
+  const [tab, setTab] = useState(0);
+  const [selected, setSelected] = useState<Doc | null>(null);
+  const [open, setOpen] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [form, setForm] = useState<AssetForm>(EMPTY_ASSET);
+  const [notice, setNotice] = useState<Notice | null>(null);
+  const submit = async () => {
+    if (!form.tag) return setNotice({ severity: 'error', text: 'Please enter asset tag' });
+    if (!form.type) return setNotice({ severity: 'error', text: 'Please enter asset type' });
+    setBusy(true);
+    try {
+      const r = (await assetsApi.createAsset(assetPayload(form, orgId))) as Reply;
+      if (r.success) {
+        setNotice({ severity: 'success', text: 'Asset created successfully' });
+        setOpen(false);
+        setForm(EMPTY_ASSET);
+        void reload();
+      } else setNotice({ severity: 'error', text: r.error || 'Failed to create asset' });
+    } catch (e) {
+      console.error('Error creating asset:', e);
+      setNotice({ severity: 'error', text: 'Failed to create asset' });
+    } finally {
+      setBusy(false);
+    }
+  };
+  const keyOf = (a: Doc, i: number) => asText(a._id) || String(i);
+  const simple = (colour: string, chip: string, tone: string, title: (a: Doc) => string) => (a: Doc) => (
+    <ToneCard colour={colour} title={title(a)} chip={<ToneChip label={chip} tone={tone} />} line={`Type: ${textOf(a.type) || 'Unknown'}`} />
+  );
+  return (
+    <Box>
+      <SectionHeading title="Asset Management" line="Track hardware assets, maintenance, and inventory." button="Add Asset" onClick={() => setOpen(true)} />
+      {loading ? <LinearProgress /> : (
+        <Stack spacing={2}>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+            {['All Assets', 'Active', 'Maintenance', 'Details'].map((t) => <Tab key={t} label={t} />)}
+          </Tabs>
+          {tab === 0 && <Cards items={list} keyOf={keyOf} empty="No assets found"
+            render={(a) => <AssetCard asset={a} selected={selected === a} onClick={() => setSelected(a)} />} />}
+          {tab === 1 && <Cards items={list.filter((a) => a.status === 'active')} keyOf={keyOf} empty="No active assets"
+            render={simple('#2e7d32', 'ACTIVE', 'success', assetTitle)} />}
+          {tab === 2 && <Cards items={list.filter((a) => a.status === 'maintenance')} keyOf={keyOf}
+            render={simple('#ed6c02', 'MAINTENANCE', 'warning', (a) => assetName(a, 'Unnamed Asset'))} />}
+          {tab === 3 && <Details asset={selected} />}
+        </Stack>
+      )}
+      <AssetDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />
+      <NoticeBar notice={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
+    </Box>
+  );
+}

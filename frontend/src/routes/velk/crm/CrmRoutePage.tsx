@@ -1,0 +1,5 @@
+import { CrmPage } from '@/components/crm/CrmPage';
+
+export default function CrmRoutePage() {
+  return <CrmPage />;
+}

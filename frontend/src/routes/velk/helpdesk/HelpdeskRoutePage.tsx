@@ -1,0 +1,5 @@
+import { HelpdeskPage } from '@/components/helpdesk/HelpdeskPage';
+
+export default function HelpdeskRoutePage() {
+  return <HelpdeskPage />;
+}

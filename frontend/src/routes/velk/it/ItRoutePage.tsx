@@ -1,0 +1,5 @@
+import { ItPage } from '@/components/it/ItPage';
+
+export default function ItRoutePage() {
+  return <ItPage />;
+}

@@ -1,0 +1,100 @@
+#include "assets/register.hpp"
+
+#include "desk/records.hpp"
+#include "store/docs.hpp"
+#include "store/filters.hpp"
+
+namespace vk::assets {
+
+namespace {
+
+constexpr const char* kCollection = "assets";
+constexpr const char* kNotFound = "Asset not found";
+
+Result<json::value> patched(const AppState& app, std::string_view id, const json::object& patch) {
+  auto updated = store::update_doc(app, kCollection, id, patch);
+  if (!updated) return std::move(updated).take_error();
+  return json::value(std::move(*updated));
+}
+
+}  // namespace
+
+Result<json::value> create_asset(const AppState& app, const SessionState& session, const json::value& data) {
+  VK_DESK_SESSION(ctx)
+  if (!data.is_object()) return err("Invalid asset payload");
+  json::object doc = desk::payload_without(data.get_object(), {"_id"});
+  doc["orgId"] = ctx->companyId;
+  auto stored = store::insert_doc(app, kCollection, ctx->companyId, std::move(doc));
+  if (!stored) return std::move(stored).take_error();
+  return json::value(std::move(*stored));
+}
+
+Result<json::value> get_asset(const AppState& app, const SessionState& session, std::string_view asset_id) {
+  VK_DESK_SESSION(ctx)
+  auto doc = desk::own_doc(app, kCollection, ctx->companyId, asset_id);
+  return doc ? json::value(std::move(*doc)) : json::value(nullptr);
+}
+
+Result<json::array> get_assets_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
+  VK_DESK_SESSION(ctx)
+  if (org_id != ctx->companyId) return err(desk::kOtherOrg);
+  return desk::org_docs_or_empty(app, kCollection, org_id);
+}
+
+Result<json::array> get_assets_for_current_org(const AppState& app, const SessionState& session,
+                                               std::optional<std::uint64_t> limit) {
+  VK_DESK_SESSION(ctx)
+  json::array docs = desk::org_docs_or_empty(app, kCollection, ctx->companyId);
+  desk::keep_first(docs, limit, 500);
+  return docs;
+}
+
+Result<json::array> get_assets_by_status(const AppState& app, const SessionState& session, std::string_view org_id,
+                                         std::string_view status) {
+  VK_DESK_SESSION(ctx)
+  if (org_id != ctx->companyId) return err(desk::kOtherOrg);
+  return store::filter_docs(desk::org_docs_or_empty(app, kCollection, org_id),
+                            [&](const json::value& d) { return store::member_text_equals(d, "status", status); });
+}
+
+Result<json::array> get_assets_by_user(const AppState& app, const SessionState& session, std::string_view user_id) {
+  VK_DESK_SESSION(ctx)
+  return store::filter_docs(desk::org_docs_or_empty(app, kCollection, ctx->companyId), [&](const json::value& d) {
+    const json::value* holder = json::find(d, "assignedToUserId");
+    return holder && store::record_id_text(*holder) == user_id;
+  });
+}
+
+Result<json::value> get_asset_by_tag(const AppState& app, const SessionState& session, std::string_view tag,
+                                     std::string_view org_id) {
+  VK_DESK_SESSION(ctx)
+  if (org_id != ctx->companyId) return err(desk::kOtherOrg);
+  for (auto& d : desk::org_docs_or_empty(app, kCollection, org_id))
+    if (store::member_text_equals(d, "tag", tag)) return std::move(d);
+  return json::value(nullptr);
+}
+
+Result<json::value> update_asset(const AppState& app, const SessionState& session, std::string_view asset_id,
+                                 const json::value& data) {
+  VK_DESK_SESSION(ctx)
+  if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
+  if (!data.is_object()) return err("Invalid asset patch");
+  return patched(app, asset_id, desk::payload_without(data.get_object(), {"_id"}));
+}
+
+Result<json::value> assign_asset_to_user(const AppState& app, const SessionState& session, std::string_view asset_id,
+                                         std::string_view user_id) {
+  VK_DESK_SESSION(ctx)
+  if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
+  json::object patch;
+  patch["assignedToUserId"] = user_id;
+  return patched(app, asset_id, patch);
+}
+
+Result<bool> delete_asset(const AppState& app, const SessionState& session, std::string_view asset_id) {
+  VK_DESK_SESSION(ctx)
+  if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
+  return store::delete_doc(app, kCollection, asset_id);
+}
+
+}  // namespace vk::assets

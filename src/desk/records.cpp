@@ -1,0 +1,40 @@
+#include "desk/records.hpp"
+
+#include "core/unicode.hpp"
+#include "store/docs.hpp"
+#include "store/order.hpp"
+
+namespace vk::desk {
+
+std::optional<json::object> own_doc(const store::AppState& app, std::string_view collection, std::string_view org_id,
+                                    std::string_view id) {
+  auto doc = store::get_doc(app, collection, id);
+  if (!doc || !store::doc_in_org(*doc, org_id)) return std::nullopt;
+  return std::move(*doc);
+}
+
+json::array org_docs_or_empty(const store::AppState& app, std::string_view collection, std::string_view org_id) {
+  auto docs = store::list_org_docs(app, collection, org_id);
+  return docs ? std::move(*docs) : json::array();
+}
+
+json::object payload_without(const json::object& payload, std::initializer_list<const char*> keys) {
+  json::object out = payload;
+  out.erase("orgId");
+  out.erase("companyId");
+  for (const char* k : keys) out.erase(k);
+  return out;
+}
+
+void sort_newest(json::array& docs, const char* member) {
+  store::sort_docs(docs, member, store::KeyKind::Time, store::Direction::Descending);
+}
+
+void keep_first(json::array& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback) {
+  std::uint64_t keep = limit.value_or(fallback);
+  if (docs.size() > keep) docs.resize(static_cast<std::size_t>(keep));
+}
+
+std::string lowered_query(std::string_view query) { return unicode::ascii_lower(query); }
+
+}  // namespace vk::desk

@@ -1,0 +1,142 @@
+#include "helpdesk/tickets.hpp"
+
+#include "desk/records.hpp"
+#include "store/docs.hpp"
+#include "store/filters.hpp"
+#include "store/time.hpp"
+
+namespace vk::helpdesk {
+
+namespace {
+
+constexpr const char* kCollection = "helpdesk_tickets";
+constexpr const char* kNotFound = "Ticket not found";
+
+Result<json::object> found(const AppState& app, const desk::SessionContext& ctx, std::string_view id) {
+  auto doc = desk::own_doc(app, kCollection, ctx.companyId, id);
+  if (!doc) return err(kNotFound);
+  return std::move(*doc);
+}
+
+Result<json::value> patched(const AppState& app, std::string_view id, json::object patch) {
+  patch["updatedAt"] = store::now_iso();
+  auto updated = store::update_doc(app, kCollection, id, patch);
+  if (!updated) return std::move(updated).take_error();
+  return json::value(std::move(*updated));
+}
+
+json::array newest_first(json::array docs) {
+  desk::sort_newest(docs, "createdAt");
+  return docs;
+}
+
+template <class Pred>
+json::array org_tickets(const AppState& app, const desk::SessionContext& ctx, Pred pred) {
+  return newest_first(store::filter_docs(desk::org_docs_or_empty(app, kCollection, ctx.companyId), pred));
+}
+
+bool member_id_is(const json::value& doc, const char* member, std::string_view id) {
+  const json::value* m = json::find(doc, member);
+  return m && store::record_id_text(*m) == id;
+}
+
+}  // namespace
+
+Result<json::value> create_ticket(const AppState& app, const SessionState& session, const json::value& data) {
+  VK_DESK_SESSION(ctx)
+  if (!data.is_object()) return err("Invalid ticket payload");
+  json::object doc = desk::payload_without(data.get_object(), {"_id", "ticketId"});
+  std::string now = store::now_iso();
+  doc["orgId"] = ctx->companyId;
+  doc["createdAt"] = now;
+  doc["updatedAt"] = now;
+  doc["createdBy"] = ctx->account.id;
+  auto stored = store::insert_doc(app, kCollection, ctx->companyId, std::move(doc));
+  if (!stored) return std::move(stored).take_error();
+  std::string id = store::doc_id(*stored).value_or(std::string());
+  json::object patch;
+  patch["ticketId"] = id;
+  auto second = store::update_doc(app, kCollection, id, patch);
+  return json::value(second ? std::move(*second) : std::move(*stored));
+}
+
+Result<json::value> get_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id) {
+  VK_DESK_SESSION(ctx)
+  auto doc = desk::own_doc(app, kCollection, ctx->companyId, ticket_id);
+  return doc ? json::value(std::move(*doc)) : json::value(nullptr);
+}
+
+Result<json::value> update_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id,
+                                  const json::value& data) {
+  VK_DESK_SESSION(ctx)
+  auto ticket = found(app, *ctx, ticket_id);
+  if (!ticket) return std::move(ticket).take_error();
+  if (!data.is_object()) return err("Invalid ticket patch");
+  return patched(app, ticket_id, desk::payload_without(data.get_object(), {"_id", "createdAt", "createdBy"}));
+}
+
+Result<json::value> assign_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id,
+                                  std::string_view user_id) {
+  VK_DESK_SESSION(ctx)
+  auto ticket = found(app, *ctx, ticket_id);
+  if (!ticket) return std::move(ticket).take_error();
+  json::object patch;
+  patch["assignedTo"] = user_id;
+  return patched(app, ticket_id, std::move(patch));
+}
+
+Result<json::value> add_message_to_ticket(const AppState& app, const SessionState& session,
+                                          std::string_view ticket_id, const json::value& message) {
+  VK_DESK_SESSION(ctx)
+  auto ticket = found(app, *ctx, ticket_id);
+  if (!ticket) return std::move(ticket).take_error();
+  const json::value* stored = ticket->if_contains("messages");
+  json::array thread = stored && stored->is_array() ? stored->get_array() : json::array();
+  json::value entry = message;
+  if (entry.is_object()) entry.get_object()["userId"] = ctx->account.id;
+  thread.push_back(std::move(entry));
+  json::object patch;
+  patch["messages"] = std::move(thread);
+  return patched(app, ticket_id, std::move(patch));
+}
+
+Result<bool> delete_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id) {
+  VK_DESK_SESSION(ctx)
+  auto ticket = found(app, *ctx, ticket_id);
+  if (!ticket) return std::move(ticket).take_error();
+  return store::delete_doc(app, kCollection, ticket_id);
+}
+
+Result<json::array> get_tickets_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
+  VK_DESK_SESSION(ctx)
+  if (org_id != ctx->companyId) return err(desk::kOtherOrg);
+  return org_tickets(app, *ctx, [](const json::value&) { return true; });
+}
+
+Result<json::array> get_tickets_by_status(const AppState& app, const SessionState& session, std::string_view org_id,
+                                          std::string_view status) {
+  VK_DESK_SESSION(ctx)
+  if (org_id != ctx->companyId) return err(desk::kOtherOrg);
+  return org_tickets(app, *ctx, [&](const json::value& d) { return store::member_text_equals(d, "status", status); });
+}
+
+Result<json::array> get_tickets_by_creator(const AppState& app, const SessionState& session, std::string_view user_id) {
+  VK_DESK_SESSION(ctx)
+  return org_tickets(app, *ctx, [&](const json::value& d) { return member_id_is(d, "createdBy", user_id); });
+}
+
+Result<json::array> get_tickets_by_assigned(const AppState& app, const SessionState& session,
+                                            std::string_view user_id) {
+  VK_DESK_SESSION(ctx)
+  return org_tickets(app, *ctx, [&](const json::value& d) { return member_id_is(d, "assignedTo", user_id); });
+}
+
+Result<json::array> get_tickets_for_current_org(const AppState& app, const SessionState& session,
+                                                std::optional<std::uint64_t> limit) {
+  VK_DESK_SESSION(ctx)
+  json::array docs = org_tickets(app, *ctx, [](const json::value&) { return true; });
+  desk::keep_first(docs, limit, 200);
+  return docs;
+}
+
+}  // namespace vk::helpdesk

@@ -1,0 +1,230 @@
+#include "overrides/files.hpp"
+
+#include "auth/guards.hpp"
+#include "core/unicode.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/filters.hpp"
+#include "store/order.hpp"
+#include "store/time.hpp"
+
+namespace vk::overrides {
+
+namespace {
+
+constexpr const char* kProjects = "company_projects";
+constexpr const char* kFiles = "company_files";
+constexpr const char* kVersions = "company_file_versions";
+
+std::string text_or(const json::value& doc, std::string_view key, std::string_view fallback) {
+  const auto* t = json::find_string(doc, key);
+  return t ? std::string(*t) : std::string(fallback);
+}
+
+// The company's project id: the first project of the company whose id reads
+// as a record id.
+std::optional<std::string> project_in(const json::array& projects, std::string_view company) {
+  for (const auto& p : projects) {
+    if (!store::member_text_equals(p, "companyId", company) || !store::member_text_equals(p, "type", "overrides"))
+      continue;
+    if (auto id = store::doc_id(p)) return id;
+  }
+  return std::nullopt;
+}
+
+Result<std::optional<std::string>> find_project(const AppState& app, std::string_view company) {
+  auto projects = store::read_docs(app, kProjects);
+  if (!projects) return std::move(projects).take_error();
+  return project_in(*projects, company);
+}
+
+bool is_file(const json::value& doc, std::string_view company, std::string_view project, std::string_view path) {
+  return store::member_text_equals(doc, "companyId", company) &&
+         store::member_text_equals(doc, "projectId", project) && store::member_text_equals(doc, "path", path);
+}
+
+json::object file_view(const json::value& doc) {
+  json::object v;
+  v["content"] = text_or(doc, "content", "");
+  v["contentType"] = text_or(doc, "contentType", "text/plain");
+  v["path"] = text_or(doc, "path", "");
+  const auto* updated = json::find_string(doc, "updatedAt");
+  v["updatedAt"] = updated ? std::string(*updated) : store::now_iso();
+  return v;
+}
+
+json::object reply_with_file(json::value file) {
+  json::object out;
+  out["file"] = std::move(file);
+  return out;
+}
+
+json::object version_of(const json::value& file, std::string_view company, std::string_view project,
+                        const std::string& now, const std::string& user) {
+  json::object v;
+  v["_id"] = store::new_object_id();
+  v["companyId"] = company;
+  v["projectId"] = project;
+  v["fileId"] = text_or(file, "_id", "");
+  v["path"] = text_or(file, "path", "");
+  v["content"] = text_or(file, "content", "");
+  v["contentType"] = text_or(file, "contentType", "text/plain");
+  v["createdAt"] = now;
+  v["createdBy"] = user;
+  return v;
+}
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+std::string content_type_for_path(std::string_view path) {
+  std::string p = unicode::ascii_lower(path);
+  if (ends_with(p, ".json")) return "application/json";
+  if (ends_with(p, ".md")) return "text/markdown";
+  if (ends_with(p, ".hbs")) return "text/x-handlebars-template";
+  return "text/plain";
+}
+
+Result<json::value> ensure_override_project(const AppState& app, const SessionState& session) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto projects = store::read_docs(app, kProjects);
+  if (!projects) return std::move(projects).take_error();
+  json::object ref;
+  if (auto id = project_in(*projects, ctx->companyId)) {
+    ref["projectId"] = *id;
+    return json::value(std::move(ref));
+  }
+  std::string id = store::new_object_id();
+  std::string now = store::now_iso();
+  json::object p;
+  p["_id"] = id;
+  p["companyId"] = ctx->companyId;
+  p["type"] = "overrides";
+  p["name"] = "Overrides";
+  p["createdAt"] = now;
+  p["updatedAt"] = now;
+  projects->push_back(std::move(p));
+  if (auto w = store::write_docs(app, kProjects, *projects); !w) return std::move(w).take_error();
+  ref["projectId"] = id;
+  return json::value(std::move(ref));
+}
+
+Result<json::value> get_override_file(const AppState& app, const SessionState& session, std::string_view path) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto project = find_project(app, ctx->companyId);
+  if (!project) return std::move(project).take_error();
+  if (!*project) return json::value(reply_with_file(nullptr));
+  auto files = store::read_docs(app, kFiles);
+  if (!files) return std::move(files).take_error();
+  for (const auto& f : *files)
+    if (is_file(f, ctx->companyId, **project, path)) return json::value(reply_with_file(file_view(f)));
+  return json::value(reply_with_file(nullptr));
+}
+
+Result<json::value> list_override_files(const AppState& app, const SessionState& session) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto project = find_project(app, ctx->companyId);
+  if (!project) return std::move(project).take_error();
+  json::array summaries;
+  if (*project) {
+    auto files = store::read_docs(app, kFiles);
+    if (!files) return std::move(files).take_error();
+    json::array mine = store::filter_docs(std::move(*files), [&](const json::value& f) {
+      return store::member_text_equals(f, "companyId", ctx->companyId) &&
+             store::member_text_equals(f, "projectId", **project);
+    });
+    store::sort_docs(mine, "path", store::KeyKind::Text, store::Direction::Ascending);
+    for (const auto& f : mine) summaries.push_back(store::override_file_summary(f));
+  }
+  json::object out;
+  out["files"] = std::move(summaries);
+  return json::value(std::move(out));
+}
+
+Result<json::value> upsert_override_file(const AppState& app, const SessionState& session, std::string_view path,
+                                         std::string_view content, const std::optional<std::string>& content_type) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto ensured = ensure_override_project(app, session);
+  if (!ensured) return err(ensured.error().empty() ? "Failed to ensure overrides project" : ensured.error());
+  const auto* pid = json::find_string(*ensured, "projectId");
+  if (!pid) return err("Failed to resolve project");
+  std::string project(*pid);
+  const std::string& user = ctx->account.id;
+  std::string now = store::now_iso();
+
+  auto files = store::read_docs(app, kFiles);
+  if (!files) return std::move(files).take_error();
+  auto versions = store::read_docs(app, kVersions);
+  if (!versions) return std::move(versions).take_error();
+  json::value* existing = nullptr;
+  for (auto& f : *files)
+    if (is_file(f, ctx->companyId, project, path)) {
+      existing = &f;
+      break;
+    }
+  std::string type = content_type ? *content_type : content_type_for_path(path);
+  if (existing) {
+    versions->push_back(version_of(*existing, ctx->companyId, project, now, user));
+    json::object& f = existing->get_object();
+    f["content"] = content;
+    f["contentType"] = type;
+    f["updatedAt"] = store::now_iso();
+    f["updatedBy"] = user;
+  } else {
+    json::object f;
+    f["_id"] = store::new_object_id();
+    f["companyId"] = ctx->companyId;
+    f["projectId"] = project;
+    f["path"] = path;
+    f["content"] = content;
+    f["contentType"] = type;
+    f["createdAt"] = now;
+    f["updatedAt"] = now;
+    f["updatedBy"] = user;
+    files->push_back(std::move(f));
+  }
+  auto projects = store::read_docs(app, kProjects);
+  if (!projects) return std::move(projects).take_error();
+  for (auto& p : *projects)
+    if (store::doc_id(p) == project && p.is_object()) {
+      p.get_object()["updatedAt"] = store::now_iso();
+      break;
+    }
+  for (auto [name, docs] : {std::pair{kVersions, &*versions}, {kFiles, &*files}, {kProjects, &*projects}})
+    if (auto w = store::write_docs(app, name, *docs); !w) return std::move(w).take_error();
+  return json::value(nullptr);
+}
+
+Result<json::value> delete_override_file(const AppState& app, const SessionState& session, std::string_view path) {
+  auto ctx = auth::require_session(app, session);
+  if (!ctx) return std::move(ctx).take_error();
+  auto project = find_project(app, ctx->companyId);
+  if (!project) return std::move(project).take_error();
+  if (!*project) return json::value(nullptr);
+  auto files = store::read_docs(app, kFiles);
+  if (!files) return std::move(files).take_error();
+  json::array kept = store::filter_docs(std::move(*files),
+                                        [&](const json::value& f) { return !is_file(f, ctx->companyId, **project, path); });
+  if (auto w = store::write_docs(app, kFiles, kept); !w) return std::move(w).take_error();
+  return json::value(nullptr);
+}
+
+json::value resolve_override_or_default(const AppState& app, const SessionState& session, std::string_view path,
+                                        std::string_view default_content) {
+  json::object out;
+  auto got = get_override_file(app, session, path);
+  const json::value* file = got ? json::find(*got, "file") : nullptr;
+  const auto* content = file && file->is_object() ? json::find_string(*file, "content") : nullptr;
+  out["content"] = content ? std::string_view(*content) : default_content;
+  out["source"] = content ? "override" : "default";
+  return out;
+}
+
+}  // namespace vk::overrides
