@@ -36,6 +36,17 @@ std::optional<Answer> refuse_unless_owner(const store::AppState& app, const auth
   return std::nullopt;
 }
 
+// A merge is the owner's, except on a fresh data root: signed out and no
+// account stored yet, so a backup can be brought to a new computer.
+std::optional<Answer> refuse_merge(const store::AppState& app, const auth::SessionState& session) {
+  auto current = session.get();
+  if (current && !current->has_value()) {
+    auto stored = auth::load_offline_users(store::secrets_dir(app));
+    if (stored && stored->empty()) return std::nullopt;
+  }
+  return refuse_unless_owner(app, session);
+}
+
 // The collection stored under a file name of the database folder, if any.
 std::optional<std::string> collection_of(std::string_view file_name) {
   for (auto c : store::KNOWN_COLLECTIONS)
@@ -140,7 +151,7 @@ Status merge_accounts(const store::AppState& app, const auth::Accounts& archived
 }  // namespace
 
 Answer merge_backup(const store::AppState& app, const auth::SessionState& session, std::string_view body) {
-  if (auto refused = refuse_unless_owner(app, session)) return *refused;
+  if (auto refused = refuse_merge(app, session)) return *refused;
   auto parsed = json::parse(body);
   if (!parsed) return error_answer(400, "Backup data is not valid JSON: " + parsed.error());
   const json::value* files = json::find(*parsed, "files");
