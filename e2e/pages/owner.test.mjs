@@ -57,6 +57,7 @@ describe("owner sign-up and daily pages", () => {
   it("shows the back end's health, paths and collections on the settings page", async () => {
     await go(app, "/settings");
     await app.waitForText(" — OK");
+    await press(app, "settings-advanced-toggle");
     const paths = await app.text('[data-testid="backend-paths"]');
     assert.ok(paths.includes(`Root: ${app.dirs.dataRoot}`), paths);
     assert.match(await textOf(app, '[data-testid="backend-collections"]'), /^\d+ collection file\(s\) on disk \(\d+ documents\)$/);

@@ -98,4 +98,16 @@ Result<ApiResponse> get_join_requests_for_current_org(const store::AppState& app
   return ApiResponse::ok(mine);
 }
 
+Result<ApiResponse> get_own_join_requests(const store::AppState& app, const auth::SessionState& session) {
+  auto account = auth::session_user(app, session);
+  if (!account) return err("Not signed in");
+  auto requests = store::read_docs(app, "join_requests");
+  if (!requests) return std::move(requests).take_error();
+  json::array own;
+  for (auto& r : *requests)
+    if (auth::text_member_is(r, "userId", account->id)) own.push_back(r);
+  store::sort_docs(own, "requestedAt", store::KeyKind::Time, store::Direction::Descending);
+  return ApiResponse::ok(own);
+}
+
 }  // namespace vk::join_requests

@@ -22,6 +22,9 @@ import { ProfileForm } from '@/components/profile-form/ProfileForm';
 import { buildCompanyRows, buildUserRows, rowInitial, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
 import type { Doc, Notify } from './adminTypes';
 
+/** The refusals of one deletion, each told once (both stores may refuse alike). */
+export const onceEach = (failures: string[]) => [...new Set(failures)].join('. ');
+
 type Pending = { kind: 'user'; row: UserRow } | { kind: 'company'; row: CompanyRow };
 
 const dataList = (reply: { success?: boolean; data?: unknown } | null | undefined): Doc[] =>
@@ -47,14 +50,15 @@ export function LocalUsersTab(props: { userId: string | undefined; companyId: st
       ]);
       const companyRows = buildCompanyRows(dataList(signInCompanies), dataList(dbCompanies));
       const userRows = buildUserRows(Array.isArray(profiles) ? profiles : [], dataList(dbUsers), companyRows);
-      setUsers(userRows);
+      const visible = userRows.filter((u) => u.companyId === '' || u.companyId === props.companyId);
+      setUsers(visible);
       setCompanies(withMemberCounts(companyRows, userRows));
     } catch (err) {
       notify('error', errorText(err) || 'Failed to load local users');
     } finally {
       setLoading(false);
     }
-  }, [notify]);
+  }, [notify, props.companyId]);
 
   useEffect(() => {
     void load();
@@ -75,7 +79,7 @@ export function LocalUsersTab(props: { userId: string | undefined; companyId: st
           const reply = await deleteLocalUser(row.id);
           if (!reply?.success) failures.push(reply?.error || 'Database user not removed');
         }
-        notify(failures.length ? 'error' : 'success', failures.length ? failures.join('. ') : `${row.displayName} removed from this device`);
+        notify(failures.length ? 'error' : 'success', failures.length ? onceEach(failures) : `${row.displayName} removed from this device`);
       } else {
         const { row } = pending;
         if (row.database) {
