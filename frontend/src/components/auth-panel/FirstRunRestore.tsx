@@ -12,12 +12,14 @@ import { notifyOfflineAuthChanged } from '@/app/auth';
 import { useBackupRestore } from '@/components/backup/useBackupRestore';
 import type { PageMessage } from '@/components/message/pageMessage';
 
-export function FirstRunRestore() {
+/** offer: whether the button shows; the outcome stays shown once the restored profiles appear. */
+export function FirstRunRestore({ offer }: { offer: boolean }) {
   const [message, setMessage] = useState<PageMessage | null>(null);
   const input = useRef<HTMLInputElement>(null);
   const { running, restore } = useBackupRestore(setMessage, () => notifyOfflineAuthChanged());
   return (
     <Stack spacing={1}>
+      {offer && (
       <Button
         fullWidth
         variant="text"
@@ -28,6 +30,7 @@ export function FirstRunRestore() {
       >
         Restore from backup
       </Button>
+      )}
       <input
         ref={input}
         type="file"

@@ -136,7 +136,7 @@ export function ProfileView({ panel }: { panel: AuthPanelModel }) {
       <Button fullWidth variant="outlined" startIcon={<LoginRounded />} onClick={panel.openManual}>
         Sign in with email or username
       </Button>
-      {!loading && count === 0 && <FirstRunRestore />}
+      <FirstRunRestore offer={!loading && count === 0} />
     </Stack>
   );
 }

@@ -19,7 +19,7 @@ import { deleteLocalCompany, deleteLocalUser, listLocalCompanies, listLocalUsers
 import { deleteOfflineUser, listOfflineUsers } from '@/platform/services/auth';
 import { errorText } from '@/components/message/pageMessage';
 import { ProfileForm } from '@/components/profile-form/ProfileForm';
-import { buildCompanyRows, buildUserRows, rowInitial, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
+import { buildCompanyRows, buildUserRows, rowInitial, rowsOfCompany, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
 import type { Doc, Notify } from './adminTypes';
 
 /** The refusals of one deletion, each told once (both stores may refuse alike). */
@@ -50,8 +50,7 @@ export function LocalUsersTab(props: { userId: string | undefined; companyId: st
       ]);
       const companyRows = buildCompanyRows(dataList(signInCompanies), dataList(dbCompanies));
       const userRows = buildUserRows(Array.isArray(profiles) ? profiles : [], dataList(dbUsers), companyRows);
-      const visible = userRows.filter((u) => u.companyId === '' || u.companyId === props.companyId);
-      setUsers(visible);
+      setUsers(rowsOfCompany(userRows, props.companyId));
       setCompanies(withMemberCounts(companyRows, userRows));
     } catch (err) {
       notify('error', errorText(err) || 'Failed to load local users');

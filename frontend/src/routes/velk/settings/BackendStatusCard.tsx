@@ -114,7 +114,7 @@ export function BackendStatusCard({ refreshKey = 0 }: { refreshKey?: number }) {
                 </Typography>
               )}
               <Box>
-                <Button size="small" variant="outlined" disabled={loading} onClick={() => void load()}>
+                <Button size="small" variant="outlined" disabled={loading} onClick={() => void load()} data-testid="settings-refresh-status">
                   Refresh backend status
                 </Button>
               </Box>
