@@ -106,6 +106,7 @@ describe("first run", () => {
     await clickButton(app, "Log in with a new user");
     await type(app, "first-name-input", "Fay");
     await type(app, "email-input", fay.email);
+    await type(app, "username-input", "fay-two");
     await type(app, "password-input", "another-pass-1");
     await type(app, "company-name-input", "Second Co");
     await clickButton(app, "Create account");

@@ -17,6 +17,15 @@ async function ok(app, command, args = {}) {
   return r.value;
 }
 
+/** Presses a side-menu entry by its title. */
+async function menuEntry(app, title) {
+  const pressed = await app.script(
+    "const e = [...document.querySelectorAll('[data-testid=side-drawer] [data-testid=menu-entry]')].find((x) => x.textContent.trim() === arguments[0]); if (e) { e.scrollIntoView({ block: 'center' }); e.click(); } return !!e;",
+    title,
+  );
+  assert.equal(pressed, true, `menu entry ${title}`);
+}
+
 const signInAs = async (app, person, path = "/dashboard") => {
   await ok(app, "auth_login", { identifier: person.email, password: person.password });
   await openAs(app, path);
@@ -63,6 +72,9 @@ describe("members and the frame", () => {
     await app.session.wait(async () => (await textOf(app, '[data-testid="menu-entry-badge"]')) === "1", 20_000, "waiting count");
     const entries = await menuEntries(app);
     assert.ok(entries.includes("Notifications") && entries.includes("Logs"), entries.join());
+    assert.equal(await textOf(app, '[data-testid="menu-section-waiting"]'), "1");
+    await clickText(app, "Admin & insights", "span");
+    await app.script("document.querySelector('[data-testid=menu-entry-badge]').scrollIntoView({ block: 'center' })");
     await snap(app, "standing-owner-waiting-count");
     const titles = [
       ["/pos", "Point of sale"],
@@ -76,10 +88,10 @@ describe("members and the frame", () => {
       await go(app, path);
       await app.session.wait(async () => (await textOf(app, '[data-testid="page-title"]')) === title, 20_000, `title of ${path}`);
     }
-    await clickText(app, "Logs", "p");
+    await menuEntry(app, "Logs");
     await waitForPath(app, "/logs");
     await app.session.wait(async () => (await textOf(app, '[data-testid="page-title"]')) === "Logs", 20_000, "title of /logs");
-    await clickText(app, "Notifications", "p");
+    await menuEntry(app, "Notifications");
     await waitForPath(app, "/notifications");
   });
 
@@ -120,16 +132,18 @@ describe("members and the frame", () => {
 
   it("lists only the owner's own people in Local users and tells a refused deletion once", async () => {
     const users = await ok(app, "read_collection", { collection: "users" });
-    await ok(app, "write_collection", { collection: "users", docs: [...users, { _id: "loose", id: "loose", email: "loose@nowhere.example", fullName: "Loose Person" }] });
+    await ok(app, "write_collection", { collection: "users", docs: [...users, { _id: "loose", id: "loose", email: "loose@nowhere.example", firstName: "Loose", lastName: "Person", fullName: "Loose Person" }] });
     await press(app, "admin-tab-local-users");
     const usersTab = await app.session.wait(until.elementLocated(By.xpath("//button[starts-with(normalize-space(.), 'Users (')]")), 20_000);
     await usersTab.click();
-    await app.waitForText("Loose Person");
+    await app.waitForText("loose@nowhere.example");
     const rows = await app.script("return [...document.querySelectorAll('[data-testid=local-user-row]')].map((e) => e.innerText)");
     const shown = rows.join("\n");
-    for (const name of ["Olga Owner", "Mike Member", "Loose Person"]) assert.ok(shown.includes(name), `${name} in ${shown}`);
+    for (const name of ["Olga Owner", "Mike Member", "loose@nowhere.example"]) assert.ok(shown.includes(name), `${name} in ${shown}`);
     for (const name of ["Pat Other", "Vic Visitor"]) assert.ok(!shown.includes(name), `${name} not in ${shown}`);
-    await (await app.find('button[aria-label="Delete Loose Person"]')).click();
+    for (const row of await app.session.findElements(By.css('[data-testid="local-user-row"]'))) {
+      if ((await row.getText()).includes("loose@nowhere.example")) await (await row.findElement(By.css("button"))).click();
+    }
     await clickButton(app, "Remove");
     await app.session.wait(async () => (await textOf(app, '[data-testid="admin-message"]')) !== null, 20_000);
     assert.equal(await textOf(app, '[data-testid="admin-message"]'), "Cannot delete a user of another organisation");
@@ -163,9 +177,7 @@ describe("members and the frame", () => {
     await type(app, "profile-first-name", "Olgita");
     await press(app, "profile-save");
     await app.waitForText("Profile saved successfully");
-    await app.session.wait(async () => (await app.text('[data-testid="side-drawer"]')).includes("Olgita Owner"), 20_000, "side menu name").catch(async (e) => {
-      throw new Error(`${e.message}: ${await app.text('[data-testid="side-drawer"]')} / ${JSON.stringify((await app.invoke("auth_get_current_user", {})).value)}`);
-    });
+    await app.session.wait(async () => (await textOf(app, '[data-testid="account-menu-button"]'))?.includes("Olgita Owner"), 20_000, "side menu name");
     await app.session.wait(async () => (await textOf(app, '[data-testid="page-title"]')) === "My profile", 20_000);
     assert.ok((await app.text("main")).includes("Olgita Owner"), "header name");
     await snap(app, "standing-profile-renamed");
@@ -192,7 +204,8 @@ describe("members and the frame", () => {
     await (await byTestId(app, "restore-input")).sendKeys(`${app.dirs.downloads}/${name}`);
     await app.waitForText("Restore complete (existing data kept): ");
     await app.session.wait(async () => (await documents()) === before + 1, 20_000, "collection count after the restore");
-    await go(app, "/admin?tab=backup");
+    await openAs(app, "/admin");
+    await press(app, "admin-tab-backup");
     await app.waitForText("The save dialog lets you choose the folder");
     assert.equal(await app.script("return /Chrome|Edge|Firefox|Safari/.test(document.body.innerText)"), false);
   });

@@ -9,6 +9,7 @@ import CircularProgress from '@mui/material/CircularProgress';
 import Stack from '@mui/material/Stack';
 import RestoreRounded from '@mui/icons-material/RestoreRounded';
 import { notifyOfflineAuthChanged } from '@/app/auth';
+import { RestoreFileInput } from '@/components/backup/BackupRestoreButtons';
 import { useBackupRestore } from '@/components/backup/useBackupRestore';
 import type { PageMessage } from '@/components/message/pageMessage';
 
@@ -20,29 +21,18 @@ export function FirstRunRestore({ offer }: { offer: boolean }) {
   return (
     <Stack spacing={1}>
       {offer && (
-      <Button
-        fullWidth
-        variant="text"
-        startIcon={running ? <CircularProgress size={16} /> : <RestoreRounded />}
-        disabled={running}
-        onClick={() => input.current?.click()}
-        data-testid="first-run-restore"
-      >
-        Restore from backup
-      </Button>
+        <Button
+          fullWidth
+          variant="text"
+          startIcon={running ? <CircularProgress size={16} /> : <RestoreRounded />}
+          disabled={running}
+          onClick={() => input.current?.click()}
+          data-testid="first-run-restore"
+        >
+          Restore from backup
+        </Button>
       )}
-      <input
-        ref={input}
-        type="file"
-        accept=".velk,application/json"
-        hidden
-        data-testid="first-run-restore-input"
-        onChange={(e) => {
-          const file = e.target.files?.[0] ?? null;
-          e.target.value = '';
-          void restore(file);
-        }}
-      />
+      <RestoreFileInput input={input} testId="first-run-restore-input" onRestore={(file) => void restore(file)} />
       {message && (
         <Alert severity={message.severity} onClose={() => setMessage(null)} data-testid="first-run-restore-message">
           {message.text}

@@ -22,6 +22,7 @@ function MenuSectionBlock({ section, badges }: { section: SideMenuSection; badge
   const navigate = useNavigate();
   const anyActive = section.items.some((i) => isMenuPathActive(i.path, pathname, search));
   const [open, setOpen] = useState(() => sectionStartsOpen(section, pathname, search));
+  const waiting = section.items.reduce((sum, item) => sum + (badges?.[item.path] ?? 0), 0);
   useEffect(() => {
     if (anyActive) setOpen(true);
   }, [anyActive]);
@@ -35,6 +36,14 @@ function MenuSectionBlock({ section, badges }: { section: SideMenuSection; badge
           {section.title}
         </Typography>
         <Stack direction="row" spacing={1} alignItems="center">
+          {waiting > 0 && !open && (
+            <Box
+              data-testid="menu-section-waiting"
+              sx={{ px: 0.75, borderRadius: 10, bgcolor: 'error.main', fontSize: 11, fontWeight: 700, color: 'error.contrastText' }}
+            >
+              {waiting}
+            </Box>
+          )}
           <Box
             data-testid="menu-section-count"
             sx={{ px: 0.75, borderRadius: 10, bgcolor: 'grey.100', fontSize: 11, fontWeight: 600, color: 'text.secondary' }}
