@@ -139,6 +139,10 @@ export async function press(app, testId) {
  */
 export async function snap(app, name) {
   if (app.screenshotsStalled) return null;
+  // Let transitions (a folding section, a dialog) finish first.
+  await app.session
+    .wait(() => app.script("return document.getAnimations().every((a) => a.effect && a.effect.getComputedTiming().iterations === Infinity)"), 3000)
+    .catch(() => {});
   try {
     return await Promise.race([
       app.screenshot(name),
