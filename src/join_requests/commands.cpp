@@ -23,10 +23,6 @@ void register_commands(bridge::Registry& r) {
     auto s = auth::bind_states(c);
     c.reply(get_join_requests_for_current_org(s.app, s.session));
   });
-  r.add("join_requests_get_mine_cmd", [](Call& c) {
-    auto s = auth::bind_states(c);
-    c.reply(get_own_join_requests(s.app, s.session));
-  });
   r.add("join_requests_approve_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     auto id = c.text("requestId");

@@ -51,6 +51,7 @@ Result<ApiResponse> create_join_request(const store::AppState& app, const auth::
                        {"requestedAt", store::now_iso()}};
   requests->push_back(request);
   if (auto w = store::write_docs(app, "join_requests", *requests); !w) return std::move(w).take_error();
+  if (auto s = note_request_status(app, account->id, input.orgId, "pending"); !s) return std::move(s).take_error();
   return ApiResponse::ok(request);
 }
 
@@ -96,18 +97,6 @@ Result<ApiResponse> get_join_requests_for_current_org(const store::AppState& app
     if (store::doc_in_org(r, ctx->companyId)) mine.push_back(r);
   store::sort_docs(mine, "requestedAt", store::KeyKind::Time, store::Direction::Descending);
   return ApiResponse::ok(mine);
-}
-
-Result<ApiResponse> get_own_join_requests(const store::AppState& app, const auth::SessionState& session) {
-  auto account = auth::session_user(app, session);
-  if (!account) return err("Not signed in");
-  auto requests = store::read_docs(app, "join_requests");
-  if (!requests) return std::move(requests).take_error();
-  json::array own;
-  for (auto& r : *requests)
-    if (auth::text_member_is(r, "userId", account->id)) own.push_back(r);
-  store::sort_docs(own, "requestedAt", store::KeyKind::Time, store::Direction::Descending);
-  return ApiResponse::ok(own);
 }
 
 }  // namespace vk::join_requests

@@ -29,8 +29,4 @@ Result<ApiResponse> import_offline_join_requests(const store::AppState& app, con
 // The caller's company's requests, newest requestedAt (time text) first.
 Result<ApiResponse> get_join_requests_for_current_org(const store::AppState& app, const auth::SessionState& session);
 
-// The signed-in person's own requests (to any company), newest first: how a
-// person waiting to join learns whether the owner has decided.
-Result<ApiResponse> get_own_join_requests(const store::AppState& app, const auth::SessionState& session);
-
 }  // namespace vk::join_requests

@@ -171,12 +171,11 @@ TEST_F(JoinRequests, RejectionOnlyOfPendingRequests) {
   EXPECT_EQ(approve(request_id), R"({"success":false,"error":"Request is not pending"})");
   auto m = h.sign_in("m@x.io");
   EXPECT_EQ(text_at(m, "sessionUser.publicMetadata.role"), "pending");
-  // The asker reads the decision on their own request, and only their own.
-  auto own = at(h.reply("join_requests_get_mine_cmd"), "data").as_array();
-  ASSERT_EQ(own.size(), 1u);
-  EXPECT_EQ(text_at(own[0], "status"), "rejected");
-  h.sign_in("o@x.io");
-  EXPECT_EQ(h.reply_text("join_requests_get_mine_cmd"), R"({"success":true,"data":[]})");
+  // The asker is told of the decision, and of asking again.
+  EXPECT_EQ(text_at(m, "sessionUser.publicMetadata.joinRequestStatus"), "rejected");
+  EXPECT_EQ(at(h.reply("join_requests_create_cmd", R"({"input":{"orgId":")" + company + R"(","userEmail":"","userName":""}})"), "success"),
+            true);
+  EXPECT_EQ(text_at(h.sign_in("m@x.io"), "sessionUser.publicMetadata.joinRequestStatus"), "pending");
 }
 
 }  // namespace

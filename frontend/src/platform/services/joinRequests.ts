@@ -20,7 +20,6 @@ export interface OfflineJoinRequest {
 export const joinRequestsCommands = {
   create: command<{ input: CreateJoinRequestInput }, Envelope<Doc>>("join_requests_create_cmd"),
   getForCurrentOrg: command<Record<string, never>, Envelope<Doc[]>>("join_requests_get_for_current_org_cmd"),
-  getMine: command<Record<string, never>, Envelope<Doc[]>>("join_requests_get_mine_cmd"),
   approve: command<{ requestId: string }, Envelope<null>>("join_requests_approve_cmd"),
   reject: command<{ requestId: string }, Envelope<null>>("join_requests_reject_cmd"),
   importOffline: command<{ requests: OfflineJoinRequest[] }, Envelope<{ imported: number }>>(
@@ -31,8 +30,6 @@ export const joinRequestsCommands = {
 export const createJoinRequest = (input: CreateJoinRequestInput) =>
   joinRequestsCommands.create({ input: { orgId: input.orgId, userEmail: input.userEmail, userName: input.userName } });
 export const getJoinRequestsForCurrentOrg = () => joinRequestsCommands.getForCurrentOrg({});
-/** The signed-in person's own requests, newest first. */
-export const getOwnJoinRequests = () => joinRequestsCommands.getMine({});
 export async function approveJoinRequest(requestId: string) {
   return reduceSuccess(await joinRequestsCommands.approve({ requestId }), "Failed to approve request");
 }

@@ -1,56 +1,31 @@
-// Where a person waiting to join a company stands, shown above every page:
-// waiting for the owner, or declined (then ask again or start a company of
-// their own). For the owner: how many join requests wait for a decision.
+// Where a person waiting to join a company stands (the session user's
+// joinRequestStatus), shown above every page: waiting for the owner, or
+// declined (then ask again or start a company of their own). For the owner:
+// how many join requests wait for a decision.
 
-import { useCallback, useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import AlertTitle from '@mui/material/AlertTitle';
 import Button from '@mui/material/Button';
 import Stack from '@mui/material/Stack';
 import { Link as RouterLink, useLocation } from 'react-router';
 import { useAuth } from '@/app/auth';
-import { createJoinRequest, getJoinRequestsForCurrentOrg, getOwnJoinRequests } from '@/platform/services/joinRequests';
+import { createJoinRequest, getJoinRequestsForCurrentOrg } from '@/platform/services/joinRequests';
 import { errorText } from '@/components/message/pageMessage';
-
-type Standing = { kind: 'loading' } | { kind: 'pending' } | { kind: 'rejected' } | { kind: 'none' };
 
 const text = (v: unknown) => (typeof v === 'string' ? v : '');
 
-function requestOrg(r: Record<string, unknown>): string {
-  const org = r.orgId;
-  if (typeof org === 'string') return org;
-  if (org && typeof org === 'object' && typeof (org as { $oid?: unknown }).$oid === 'string') return (org as { $oid: string }).$oid;
-  return text(r.companyId);
-}
-
 export function MemberStanding() {
-  const { user } = useAuth();
+  const { user, reload } = useAuth();
   const meta = user?.publicMetadata ?? {};
   const waiting = meta.role === 'pending';
   const companyId = text(meta.pendingCompanyId);
   const companyName = text(meta.pendingCompanyName) || text(meta.companyName) || 'the company';
-  const [standing, setStanding] = useState<Standing>({ kind: 'loading' });
+  const declined = meta.joinRequestStatus === 'rejected';
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
-  const { pathname } = useLocation();
 
-  const load = useCallback(async () => {
-    try {
-      const reply = await getOwnJoinRequests();
-      const own = reply?.success && Array.isArray(reply.data) ? (reply.data as Array<Record<string, unknown>>) : [];
-      const latest = own.find((r) => !companyId || requestOrg(r) === companyId);
-      setStanding({ kind: latest?.status === 'rejected' ? 'rejected' : 'pending' });
-    } catch {
-      setStanding({ kind: 'pending' });
-    }
-  }, [companyId]);
-
-  useEffect(() => {
-    if (waiting) void load();
-    else setStanding({ kind: 'none' });
-  }, [waiting, load, pathname]);
-
-  if (!waiting || standing.kind === 'none' || standing.kind === 'loading') return null;
+  if (!waiting) return null;
 
   const askAgain = async () => {
     setBusy(true);
@@ -58,7 +33,7 @@ export function MemberStanding() {
     try {
       const reply = await createJoinRequest({ orgId: companyId, userEmail: '', userName: '' });
       if (!reply?.success) setError(reply?.error || 'The request could not be sent');
-      else await load();
+      else await reload();
     } catch (err) {
       setError(errorText(err) || 'The request could not be sent');
     } finally {
@@ -66,7 +41,7 @@ export function MemberStanding() {
     }
   };
 
-  if (standing.kind === 'pending') {
+  if (!declined) {
     return (
       <Alert severity="info" data-testid="member-standing" sx={{ width: '100%', maxWidth: 1700 }}>
         <AlertTitle>Waiting for approval</AlertTitle>
