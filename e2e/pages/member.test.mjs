@@ -3,7 +3,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { openApp } from "../lib/harness.mjs";
-import { clickButton, clickText, go, menuEntries, press, signInFromPicker, signOut, signUpMember, signUpOwner, waitForPath } from "./people.mjs";
+import { clickButton, clickText, go, menuEntries, press, signInFromPicker, signOut, signUpMember, signUpOwner, snap, waitForPath } from "./people.mjs";
 
 const owner = { firstName: "Olga", lastName: "Owner", email: "olga@bakery.example", username: "olga", password: "owner-pass-1", company: "Bakery Ltd" };
 const member = { firstName: "Mike", lastName: "Member", email: "mike@bakery.example", username: "mike", password: "member-pass-1" };
@@ -54,7 +54,7 @@ describe("joining a company", () => {
     await press(app, "module-inventory");
     await press(app, "modules-save");
     await app.waitForText("Access updated");
-    await app.screenshot("pages-admin-members");
+    await snap(app, "pages-admin-members");
     await signOut(app);
   });
 
@@ -69,6 +69,6 @@ describe("joining a company", () => {
     await go(app, "/finance");
     await app.waitForText("Not allowed");
     await app.waitForText("Finance & Accounting");
-    await app.screenshot("pages-member-not-allowed");
+    await snap(app, "pages-member-not-allowed");
   });
 });

@@ -28,7 +28,7 @@ describe("owner sign-up and daily pages", () => {
 
   it("signs an owner up and shows the whole menu", async () => {
     await signUpOwner(app, ann);
-    await app.session.wait(async () => (await menuEntries(app)).length === 16, 20_000, "the owner's menu");
+    await app.session.wait(async () => (await menuEntries(app)).length === 18, 20_000, "the owner's menu");
     const entries = await menuEntries(app);
     assert.equal(entries[0], "Dashboard");
     assert.ok(entries.includes("Administration"));
@@ -57,6 +57,7 @@ describe("owner sign-up and daily pages", () => {
   it("shows the back end's health, paths and collections on the settings page", async () => {
     await go(app, "/settings");
     await app.waitForText(" — OK");
+    await press(app, "settings-advanced-toggle");
     const paths = await app.text('[data-testid="backend-paths"]');
     assert.ok(paths.includes(`Root: ${app.dirs.dataRoot}`), paths);
     assert.match(await textOf(app, '[data-testid="backend-collections"]'), /^\d+ collection file\(s\) on disk \(\d+ documents\)$/);

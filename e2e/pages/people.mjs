@@ -142,3 +142,39 @@ export async function press(app, testId) {
     }
   }
 }
+
+/**
+ * A screenshot that never stalls a journey: a WebDriver screenshot that does
+ * not answer in time is reported and later ones in the same window are left
+ * out (the call was seen to stop answering for the rest of a session).
+ */
+export async function snap(app, name) {
+  if (app.screenshotsStalled) return null;
+  // Let transitions (a folding section, a dialog) finish first.
+  await app.session
+    .wait(() => app.script("return document.getAnimations().every((a) => a.effect && a.effect.getComputedTiming().iterations === Infinity)"), 3000)
+    .catch(() => {});
+  try {
+    return await Promise.race([
+      app.screenshot(name),
+      new Promise((_, reject) => setTimeout(() => reject(new Error("screenshot stalled")), 15_000)),
+    ]);
+  } catch (e) {
+    app.screenshotsStalled = true;
+    console.log(`screenshot ${name} left out: ${e.message}`);
+    return null;
+  }
+}
+
+/** Resizes the window (the narrow layout below 900 px wide). */
+export async function windowWidth(app, width, height = 800) {
+  await app.session.manage().window().setRect({ width, height });
+  await app.session.wait(async () => (await app.script("return window.innerWidth")) <= width, STEP_MS, `width ${width}`);
+}
+
+/** Signs a person in or up through the back end directly, then loads a page as them. */
+export async function openAs(app, path) {
+  await app.session.get(`app://localhost${path}`);
+  await app.waitForFrontEnd();
+  await waitForPath(app, path);
+}

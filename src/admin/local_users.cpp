@@ -26,6 +26,21 @@ bool doc_of_company(const json::value& doc, std::string_view company) {
   return false;
 }
 
+// Whether the document names any company at all (as member or applicant).
+bool names_a_company(const json::value& doc) {
+  auto filled = [](const json::value& holder, const char* key) {
+    const json::value* v = json::find(holder, key);
+    if (!v || v->is_null()) return false;
+    return !v->is_string() || !v->get_string().empty();
+  };
+  if (filled(doc, "orgId") || filled(doc, "companyId")) return true;
+  for (const char* key : {"metadata", "publicMetadata", "public_metadata", "private_metadata"}) {
+    const json::value* m = json::find(doc, key);
+    if (m && m->is_object() && (filled(*m, "companyId") || filled(*m, "pendingCompanyId"))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Result<ApiResponse> admin_list_local_users(const store::AppState& app, const auth::SessionState& session) {
@@ -33,7 +48,11 @@ Result<ApiResponse> admin_list_local_users(const store::AppState& app, const aut
   if (!owner) return std::move(owner).take_error();
   auto docs = store::read_docs(app, "users");
   if (!docs) return std::move(docs).take_error();
-  return ApiResponse::ok(users::listed_members(std::move(*docs)));
+  const std::string& company = owner->companyId;
+  json::array seen = store::filter_docs(std::move(*docs), [&](const json::value& d) {
+    return doc_of_company(d, company) || !names_a_company(d);
+  });
+  return ApiResponse::ok(users::listed_members(std::move(seen)));
 }
 
 Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const auth::SessionState& session,

@@ -1,6 +1,6 @@
-// The device's users as the owner manages them: every users document of the
-// device is listed, but only people of the owner's own company (members and
-// those waiting to join it) are removed
+// The device's users as the owner manages them: the users documents of the
+// owner's own company (members and those waiting to join it) and those of no
+// company are listed; only people of the owner's own company are removed
 // (their users documents of that company, their join requests to it and
 // their local account).
 #pragma once

@@ -44,6 +44,17 @@ Result<OwnedOrgs> caller_orgs(const store::AppState& app, const auth::SessionSta
   return owned_orgs(app, *owner);
 }
 
+// A merge is the owner's, except on a fresh data root: signed out and no
+// account stored yet, so a backup can be brought to a new computer.
+std::optional<Answer> refuse_merge(const store::AppState& app, const auth::SessionState& session) {
+  auto current = session.get();
+  if (current && !current->has_value()) {
+    auto stored = auth::load_offline_users(store::secrets_dir(app));
+    if (stored && stored->empty()) return std::nullopt;
+  }
+  return refuse_unless_owner(app, session);
+}
+
 // The collection stored under a file name of the database folder, if any.
 std::optional<std::string> collection_of(std::string_view file_name) {
   for (auto c : store::KNOWN_COLLECTIONS)
@@ -174,7 +185,7 @@ Status add_new_orgs(const store::AppState& app, const std::vector<std::pair<std:
 }  // namespace
 
 Answer merge_backup(const store::AppState& app, const auth::SessionState& session, std::string_view body) {
-  if (auto refused = refuse_unless_owner(app, session)) return *refused;
+  if (auto refused = refuse_merge(app, session)) return *refused;
   auto parsed = json::parse(body);
   if (!parsed) return error_answer(400, "Backup data is not valid JSON: " + parsed.error());
   const json::value* files = json::find(*parsed, "files");
@@ -200,7 +211,11 @@ Answer merge_backup(const store::AppState& app, const auth::SessionState& sessio
     collections.emplace_back(*collection, std::move(*docs));
   }
 
-  auto owned = caller_orgs(app, session);
+  // Signed out (allowed only on a data root without accounts) no organisation
+  // is owned here yet: the archive's organisations are all new to the device.
+  auto current = session.get();
+  bool signed_out = current && !current->has_value();
+  auto owned = signed_out ? Result<OwnedOrgs>(OwnedOrgs{}) : caller_orgs(app, session);
   if (!owned) return error_answer(500, owned.error());
   if (auto s = add_new_orgs(app, collections, *owned); !s) return error_answer(500, s.error());
   Counts counts;

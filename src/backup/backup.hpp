@@ -1,5 +1,6 @@
 // The server part of the settings page's .velk backup, for the signed-in
-// organisation owner only (anyone else: status 403 and {"error": text}).
+// organisation owner only (anyone else: status 403 and {"error": text}). The
+// merge is also open while signed out on a data root that holds no account.
 //
 // Export: {"files": {FILE_NAME: STORED_TEXT}}: every collection file of the
 // database folder in its stored format (still encrypted), holding only the

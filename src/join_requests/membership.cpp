@@ -1,6 +1,8 @@
 #include "join_requests/membership.hpp"
 
+#include "auth/accounts.hpp"
 #include "auth/session_user.hpp"
+#include "auth/user_doc.hpp"
 #include "json/json.hpp"
 
 namespace vk::join_requests {
@@ -12,6 +14,23 @@ std::optional<std::string> membership_conflict(const auth::OfflineUser& account,
   if (const auto* c = json::find_string(account.metadata, "companyId"); c && linked_elsewhere(*c))
     return "User already belongs to another company";
   return std::nullopt;
+}
+
+Status note_request_status(const store::AppState& app, std::string_view user_id, std::string_view company_id,
+                           std::string_view status) {
+  auto secrets = store::secrets_dir(app);
+  auto accounts = auth::load_offline_users(secrets);
+  if (!accounts) return err(accounts.error());
+  const auth::OfflineUser* account = auth::find_account_by_id(*accounts, user_id);
+  if (!account || !account->metadata.is_object()) return {};
+  if (!auth::text_member_is(account->metadata, "pendingCompanyId", company_id)) return {};
+  json::value meta = account->metadata;
+  meta.get_object()["joinRequestStatus"] = status;
+  auth::OfflineUserPatch patch;
+  patch.metadata = std::move(meta);
+  auto updated = auth::update_offline_user(secrets, user_id, patch);
+  if (!updated) return err(updated.error());
+  return {};
 }
 
 }  // namespace vk::join_requests

@@ -8,10 +8,18 @@
 #include <string_view>
 
 #include "auth/account.hpp"
+#include "core/result.hpp"
+#include "store/paths.hpp"
 
 namespace vk::join_requests {
 
 // The refusal text, or none when the account may join.
 std::optional<std::string> membership_conflict(const auth::OfflineUser& account, std::string_view company_id);
+
+// Tells a person waiting to join the company how the request stands: the
+// account's metadata "joinRequestStatus" ("pending" or "rejected"), which the
+// session user carries. Accounts not waiting for that company stay as they are.
+Status note_request_status(const store::AppState& app, std::string_view user_id, std::string_view company_id,
+                           std::string_view status);
 
 }  // namespace vk::join_requests

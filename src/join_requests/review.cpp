@@ -98,6 +98,8 @@ Result<ApiResponse> reject_join_request(const store::AppState& app, const auth::
   if (!d) return std::move(d).take_error();
   if (refusal) return *refusal;
   if (auto s = mark(app, *d, "rejected"); !s) return std::move(s).take_error();
+  if (const auto* asker = json::find_string(d->request(), "userId"))
+    if (auto s = note_request_status(app, *asker, d->owner.companyId, "rejected"); !s) return std::move(s).take_error();
   return ApiResponse::ok_null();
 }
 

@@ -51,6 +51,7 @@ Result<ApiResponse> create_join_request(const store::AppState& app, const auth::
                        {"requestedAt", store::now_iso()}};
   requests->push_back(request);
   if (auto w = store::write_docs(app, "join_requests", *requests); !w) return std::move(w).take_error();
+  if (auto s = note_request_status(app, account->id, input.orgId, "pending"); !s) return std::move(s).take_error();
   return ApiResponse::ok(request);
 }
 

@@ -101,6 +101,20 @@ void create_main_window(Shell& shell) {
   g_signal_connect(shell.view, "close",
                    G_CALLBACK(+[](WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }),
                    shell.window);
+  // The mouse's back and forward buttons step through the page history.
+  g_signal_connect(shell.view, "button-press-event", G_CALLBACK(+[](GtkWidget* widget, GdkEventButton* event, gpointer) -> gboolean {
+                     WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
+                     if (event->button == 8) {
+                       if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
+                       return TRUE;
+                     }
+                     if (event->button == 9) {
+                       if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+                       return TRUE;
+                     }
+                     return FALSE;
+                   }),
+                   nullptr);
   gtk_widget_grab_focus(GTK_WIDGET(shell.view));
 }
 

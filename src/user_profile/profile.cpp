@@ -2,6 +2,7 @@
 
 #include "auth/accounts.hpp"
 #include "auth/guards.hpp"
+#include "auth/session.hpp"
 #include "auth/text.hpp"
 #include "auth/user_doc.hpp"
 #include "core/unicode.hpp"
@@ -65,12 +66,14 @@ std::string name_part(const std::optional<std::string>& own, const json::value& 
   return "";
 }
 
+// A person still waiting to join has no company yet but a profile all the same.
 Result<UserProfile> read_profile(const store::AppState& app, const auth::SessionState& session) {
-  auto ctx = auth::require_session(app, session);
-  if (!ctx) return std::move(ctx).take_error();
+  auto account = auth::session_user(app, session);
+  if (!account) return err("Not signed in");
+  auto company = auth::user_company_id(*account, app);
   auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
-  const auth::OfflineUser& a = ctx->account;
+  const auth::OfflineUser& a = *account;
   auto at = find_user_doc_for_account(*users, a.id);
   const json::value& doc = at ? (*users)[*at] : kEmpty;
   const json::value* doc_meta = json::find(doc, "metadata");
@@ -83,12 +86,14 @@ Result<UserProfile> read_profile(const store::AppState& app, const auth::Session
   p.email = email ? std::string(*email) : a.email;
   p.firstName = name_part(a.firstName, doc, "firstName");
   p.lastName = name_part(a.lastName, doc, "lastName");
-  p.username = shown(either(doc, "username", dm, "username"));
+  p.username = shown(a.username);  // the name that signs in
+  if (!p.username) p.username = shown(either(doc, "username", dm, "username"));
   p.phone = shown(either(doc, "phone", dm, "phone"));
   p.imageUrl = shown(either(am, "imageUrl", dm, "imageUrl"));
   p.role = either(am, "role", doc, "role");
-  p.companyId = ctx->companyId;
+  if (company) p.companyId = *company;
   p.companyName = either(am, "companyName", dm, "companyName");
+  if (!p.companyName) p.companyName = either(am, "pendingCompanyName", dm, "pendingCompanyName");
   return p;
 }
 
@@ -127,6 +132,10 @@ ApiResponse update_user_profile(const store::AppState& app, const auth::SessionS
       bool own = auth::text_member_is(d, "clerkId", a.id) || auth::text_member_is(d, "id", a.id);
       if (other && !own && unicode::ascii_lower(*other) == wanted) return ApiResponse::fail("Username is already taken");
     }
+    auto accounts = auth::load_offline_users(store::secrets_dir(app));
+    if (!accounts) return ApiResponse::fail(accounts.error());
+    const auth::OfflineUser* holder = auth::find_offline_user(*accounts, username);
+    if (holder && holder->id != a.id) return ApiResponse::fail("Username is already taken");
   }
 
   std::string full = unicode::trim(first + " " + last);
@@ -180,6 +189,7 @@ ApiResponse update_user_profile(const store::AppState& app, const auth::SessionS
   auth::OfflineUserPatch names;
   names.firstName = first;
   names.lastName = last;
+  if (!username.empty()) names.username = username;  // the user name signs in from now on
   if (auto s = auth::update_offline_user(store::secrets_dir(app), a.id, names); !s)
     return ApiResponse::fail(s.error());
 

@@ -118,12 +118,17 @@ TEST_F(Admin, LocalCompaniesOfOtherOwnersStay) {
   EXPECT_EQ(h.docs("orgs").size(), 2u);
 }
 
-TEST_F(Admin, LocalUsersAreListedDeviceWideAndRemovedOnlyInTheOwnCompany) {
+TEST_F(Admin, LocalUsersAreListedAndRemovedOnlyInTheOwnCompany) {
   h.sign_up_owner("p@x.io", "Other");
   std::string other_id = text_at(h.reply("auth_get_current_user"), "user.id");
+  auto users = h.docs("users");
+  users.push_back(json::object{{"_id", "loose"}, {"id", "loose"}, {"email", "l@x.io"}, {"orgId", nullptr}});
+  h.put_docs("users", users);
   h.sign_in("o@x.io");
   auto listed = at(h.reply("admin_list_local_users_cmd"), "data").as_array();
-  EXPECT_EQ(listed.size(), 3u);
+  std::vector<std::string> ids;
+  for (auto& u : listed) ids.push_back(text_at(u, "id"));
+  EXPECT_EQ(ids, (std::vector<std::string>{owner_id, member_id, "loose"}));  // the other company's owner is not shown
   EXPECT_EQ(text_at(listed[1], "fullName"), "Meg");
 
   EXPECT_EQ(answer("admin_delete_local_user_cmd", R"({"userId":")" + owner_id + "\"}"),

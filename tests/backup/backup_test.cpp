@@ -92,6 +92,27 @@ TEST(Backup, AnOwnersBackupStopsAtTheOwnOrganisations) {
   EXPECT_TRUE(h.docs("user_requests").empty());
 }
 
+TEST(Backup, SignedOutMergeOnlyOnADataRootWithoutAccounts) {
+  IdentityHarness from;
+  from.sign_up_owner("a@x.io", "Alpha");
+  std::string archive = export_of(from).json;
+
+  IdentityHarness fresh;
+  EXPECT_EQ(export_of(fresh).status, 403);  // the export stays the owner's
+  auto restored = merge_into(fresh, archive);
+  ASSERT_EQ(restored.status, 200) << restored.json;
+  EXPECT_EQ(fresh.docs("orgs").size(), 1u);
+  EXPECT_EQ(text_at(fresh.sign_in("a@x.io"), "user.email"), "a@x.io");
+
+  IdentityHarness used;
+  used.sign_up_owner("b@x.io", "Beta");
+  used.reply("auth_logout", "{}");
+  auto refused = merge_into(used, archive);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.json, R"({"error":"Not signed in"})");
+  EXPECT_EQ(used.docs("orgs").size(), 1u);
+}
+
 TEST(Backup, AnUnreadableArchiveChangesNothing) {
   IdentityHarness h;
   h.sign_up_owner("o@x.io");

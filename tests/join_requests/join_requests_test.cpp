@@ -171,6 +171,11 @@ TEST_F(JoinRequests, RejectionOnlyOfPendingRequests) {
   EXPECT_EQ(approve(request_id), R"({"success":false,"error":"Request is not pending"})");
   auto m = h.sign_in("m@x.io");
   EXPECT_EQ(text_at(m, "sessionUser.publicMetadata.role"), "pending");
+  // The asker is told of the decision, and of asking again.
+  EXPECT_EQ(text_at(m, "sessionUser.publicMetadata.joinRequestStatus"), "rejected");
+  EXPECT_EQ(at(h.reply("join_requests_create_cmd", R"({"input":{"orgId":")" + company + R"(","userEmail":"","userName":""}})"), "success"),
+            true);
+  EXPECT_EQ(text_at(h.sign_in("m@x.io"), "sessionUser.publicMetadata.joinRequestStatus"), "pending");
 }
 
 }  // namespace

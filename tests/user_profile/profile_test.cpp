@@ -84,6 +84,27 @@ TEST_F(Profile, UserNamesAreUniqueIgnoringAsciiCase) {
             true);
 }
 
+TEST_F(Profile, TheSavedUserNameSignsIn) {
+  update(R"({"firstName":"O","lastName":"","username":"boss"})");
+  EXPECT_EQ(text_at(h.sign_in("boss"), "user.email"), "o@x.io");
+  EXPECT_EQ(text_at(h.reply("user_profile_get_current_cmd"), "data.username"), "boss");
+  h.sign_up_member("m@x.io", company, R"(,"username":"mo","firstName":"Mo")");
+  h.sign_in("boss");
+  for (const char* taken : {"mo", "MO", "m@x.io"})
+    EXPECT_EQ(update(std::string(R"({"firstName":"O","lastName":"","username":")") + taken + "\"}"),
+              R"({"success":false,"error":"Username is already taken"})")
+        << taken;
+}
+
+TEST_F(Profile, APendingMemberSeesTheirOwnProfile) {
+  h.sign_up_member("w@x.io", company, R"(,"firstName":"Wen","lastName":"Wait")");
+  auto p = at(h.reply("user_profile_get_current_cmd"), "data");
+  EXPECT_EQ(text_at(p, "email"), "w@x.io");
+  EXPECT_EQ(text_at(p, "firstName"), "Wen");
+  EXPECT_EQ(text_at(p, "lastName"), "Wait");
+  EXPECT_EQ(h.reply_text("user_profile_get_display_name_cmd"), "\"Wen Wait\"");
+}
+
 TEST_F(Profile, UpdateCreatesAMissingUsersDocument) {
   h.put_docs("users", json::array());
   update(R"({"firstName":"Ann","lastName":"Lee"})");

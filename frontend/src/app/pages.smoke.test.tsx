@@ -84,7 +84,8 @@ describe('pages over a fake back end', () => {
 
   it('shows the back end status on the settings page', async () => {
     open('/settings', true);
-    expect(await screen.findByText('Backend webkitgtk v0.1.0 — OK', undefined, WAIT)).toBeTruthy();
+    expect(await screen.findByText("Version 0.1.0 — OK: the app's data service is running", undefined, WAIT)).toBeTruthy();
+    expect(screen.getByText('Back end: webkitgtk v0.1.0')).toBeTruthy();
     expect(screen.getByText('2 collection file(s) on disk (5 documents)')).toBeTruthy();
     expect(screen.getByText('Root: /d')).toBeTruthy();
   });

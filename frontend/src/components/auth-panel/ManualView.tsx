@@ -18,7 +18,7 @@ export function ManualView({ panel }: { panel: AuthPanelModel }) {
       }}
     >
       <Stack spacing={2}>
-        {panel.profiles.length > 0 && (
+        {!panel.registerOnly && (
           <Box>
             <Button startIcon={<ArrowBackRounded />} onClick={panel.backToProfiles}>
               Back

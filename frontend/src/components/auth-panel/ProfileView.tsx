@@ -12,6 +12,7 @@ import BusinessRounded from '@mui/icons-material/BusinessRounded';
 import PersonAddAlt1Rounded from '@mui/icons-material/PersonAddAlt1Rounded';
 import LoginRounded from '@mui/icons-material/LoginRounded';
 import { avatarColor, type PublicProfile } from '@/app/auth';
+import { FirstRunRestore } from './FirstRunRestore';
 import { profileBadge } from './profileOrder';
 import type { AuthPanelModel } from './useAuthPanel';
 
@@ -135,6 +136,7 @@ export function ProfileView({ panel }: { panel: AuthPanelModel }) {
       <Button fullWidth variant="outlined" startIcon={<LoginRounded />} onClick={panel.openManual}>
         Sign in with email or username
       </Button>
+      <FirstRunRestore offer={!loading && count === 0} />
     </Stack>
   );
 }

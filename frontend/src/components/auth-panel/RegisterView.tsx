@@ -9,7 +9,7 @@ import ArrowBackRounded from '@mui/icons-material/ArrowBackRounded';
 import type { AuthPanelModel } from './useAuthPanel';
 
 export function RegisterView({ panel }: { panel: AuthPanelModel }) {
-  const offerWayBack = !panel.registerOnly && panel.profiles.length > 0;
+  const offerWayBack = !panel.registerOnly;
   const create = panel.setupMode === 'create';
   return (
     <Box

@@ -31,6 +31,7 @@ export interface AuthPanelOptions {
 const LOAD_CAP_MS = 6000;
 
 function messageOf(err: unknown): string | null {
+  if (typeof err === 'string') return err.trim() || null;
   if (err instanceof Error && err.message) return err.message;
   if (err && typeof err === 'object' && typeof (err as { message?: unknown }).message === 'string') {
     return (err as { message: string }).message || null;

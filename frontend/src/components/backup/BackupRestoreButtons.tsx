@@ -1,4 +1,4 @@
-import { useRef } from 'react';
+import { useRef, type RefObject } from 'react';
 import Button from '@mui/material/Button';
 import CircularProgress from '@mui/material/CircularProgress';
 import Stack from '@mui/material/Stack';
@@ -40,18 +40,25 @@ export function BackupRestoreButtons(props: { disabled: boolean; busy: boolean; 
       >
         Restore from .velk
       </Button>
-      <input
-        ref={input}
-        type="file"
-        accept=".velk,application/json"
-        hidden
-        data-testid="restore-input"
-        onChange={(e) => {
-          const file = e.target.files?.[0] ?? null;
-          e.target.value = '';
-          props.onRestore(file);
-        }}
-      />
+      <RestoreFileInput input={input} testId="restore-input" onRestore={props.onRestore} />
     </Stack>
+  );
+}
+
+/** The hidden picker of a ".velk" archive; the same file can be picked again. */
+export function RestoreFileInput(props: { input: RefObject<HTMLInputElement | null>; testId: string; onRestore: (file: File | null) => void }) {
+  return (
+    <input
+      ref={props.input}
+      type="file"
+      accept=".velk,application/json"
+      hidden
+      data-testid={props.testId}
+      onChange={(e) => {
+        const file = e.target.files?.[0] ?? null;
+        e.target.value = '';
+        props.onRestore(file);
+      }}
+    />
   );
 }

@@ -106,6 +106,7 @@ export function ProfileForm({
       }
       setForm((f) => ({ ...f, ...(saved as Partial<ProfileRecord>) }));
       report('success', 'Profile saved successfully');
+      void auth.reload(); // the header and the side menu show the new name at once
       void revalidator.revalidate();
     } catch (err) {
       report('error', errorText(err) || 'Failed to save profile');
@@ -162,7 +163,13 @@ export function ProfileForm({
             }}
           />
           <TextField label="Last name" value={form.lastName} onChange={edit('lastName')} slotProps={{ htmlInput: { 'data-testid': 'profile-last-name' } }} />
-          <TextField label="Username" value={form.username} onChange={edit('username')} helperText="Optional — used on the sign-in screen" />
+          <TextField
+            label="Username"
+            value={form.username}
+            onChange={edit('username')}
+            helperText="Optional — you can sign in with it instead of your email"
+            slotProps={{ htmlInput: { 'data-testid': 'profile-username' } }}
+          />
           <TextField label="Phone" value={form.phone} onChange={edit('phone')} slotProps={{ htmlInput: { 'data-testid': 'profile-phone' } }} />
           <TextField label="Email" value={form.email} disabled helperText="Email cannot be changed here" />
           <TextField label="Role" value={form.role || 'user'} disabled />

@@ -7,9 +7,11 @@ import GlobalStyles from "@mui/material/GlobalStyles";
 import { StyledEngineProvider, ThemeProvider } from "@mui/material/styles";
 import { createAppTheme } from "./theme";
 import { interFallbackFace } from "./fonts";
+import { useBrandColour } from "./brandColour";
 
 export function AppThemeProvider({ children }: { children: ReactNode }) {
-  const theme = useMemo(() => createAppTheme(), []);
+  const primary = useBrandColour();
+  const theme = useMemo(() => createAppTheme(primary), [primary]);
   return (
     <ThemeProvider theme={theme}>
       <CssBaseline />

@@ -5,3 +5,4 @@ export { RouteErrorScreen, RouteErrorElement } from "./RouteErrorScreen";
 export { RouteErrorBoundary } from "./RouteErrorBoundary";
 export { CriticalErrorScreen, CriticalErrorBoundary } from "./CriticalErrorScreen";
 export { errorMessage } from "./ErrorCard";
+export { isBrandColour, setBrandColour, useBrandColour } from "./brandColour";

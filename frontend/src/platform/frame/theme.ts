@@ -71,11 +71,12 @@ export const red: Scale = {
 const surfaceBorder = `1px solid ${alpha(gray[200], 0.9)}`;
 const surfaceShadow = "0 10px 30px rgba(16, 24, 40, 0.08)";
 
-export function createAppTheme(): Theme {
+/** primary: the organisation's brand colour in place of the brand green. */
+export function createAppTheme(primary?: string | null): Theme {
   return createTheme({
     palette: {
       mode: "light",
-      primary: { light: brand[300], main: brand[500], dark: brand[700], contrastText: "#ffffff" },
+      primary: primary ? { main: primary } : { light: brand[300], main: brand[500], dark: brand[700], contrastText: "#ffffff" },
       info: { light: brand[100], main: brand[300], dark: brand[600], contrastText: gray[50] },
       warning: { light: orange[200], main: orange[300], dark: orange[500] },
       error: { light: red[300], main: red[400], dark: red[800] },

@@ -3,6 +3,7 @@ import Card from '@mui/material/Card';
 import Container from '@mui/material/Container';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
+import { BackToApp } from '@/components/back-to-app/BackToApp';
 import AllInclusiveRounded from '@mui/icons-material/AllInclusiveRounded';
 import CloudDoneRounded from '@mui/icons-material/CloudDoneRounded';
 import GroupsRounded from '@mui/icons-material/GroupsRounded';
@@ -33,6 +34,7 @@ export default function AboutPage() {
     <Box sx={{ minHeight: '100vh', background: 'radial-gradient(circle at top left, rgba(10, 167, 117, 0.12), transparent 45%)' }}>
       <Container maxWidth="lg" sx={{ py: 6 }}>
         <Stack spacing={5}>
+          <BackToApp />
           <Box sx={{ p: 5, borderRadius: 4, color: '#fff', background: 'linear-gradient(135deg, #0AA775, hsl(161, 65%, 22%))' }}>
             <Typography variant="h2" component="h1">
               Varkona ERP

@@ -7,12 +7,16 @@ import Chip from '@mui/material/Chip';
 import Container from '@mui/material/Container';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
+import { BackToApp } from '@/components/back-to-app/BackToApp';
 
 export function DocsContainer({ children }: { children: ReactNode }) {
   return (
     <Box sx={{ minHeight: '100vh', bgcolor: 'background.default' }}>
       <Container maxWidth="lg" sx={{ py: 4 }}>
-        <Stack spacing={3}>{children}</Stack>
+        <Stack spacing={3}>
+          <BackToApp />
+          {children}
+        </Stack>
       </Container>
     </Box>
   );

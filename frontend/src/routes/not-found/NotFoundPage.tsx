@@ -25,7 +25,7 @@ const ring = (delay: string) => ({
   borderRadius: '50%',
   border: 2,
   borderColor: 'warning.main',
-  animation: `${ripple} 2s ease-out ${delay} infinite`,
+  animation: `${ripple} 2s ease-out ${delay} 3`,
 });
 
 export default function NotFoundPage() {
@@ -54,7 +54,7 @@ export default function NotFoundPage() {
             404
           </Typography>
         </Box>
-        <Box sx={{ position: 'relative', width: 140, height: 140, animation: `${float} 3s ease-in-out infinite` }}>
+        <Box sx={{ position: 'relative', width: 140, height: 140, animation: `${float} 3s ease-in-out 2` }}>
           <Box sx={ring('0s')} />
           <Box sx={ring('0.5s')} />
           <Box sx={{ width: 140, height: 140, borderRadius: '50%', bgcolor: 'warning.light', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>

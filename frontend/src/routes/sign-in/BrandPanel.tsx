@@ -2,22 +2,11 @@ import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
-import { keyframes } from '@mui/material/styles';
-
-const drift = keyframes`
-  0% { transform: translate(0, 0); }
-  50% { transform: translate(24px, -18px); }
-  100% { transform: translate(0, 0); }
-`;
-const shift = keyframes`
-  0% { background-position: 0% 50%; }
-  50% { background-position: 100% 50%; }
-  100% { background-position: 0% 50%; }
-`;
 
 const TAGLINE = 'Sales, money and people, kept on your own computer.';
 
-const circle = (top: string, left: string, size: number, delay: string) => ({
+// The background shapes stand still: an endless animation keeps the window busy while nothing happens.
+const circle = (top: string, left: string, size: number) => ({
   position: 'absolute' as const,
   top,
   left,
@@ -27,7 +16,6 @@ const circle = (top: string, left: string, size: number, delay: string) => ({
   bgcolor: 'primary.main',
   opacity: 0.18,
   filter: 'blur(40px)',
-  animation: `${drift} 10s ease-in-out ${delay} infinite`,
 });
 
 export function BrandPanel() {
@@ -46,8 +34,8 @@ export function BrandPanel() {
     >
       <Box sx={{ position: 'absolute', inset: 0, backgroundImage: 'url(/velk-bg.png)', backgroundSize: 'cover', opacity: 0.07 }} />
       <Box sx={{ position: 'absolute', inset: 0, background: 'linear-gradient(135deg, rgba(255,255,255,0.6), rgba(255,255,255,0))' }} />
-      <Box sx={circle('8%', '10%', 220, '0s')} />
-      <Box sx={circle('60%', '55%', 260, '-5s')} />
+      <Box sx={circle('8%', '10%', 220)} />
+      <Box sx={circle('60%', '55%', 260)} />
       <Stack spacing={2} sx={{ position: 'relative', maxWidth: 420 }}>
         <Box component="img" src="/favicon-slimbg.png" alt="Varkona" width={280} height={75} sx={{ objectFit: 'contain' }} />
         <Box sx={{ display: { xs: 'none', md: 'block' } }}>
@@ -66,8 +54,6 @@ export function BrandPanel() {
               height: 6,
               borderRadius: 3,
               background: 'linear-gradient(90deg, hsl(161, 65%, 72%), #0AA775, hsl(161, 65%, 22%))',
-              backgroundSize: '200% 200%',
-              animation: `${shift} 6s ease infinite`,
             }}
           />
         </Box>

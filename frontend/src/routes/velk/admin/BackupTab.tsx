@@ -14,8 +14,8 @@ export function BackupTab({ notify }: { notify: Notify }) {
         <BackupIntro />
         <BackupRestoreButtons disabled={running} busy={running} onBackup={() => void backup()} onRestore={(f) => void restore(f)} />
         <Typography variant="caption" color="text.secondary">
-          Tip: run a backup before major updates or when moving data to another machine. In Chrome and Edge you can choose the folder and
-          filename in the save dialog.
+          Tip: run a backup before major updates or when moving data to another machine. The save dialog lets you choose the folder and
+          file name.
         </Typography>
       </Stack>
     </Card>

@@ -19,8 +19,11 @@ import { deleteLocalCompany, deleteLocalUser, listLocalCompanies, listLocalUsers
 import { deleteOfflineUser, listOfflineUsers } from '@/platform/services/auth';
 import { errorText } from '@/components/message/pageMessage';
 import { ProfileForm } from '@/components/profile-form/ProfileForm';
-import { buildCompanyRows, buildUserRows, rowInitial, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
+import { buildCompanyRows, buildUserRows, rowInitial, rowsOfCompany, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
 import type { Doc, Notify } from './adminTypes';
+
+/** The refusals of one deletion, each told once (both stores may refuse alike). */
+export const onceEach = (failures: string[]) => [...new Set(failures)].join('. ');
 
 type Pending = { kind: 'user'; row: UserRow } | { kind: 'company'; row: CompanyRow };
 
@@ -47,14 +50,14 @@ export function LocalUsersTab(props: { userId: string | undefined; companyId: st
       ]);
       const companyRows = buildCompanyRows(dataList(signInCompanies), dataList(dbCompanies));
       const userRows = buildUserRows(Array.isArray(profiles) ? profiles : [], dataList(dbUsers), companyRows);
-      setUsers(userRows);
+      setUsers(rowsOfCompany(userRows, props.companyId));
       setCompanies(withMemberCounts(companyRows, userRows));
     } catch (err) {
       notify('error', errorText(err) || 'Failed to load local users');
     } finally {
       setLoading(false);
     }
-  }, [notify]);
+  }, [notify, props.companyId]);
 
   useEffect(() => {
     void load();
@@ -75,7 +78,7 @@ export function LocalUsersTab(props: { userId: string | undefined; companyId: st
           const reply = await deleteLocalUser(row.id);
           if (!reply?.success) failures.push(reply?.error || 'Database user not removed');
         }
-        notify(failures.length ? 'error' : 'success', failures.length ? failures.join('. ') : `${row.displayName} removed from this device`);
+        notify(failures.length ? 'error' : 'success', failures.length ? onceEach(failures) : `${row.displayName} removed from this device`);
       } else {
         const { row } = pending;
         if (row.database) {

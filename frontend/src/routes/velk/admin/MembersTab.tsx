@@ -32,6 +32,9 @@ function storedModules(member: Doc): string[] {
   return Array.isArray(fromPublic) ? fromPublic.filter((m): m is string => typeof m === 'string') : [];
 }
 
+/** Dashboard is every member's anyway and Administration is the owner's alone. */
+export const ASSIGNABLE_MODULES = MODULE_DISPLAY_NAMES.filter(([key]) => key !== 'dashboard' && key !== 'admin');
+
 function ModuleAccessDialog({ member, onClose, notify, reload }: { member: Doc; onClose: () => void; notify: Notify; reload: () => void }) {
   const [selected, setSelected] = useState<string[]>(() => storedModules(member));
   const [saving, setSaving] = useState(false);
@@ -63,7 +66,7 @@ function ModuleAccessDialog({ member, onClose, notify, reload }: { member: Doc; 
           dashboard until modules are selected here.
         </Typography>
         <Box sx={{ display: 'grid', gridTemplateColumns: { xs: '1fr', sm: 'repeat(2, 1fr)' } }}>
-          {MODULE_DISPLAY_NAMES.map(([key, label]) => (
+          {ASSIGNABLE_MODULES.map(([key, label]) => (
             <FormControlLabel
               key={key}
               label={label}
@@ -110,9 +113,13 @@ export function MembersTab({ members, notify, reload }: { members: Doc[]; notify
                   </Box>
                   <Chip size="small" label={role} color={ROLE_COLOURS[role] ?? 'default'} />
                   {dep && <Chip size="small" variant="outlined" label={dep} />}
-                  <Button variant="outlined" onClick={() => setEditing(m)}>
-                    Manage access
-                  </Button>
+                  {role === 'owner' ? (
+                    <Chip color="primary" variant="outlined" label="Owner — every module" data-testid="owner-every-module" />
+                  ) : (
+                    <Button variant="outlined" onClick={() => setEditing(m)}>
+                      Manage access
+                    </Button>
+                  )}
                 </Stack>
               </Card>
             );

@@ -16,6 +16,7 @@ import { updateOrganization } from '@/platform/services/admin';
 import { getFinanceSettings, updateFinanceSettings } from '@/platform/services/finance';
 import { getOrganization } from '@/platform/services/orgs';
 import { anyErrorText } from '@/components/message/pageMessage';
+import { isBrandColour } from '@/platform/frame';
 import { applyOrgTheme, saveOrgTheme } from '../layout/orgTheme';
 import { DEFAULT_FINANCE_SETTINGS, orgSettingsPatch, settingsFormOf, type OrgSettingsForm } from './orgSettingsForm';
 import { DEFAULT_TAGLINE } from './receiptDesign';
@@ -140,9 +141,11 @@ export function SettingsTab({ companyId, notify }: { companyId: string | undefin
       ensure(await updateOrganization(id, orgSettingsPatch(org, form, keys)), 'Failed to save operations settings');
     });
 
+  const colourOk = isBrandColour(form.primaryColor);
   const saveAppearance = () =>
     run('Theme settings', async (id) => {
-      const theme = { darkMode: form.darkMode, primaryColor: form.primaryColor };
+      if (!isBrandColour(form.primaryColor)) throw new Error('The brand colour is not a colour');
+      const theme = { darkMode: form.darkMode, primaryColor: form.primaryColor.trim() };
       ensure(await updateOrganization(id, { themeSettings: theme }), 'Failed to save theme');
       saveOrgTheme(theme);
     });
@@ -252,14 +255,24 @@ export function SettingsTab({ companyId, notify }: { companyId: string | undefin
           Appearance
         </Typography>
         <Stack spacing={2}>
-          <Toggle label="Prefer dark mode (saved for this organisation)" checked={form.darkMode} onChange={(v) => set('darkMode', v)} />
           <Stack direction="row" spacing={2} alignItems="center">
             <Typography variant="body2">Brand primary colour</Typography>
             <input type="color" value={form.primaryColor} onChange={(e) => set('primaryColor', e.target.value)} aria-label="Brand primary colour picker" />
-            <TextField size="small" value={form.primaryColor} onChange={(e) => set('primaryColor', e.target.value)} />
-            <Box sx={{ width: 32, height: 32, borderRadius: 1, bgcolor: form.primaryColor, border: 1, borderColor: 'divider' }} />
+            <TextField
+              size="small"
+              value={form.primaryColor}
+              onChange={(e) => set('primaryColor', e.target.value)}
+              error={!colourOk}
+              helperText={colourOk ? ' ' : 'Enter a colour as # and 3 or 6 hex digits, like #0AA775'}
+              slotProps={{ htmlInput: { 'data-testid': 'brand-colour-input', 'aria-label': 'Brand primary colour' } }}
+            />
+            <Box sx={{ width: 32, height: 32, borderRadius: 1, bgcolor: colourOk ? form.primaryColor : 'transparent', border: 1, borderColor: 'divider' }} />
           </Stack>
-          <Stack direction="row" justifyContent="flex-end">{saveButton('Save appearance', saveAppearance)}</Stack>
+          <Stack direction="row" justifyContent="flex-end">
+            <Button variant="contained" disabled={saving || !colourOk} onClick={() => void saveAppearance()} data-testid="save-appearance">
+              Save appearance
+            </Button>
+          </Stack>
         </Stack>
       </Card>
     </Stack>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { buildCompanyRows, buildUserRows, rowInitial, withMemberCounts } from './localRows';
+import { buildCompanyRows, buildUserRows, rowInitial, rowsOfCompany, withMemberCounts } from './localRows';
+import { onceEach } from './LocalUsersTab';
 
 describe('local users and companies', () => {
   const companies = buildCompanyRows(
@@ -37,6 +38,26 @@ describe('local users and companies', () => {
       ['Beta', 1],
       ['Company', 0],
     ]);
+  });
+
+  it('shows an owner only the own company, its applicants and people of no company', () => {
+    const rows = buildUserRows(
+      [
+        { id: 'a', email: 'a@x', companyId: 'c1' },
+        { id: 'b', email: 'b@x', companyId: 'c2' },
+        { id: 'w', email: 'w@x', metadata: { role: 'pending', pendingCompanyId: 'c1' } },
+        { id: 'v', email: 'v@x', metadata: { role: 'pending', pendingCompanyId: 'c2' } },
+        { id: 'n', email: 'n@x' },
+      ],
+      [{ id: 'd', email: 'd@x', orgId: { $oid: 'c2' } }],
+      companies,
+    );
+    expect(rowsOfCompany(rows, 'c1').map((r) => r.id).sort()).toEqual(['a', 'n', 'w']);
+  });
+
+  it('tells each refusal of a deletion once', () => {
+    expect(onceEach(['Cannot delete', 'Cannot delete'])).toBe('Cannot delete');
+    expect(onceEach(['One', 'Two'])).toBe('One. Two');
   });
 
   it.each([

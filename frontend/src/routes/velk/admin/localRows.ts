@@ -12,8 +12,17 @@ export interface UserRow {
   role: string;
   companyId: string;
   companyName: string;
+  /** The company a person waiting to join asked for. */
+  pendingCompanyId: string;
   signIn: boolean;
   database: boolean;
+}
+
+/** The rows an owner sees: the own company's people (and applicants) and those of no company. */
+export function rowsOfCompany(rows: UserRow[], companyId: string | undefined): UserRow[] {
+  return rows.filter((r) =>
+    r.companyId === '' ? r.pendingCompanyId === '' || r.pendingCompanyId === companyId : r.companyId === companyId,
+  );
 }
 
 export interface CompanyRow {
@@ -43,6 +52,7 @@ export function buildUserRows(profiles: Doc[], dbUsers: Doc[], companies: Compan
       role: str(m.role),
       companyId: str(p.companyId) || str(m.companyId),
       companyName: str(m.companyName) || str(m.pendingCompanyName),
+      pendingCompanyId: str(m.pendingCompanyId),
       signIn: true,
       database: false,
     });
@@ -58,6 +68,7 @@ export function buildUserRows(profiles: Doc[], dbUsers: Doc[], companies: Compan
       role: str(u.role) || before?.role || '',
       companyId: (recordIdText(u.orgId) ?? '') || before?.companyId || '',
       companyName: str(meta(u).companyName) || before?.companyName || '',
+      pendingCompanyId: str(meta(u).pendingCompanyId) || before?.pendingCompanyId || '',
       signIn: before?.signIn ?? false,
       database: true,
     });

@@ -12,6 +12,7 @@ import { useAuth } from '@/app/auth';
 import { accessValuesFromUser, ModuleAccessProvider, useCurrentModuleAccess } from '../access';
 import { AccessGuard } from './AccessGuard';
 import { filterMenuSections, titleFromPath } from './menuLogic';
+import { MemberStanding, useWaitingRequestCount } from './MemberStanding';
 import { MobileTopBar } from './MobileTopBar';
 import { canGoBack, canGoForward, startHistory, visit } from './navigationHistory';
 import { applyOrgTheme, loadOrgTheme } from './orgTheme';
@@ -41,6 +42,8 @@ function FramedContent() {
   const access = useCurrentModuleAccess();
   const [history, setHistory] = useState(() => startHistory(pathname));
   useAdminPanelWarmUp();
+  const waitingRequests = useWaitingRequestCount(access.isOwner, access.companyId);
+  const badges = useMemo(() => ({ '/admin': waitingRequests }), [waitingRequests]);
 
   useEffect(() => applyOrgTheme(loadOrgTheme()), []);
   useEffect(() => setHistory((h) => visit(h, pathname)), [pathname]);
@@ -68,7 +71,7 @@ function FramedContent() {
 
   return (
     <Box sx={{ display: 'flex', minHeight: '100vh', bgcolor: 'background.default' }}>
-      {wide ? <SideDrawer sections={sections} /> : <MobileTopBar sections={sections} />}
+      {wide ? <SideDrawer sections={sections} badges={badges} /> : <MobileTopBar sections={sections} badges={badges} />}
       <Box component="main" sx={{ flex: 1, minWidth: 0, px: 3, pb: 5, pt: wide ? 2 : 8 }}>
         <Stack spacing={2} alignItems="center">
           {wide && (
@@ -80,6 +83,7 @@ function FramedContent() {
               onForward={() => navigate(history.stack[history.index + 1])}
             />
           )}
+          <MemberStanding />
           <Box sx={{ width: '100%', maxWidth: 1700 }}>{page}</Box>
         </Stack>
       </Box>

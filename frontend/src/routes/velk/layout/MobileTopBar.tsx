@@ -19,7 +19,7 @@ import NotificationsRounded from '@mui/icons-material/NotificationsRounded';
 import { useNavigate } from 'react-router';
 import { useAuth } from '@/app/auth';
 import { AccountMenu, useSignOutAction } from './AccountMenu';
-import { SideMenu } from './SideMenu';
+import { SideMenu, type MenuBadges } from './SideMenu';
 import { TutorialsCard } from './TutorialsCard';
 import type { SideMenuSection } from './menuSections';
 
@@ -67,7 +67,7 @@ function HeadedMenu(props: {
   );
 }
 
-function MenuDrawer({ open, onClose, sections }: { open: boolean; onClose: () => void; sections: SideMenuSection[] }) {
+function MenuDrawer({ open, onClose, sections, badges }: { open: boolean; onClose: () => void; sections: SideMenuSection[]; badges?: MenuBadges }) {
   const { user } = useAuth();
   const signOutAction = useSignOutAction();
   return (
@@ -88,7 +88,7 @@ function MenuDrawer({ open, onClose, sections }: { open: boolean; onClose: () =>
             <NotificationsRounded fontSize="small" />
           </Badge>
         </Stack>
-        <SideMenu sections={sections} />
+        <SideMenu sections={sections} badges={badges} />
         <TutorialsCard />
         <Button fullWidth variant="outlined" startIcon={<LogoutRounded />} disabled={signOutAction.busy} onClick={() => void signOutAction.run()}>
           Logout
@@ -98,7 +98,7 @@ function MenuDrawer({ open, onClose, sections }: { open: boolean; onClose: () =>
   );
 }
 
-export function MobileTopBar({ sections }: { sections: SideMenuSection[] }) {
+export function MobileTopBar({ sections, badges }: { sections: SideMenuSection[]; badges?: MenuBadges }) {
   const [drawerOpen, setDrawerOpen] = useState(false);
   return (
     <>
@@ -119,7 +119,7 @@ export function MobileTopBar({ sections }: { sections: SideMenuSection[] }) {
             title="Help & Support"
             subtitle="Guides and helpdesk"
             entries={[
-              { primary: 'Help center', to: '/help' },
+              { primary: 'Help center', to: '/docs' },
               { primary: 'Helpdesk tickets', to: '/helpdesk' },
             ]}
           />
@@ -129,7 +129,7 @@ export function MobileTopBar({ sections }: { sections: SideMenuSection[] }) {
           </IconButton>
         </Toolbar>
       </AppBar>
-      <MenuDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} sections={sections} />
+      <MenuDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} sections={sections} badges={badges} />
     </>
   );
 }

@@ -2,13 +2,13 @@ import Box from '@mui/material/Box';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { AccountMenu } from './AccountMenu';
-import { SideMenu } from './SideMenu';
+import { SideMenu, type MenuBadges } from './SideMenu';
 import { TutorialsCard } from './TutorialsCard';
 import type { SideMenuSection } from './menuSections';
 
 export const SIDE_DRAWER_WIDTH = 268;
 
-export function SideDrawer({ sections }: { sections: SideMenuSection[] }) {
+export function SideDrawer({ sections, badges }: { sections: SideMenuSection[]; badges?: MenuBadges }) {
   return (
     <Box
       component="aside"
@@ -33,7 +33,7 @@ export function SideDrawer({ sections }: { sections: SideMenuSection[] }) {
         </Typography>
       </Stack>
       <Box sx={{ flex: 1, overflowY: 'auto', px: 1.5, pb: 2 }}>
-        <SideMenu sections={sections} />
+        <SideMenu sections={sections} badges={badges} />
         <Box sx={{ mt: 2 }}>
           <TutorialsCard />
         </Box>

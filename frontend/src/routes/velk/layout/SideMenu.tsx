@@ -1,6 +1,7 @@
 // The filtered sections of the side menu with their fold-out entries.
 
 import { useEffect, useState } from 'react';
+import Badge from '@mui/material/Badge';
 import Box from '@mui/material/Box';
 import ButtonBase from '@mui/material/ButtonBase';
 import Collapse from '@mui/material/Collapse';
@@ -13,11 +14,15 @@ import { isMenuPathActive, sectionStartsOpen } from './menuLogic';
 import { menuIcon } from './menuIcons';
 import type { SideMenuSection } from './menuSections';
 
-function MenuSectionBlock({ section }: { section: SideMenuSection }) {
+/** A count shown on an entry, by the entry's path (waiting join requests on Administration). */
+export type MenuBadges = Readonly<Record<string, number>>;
+
+function MenuSectionBlock({ section, badges }: { section: SideMenuSection; badges?: MenuBadges }) {
   const { pathname, search } = useLocation();
   const navigate = useNavigate();
   const anyActive = section.items.some((i) => isMenuPathActive(i.path, pathname, search));
   const [open, setOpen] = useState(() => sectionStartsOpen(section, pathname, search));
+  const waiting = section.items.reduce((sum, item) => sum + (badges?.[item.path] ?? 0), 0);
   useEffect(() => {
     if (anyActive) setOpen(true);
   }, [anyActive]);
@@ -31,6 +36,14 @@ function MenuSectionBlock({ section }: { section: SideMenuSection }) {
           {section.title}
         </Typography>
         <Stack direction="row" spacing={1} alignItems="center">
+          {waiting > 0 && !open && (
+            <Box
+              data-testid="menu-section-waiting"
+              sx={{ px: 0.75, borderRadius: 10, bgcolor: 'error.main', fontSize: 11, fontWeight: 700, color: 'error.contrastText' }}
+            >
+              {waiting}
+            </Box>
+          )}
           <Box
             data-testid="menu-section-count"
             sx={{ px: 0.75, borderRadius: 10, bgcolor: 'grey.100', fontSize: 11, fontWeight: 600, color: 'text.secondary' }}
@@ -79,6 +92,15 @@ function MenuSectionBlock({ section }: { section: SideMenuSection }) {
                 <Typography noWrap sx={{ flex: 1, textAlign: 'left', fontSize: '0.875rem', fontWeight: active ? 600 : 500 }}>
                   {item.title}
                 </Typography>
+                {(badges?.[item.path] ?? 0) > 0 && (
+                  <Badge
+                    color="error"
+                    badgeContent={badges?.[item.path]}
+                    data-testid="menu-entry-badge"
+                    aria-label={`${badges?.[item.path]} waiting`}
+                    sx={{ mr: 1.5, '& .MuiBadge-badge': { position: 'static', transform: 'none' } }}
+                  />
+                )}
                 {active && <Box sx={{ width: 6, height: 6, borderRadius: '50%', bgcolor: 'primary.main', mr: 1 }} />}
               </ButtonBase>
             );
@@ -89,11 +111,11 @@ function MenuSectionBlock({ section }: { section: SideMenuSection }) {
   );
 }
 
-export function SideMenu({ sections }: { sections: SideMenuSection[] }) {
+export function SideMenu({ sections, badges }: { sections: SideMenuSection[]; badges?: MenuBadges }) {
   return (
     <Stack spacing={0.5} component="nav" aria-label="Main menu">
       {sections.map((s) => (
-        <MenuSectionBlock key={s.id} section={s} />
+        <MenuSectionBlock key={s.id} section={s} badges={badges} />
       ))}
     </Stack>
   );

@@ -9,6 +9,8 @@ import HelpOutlineRounded from '@mui/icons-material/HelpOutlineRounded';
 import HomeRounded from '@mui/icons-material/HomeRounded';
 import InventoryRounded from '@mui/icons-material/Inventory2Rounded';
 import ListAltRounded from '@mui/icons-material/ListAltRounded';
+import NotificationsRounded from '@mui/icons-material/NotificationsRounded';
+import ReceiptLongRounded from '@mui/icons-material/ReceiptLongRounded';
 import PeopleAltRounded from '@mui/icons-material/PeopleAltRounded';
 import PointOfSaleRounded from '@mui/icons-material/PointOfSaleRounded';
 import SchoolRounded from '@mui/icons-material/SchoolRounded';
@@ -34,6 +36,8 @@ export const MENU_ICONS: Record<string, ReactNode> = {
   '/helpdesk': <HelpOutlineRounded />,
   '/admin': <SettingsRounded />,
   '/reports': <BarChartRounded />,
+  '/notifications': <NotificationsRounded />,
+  '/logs': <ReceiptLongRounded />,
 };
 
 export function menuIcon(path: string): ReactNode {

@@ -4,10 +4,10 @@ import { canGoBack, canGoForward, startHistory, visit } from './navigationHistor
 import { SIDE_MENU_SECTIONS } from './menuSections';
 
 describe('side menu', () => {
-  it('shows the owner all eight sections with sixteen entries', () => {
+  it('shows the owner all eight sections with eighteen entries', () => {
     const sections = filterMenuSections({ role: 'owner' });
     expect(sections).toHaveLength(8);
-    expect(sections.flatMap((s) => s.items)).toHaveLength(16);
+    expect(sections.flatMap((s) => s.items)).toHaveLength(18);
   });
 
   it('shows a pos member Home and Sales with one entry', () => {
@@ -46,9 +46,14 @@ describe('side menu', () => {
     ['', 'Dashboard'],
     ['/', 'Dashboard'],
     ['/dashboard', 'Dashboard'],
-    ['/pos', 'Pos'],
-    ['/tasks/view', 'View'],
-    ['/admin/dev', 'Dev'],
+    ['/pos', 'Point of sale'],
+    ['/hr', 'HR & payroll'],
+    ['/crm', 'CRM'],
+    ['/it', 'IT'],
+    ['/admin', 'Administration'],
+    ['/tasks/view', 'Task'],
+    ['/admin/dev', 'Developer'],
+    ['/admin/', 'Administration'],
     ['/settings/', 'Settings'],
     ['/user-requests', 'User Requests'],
   ])('title of %s is %s', (path, title) => {

@@ -36,9 +36,39 @@ export function sectionStartsOpen(section: SideMenuSection, pathname: string, se
   return DEFAULT_OPEN_SECTIONS.has(section.id) || section.items.some((i) => isMenuPathActive(i.path, pathname, search));
 }
 
+/** The header's title of each page inside the frame, by its address. */
+export const PAGE_TITLES: Readonly<Record<string, string>> = {
+  '/dashboard': 'Dashboard',
+  '/pos': 'Point of sale',
+  '/cashier': 'Cashier',
+  '/finance': 'Finance & accounting',
+  '/currency': 'Multi-currency',
+  '/audit': 'Audit & compliance',
+  '/inventory': 'Inventory',
+  '/procurement': 'Procurement',
+  '/hr': 'HR & payroll',
+  '/payroll': 'Payroll',
+  '/school': 'School',
+  '/tasks': 'Projects & tasks',
+  '/tasks/view': 'Task',
+  '/crm': 'CRM',
+  '/it': 'IT',
+  '/helpdesk': 'Helpdesk',
+  '/reports': 'Reports & analytics',
+  '/admin': 'Administration',
+  '/admin/dev': 'Developer',
+  '/profile': 'My profile',
+  '/settings': 'Settings',
+  '/logs': 'Logs',
+  '/notifications': 'Notifications',
+};
+
 export function titleFromPath(pathname: string): string {
   if (pathname === '' || pathname === '/' || pathname === '/dashboard') return 'Dashboard';
-  const parts = pathname.replace(/^\//, '').split('/').filter((p) => p !== '');
+  const path = pathname.length > 1 ? pathname.replace(/\/+$/, '') : pathname;
+  const known = PAGE_TITLES[path];
+  if (known) return known;
+  const parts = path.replace(/^\//, '').split('/').filter((p) => p !== '');
   const last = parts[parts.length - 1] ?? '';
   return last
     .replace(/-/g, ' ')

@@ -1,5 +1,8 @@
 // The organisation's brand colour, kept in browser storage by the
-// administration page and applied as the CSS variable "--vk-primary".
+// administration page and applied as the CSS variable "--vk-primary" and as
+// the theme's primary colour.
+
+import { isBrandColour, setBrandColour } from '@/platform/frame';
 
 export const ORG_THEME_KEY = 'vk-org-theme';
 
@@ -20,8 +23,9 @@ export function loadOrgTheme(): OrgTheme {
 }
 
 export function applyOrgTheme(theme: OrgTheme): void {
-  if (typeof theme.primaryColor === 'string' && theme.primaryColor !== '') {
+  if (isBrandColour(theme.primaryColor)) {
     document.documentElement.style.setProperty('--vk-primary', theme.primaryColor);
+    setBrandColour(theme.primaryColor);
   }
 }
 

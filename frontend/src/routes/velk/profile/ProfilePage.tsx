@@ -7,6 +7,12 @@ import { ProfileForm } from '@/components/profile-form/ProfileForm';
 
 export default function ProfilePage() {
   const [message, setMessage] = useState<{ type: 'success' | 'error'; text: string } | null>(null);
+  // The text stays while the message fades out.
+  const [open, setOpen] = useState(false);
+  const show = (next: { type: 'success' | 'error'; text: string }) => {
+    setMessage(next);
+    setOpen(true);
+  };
   return (
     <Box sx={{ maxWidth: 900, mx: 'auto', p: { xs: 2, md: 3 } }}>
       <Typography variant="h4" component="h1" fontWeight={800}>
@@ -15,14 +21,14 @@ export default function ProfilePage() {
       <Typography color="text.secondary" sx={{ mb: 3 }}>
         Manage your personal account details for this device.
       </Typography>
-      <ProfileForm onMessage={setMessage} />
+      <ProfileForm onMessage={show} />
       <Snackbar
-        open={message !== null}
+        open={open && message !== null}
         autoHideDuration={5000}
-        onClose={() => setMessage(null)}
+        onClose={() => setOpen(false)}
         anchorOrigin={{ vertical: 'bottom', horizontal: 'center' }}
       >
-        <Alert severity={message?.type ?? 'success'} onClose={() => setMessage(null)} data-testid="profile-message">
+        <Alert severity={message?.type ?? 'success'} onClose={() => setOpen(false)} data-testid="profile-message">
           {message?.text}
         </Alert>
       </Snackbar>

@@ -67,7 +67,11 @@ export default function SettingsPage() {
     };
   }, [reload]);
 
-  const backupRestore = useBackupRestore(setMessage, () => void reload());
+  const [statusKey, setStatusKey] = useState(0);
+  const backupRestore = useBackupRestore(setMessage, () => {
+    void reload();
+    setStatusKey((k) => k + 1);
+  });
   const locked = busy || backupRestore.running;
 
   const syncNow = async () => {
@@ -122,7 +126,7 @@ export default function SettingsPage() {
             {message.text}
           </Alert>
         )}
-        <BackendStatusCard />
+        <BackendStatusCard refreshKey={statusKey} />
         <Card sx={{ p: 3 }}>
           <CardHead icon={<CloudSyncRounded color="primary" />} title="Sync Data" line="Sync your offline changes with the server when you're back online." />
           <Typography variant="body2">

@@ -1,0 +1,76 @@
+/* A bare WebKitGTK window showing a small page, for the start-up benchmark:
+ * the same engine without the app. Once the page has loaded it prints one
+ * JSON line (page timings and an echo round trip through a script message
+ * handler with reply), then stays open until it is ended. */
+#include <gtk/gtk.h>
+#include <stdio.h>
+#include <webkit2/webkit2.h>
+
+static const char *PAGE =
+    "<!doctype html><html><head><meta charset=utf-8><title>bare</title></head>"
+    "<body style='font-family:sans-serif'><h1>Bare window</h1><p>A small page.</p></body></html>";
+
+static const char *PROBE =
+    "const paint = performance.getEntriesByType('paint');"
+    "const fcp = paint.find((e) => e.name === 'first-contentful-paint') || paint[0];"
+    "const nav = performance.getEntriesByType('navigation')[0];"
+    "const h = window.webkit.messageHandlers.bench;"
+    "for (let i = 0; i < 200; i++) await h.postMessage({});"
+    "const n = 1000; let t = performance.now();"
+    "for (let i = 0; i < n; i++) await h.postMessage({});"
+    "const ipc = (performance.now() - t) / n;"
+    "return JSON.stringify({ origin: performance.timeOrigin, paint: fcp ? fcp.startTime : null,"
+    "  dcl: nav ? nav.domContentLoadedEventEnd : null, ipc });";
+
+static gboolean on_message(WebKitUserContentManager *ucm, WebKitJavascriptResult *msg, WebKitScriptMessageReply *reply,
+                           gpointer data) {
+  (void)ucm;
+  (void)data;
+  JSCValue *value = webkit_javascript_result_get_js_value(msg);
+  webkit_script_message_reply_return_value(reply, value);
+  return TRUE;
+}
+
+static void on_probe(GObject *source, GAsyncResult *res, gpointer data) {
+  (void)data;
+  GError *error = NULL;
+  JSCValue *value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &error);
+  if (!value) {
+    fprintf(stdout, "{\"error\":\"%s\"}\n", error ? error->message : "probe failed");
+  } else {
+    char *text = jsc_value_to_string(value);
+    fprintf(stdout, "%s\n", text);
+    g_free(text);
+    g_object_unref(value);
+  }
+  fflush(stdout);
+}
+
+static gboolean run_probe(gpointer view) {
+  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view), PROBE, -1, NULL, NULL, NULL, NULL, on_probe,
+                                                 NULL);
+  return G_SOURCE_REMOVE;
+}
+
+static void on_load(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
+  (void)data;
+  if (event == WEBKIT_LOAD_FINISHED) g_timeout_add(500, run_probe, view);
+}
+
+int main(int argc, char **argv) {
+  gtk_init(&argc, &argv);
+  WebKitUserContentManager *ucm = webkit_user_content_manager_new();
+  g_signal_connect(ucm, "script-message-with-reply-received::bench", G_CALLBACK(on_message), NULL);
+  webkit_user_content_manager_register_script_message_handler_with_reply(ucm, "bench", NULL);
+  WebKitWebContext *ctx = webkit_web_context_new_ephemeral();
+  GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ctx, "user-content-manager", ucm, NULL));
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load), NULL);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), PAGE, "http://localhost/");
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
