@@ -262,6 +262,11 @@ TEST_F(FiscalFlow, ACreditNoteWhileOfflineRecordsTheRefundLocally) {
   EXPECT_EQ(str(o1, "status"), "refunded");
   EXPECT_EQ(at(o1, "refundedWithoutFiscalCreditNote"), json::value(true));
   EXPECT_FALSE(o1.contains("creditNoteFiscal"));
+  // The refund can still be credited with the authority once it is reachable, and only once.
+  use_fake();
+  auto credited = sale_ok(call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o1"})"));
+  EXPECT_EQ(str(credited, "receiptType"), "CREDITNOTE");
+  EXPECT_EQ(at(order("o1"), "refundedWithoutFiscalCreditNote"), json::value(false));
   EXPECT_EQ(call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o1"})"),
             R"({"success":false,"error":"Order already refunded"})");
 }
@@ -379,7 +384,6 @@ TEST_F(FiscalFlow, PingRefreshAndTaxpayerVerification) {
   ok("fiscal_update_settings_cmd", R"({"patch":{"enabled":false}})");
   EXPECT_EQ(fail("fiscal_ping_device_cmd"), "ZIMRA fiscalisation is not configured");
   ok("fiscal_refresh_status_cmd");  // runs with fiscalisation off
-  sign_out();
   auto verified = ok("fiscal_verify_taxpayer_cmd",
                      R"({"deviceId":)" + std::to_string(device_id) + R"(,"activationKey":"ACT-0001","environment":"test"})");
   EXPECT_EQ(str(verified, "deviceBranchName"), "Main branch");
