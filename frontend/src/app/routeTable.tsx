@@ -13,7 +13,7 @@ const Placeholder = lazy(() => import('@/routes/velk/placeholder/ModulePlacehold
 
 export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['dashboard', Placeholder],
-  ['pos', Placeholder],
+  ['pos', lazy(() => import('@/routes/pos/PosPage'))],
   ['cashier', Placeholder],
   ['finance', Placeholder],
   ['currency', Placeholder],
