@@ -18,7 +18,7 @@ export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['finance', Placeholder],
   ['currency', Placeholder],
   ['audit', Placeholder],
-  ['inventory', Placeholder],
+  ['inventory', lazy(() => import('@/routes/inventory/InventoryPage'))],
   ['procurement', Placeholder],
   ['hr', Placeholder],
   ['payroll', Placeholder],
