@@ -49,6 +49,8 @@ void connect_downloads(Shell& shell);
 void enable_automation(Shell& shell);
 void connect_navigation_policy(Shell& shell);
 void connect_printing(Shell& shell);
+// Prints the page: the print dialog, or straight to a PDF in VARKONA_PRINT_DIR.
+void print_page(Shell& shell);
 
 // Window and web view operations of the page ("plugin:window|...").
 bridge::Answer run_window_operation(Shell& shell, const std::string& facility, const std::string& operation,

@@ -197,7 +197,7 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
   const off = busy || loading;
 
   return (
-    <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth keepMounted>
+    <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
       <DialogTitle>ZIMRA FDMS Fiscalisation</DialogTitle>
       <DialogContent>
         <Stack spacing={2} sx={{ pt: 1 }}>

@@ -285,7 +285,7 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
                     label="Amount received"
                     value={received}
                     onChange={(e) => setReceived(e.target.value)}
-                    slotProps={{ htmlInput: { inputMode: "decimal" } }}
+                    slotProps={{ htmlInput: { inputMode: "decimal", "data-testid": "cash-received" } }}
                   />
                   <Typography>Change due: {money(change)}</Typography>
                   {amount > 0 && amount < totals.total && (

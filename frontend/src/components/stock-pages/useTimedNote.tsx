@@ -11,7 +11,7 @@ export function useTimedNote() {
       open={!!note}
       anchorOrigin={{ vertical: "top", horizontal: "center" }}
       autoHideDuration={note?.severity === "error" ? 5000 : 3000}
-      onClose={() => setNote(null)}
+      onClose={(_e, reason) => reason !== "clickaway" && setNote(null)}
     >
       <Alert severity={note?.severity ?? "info"} onClose={() => setNote(null)} data-testid="page-note">
         {note?.text}

@@ -109,7 +109,7 @@ export default function PosPage() {
   );
 
   return (
-    <Box sx={{ display: "flex", height: { xs: "calc(100vh - 96px)", md: "calc(100vh - 112px)" }, gap: 2, minHeight: 0 }}>
+    <Box sx={{ display: "flex", height: { xs: "calc(100vh - 120px)", md: "calc(100vh - 136px)" }, gap: 2, minHeight: 0 }}>
       <Stack sx={{ flex: 1, minWidth: 0, pb: narrow ? (minimised ? "70px" : "50vh") : 0 }} spacing={1.5}>
         {categories.length > 0 && (
           <Tabs value={category} onChange={(_e, v) => setCategory(v)} variant="scrollable" scrollButtons="auto">
@@ -218,7 +218,11 @@ export default function PosPage() {
           </Button>
         </DialogActions>
       </Dialog>
-      <Snackbar open={!!note} autoHideDuration={3000} onClose={() => setNote(null)}>
+      <Snackbar
+        open={!!note}
+        autoHideDuration={3000}
+        onClose={(_e, reason) => reason !== "clickaway" && setNote(null)}
+      >
         <Alert severity="info" onClose={() => setNote(null)}>
           {note}
         </Alert>
