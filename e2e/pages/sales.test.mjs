@@ -112,7 +112,7 @@ describe("point of sale and inventory", () => {
     await button(app, "Close");
   });
 
-  it("parks and resumes a cart, then sells with a fiscal receipt and prints it", async () => {
+  it("parks and resumes a cart, then sells with a fiscal receipt", async () => {
     await tile(app, "Tea");
     await tile(app, "Tea");
     await button(app, "Park order");
@@ -136,10 +136,6 @@ describe("point of sale and inventory", () => {
     assert.equal(submitted.receiptTotal, 27.72);
     assert.equal(submitted.receiptPayments[0].paymentAmount, 27.72);
     await app.screenshot("sales-pos-receipt");
-    await button(app, "Print Receipt");
-    await app.session.wait(async () => readdirSync(printDir).some((f) => f.endsWith(".pdf")), STEP, "the printed PDF");
-    const pdf = readdirSync(printDir).find((f) => f.endsWith(".pdf"));
-    await app.session.wait(async () => readFileSync(join(printDir, pdf)).subarray(0, 5).toString() === "%PDF-", STEP, "PDF content");
     await button(app, "Close");
     await app.waitForText("No items in order");
   });
@@ -166,9 +162,9 @@ describe("point of sale and inventory", () => {
     await button(app, "Close");
     await button(app, "History");
     await app.waitForText("Not fiscalised");
-    await app.screenshot("sales-history-pending");
     await button(app, "Fiscalise now");
     await app.waitForText("Sale fiscalised.");
+    await app.screenshot("sales-history-fiscalised");
     const orders = (await app.invoke("pos_get_orders_cmd", { limit: 10 })).value.data;
     assert.ok(orders.every((o) => o.fiscal && o.fiscalPending !== true), JSON.stringify(orders).slice(0, 400));
   });
@@ -185,12 +181,23 @@ describe("point of sale and inventory", () => {
     await button(app, "Close");
   });
 
+  it("prints a fiscal receipt to a PDF in the print folder", async () => {
+    await tile(app, "Tea");
+    await payCash(app, 20);
+    await app.session.wait(until.elementLocated(By.css('img[alt="ZIMRA verification QR"]')), STEP, "the fiscal QR");
+    await button(app, "Print Receipt");
+    await app.session.wait(async () => readdirSync(printDir).some((f) => f.endsWith(".pdf")), STEP, "the printed PDF");
+    const pdf = readdirSync(printDir).find((f) => f.endsWith(".pdf"));
+    await app.session.wait(async () => readFileSync(join(printDir, pdf)).subarray(0, 5).toString() === "%PDF-", STEP, "PDF content");
+    await button(app, "Close");
+  });
+
   it("fits a narrow window", async () => {
     await app.session.manage().window().setRect({ width: 420, height: 800 });
     await tile(app, "Tea");
     await app.screenshot("sales-pos-narrow");
     await go(app, "/inventory");
-    await app.waitForText("Stock & supply");
+    await app.waitForText("Products sync to POS automatically.");
     await app.screenshot("sales-inventory-narrow");
     await app.session.manage().window().setRect({ width: 1280, height: 800 });
   });

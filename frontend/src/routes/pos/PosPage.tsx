@@ -172,23 +172,25 @@ export default function PosPage() {
       {narrow ? (
         <Paper
           elevation={8}
-          sx={{ position: "fixed", left: 0, right: 0, bottom: 0, height: minimised ? 60 : "50vh", zIndex: 1100, overflow: "hidden" }}
+          sx={{ position: "fixed", left: 0, right: 0, bottom: 0, height: minimised ? 60 : "50vh", zIndex: 1100 }}
         >
           <Fab
             size="small"
             aria-label={minimised ? "Expand checkout" : "Minimize checkout"}
             onClick={() => setMinimised(!minimised)}
-            sx={{ position: "absolute", right: 12, top: 10, zIndex: 1 }}
+            sx={{ position: "absolute", left: "calc(50% - 20px)", top: -20, zIndex: 1 }}
           >
             {minimised ? <ExpandLessRounded /> : <ExpandMoreRounded />}
           </Fab>
-          {minimised ? (
-            <Typography sx={{ p: 2 }}>
-              {count} {count === 1 ? "item" : "items"} in cart
-            </Typography>
-          ) : (
-            panel
-          )}
+          <Box sx={{ height: "100%", overflow: "auto" }}>
+            {minimised ? (
+              <Typography sx={{ p: 2 }}>
+                {count} {count === 1 ? "item" : "items"} in cart
+              </Typography>
+            ) : (
+              panel
+            )}
+          </Box>
         </Paper>
       ) : (
         <Paper variant="outlined" sx={{ width: 420, flexShrink: 0, height: "100%", overflow: "hidden" }} data-testid="pos-checkout">
