@@ -102,13 +102,14 @@ export default function CurrencyPage() {
   const load = useCallback(async () => {
     if (!companyId) return setLoading(false);
     setLoading(true);
+    const [c, r, p] = await Promise.allSettled([fx.getAllCurrencies(), fx.getUsdExchangeRates(), getPayrollRecordsForCurrentOrg(500)]);
     try {
-      const [c, r, p] = await Promise.all([fx.getAllCurrencies(), fx.getUsdExchangeRates(), getPayrollRecordsForCurrentOrg(500)]);
-      if (c?.success) setCurrencies(listOf(c));
-      const rd = (r?.success ? r.data : null) as Doc | null;
+      if (c.status === "rejected" && r.status === "rejected") throw c.reason;
+      if (c.status === "fulfilled" && c.value?.success) setCurrencies(listOf(c.value));
+      const rd = (r.status === "fulfilled" && r.value?.success ? r.value.data : null) as Doc | null;
       if (rd && rd.rates && typeof rd.rates === "object") setRates(rd.rates as Rates);
       if (rd && typeof rd.lastUpdated === "string") setUpdated(rd.lastUpdated);
-      if (p?.success) setPayroll(listOf(p).reduce((n, x) => n + (Number(x.net) || 0), 0));
+      if (p.status === "fulfilled" && p.value?.success) setPayroll(listOf(p.value).reduce((n, x) => n + (Number(x.net) || 0), 0));
     } catch {
       setNote({ ok: false, text: "Failed to load currency data" });
     } finally {
