@@ -251,6 +251,21 @@ TEST_F(FiscalFlow, AnUnreachableServiceWhileOpeningTheDaySkipsTheSale) {
   EXPECT_TRUE(docs("zimra_fiscal_state").empty());
 }
 
+TEST_F(FiscalFlow, TillPricesWithVatMakeAReceiptThatAgreesWithItsPayment) {
+  register_device();
+  put_orders();
+  // Even with net prices in the settings, the till's VAT-inclusive lines are sent as inclusive.
+  ok("fiscal_update_settings_cmd", R"({"patch":{"taxInclusive":false}})");
+  sale_ok(call("fiscal_fiscalise_sale_cmd",
+               R"({"orderId":"o2","invoiceNo":"INV-9","taxEnabled":true,"items":[{"name":"Bread","price":11.55,"quantity":2}],)"
+               R"("payments":[{"method":"cash","amount":23.1}]})"));
+  const json::value sent = at(at(requests("SubmitReceipt").back(), "body"), "Receipt");
+  EXPECT_EQ(at(sent, "receiptLinesTaxInclusive"), json::value(true));
+  EXPECT_EQ(text(at(sent, "receiptTotal")), "23.1");
+  EXPECT_EQ(text(at(at(sent, "receiptPayments").get_array()[0], "paymentAmount")), "23.1");
+  EXPECT_EQ(at(order("o2"), "fiscalPending"), json::value(false));
+}
+
 TEST_F(FiscalFlow, ACreditNoteWhileOfflineRecordsTheRefundLocally) {
   register_device();
   put_orders();
