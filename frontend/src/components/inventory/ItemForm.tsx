@@ -16,7 +16,7 @@ import {
 import { createInventoryItem, updateInventoryItem } from "@/platform/services/inventory";
 import { syncInventoryItemToPOS } from "@/platform/services/pos";
 import { idText } from "@/components/pos/catalogue";
-import { replyError } from "@/components/stock-pages/useTimedNote";
+import { replyError, thrownText } from "@/components/stock-pages/useTimedNote";
 import type { Item } from "./stock";
 
 const num = (t: string, whole: boolean) => {
@@ -87,7 +87,7 @@ export function ItemForm({ open, item, categories, onClose, onSaved, onError }: 
       }
       onSaved(item ? "Item updated successfully!" : "Item created successfully!");
     } catch (err) {
-      onError(err instanceof Error ? err.message : typeof err === "string" ? err : "An error occurred");
+      onError(thrownText(err));
     } finally {
       setSaving(false);
     }

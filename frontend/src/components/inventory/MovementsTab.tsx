@@ -26,7 +26,7 @@ import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadCsv, toCsv, todayUtc } from "@/platform/files";
 import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
+import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
 import { qtyOf, type Item } from "./stock";
 
 const TYPES = { all: "All Types", IN: "Stock In", OUT: "Stock Out", ADJUST: "Adjustments" } as const;
@@ -105,23 +105,19 @@ export function MovementsTab({ show }: { show: (s: "success" | "error", t: strin
       close();
       void load();
     } catch (err) {
-      show("error", err instanceof Error ? err.message : typeof err === "string" ? err : "An error occurred");
+      show("error", thrownText(err));
     } finally {
       setBusy(false);
     }
   }
 
-  async function remove(m: Item) {
-    try {
-      const r = await deleteStockMovement(idText(m._id));
-      if (r.success) {
-        show("success", "Stock movement deleted and its quantity change reversed.");
-        void load();
-      } else show("error", "Failed to delete movement");
-    } catch {
-      show("error", "An error occurred while deleting");
-    }
-  }
+  const remove = (m: Item) =>
+    deleteWithNote(
+      () => deleteStockMovement(idText(m._id)),
+      { done: "Stock movement deleted and its quantity change reversed.", failed: "Failed to delete movement" },
+      show,
+      () => void load(),
+    );
 
   return (
     <Stack spacing={2}>

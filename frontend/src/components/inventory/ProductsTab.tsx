@@ -25,7 +25,7 @@ import { deleteInventoryItem, getAllInventoryItems } from "@/platform/services/i
 import { getMenuCategories } from "@/platform/services/pos";
 import { money } from "@/components/receipt";
 import { idText } from "@/components/pos/catalogue";
-import { listOf } from "@/components/stock-pages/useTimedNote";
+import { listOf, deleteWithNote } from "@/components/stock-pages/useTimedNote";
 import { ImportDialog } from "./ImportDialog";
 import { ItemForm } from "./ItemForm";
 import { isLow, isOut, itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
@@ -90,17 +90,13 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
   useEffect(() => setPage(1), [search, filter, sort]);
   const pages = Math.max(1, Math.ceil(shown.length / PAGE));
 
-  async function remove(i: Item) {
-    try {
-      const r = await deleteInventoryItem(idText(i._id));
-      if (r.success) {
-        show("success", "Item deleted successfully!");
-        void load();
-      } else show("error", "Failed to delete item");
-    } catch {
-      show("error", "An error occurred while deleting");
-    }
-  }
+  const remove = (i: Item) =>
+    deleteWithNote(
+      () => deleteInventoryItem(idText(i._id)),
+      { done: "Item deleted successfully!", failed: "Failed to delete item" },
+      show,
+      () => void load(),
+    );
 
   const low = items.filter(isLow).length;
   return (

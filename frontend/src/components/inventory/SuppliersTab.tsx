@@ -24,7 +24,7 @@ import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { bulkUpsertSuppliers, createSupplier, deleteSupplier, getAllSuppliers, updateSupplier } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
+import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
 import type { Item } from "./stock";
 import { SUPPLIER_TEMPLATE, parseSupplierCsv, suppliersCsv } from "./suppliers";
 
@@ -88,23 +88,19 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
       setForm(null);
       void load();
     } catch (err) {
-      show("error", err instanceof Error ? err.message : typeof err === "string" ? err : "An error occurred");
+      show("error", thrownText(err));
     } finally {
       setBusy(false);
     }
   }
 
-  async function remove(s: Item) {
-    try {
-      const r = await deleteSupplier(idText(s._id));
-      if (r.success) {
-        show("success", "Supplier deleted successfully!");
-        void load();
-      } else show("error", "Failed to delete supplier");
-    } catch {
-      show("error", "An error occurred while deleting");
-    }
-  }
+  const remove = (s: Item) =>
+    deleteWithNote(
+      () => deleteSupplier(idText(s._id)),
+      { done: "Supplier deleted successfully!", failed: "Failed to delete supplier" },
+      show,
+      () => void load(),
+    );
 
   async function runImport() {
     if (!importing) return;

@@ -31,3 +31,27 @@ export const listOf = (reply: unknown): Record<string, unknown>[] => {
   const r = reply as { success?: boolean; data?: unknown } | null;
   return r?.success && Array.isArray(r.data) ? (r.data as Record<string, unknown>[]) : [];
 };
+
+export type ShowNote = (severity: "success" | "error", text: string) => void;
+
+/** A delete with its two notes; the list reloads after a success. */
+export async function deleteWithNote(
+  run: () => Promise<{ success: boolean }>,
+  texts: { done: string; failed: string },
+  show: ShowNote,
+  reload: () => void,
+): Promise<void> {
+  try {
+    const r = await run();
+    if (r.success) {
+      show("success", texts.done);
+      reload();
+    } else show("error", texts.failed);
+  } catch {
+    show("error", "An error occurred while deleting");
+  }
+}
+
+/** The text of a thrown error, else the fixed text. */
+export const thrownText = (err: unknown, fallback = "An error occurred") =>
+  err instanceof Error ? err.message : typeof err === "string" ? err : fallback;
