@@ -128,6 +128,8 @@ Result<json::value> update_currency(const store::AppState& app, const auth::Sess
 
 Result<json::value> delete_currency(const store::AppState& app, const auth::SessionState& session,
                                     std::string_view currency_id) {
+  // The list serves the whole device: only an organisation owner removes from it.
+  if (auto owner = auth::require_org_owner(app, session); !owner) return std::move(owner).take_error();
   auto docs = signed_in_docs(app, session, Seed::None);
   if (!docs) return std::move(docs).take_error();
   auto index = find_currency_index(*docs, currency_id);
@@ -155,7 +157,8 @@ Result<json::value> get_usd_exchange_rates(const store::AppState& app, const aut
 
 Result<json::value> update_exchange_rates(const store::AppState& app, const auth::SessionState& session,
                                           const json::value& rates, const std::optional<std::string>& base) {
-  auto ctx = auth::require_session(app, session);
+  // The rates serve the whole device: only an organisation owner sets them.
+  auto ctx = auth::require_org_owner(app, session);
   if (!ctx) return std::move(ctx).take_error();
   if (auto seeded = load_or_seed_currencies(app); !seeded) return std::move(seeded).take_error();
   const std::string base_code = ascii_upper(unicode::trim(base.value_or("USD")));

@@ -62,10 +62,11 @@ void register_commands(bridge::Registry& r) {
                                      model_version));
   });
   r.add("fiscal_verify_taxpayer_cmd", [](Call& c) {
+    auto [app, session] = auth::bind_states(c);
     auto device_id = c.integer("deviceId");
     auto activation_key = c.text("activationKey");
     auto environment = c.text("environment");
-    answer(c, verify_taxpayer(device_id, activation_key, environment));
+    answer(c, verify_taxpayer(app, session, device_id, activation_key, environment));
   });
   r.add("fiscal_fiscalise_sale_cmd", [](Call& c) {
     auto [app, session] = auth::bind_states(c);

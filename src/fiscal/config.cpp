@@ -32,6 +32,16 @@ std::string fdms_base_url(std::string_view environment) {
   return without_trailing_slash(configured.value_or(prod ? kDefaultProductionUrl : kDefaultTestUrl));
 }
 
+std::string usable_qr_url(const std::optional<std::string>& given, std::string_view environment) {
+  constexpr std::string_view scheme = "https://";
+  if (given && given->size() > scheme.size() && given->compare(0, scheme.size(), scheme) == 0) {
+    const char host = (*given)[scheme.size()];
+    const bool clean = given->find_first_of(" \t\r\n\"<>\\") == std::string::npos;
+    if (clean && host != '/' && host != '?' && host != '#' && host != '@') return *given;
+  }
+  return default_qr_url(environment);
+}
+
 std::string default_qr_url(std::string_view environment) {
   const bool prod = is_production(environment);
   auto configured = env_text(prod ? "VARKONA_FDMS_QR_PRODUCTION_URL" : "VARKONA_FDMS_QR_TEST_URL");

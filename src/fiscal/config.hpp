@@ -26,6 +26,9 @@ bool is_production(std::string_view environment);
 std::string fdms_base_url(std::string_view environment);
 // The verification base of the receipt QR address.
 std::string default_qr_url(std::string_view environment);
+// A verification address as given when it is an absolute https address
+// with a host, else the environment's default.
+std::string usable_qr_url(const std::optional<std::string>& given, std::string_view environment);
 std::chrono::milliseconds fdms_timeout();
 // The extra authorities' file, when the variable is set and not blank.
 std::optional<std::string> fdms_ca_file();

@@ -77,7 +77,7 @@ Outcome<json::value> sync_fiscal_config(const store::AppState& app, const auth::
   if (!config) return config;
   json::object patch;
   auto qr = member_text(*config, "qrUrl");
-  patch["qrUrl"] = qr ? *qr : default_qr_url(d->environment);
+  patch["qrUrl"] = usable_qr_url(qr, d->environment);
   for (const char* key : {"taxPayerName", "taxPayerTIN", "vatNumber", "applicableTaxes"})
     if (const json::value* v = json::find(*config, key)) patch[key] = *v;
   // The answer is only worth having once it is stored.

@@ -108,7 +108,7 @@ Outcome<json::value> register_fiscal_device(const store::AppState& app, const au
                                             const std::string& serial_no, const std::string& activation_key,
                                             const std::optional<std::string>& model_name,
                                             const std::optional<std::string>& model_version) {
-  auto ctx = auth::require_session(app, session);
+  auto ctx = require_fiscal_owner(app, session);
   if (!ctx) return std::move(ctx).take_error();
   auto made = create_device_certificate(environment, device_id, serial_no, activation_key, model_name, model_version);
   if (!made) return made.failure();
@@ -132,8 +132,10 @@ Outcome<json::value> register_fiscal_device(const store::AppState& app, const au
   return json::value(std::move(answer));
 }
 
-Outcome<json::value> verify_taxpayer(std::int64_t device_id, const std::string& activation_key,
+Outcome<json::value> verify_taxpayer(const store::AppState& app, const auth::SessionState& session,
+                                     std::int64_t device_id, const std::string& activation_key,
                                      const std::string& environment) {
+  if (auto ctx = auth::require_session(app, session); !ctx) return std::move(ctx).take_error();
   return fdms_verify_taxpayer(environment, device_id, activation_key);
 }
 

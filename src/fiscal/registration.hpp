@@ -52,7 +52,7 @@ Outcome<json::value> register_fiscal_device(const store::AppState& app, const au
                                             const std::optional<std::string>& model_version);
 
 // fiscal_verify_taxpayer_cmd: the service's answer, unchanged.
-Outcome<json::value> verify_taxpayer(std::int64_t device_id, const std::string& activation_key,
+Outcome<json::value> verify_taxpayer(const store::AppState& app, const auth::SessionState& session, std::int64_t device_id, const std::string& activation_key,
                                      const std::string& environment);
 
 }  // namespace vk::fiscal

@@ -70,9 +70,24 @@ std::optional<std::string> mark_order_fiscalised(const store::AppState& app, std
   patch["fiscal"] = submitted.result;
   patch["fiscalisedAt"] = store::now_iso();
   patch[kFiscalLinesKey] = submitted.lines;
+  patch["fiscalPending"] = false;
   auto updated = store::update_org_doc(app, kOrdersCollection, org_id, order_id, patch);
   if (!updated) return "Receipt accepted by FDMS, but the sale could not be updated: " + updated.error();
   return std::nullopt;
+}
+
+// A completed sale the authority has not accepted stays marked until a later
+// fiscalisation succeeds, so the history can offer to send it again.
+FiscalResult mark_fiscal_pending(const store::AppState& app, std::string_view org_id,
+                                 const std::optional<std::string>& order_id, FiscalResult result) {
+  if (!order_id) return result;
+  auto order = find_order(app, org_id, *order_id);
+  if (!order || !*order) return result;
+  json::object patch;
+  patch["fiscalPending"] = true;
+  if (auto w = store::update_org_doc(app, kOrdersCollection, org_id, *order_id, patch); !w)
+    add_warning(result.warning, "The sale could not be marked for a later fiscalisation: " + w.error());
+  return result;
 }
 
 FiscalResult refund_without_credit_note(const store::AppState& app, std::string_view org_id,
@@ -114,7 +129,7 @@ Outcome<SubmittedReceipt> submit_fiscal_receipt(const store::AppState& app, cons
   // Accepted: from here on the receipt is reported as a success.
   SubmittedReceipt out;
   const std::int64_t receipt_id = answered_receipt_id(*answer);
-  const std::string qr_base = member_text(settings, "qrUrl").value_or(default_qr_url(environment));
+  const std::string qr_base = usable_qr_url(member_text(settings, "qrUrl"), environment);
   std::string qr_url;
   std::string verification_code;
   auto qr = receipt_qr_url(qr_base, in.device_id, built->receipt_date, *global, built->signature.signature);
@@ -180,17 +195,21 @@ FiscalResult fiscalise_sale(const store::AppState& app, const auth::SessionState
     }
   }
 
+  auto unfiscalised = [&](const Failure& f) {
+    return mark_fiscal_pending(app, org, order_id, is_offline(f) ? offline_sale_result() : fiscal_failure_result(f.text));
+  };
   auto state = ensure_fiscal_day_open(app, session, org);
-  if (!state) return is_offline(state.failure()) ? offline_sale_result() : fiscal_failure_result(state.error());
+  if (!state) return unfiscalised(state.failure());
 
   ReceiptInput in = receipt_from_settings(settings, *state);
   in.invoice_no = invoice_no;
   in.items = collect_sale_items(items, tax_enabled.value_or(true));
+  // The till sends prices with the VAT it added, so the lines carry it.
+  if (tax_enabled.value_or(false)) in.tax_inclusive = true;
   in.payments = read_payments(payments);
   in.receipt_type = "FISCALINVOICE";
   auto submitted = submit_fiscal_receipt(app, settings, *state, std::move(in));
-  if (!submitted)
-    return is_offline(submitted.failure()) ? offline_sale_result() : fiscal_failure_result(submitted.error());
+  if (!submitted) return unfiscalised(submitted.failure());
 
   std::optional<std::string> warning = submitted->warning;
   if (order_id)
@@ -213,7 +232,9 @@ FiscalResult fiscalise_credit_note(const store::AppState& app, const auth::Sessi
   if (!found) return fiscal_failure_result(found.error());
   if (!*found) return fiscal_failure_result("Order not found");
   const json::object& order = **found;
-  if (member_text(order, "status") == std::optional<std::string>("refunded"))
+  // A refund recorded while the service was unreachable can still be credited with the authority.
+  if (member_text(order, "status") == std::optional<std::string>("refunded") &&
+      !member_true(order, "refundedWithoutFiscalCreditNote"))
     return fiscal_failure_result("Order already refunded");
   const json::value* fiscal = order.if_contains("fiscal");
   auto credited_id = fiscal ? member_whole(*fiscal, "receiptId") : std::nullopt;
@@ -242,6 +263,7 @@ FiscalResult fiscalise_credit_note(const store::AppState& app, const auth::Sessi
   patch["status"] = "refunded";
   patch["refundedAt"] = store::now_iso();
   patch["creditNoteFiscal"] = submitted->result;
+  patch["refundedWithoutFiscalCreditNote"] = false;
   std::optional<std::string> warning = submitted->warning;
   auto updated = store::update_org_doc(app, kOrdersCollection, org, order_id, patch);
   if (!updated) add_warning(warning, "Credit note accepted by FDMS, but the sale could not be updated: " + updated.error());

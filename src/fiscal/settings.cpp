@@ -1,6 +1,7 @@
 #include "fiscal/settings.hpp"
 
 #include "auth/guards.hpp"
+#include "fiscal/config.hpp"
 #include "fiscal/read.hpp"
 #include "store/file.hpp"
 #include "store/time.hpp"
@@ -122,12 +123,24 @@ json::object settings_view(const json::object& settings) {
   return view;
 }
 
+Result<auth::SessionContext> require_fiscal_owner(const store::AppState& app, const auth::SessionState& session) {
+  auto ctx = auth::require_org_owner(app, session);
+  if (!ctx && ctx.error() == "Only the organisation owner can perform this action")
+    return err("Only the organisation owner can change fiscal settings");
+  return ctx;
+}
+
 Status store_settings_patch(const store::AppState& app, std::string_view org_id, const json::value& patch) {
   auto stored = load_fiscal_settings(app, org_id);
   if (!stored) return std::move(stored).take_error();
   json::object record = *stored ? std::move(**stored) : first_settings(org_id);
   if (patch.is_object())
     for (const auto& [k, v] : patch.get_object()) record[k] = v;
+  // A verification address from a patch or a sync is kept only when it is an absolute https address.
+  if (const json::value* qr = record.if_contains("qrUrl")) {
+    auto given = qr->is_string() ? std::optional<std::string>(std::string(qr->get_string())) : std::nullopt;
+    record["qrUrl"] = usable_qr_url(given, settings_environment(record));
+  }
   record["orgId"] = org_id;
   record["updatedAt"] = store::now_iso();
   return upsert_org_record(app, kSettingsCollection, org_id, record);
@@ -148,7 +161,7 @@ Result<json::value> get_fiscal_settings(const store::AppState& app, const auth::
 
 Status update_fiscal_settings(const store::AppState& app, const auth::SessionState& session,
                               const json::value& patch) {
-  auto ctx = auth::require_session(app, session);
+  auto ctx = require_fiscal_owner(app, session);
   if (!ctx) return std::move(ctx).take_error();
   return store_settings_patch(app, ctx->companyId, patch);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "auth/guards.hpp"
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "fiscal/transport.hpp"
@@ -50,6 +51,8 @@ json::object settings_view(const json::object& settings);
 
 // The stored record (or the first values) with the patch's keys over it,
 // `orgId` and `updatedAt` set, stored.
+// The organisation's owner, refused with "Only the organisation owner can change fiscal settings".
+Result<auth::SessionContext> require_fiscal_owner(const store::AppState& app, const auth::SessionState& session);
 Status store_settings_patch(const store::AppState& app, std::string_view org_id, const json::value& patch);
 
 // The bodies of fiscal_get_settings_cmd ({settings, state}) and

@@ -32,6 +32,7 @@ Options parse_options(int argc, char** argv) {
     }
   }
   if (const char* dir = std::getenv("VARKONA_DOWNLOAD_DIR"); dir && *dir) o.download_dir = std::filesystem::path(dir);
+  if (const char* dir = std::getenv("VARKONA_PRINT_DIR"); dir && *dir) o.print_dir = std::filesystem::path(dir);
   return o;
 }
 

@@ -20,6 +20,7 @@ namespace vk::shell {
 struct Options {
   bool automation = false;  // --automation: WebDriver may drive the window
   std::optional<std::filesystem::path> download_dir;  // VARKONA_DOWNLOAD_DIR
+  std::optional<std::filesystem::path> print_dir;     // VARKONA_PRINT_DIR
 };
 
 struct Shell {
@@ -47,6 +48,9 @@ void install_ipc_bridge(Shell& shell, WebKitUserContentManager* ucm);
 void connect_downloads(Shell& shell);
 void enable_automation(Shell& shell);
 void connect_navigation_policy(Shell& shell);
+void connect_printing(Shell& shell);
+// Prints the page: the print dialog, or straight to a PDF in VARKONA_PRINT_DIR.
+void print_page(Shell& shell);
 
 // Window and web view operations of the page ("plugin:window|...").
 bridge::Answer run_window_operation(Shell& shell, const std::string& facility, const std::string& operation,

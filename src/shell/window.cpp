@@ -82,6 +82,7 @@ void create_web_view(Shell& shell) {
   g_object_unref(settings);
   g_object_unref(ucm);
   connect_navigation_policy(shell);
+  connect_printing(shell);
 }
 
 void create_main_window(Shell& shell) {

@@ -73,6 +73,10 @@ Answer run_window_operation(Shell& shell, const std::string& facility, const std
       gtk_widget_get_allocation(GTK_WIDGET(shell.view), &a);
       return size_of(a.width * scale, a.height * scale);
     }
+    if (op == "print") {
+      print_page(shell);
+      return Answer::reply("null");
+    }
     if (op == "internal_toggle_devtools") {
 #ifdef VARKONA_DEVELOPER_TOOLS
       WebKitWebInspector* inspector = webkit_web_view_get_inspector(shell.view);

@@ -5,7 +5,7 @@
 namespace vk::shell {
 namespace {
 
-constexpr std::array<std::string_view, 88> kGranted = {
+constexpr std::array<std::string_view, 89> kGranted = {
     // app (7)
     "plugin:app|version", "plugin:app|name", "plugin:app|shell_version", "plugin:app|identifier",
     "plugin:app|bundle_type", "plugin:app|register_listener", "plugin:app|remove_listener",
@@ -29,9 +29,9 @@ constexpr std::array<std::string_view, 88> kGranted = {
     "plugin:tray|new", "plugin:tray|get_by_id", "plugin:tray|remove_by_id", "plugin:tray|set_icon",
     "plugin:tray|set_menu", "plugin:tray|set_tooltip", "plugin:tray|set_title", "plugin:tray|set_visible",
     "plugin:tray|set_temp_dir_path", "plugin:tray|set_icon_as_template", "plugin:tray|set_show_menu_on_left_click",
-    // webview (4)
+    // webview (5)
     "plugin:webview|get_all_webviews", "plugin:webview|webview_position", "plugin:webview|webview_size",
-    "plugin:webview|internal_toggle_devtools",
+    "plugin:webview|internal_toggle_devtools", "plugin:webview|print",
     // window (26)
     "plugin:window|get_all_windows", "plugin:window|scale_factor", "plugin:window|inner_position",
     "plugin:window|outer_position", "plugin:window|inner_size", "plugin:window|outer_size",

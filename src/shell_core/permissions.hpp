@@ -19,7 +19,7 @@ inline constexpr std::string_view kShellPrefix = "plugin:";
 
 bool is_shell_operation(std::string_view name);
 
-// The 88 granted keys, in the order of the default sets
+// The 89 granted keys, in the order of the default sets
 // (app, event, image, menu, path, resources, tray, webview, window).
 std::span<const std::string_view> granted_operations();
 

@@ -139,6 +139,18 @@ TEST_F(Currencies, StoredRatesThatAreNoTable) {
             R"({"lastUpdated":null,"rates":{"EUR":0.92,"GBP":0.79,"USD":1.0,"ZAR":18.5}})");
 }
 
+TEST_F(Currencies, OnlyAnOwnerSetsRatesOrDeletesFromTheDeviceList) {
+  h.ok("currencies_create_currency_cmd", R"({"data":{"code":"KES","symbol":"KSh","decimals":2}})");
+  const std::string before = rates();
+  const std::string kes = id_of("KES");
+  h.sign_in_member();
+  const std::string refused = "Only the organisation owner can perform this action";
+  EXPECT_EQ(h.fail("currencies_update_exchange_rates_cmd", R"({"rates":{"KES":1},"base":null})"), refused);
+  EXPECT_EQ(h.fail("currencies_delete_currency_cmd", R"({"currencyId":")" + kes + R"("})"), refused);
+  EXPECT_EQ(rates(), before);
+  EXPECT_EQ(id_of("KES"), kes);
+}
+
 TEST_F(Currencies, NothingWithoutASession) {
   h.sign_out();
   EXPECT_EQ(h.fail("currencies_get_all_currencies_cmd"), "Not signed in");

@@ -164,7 +164,9 @@ FiscalTest::FiscalTest() : CommandHarness({register_commands}) {
   owner.email = "owner@shop.test";
   owner.passwordHash = "x";
   owner.companyId = std::string(kOrg);
-  owner.metadata = json::object();
+  json::object meta;
+  meta["role"] = "owner";
+  owner.metadata = std::move(meta);
   if (!auth::save_offline_users(root().secrets(), {owner}).ok()) throw std::runtime_error("accounts");
   if (!auth::save_session(root().secrets(), session(), owner.id, owner.email).ok()) throw std::runtime_error("session");
   // Nothing reaches a real service: the default address is a closed port.

@@ -251,6 +251,21 @@ TEST_F(FiscalFlow, AnUnreachableServiceWhileOpeningTheDaySkipsTheSale) {
   EXPECT_TRUE(docs("zimra_fiscal_state").empty());
 }
 
+TEST_F(FiscalFlow, TillPricesWithVatMakeAReceiptThatAgreesWithItsPayment) {
+  register_device();
+  put_orders();
+  // Even with net prices in the settings, the till's VAT-inclusive lines are sent as inclusive.
+  ok("fiscal_update_settings_cmd", R"({"patch":{"taxInclusive":false}})");
+  sale_ok(call("fiscal_fiscalise_sale_cmd",
+               R"({"orderId":"o2","invoiceNo":"INV-9","taxEnabled":true,"items":[{"name":"Bread","price":11.55,"quantity":2}],)"
+               R"("payments":[{"method":"cash","amount":23.1}]})"));
+  const json::value sent = at(at(requests("SubmitReceipt").back(), "body"), "Receipt");
+  EXPECT_EQ(at(sent, "receiptLinesTaxInclusive"), json::value(true));
+  EXPECT_EQ(text(at(sent, "receiptTotal")), "23.1");
+  EXPECT_EQ(text(at(at(sent, "receiptPayments").get_array()[0], "paymentAmount")), "23.1");
+  EXPECT_EQ(at(order("o2"), "fiscalPending"), json::value(false));
+}
+
 TEST_F(FiscalFlow, ACreditNoteWhileOfflineRecordsTheRefundLocally) {
   register_device();
   put_orders();
@@ -262,6 +277,11 @@ TEST_F(FiscalFlow, ACreditNoteWhileOfflineRecordsTheRefundLocally) {
   EXPECT_EQ(str(o1, "status"), "refunded");
   EXPECT_EQ(at(o1, "refundedWithoutFiscalCreditNote"), json::value(true));
   EXPECT_FALSE(o1.contains("creditNoteFiscal"));
+  // The refund can still be credited with the authority once it is reachable, and only once.
+  use_fake();
+  auto credited = sale_ok(call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o1"})"));
+  EXPECT_EQ(str(credited, "receiptType"), "CREDITNOTE");
+  EXPECT_EQ(at(order("o1"), "refundedWithoutFiscalCreditNote"), json::value(false));
   EXPECT_EQ(call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o1"})"),
             R"({"success":false,"error":"Order already refunded"})");
 }
@@ -379,7 +399,6 @@ TEST_F(FiscalFlow, PingRefreshAndTaxpayerVerification) {
   ok("fiscal_update_settings_cmd", R"({"patch":{"enabled":false}})");
   EXPECT_EQ(fail("fiscal_ping_device_cmd"), "ZIMRA fiscalisation is not configured");
   ok("fiscal_refresh_status_cmd");  // runs with fiscalisation off
-  sign_out();
   auto verified = ok("fiscal_verify_taxpayer_cmd",
                      R"({"deviceId":)" + std::to_string(device_id) + R"(,"activationKey":"ACT-0001","environment":"test"})");
   EXPECT_EQ(str(verified, "deviceBranchName"), "Main branch");

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "auth/accounts.hpp"
+#include "auth/session.hpp"
 #include "fiscal/fiscal_harness.hpp"
 #include "store/collections.hpp"
 
@@ -41,7 +43,7 @@ TEST_F(FiscalSettings, AFirstUpdateStoresTheFirstValuesAndThePatchOverThem) {
   stored = settings_doc();
   EXPECT_EQ(str(stored, "orgId"), "org-1");
   EXPECT_NE(str(stored, "updatedAt"), "1999");
-  EXPECT_TRUE(at(stored, "qrUrl").is_null());
+  EXPECT_EQ(str(stored, "qrUrl").rfind("https://", 0), 0u);  // not an address: the default
   EXPECT_EQ(text(at(stored, "extra")), "[1]");
   EXPECT_EQ(str(stored, "receiptCurrency"), "ZWG");
   // A patch that is not an object only refreshes the time.
@@ -98,7 +100,7 @@ TEST_F(FiscalSettings, AnUnreadableFileFailsWithTheStoresTextAndStaysAsItWas) {
             R"({"success":false,"error":"ZIMRA fiscalisation is disabled"})");
 }
 
-TEST_F(FiscalSettings, EveryCommandButTaxpayerVerificationNeedsASession) {
+TEST_F(FiscalSettings, EveryCommandNeedsASession) {
   sign_out();
   for (const char* command : {"fiscal_get_settings_cmd", "fiscal_ping_device_cmd", "fiscal_sync_config_cmd",
                               "fiscal_refresh_status_cmd", "fiscal_open_day_cmd", "fiscal_close_day_cmd"})
@@ -111,10 +113,44 @@ TEST_F(FiscalSettings, EveryCommandButTaxpayerVerificationNeedsASession) {
             R"({"success":false,"error":"Not signed in"})");
   EXPECT_EQ(call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o"})"),
             R"({"success":false,"error":"Not signed in"})");
-  // Taxpayer verification runs signed out (and fails here only on the network).
-  EXPECT_EQ(fail("fiscal_verify_taxpayer_cmd", R"({"deviceId":42,"activationKey":"k","environment":"test"})")
-                .rfind("error sending request for url (https://127.0.0.1:", 0),
-            0u);
+  EXPECT_EQ(fail("fiscal_verify_taxpayer_cmd", R"({"deviceId":42,"activationKey":"k","environment":"test"})"),
+            "Not signed in");
+}
+
+TEST_F(FiscalSettings, OnlyTheOwnerChangesSettingsOrRegisters) {
+  auth::OfflineUser member;
+  member.id = "u-member";
+  member.email = "member@shop.test";
+  member.passwordHash = "x";
+  member.companyId = std::string(kOrg);
+  member.metadata = json::object();
+  ASSERT_TRUE(auth::save_offline_users(root().secrets(), {member}).ok());
+  ASSERT_TRUE(auth::save_session(root().secrets(), session(), member.id, member.email).ok());
+  const std::string refused = "Only the organisation owner can change fiscal settings";
+  EXPECT_EQ(fail("fiscal_update_settings_cmd", R"({"patch":{"enabled":true}})"), refused);
+  EXPECT_EQ(fail("fiscal_register_device_cmd",
+                 R"({"environment":"test","deviceId":1,"deviceSerialNo":"s","activationKey":"k"})"),
+            refused);
+  EXPECT_TRUE(docs("zimra_fiscal_settings").empty());
+  EXPECT_EQ(call("fiscal_get_settings_cmd").rfind(R"({"success":true)", 0), 0u);
+}
+
+TEST_F(FiscalSettings, AVerificationAddressIsKeptOnlyWhenAbsoluteHttps) {
+  ok("fiscal_update_settings_cmd", R"({"patch":{"qrUrl":null}})");
+  const std::string fallback = str(settings_doc(), "qrUrl");
+  const std::pair<const char*, bool> cases[] = {
+      {"https://receipts.example/verify/", true}, {"http://receipts.example/", false},
+      {"javascript:alert(1)", false},             {"https:///path", false},
+      {"/verify", false},                         {"https://a.example/x\"y", false},
+  };
+  for (const auto& [given, kept] : cases) {
+    json::object patch;
+    patch["qrUrl"] = given;
+    json::object args;
+    args["patch"] = patch;
+    ok("fiscal_update_settings_cmd", vk::testing::text_of(json::value(args)));
+    EXPECT_EQ(str(settings_doc(), "qrUrl"), kept ? std::string(given) : fallback) << given;
+  }
 }
 
 TEST_F(FiscalSettings, ArgumentsAreBoundInOrderWithTheBridgesTexts) {

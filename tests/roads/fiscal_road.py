@@ -255,7 +255,7 @@ def drive(c, root, exe, fake):
                                                                       "cash", 25)),
              '{"success":false,"error":"FDMS 400: {\\"title\\":\\"Bad receipt\\"}"}')
         c.eq("state after the refusal", summary(fiscal_state(r)), before)
-        c.eq("order not annotated", order(r, orders[2]["_id"]), before_order)
+        c.eq("order marked for a later fiscalisation", order(r, orders[2]["_id"]), dict(before_order, fiscalPending=True))
         back = json.loads(r.text("fiscal_fiscalise_sale_cmd", sale(orders[2]["_id"], "INV-4", TEA_AND_WATER, "cash",
                                                                    25)))["data"]
         c.eq("back online: the next numbers, none doubled",

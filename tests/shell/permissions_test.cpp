@@ -13,13 +13,13 @@ namespace {
 
 TEST(Permissions, GrantsTheNineDefaultSets) {
   auto granted = granted_operations();
-  EXPECT_EQ(granted.size(), 88u);
+  EXPECT_EQ(granted.size(), 89u);
   std::set<std::string_view> unique(granted.begin(), granted.end());
-  EXPECT_EQ(unique.size(), 88u);
+  EXPECT_EQ(unique.size(), 89u);
   std::map<std::string, int> per_facility;
   for (auto key : granted) per_facility[parse_shell_operation(key)->facility]++;
   const std::map<std::string, int> expected = {{"app", 7},  {"event", 4}, {"image", 5},  {"menu", 22},   {"path", 8},
-                                               {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26}};
+                                               {"resources", 1}, {"tray", 11}, {"webview", 5}, {"window", 26}};
   EXPECT_EQ(per_facility, expected);
 }
 

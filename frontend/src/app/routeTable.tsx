@@ -1,5 +1,5 @@
 // Every route of the front end. Pages inside the signed-in frame are listed
-// in FRAMED_ROUTES; a module's engineer swaps its placeholder for the page.
+// in FRAMED_ROUTES, each lazily loaded with its page.
 
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import type { RouteObject } from 'react-router';
@@ -9,17 +9,15 @@ import RootRedirect from './RootRedirect';
 
 type Page = LazyExoticComponent<ComponentType>;
 
-const Placeholder = lazy(() => import('@/routes/velk/placeholder/ModulePlaceholderPage'));
-
 export const FRAMED_ROUTES: Array<[path: string, page: Page]> = [
   ['dashboard', lazy(() => import('@/routes/dashboard/DashboardPage'))],
-  ['pos', Placeholder],
+  ['pos', lazy(() => import('@/routes/pos/PosPage'))],
   ['cashier', lazy(() => import('@/routes/cashier/CashierPage'))],
   ['finance', lazy(() => import('@/routes/finance/FinancePage'))],
-  ['currency', Placeholder],
+  ['currency', lazy(() => import('@/routes/currency/CurrencyPage'))],
   ['audit', lazy(() => import('@/routes/velk/audit/AuditRoutePage'))],
-  ['inventory', Placeholder],
-  ['procurement', Placeholder],
+  ['inventory', lazy(() => import('@/routes/inventory/InventoryPage'))],
+  ['procurement', lazy(() => import('@/routes/procurement/ProcurementPage'))],
   ['hr', lazy(() => import('@/routes/velk/hr/HrPage'))],
   ['payroll', lazy(() => import('@/routes/velk/payroll/PayrollPage'))],
   ['school', lazy(() => import('@/routes/school/SchoolPage'))],

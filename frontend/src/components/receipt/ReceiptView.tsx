@@ -2,6 +2,7 @@
 // print stylesheet that shows only the receipt while it is on screen.
 import { useEffect, useState, type ReactNode } from "react";
 import { Box, Button, Divider, LinearProgress, Stack, Typography } from "@mui/material";
+import { printPage } from "@/platform/files";
 import { DEFAULT_LOGO_URL, safeImageUrl } from "./design";
 import {
   HEADER_KEYS,
@@ -23,7 +24,7 @@ export interface ReceiptViewProps {
   onClose?: () => void;
   /** The design to show (the design editor's preview); else the organisation's. */
   design?: ReceiptDesign;
-  /** Replaces the browser's print for "Print Receipt". */
+  /** Replaces the page's print (the shell's print, else the browser's) for "Print Receipt". */
   onPrint?: () => void;
 }
 
@@ -198,7 +199,7 @@ export function ReceiptView({ receipt, onClose, design: given, onPrint }: Receip
       )}
       {onClose && (
         <Stack direction="row" spacing={1} justifyContent="center" className="receipt-no-print" sx={{ mt: 2 }}>
-          <Button variant="contained" onClick={() => (onPrint ? onPrint() : window.print())}>
+          <Button variant="contained" onClick={() => (onPrint ? onPrint() : void printPage().catch((err) => console.error("Print failed:", err)))}>
             Print Receipt
           </Button>
           <Button variant="outlined" onClick={onClose}>

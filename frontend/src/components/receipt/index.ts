@@ -4,8 +4,8 @@
 //   <ReceiptView receipt={r} onClose={fn}? design={d}? onPrint={fn}? />
 //       The receipt on screen. Without `design` it loads the organisation's
 //       design itself (defaults until loaded). "Print Receipt" and "Close"
-//       show only with `onClose`; "Print Receipt" calls window.print() unless
-//       `onPrint` is given. While shown, printing shows only the receipt.
+//       show only with `onClose`; "Print Receipt" prints the page through the
+//       shell (dialog, or a PDF in VARKONA_PRINT_DIR) unless `onPrint` is given. While shown, printing shows only the receipt.
 //   buildReceiptHtml(r, design?) -> Promise<string>   printable HTML, texts escaped, QR drawn
 //   buildReceiptHtmlWithQr(r, design?, qrDataUrl?) -> string   the same, synchronous
 //   downloadReceiptPdf(r, design?) -> Promise<void>   saves "receipt-<id>.pdf" (A4, paged); rejects on failure

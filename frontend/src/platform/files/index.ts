@@ -1,3 +1,4 @@
 export * from './csv';
 export * from './csvRead';
 export * from './download';
+export * from './print';

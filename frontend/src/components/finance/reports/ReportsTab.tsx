@@ -1,5 +1,6 @@
 // Financial reports of a chosen range, and the cashier register's analysis.
 import { useCallback, useEffect, useMemo, useState } from 'react';
+import { printPage } from '@/platform/files';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -101,7 +102,7 @@ export default function ReportsTab() {
               </Button>
             </Tooltip>
             <Tooltip title="Export to PDF">
-              <Button variant="outlined" onClick={() => window.print()}>
+              <Button variant="outlined" onClick={() => void printPage().catch((err) => console.error('Print failed:', err))}>
                 PDF
               </Button>
             </Tooltip>

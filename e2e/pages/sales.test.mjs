@@ -1,0 +1,204 @@
+// A day at the till: the owner stocks two items on the inventory page, sells
+// them at the point of sale against the fake fiscal service (parking and
+// resuming a cart, printing the fiscal receipt to a PDF), sells while the
+// service is unreachable and fiscalises the sale later from the history, and
+// issues a credit note; stock, ledger and payments follow each sale.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { By, until } from "selenium-webdriver";
+import { openApp } from "../lib/harness.mjs";
+import { byTestId, clickText, go, signUpOwner, type } from "./people.mjs";
+import { startFakeFdms } from "./fakeFdms.mjs";
+
+const owner = { firstName: "Nyasha", lastName: "Till", email: "nyasha@kiosk.example", username: "nyasha", password: "s3cret-pass", company: "Kiosk & Co" };
+const STEP = 20_000;
+
+async function addItem(app, item) {
+  await button(app, "Add item");
+  await type(app, "item-name", item.name);
+  await type(app, "item-sku", item.sku);
+  await type(app, "item-price", String(item.price));
+  await type(app, "item-quantity", String(item.quantity));
+  await type(app, "item-location", item.location);
+  await button(app, "Add Item");
+  await app.waitForText("Item created successfully!");
+}
+
+async function quantities(app) {
+  const r = await app.invoke("inventory_get_all_items_cmd", {});
+  return Object.fromEntries(r.value.data.map((i) => [i.name, i.quantity]));
+}
+
+/** Clicks the first shown, enabled match once nothing (a closing dialog) covers it. */
+async function clickWhenFree(app, locator, what) {
+  await app.session.wait(async () => {
+    for (const el of await app.session.findElements(locator)) {
+      if (!(await el.isDisplayed()) || !(await el.isEnabled())) continue;
+      try {
+        await el.click();
+        return true;
+      } catch (err) {
+        if (err.name === "ElementClickInterceptedError" || err.name === "ElementNotInteractableError") return false;
+        throw err;
+      }
+    }
+    return false;
+  }, STEP, what);
+}
+
+const tile = (app, name) => clickWhenFree(app, By.css(`[data-testid="pos-product"][aria-label="${name}"]`), `tile ${name}`);
+const button = (app, label) => clickWhenFree(app, By.xpath(`//button[normalize-space(.)="${label}"]`), `button ${label}`);
+
+async function payCash(app, amount) {
+  await button(app, "Process Payment");
+  await app.waitForText("Total to pay");
+  await type(app, "cash-received", String(amount));
+  await button(app, "Pay & print receipt");
+  await byTestId(app, "receipt-view");
+}
+
+describe("point of sale and inventory", () => {
+  let app;
+  let fake;
+  let printDir;
+
+  before(async () => {
+    fake = await startFakeFdms();
+    printDir = mkdtempSync(join(tmpdir(), "vk-print-"));
+    app = await openApp({ env: { ...fake.env(), VARKONA_PRINT_DIR: printDir } });
+    await app.waitForFrontEnd();
+    await app.session.manage().window().setRect({ width: 1280, height: 800 });
+    await signUpOwner(app, owner);
+  });
+
+  after(async () => {
+    await app?.close();
+    fake?.stop();
+    if (printDir) rmSync(printDir, { recursive: true, force: true });
+  });
+
+  it("stocks two items on the inventory page", async () => {
+    await go(app, "/inventory");
+    await app.waitForText("Products sync to POS automatically.");
+    await clickText(app, "Products", "button");
+    await app.waitForText("No inventory items yet");
+    await app.screenshot("sales-inventory-empty");
+    await addItem(app, { name: "Tea", sku: "TEA-1", price: 10, quantity: 5, location: "Counter" });
+    await addItem(app, { name: "Bread", sku: "BRD-1", price: 4, quantity: 3, location: "Shelf" });
+    await app.waitForText("Showing 2 of 2 items");
+    await app.screenshot("sales-inventory-products");
+    assert.deepEqual(await quantities(app), { Tea: 5, Bread: 3 });
+  });
+
+  it("sets the fiscal device up against the fake service", async () => {
+    const reg = await app.invoke("fiscal_register_device_cmd", {
+      environment: "test", deviceId: 901, deviceSerialNo: "SN-1", activationKey: "ACT-0001",
+      deviceModelName: "VarkonaPOS", deviceModelVersion: "v1",
+    });
+    assert.equal(reg.value.success, true, JSON.stringify(reg));
+    assert.equal((await app.invoke("fiscal_update_settings_cmd", { patch: { enabled: true } })).value.success, true);
+    assert.equal((await app.invoke("fiscal_sync_config_cmd", {})).value.success, true);
+    await go(app, "/pos");
+    await button(app, "ZIMRA");
+    await app.waitForText("ZIMRA FDMS Fiscalisation");
+    await app.waitForText("Certificate on file");
+    await button(app, "Open fiscal day");
+    await app.waitForText("Open fiscal day succeeded.");
+    await app.waitForText("FiscalDayOpened");
+    await app.screenshot("sales-fiscal-panel");
+    await button(app, "Close");
+  });
+
+  it("parks and resumes a cart, then sells with a fiscal receipt", async () => {
+    await tile(app, "Tea");
+    await tile(app, "Tea");
+    await button(app, "Park order");
+    await app.waitForText("Park this order");
+    await clickWhenFree(app, By.xpath('//div[@role="dialog"]//button[normalize-space(.)="Park order"]'), "park in the dialog");
+    await app.waitForText("parked — tap to resume anytime");
+    await byTestId(app, "parked-list");
+    await tile(app, "Bread");
+    await app.screenshot("sales-pos-parked");
+    await clickText(app, "Parked #1", "p");
+    await app.waitForText('Resumed "Parked #1"');
+    // The open cart (one bread) was parked on the way: add it to this sale by hand.
+    await tile(app, "Bread");
+    assert.equal(await app.text('[data-testid="cart-total"]'), "$27.72");
+    await app.screenshot("sales-pos-cart");
+    await payCash(app, 30);
+    await app.waitForText("ZIMRA FISCAL RECEIPT");
+    await app.session.wait(until.elementLocated(By.css('img[alt="ZIMRA verification QR"]')), STEP, "the fiscal QR");
+    await app.waitForText("Change");
+    const submitted = fake.log("SubmitReceipt").at(-1).body.Receipt;
+    assert.equal(submitted.receiptTotal, 27.72);
+    assert.equal(submitted.receiptPayments[0].paymentAmount, 27.72);
+    await app.screenshot("sales-pos-receipt");
+    await button(app, "Close");
+    await app.waitForText("No items in order");
+  });
+
+  it("shows the sale in stock, the ledger and the payments", async () => {
+    assert.deepEqual(await quantities(app), { Tea: 3, Bread: 2 });
+    const journal = await app.invoke("accounting_get_journal_entries_cmd", {});
+    assert.ok(journal.value.data.some((e) => JSON.stringify(e).includes("27.72")), JSON.stringify(journal.value).slice(0, 400));
+    const payments = await app.invoke("finance_get_payments_by_org_cmd", {});
+    assert.ok(payments.value.data.some((p) => Number(p.amount) === 27.72), JSON.stringify(payments.value).slice(0, 400));
+    await go(app, "/inventory");
+    await clickText(app, "Products", "button");
+    await app.waitForText("Showing 2 of 2 items");
+    await app.screenshot("sales-inventory-after-sale");
+  });
+
+  it("sells while the service is unreachable, then fiscalises the sale from the history", async () => {
+    await go(app, "/pos");
+    fake.fault({ endpoint: "SubmitReceipt", reset: true });
+    await tile(app, "Bread");
+    await payCash(app, 5);
+    await byTestId(app, "fiscal-warning");
+    await app.screenshot("sales-pos-offline-warning");
+    await button(app, "Close");
+    await button(app, "History");
+    await app.waitForText("Not fiscalised");
+    await button(app, "Fiscalise now");
+    await app.waitForText("Sale fiscalised.");
+    await app.screenshot("sales-history-fiscalised");
+    const orders = (await app.invoke("pos_get_orders_cmd", { limit: 10 })).value.data;
+    assert.ok(orders.every((o) => o.fiscal && o.fiscalPending !== true), JSON.stringify(orders).slice(0, 400));
+  });
+
+  it("issues a credit note from the history", async () => {
+    const before = fake.log("SubmitReceipt").length;
+    await clickText(app, "Credit note", "button");
+    await button(app, "Issue credit note");
+    await app.waitForText("Credit note issued");
+    assert.equal(fake.log("SubmitReceipt").at(-1).body.Receipt.receiptType, "CREDITNOTE");
+    assert.equal(fake.log("SubmitReceipt").length, before + 1);
+    await app.waitForText("refunded");
+    await app.screenshot("sales-history-credit-note");
+    await button(app, "Close");
+  });
+
+  it("prints a fiscal receipt to a PDF in the print folder", async () => {
+    await tile(app, "Tea");
+    await payCash(app, 20);
+    await app.session.wait(until.elementLocated(By.css('img[alt="ZIMRA verification QR"]')), STEP, "the fiscal QR");
+    await button(app, "Print Receipt");
+    await app.session.wait(async () => readdirSync(printDir).some((f) => f.endsWith(".pdf")), STEP, "the printed PDF");
+    const pdf = readdirSync(printDir).find((f) => f.endsWith(".pdf"));
+    await app.session.wait(async () => readFileSync(join(printDir, pdf)).subarray(0, 5).toString() === "%PDF-", STEP, "PDF content");
+    await button(app, "Close");
+  });
+
+  it("fits a narrow window", async () => {
+    await app.session.manage().window().setRect({ width: 420, height: 800 });
+    await tile(app, "Tea");
+    await app.screenshot("sales-pos-narrow");
+    await go(app, "/inventory");
+    await app.waitForText("Products sync to POS automatically.");
+    await app.screenshot("sales-inventory-narrow");
+    await app.session.manage().window().setRect({ width: 1280, height: 800 });
+  });
+});

@@ -1,0 +1,110 @@
+// "Overview": figures, low-stock alerts and the newest items.
+import { useEffect, useState } from "react";
+import { Box, Chip, CircularProgress, LinearProgress, Paper, Stack, Typography } from "@mui/material";
+import { getAllInventoryItems } from "@/platform/services/inventory";
+import { getMenuItems, getPOSOrders } from "@/platform/services/pos";
+import { listOf } from "@/components/stock-pages/useTimedNote";
+import { isLow, isOut, priceOf, qtyOf, stockFigures, type Item } from "./stock";
+
+export const usd0 = (n: number) => n.toLocaleString("en-US", { style: "currency", currency: "USD", maximumFractionDigits: 0 });
+
+function Figure({ title, value, mark }: { title: string; value: string; mark?: string }) {
+  return (
+    <Paper variant="outlined" sx={{ p: 1.5 }}>
+      <Stack direction="row" justifyContent="space-between">
+        <Typography variant="body2" color="text.secondary">
+          {title}
+        </Typography>
+        {mark && <Chip size="small" color="warning" label={mark} />}
+      </Stack>
+      <Typography variant="h5">{value}</Typography>
+    </Paper>
+  );
+}
+
+export function DashboardTab() {
+  const [data, setData] = useState<{ items: Item[]; orders: Item[]; menu: number } | null>(null);
+  useEffect(() => {
+    Promise.all([getAllInventoryItems(), getPOSOrders(100), getMenuItems()])
+      .then(([i, o, m]) => setData({ items: listOf(i), orders: listOf(o), menu: listOf(m).length }))
+      .catch((err) => {
+        console.error("Error fetching dashboard data:", err);
+        setData({ items: [], orders: [], menu: 0 });
+      });
+  }, []);
+  if (!data) return <CircularProgress />;
+  const { items, orders, menu } = data;
+  const f = stockFigures(items);
+  const priced = items.filter((i) => priceOf(i) > 0);
+  const avg = priced.length ? priced.reduce((s, i) => s + priceOf(i), 0) / priced.length : 0;
+  const sales = orders.filter((o) => (o.status ?? "completed") === "completed").reduce((s, o) => s + (Number(o.total) || 0), 0);
+  const lowList = items
+    .filter(isLow)
+    .sort((a, b) => qtyOf(a) / (Number(a.reorderLevel) || 1) - qtyOf(b) / (Number(b.reorderLevel) || 1))
+    .slice(0, 5);
+  const recent = [...items].sort((a, b) => String(b.createdAt ?? "").localeCompare(String(a.createdAt ?? ""))).slice(0, 5);
+  return (
+    <Stack spacing={2}>
+      <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap>
+        <Box sx={{ flex: 1 }}>
+          <Typography variant="h6">Overview</Typography>
+          <Typography variant="body2" color="text.secondary">
+            Quick snapshot of inventory health and recent activity
+          </Typography>
+        </Box>
+        <Chip label={`${items.length} products`} />
+        <Chip label={usd0(f.value)} />
+        {f.low.length > 0 && <Chip color="warning" label={`${f.low.length} low stock`} />}
+        {f.out > 0 && <Chip color="error" label={`${f.out} out`} />}
+      </Stack>
+      <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(200px, 1fr))" }}>
+        <Figure title="Total Products" value={String(items.length)} />
+        <Figure title="Stock Value" value={usd0(f.value)} />
+        <Figure title="Low Stock Alerts" value={String(f.low.length)} mark={f.low.length ? "Action" : undefined} />
+        <Figure title="Total Quantity" value={items.reduce((s, i) => s + qtyOf(i), 0).toLocaleString("en-US")} />
+        <Figure title="Out of Stock" value={String(items.filter(isOut).length)} mark={f.out ? "Critical" : undefined} />
+        <Figure title="Average Price" value={usd0(avg)} />
+        <Figure title="Items in POS" value={String(menu)} />
+        <Figure title="Total Sales" value={usd0(sales)} />
+      </Box>
+      <Box sx={{ display: "grid", gap: 2, gridTemplateColumns: { xs: "1fr", md: "1fr 1fr" } }}>
+        <Paper variant="outlined" sx={{ p: 2 }}>
+          <Typography variant="subtitle1">Low Stock Alerts</Typography>
+          <Typography variant="body2" color="text.secondary">
+            Items that need restocking
+          </Typography>
+          {lowList.length === 0 ? (
+            <Typography sx={{ mt: 1 }}>All items are well stocked!</Typography>
+          ) : (
+            lowList.map((i, n) => (
+              <Box key={n} sx={{ mt: 1 }}>
+                <Typography variant="body2">
+                  {String(i.name ?? "")} — {qtyOf(i)} / {String(i.reorderLevel)} units
+                  {i.location ? ` · ${String(i.location)}` : ""}
+                </Typography>
+                <LinearProgress variant="determinate" color="warning" value={Math.min(100, (100 * qtyOf(i)) / Number(i.reorderLevel))} />
+              </Box>
+            ))
+          )}
+        </Paper>
+        <Paper variant="outlined" sx={{ p: 2 }}>
+          <Typography variant="subtitle1">Recent Items</Typography>
+          <Typography variant="body2" color="text.secondary">
+            Latest inventory additions
+          </Typography>
+          {recent.length === 0 ? (
+            <Typography sx={{ mt: 1 }}>No recent items</Typography>
+          ) : (
+            recent.map((i, n) => (
+              <Typography key={n} variant="body2" sx={{ mt: 1 }}>
+                <b>{String(i.name ?? "")}</b> · Qty: {qtyOf(i)}
+                {priceOf(i) > 0 ? ` · Price: $${priceOf(i).toFixed(2)}` : ""}
+                {i.sku ? ` · SKU: ${String(i.sku)}` : ""}
+              </Typography>
+            ))
+          )}
+        </Paper>
+      </Box>
+    </Stack>
+  );
+}

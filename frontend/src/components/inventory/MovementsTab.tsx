@@ -1,0 +1,279 @@
+// "Stock movements": the log, recording a movement, export.
+import { useEffect, useMemo, useState } from "react";
+import {
+  Box,
+  Button,
+  Chip,
+  CircularProgress,
+  Dialog,
+  DialogActions,
+  DialogContent,
+  DialogTitle,
+  IconButton,
+  MenuItem,
+  Stack,
+  Table,
+  TableBody,
+  TableCell,
+  TableContainer,
+  TableHead,
+  TableRow,
+  TextField,
+  Tooltip,
+  Typography,
+} from "@mui/material";
+import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
+import { downloadCsv, toCsv, todayUtc } from "@/platform/files";
+import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
+import { idText } from "@/components/pos/catalogue";
+import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
+import { qtyOf, type Item } from "./stock";
+
+const TYPES = { all: "All Types", IN: "Stock In", OUT: "Stock Out", ADJUST: "Adjustments" } as const;
+const SIGN: Record<string, string> = { IN: "+", OUT: "-", ADJUST: "=" };
+const COLOR: Record<string, "success" | "error" | "warning"> = { IN: "success", OUT: "error", ADJUST: "warning" };
+const t = (v: unknown) => (typeof v === "string" ? v : "");
+const n = (v: unknown) => (typeof v === "number" ? v : 0);
+
+export function movementsCsv(list: Item[]): string {
+  return toCsv(
+    ["date", "type", "itemName", "itemSku", "quantity", "reason", "reference"],
+    list.map((m) => [t(m.createdAt), t(m.type), t(m.itemName), t(m.itemSku), n(m.quantity), t(m.reason), t(m.reference)]),
+  );
+}
+
+export function MovementsTab({ show }: { show: (s: "success" | "error", t: string) => void }) {
+  const [moves, setMoves] = useState<Item[]>([]);
+  const [items, setItems] = useState<Item[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [search, setSearch] = useState("");
+  const [type, setType] = useState<keyof typeof TYPES>("all");
+  const [open, setOpen] = useState(false);
+  const [confirm, setConfirm] = useState<Item | null>(null);
+  const [form, setForm] = useState({ itemId: "", type: "IN", quantity: "", reason: "", reference: "" });
+  const [busy, setBusy] = useState(false);
+
+  async function load() {
+    setLoading(true);
+    try {
+      const [m, i] = await Promise.all([getStockMovements({ limit: 200 }), getAllInventoryItems()]);
+      setMoves(listOf(m));
+      setItems(listOf(i));
+    } catch (err) {
+      console.error("Error fetching data:", err);
+    } finally {
+      setLoading(false);
+    }
+  }
+  useEffect(() => {
+    void load();
+  }, []);
+
+  const shown = useMemo(() => {
+    const q = search.trim().toLowerCase();
+    return moves.filter(
+      (m) =>
+        (type === "all" || m.type === type) &&
+        (!q || [m.itemName, m.itemSku, m.reason, m.reference].some((v) => t(v).toLowerCase().includes(q))),
+    );
+  }, [moves, search, type]);
+  const sum = (k: string) => moves.filter((m) => m.type === k).reduce((s, m) => s + n(m.quantity), 0);
+  const amount = Number(form.quantity);
+  const qty = Number.isFinite(amount) ? amount : 0;
+  const chosen = items.find((i) => idText(i._id) === form.itemId);
+  const close = () => {
+    setOpen(false);
+    setForm({ itemId: "", type: "IN", quantity: "", reason: "", reference: "" });
+  };
+
+  async function record() {
+    if (!chosen) return show("error", "Selected item not found");
+    setBusy(true);
+    try {
+      const r = await createStockMovement({
+        itemId: form.itemId,
+        itemName: chosen.name,
+        itemSku: chosen.sku,
+        location: chosen.location,
+        type: form.type,
+        quantity: qty,
+        ...(form.reason ? { reason: form.reason } : {}),
+        ...(form.reference ? { reference: form.reference } : {}),
+      });
+      if (!r?.success) return show("error", replyError(r, "Failed to create stock movement"));
+      show("success", "Stock movement recorded successfully!");
+      close();
+      void load();
+    } catch (err) {
+      show("error", thrownText(err));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const remove = (m: Item) =>
+    deleteWithNote(
+      () => deleteStockMovement(idText(m._id)),
+      { done: "Stock movement deleted and its quantity change reversed.", failed: "Failed to delete movement" },
+      show,
+      () => void load(),
+    );
+
+  return (
+    <Stack spacing={2}>
+      <Stack direction={{ xs: "column", md: "row" }} spacing={1} alignItems={{ md: "center" }}>
+        <Box sx={{ flex: 1 }}>
+          <Typography variant="h6">Stock movements</Typography>
+          <Typography variant="body2" color="text.secondary">
+            Track stock in, out, and quantity adjustments
+          </Typography>
+        </Box>
+        <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
+          <Chip label={`${moves.length} total`} />
+          <Chip color="success" label={`${sum("IN")} in`} />
+          <Chip color="error" label={`${sum("OUT")} out`} />
+          <Chip color="warning" label={`${moves.filter((m) => m.type === "ADJUST").length} adjust`} />
+          <Button variant="outlined" disabled={!shown.length} onClick={() => downloadCsv(movementsCsv(shown), `stock-movements-${todayUtc()}.csv`)}>
+            Export CSV
+          </Button>
+          <Button variant="outlined" onClick={() => void load()}>
+            Refresh
+          </Button>
+          <Button variant="contained" onClick={() => setOpen(true)}>
+            Record movement
+          </Button>
+        </Stack>
+      </Stack>
+      <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
+        <TextField size="small" placeholder="Search by item name, SKU, reason, or reference..." value={search} onChange={(e) => setSearch(e.target.value)} sx={{ flex: 1 }} />
+        <TextField size="small" select value={type} onChange={(e) => setType(e.target.value as keyof typeof TYPES)}>
+          {Object.entries(TYPES).map(([k, v]) => (
+            <MenuItem key={k} value={k}>
+              {v}
+            </MenuItem>
+          ))}
+        </TextField>
+      </Stack>
+      {shown.length === 0 ? (
+        loading && !moves.length ? (
+          <CircularProgress />
+        ) : (
+          <Box sx={{ textAlign: "center", py: 4 }}>
+            <Typography variant="h6">No stock movements yet</Typography>
+            <Typography color="text.secondary" sx={{ mb: 2 }}>
+              Start tracking your inventory by recording stock movements
+            </Typography>
+            <Button variant="contained" onClick={() => setOpen(true)}>
+              Record First Movement
+            </Button>
+          </Box>
+        )
+      ) : (
+        <TableContainer sx={{ maxHeight: "60vh" }}>
+          <Table size="small" stickyHeader>
+            <TableHead>
+              <TableRow>
+                {["Item", "Type", "Quantity", "Previous", "New", "Reason", "Date", ""].map((h) => (
+                  <TableCell key={h}>{h}</TableCell>
+                ))}
+              </TableRow>
+            </TableHead>
+            <TableBody>
+              {shown.map((m) => {
+                const d = new Date(t(m.createdAt));
+                return (
+                  <TableRow key={idText(m._id)} data-testid="movement-row">
+                    <TableCell>
+                      {t(m.itemName)}
+                      {t(m.itemSku) && (
+                        <Typography variant="caption" display="block">
+                          SKU: {t(m.itemSku)}
+                        </Typography>
+                      )}
+                    </TableCell>
+                    <TableCell>
+                      <Chip size="small" color={COLOR[t(m.type)] ?? "default"} label={t(m.type)} />
+                    </TableCell>
+                    <TableCell>
+                      {SIGN[t(m.type)] ?? ""} {n(m.quantity)}
+                    </TableCell>
+                    <TableCell>{n(m.previousQuantity)}</TableCell>
+                    <TableCell>{n(m.newQuantity)}</TableCell>
+                    <TableCell>{t(m.reason) || "-"}</TableCell>
+                    <TableCell>
+                      {Number.isNaN(d.getTime()) ? "" : d.toLocaleDateString()}
+                      <br />
+                      {Number.isNaN(d.getTime()) ? "" : d.toLocaleTimeString()}
+                    </TableCell>
+                    <TableCell>
+                      <Tooltip title="Delete movement (reverses quantity change)">
+                        <IconButton size="small" aria-label="Delete movement" onClick={() => setConfirm(m)}>
+                          <DeleteOutlineRounded fontSize="small" />
+                        </IconButton>
+                      </Tooltip>
+                    </TableCell>
+                  </TableRow>
+                );
+              })}
+            </TableBody>
+          </Table>
+        </TableContainer>
+      )}
+      <Dialog open={open} onClose={close} maxWidth="sm" fullWidth>
+        <DialogTitle>
+          Record Stock Movement
+          <Typography variant="body2" color="text.secondary">
+            Add stock in, out, or adjust inventory levels
+          </Typography>
+        </DialogTitle>
+        <DialogContent>
+          <Stack spacing={2} sx={{ pt: 1 }}>
+            <TextField select label="Item *" value={form.itemId} onChange={(e) => setForm({ ...form, itemId: e.target.value })}>
+              {items.map((i) => (
+                <MenuItem key={idText(i._id)} value={idText(i._id)}>
+                  {t(i.name)}
+                  {t(i.sku) ? ` (${t(i.sku)})` : ""} - Qty: {qtyOf(i)}
+                </MenuItem>
+              ))}
+            </TextField>
+            <TextField select label="Movement Type *" value={form.type} onChange={(e) => setForm({ ...form, type: e.target.value })}>
+              <MenuItem value="IN">Stock In (Add)</MenuItem>
+              <MenuItem value="OUT">Stock Out (Remove)</MenuItem>
+              <MenuItem value="ADJUST">Adjust (Set Quantity)</MenuItem>
+            </TextField>
+            <TextField
+              type="number"
+              label={form.type === "ADJUST" ? "New Quantity *" : "Quantity *"}
+              placeholder={form.type === "ADJUST" ? "Enter new quantity" : "Enter quantity"}
+              value={form.quantity}
+              onChange={(e) => setForm({ ...form, quantity: e.target.value })}
+              slotProps={{ htmlInput: { step: form.type === "ADJUST" ? 1 : 0.01 } }}
+            />
+            {chosen && form.type !== "ADJUST" && (
+              <Typography variant="body2">
+                Current quantity: {qtyOf(chosen)} → {form.type === "IN" ? qtyOf(chosen) + qty : Math.max(0, qtyOf(chosen) - qty)}
+              </Typography>
+            )}
+            <TextField label="Reason (Optional)" multiline minRows={2} placeholder="e.g., Purchase order, Sale, Stock take, etc." value={form.reason} onChange={(e) => setForm({ ...form, reason: e.target.value })} />
+            <TextField label="Reference (Optional)" placeholder="e.g., PO-12345, Order-67890, etc." value={form.reference} onChange={(e) => setForm({ ...form, reference: e.target.value })} />
+          </Stack>
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={close}>Cancel</Button>
+          <Button variant="contained" disabled={busy || !form.itemId || qty <= 0} onClick={() => void record()}>
+            Record Movement
+          </Button>
+        </DialogActions>
+      </Dialog>
+      <Dialog open={!!confirm} onClose={() => setConfirm(null)}>
+        <DialogContent>Are you sure you want to delete this stock movement? This will reverse the quantity change.</DialogContent>
+        <DialogActions>
+          <Button onClick={() => setConfirm(null)}>Cancel</Button>
+          <Button color="error" onClick={() => (void remove(confirm!), setConfirm(null))}>
+            Delete
+          </Button>
+        </DialogActions>
+      </Dialog>
+    </Stack>
+  );
+}

@@ -1,0 +1,276 @@
+// "Suppliers": the vendor directory with its form, import and export.
+import { useEffect, useMemo, useState } from "react";
+import {
+  Alert,
+  Box,
+  Button,
+  Chip,
+  CircularProgress,
+  Dialog,
+  DialogActions,
+  DialogContent,
+  DialogTitle,
+  FormControlLabel,
+  IconButton,
+  MenuItem,
+  Paper,
+  Stack,
+  Switch,
+  TextField,
+  Typography,
+} from "@mui/material";
+import EditRounded from "@mui/icons-material/EditRounded";
+import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
+import { downloadCsv, todayUtc } from "@/platform/files";
+import { bulkUpsertSuppliers, createSupplier, deleteSupplier, getAllSuppliers, updateSupplier } from "@/platform/services/inventory";
+import { idText } from "@/components/pos/catalogue";
+import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
+import type { Item } from "./stock";
+import { SUPPLIER_TEMPLATE, parseSupplierCsv, suppliersCsv } from "./suppliers";
+
+const FIELDS: Array<[string, string, string]> = [
+  ["name", "Supplier Name *", "Enter supplier name"],
+  ["contactEmail", "Contact Email", "orders@supplier.example"],
+  ["contactPhone", "Contact Phone", "+263 77 000 0000"],
+  ["contactPerson", "Contact Person", "Rudo Dube"],
+  ["address", "Address", "Street address"],
+  ["city", "City", "City"],
+  ["state", "State/Province", "State"],
+  ["zipCode", "ZIP/Postal Code", "ZIP Code"],
+  ["country", "Country", "Country"],
+  ["website", "Website", "https://supplier.example"],
+];
+const t = (v: unknown) => (typeof v === "string" ? v : "");
+
+export function SuppliersTab({ show }: { show: (s: "success" | "error", t: string) => void }) {
+  const [list, setList] = useState<Item[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [search, setSearch] = useState("");
+  const [form, setForm] = useState<{ item: Item | null; values: Record<string, string> } | null>(null);
+  const [confirm, setConfirm] = useState<Item | null>(null);
+  const [importing, setImporting] = useState<{ file?: string; rows: Item[]; errors: string[]; update: boolean } | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  async function load() {
+    setLoading(true);
+    try {
+      setList(listOf(await getAllSuppliers()));
+    } catch (err) {
+      console.error("Error fetching suppliers:", err);
+    } finally {
+      setLoading(false);
+    }
+  }
+  useEffect(() => {
+    void load();
+  }, []);
+  const shown = useMemo(() => {
+    const q = search.trim().toLowerCase();
+    return list.filter((s) => !q || ["name", "contactEmail", "contactPhone", "contactPerson", "city"].some((k) => t(s[k]).toLowerCase().includes(q)));
+  }, [list, search]);
+
+  const openForm = (item: Item | null) =>
+    setForm({
+      item,
+      values: Object.fromEntries([...FIELDS.map(([k]) => [k, t(item?.[k])]), ["notes", t(item?.notes)], ["status", t(item?.status) || "active"]]),
+    });
+
+  async function save() {
+    if (!form) return;
+    setBusy(true);
+    const record: Item = {};
+    for (const [k, v] of Object.entries(form.values)) if (v.trim() && k !== "status") record[k] = k === "name" ? v.trim() : v;
+    if (form.item) record.status = form.values.status;
+    try {
+      const r = form.item ? await updateSupplier(idText(form.item._id), record) : await createSupplier(record);
+      if (!r?.success) return show("error", replyError(r, form.item ? "Failed to update supplier" : "Failed to create supplier"));
+      show("success", form.item ? "Supplier updated successfully!" : "Supplier created successfully!");
+      setForm(null);
+      void load();
+    } catch (err) {
+      show("error", thrownText(err));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const remove = (s: Item) =>
+    deleteWithNote(
+      () => deleteSupplier(idText(s._id)),
+      { done: "Supplier deleted successfully!", failed: "Failed to delete supplier" },
+      show,
+      () => void load(),
+    );
+
+  async function runImport() {
+    if (!importing) return;
+    setBusy(true);
+    try {
+      const r = await bulkUpsertSuppliers(importing.rows, importing.update);
+      if (r.success) {
+        show("success", `${r.created ?? 0} created, ${r.updated ?? 0} updated, ${r.skipped ?? 0} skipped.`);
+        setImporting(null);
+        void load();
+      } else setImporting({ ...importing, errors: [String(r.error || "Import failed")] });
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const active = list.filter((s) => s.status === "active").length;
+  return (
+    <Stack spacing={2}>
+      <Stack direction={{ xs: "column", md: "row" }} spacing={1} alignItems={{ md: "center" }}>
+        <Box sx={{ flex: 1 }}>
+          <Typography variant="h6">Suppliers</Typography>
+          <Typography variant="body2" color="text.secondary">
+            Vendor contacts for purchase orders and procurement
+          </Typography>
+        </Box>
+        <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
+          <Chip label={`${list.length} total`} />
+          <Chip color="success" label={`${active} active`} />
+          <Chip label={`${list.filter((s) => s.status === "inactive").length} inactive`} />
+          <Button variant="outlined" onClick={() => setImporting({ rows: [], errors: [], update: true })}>
+            Import CSV
+          </Button>
+          <Button variant="outlined" disabled={!list.length} onClick={() => downloadCsv(suppliersCsv(list), `suppliers-${todayUtc()}.csv`)}>
+            Export CSV
+          </Button>
+          <Button variant="contained" onClick={() => openForm(null)}>
+            Add supplier
+          </Button>
+        </Stack>
+      </Stack>
+      <TextField size="small" placeholder="Search suppliers by name, email, phone, contact person, or city..." value={search} onChange={(e) => setSearch(e.target.value)} />
+      <Typography variant="body2">
+        Showing {shown.length} of {list.length} suppliers
+      </Typography>
+      {shown.length === 0 ? (
+        loading ? (
+          <CircularProgress />
+        ) : search.trim() ? (
+          <Box sx={{ textAlign: "center", py: 4 }}>
+            <Typography variant="h6">No suppliers found</Typography>
+            <Typography color="text.secondary">Try adjusting your search terms to find what you're looking for</Typography>
+          </Box>
+        ) : (
+          <Box sx={{ textAlign: "center", py: 4 }}>
+            <Typography variant="h6">No suppliers yet</Typography>
+            <Typography color="text.secondary" sx={{ mb: 2 }}>
+              Get started by adding your first supplier to track contacts and manage relationships.
+            </Typography>
+            <Button variant="contained" onClick={() => openForm(null)}>
+              Add First Supplier
+            </Button>
+          </Box>
+        )
+      ) : (
+        <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(260px, 1fr))" }}>
+          {shown.map((s) => (
+            <Paper key={idText(s._id)} variant="outlined" sx={{ p: 1.5 }} data-testid="supplier-card">
+              <Stack direction="row" alignItems="center" spacing={1}>
+                <Typography fontWeight={700} sx={{ flex: 1 }} noWrap>
+                  {t(s.name)}
+                </Typography>
+                <Chip size="small" color={s.status === "active" ? "success" : "error"} label={s.status === "active" ? "Active" : "Inactive"} />
+                <IconButton size="small" aria-label="Edit" onClick={() => openForm(s)}>
+                  <EditRounded fontSize="small" />
+                </IconButton>
+                <IconButton size="small" aria-label="Delete" onClick={() => setConfirm(s)}>
+                  <DeleteOutlineRounded fontSize="small" />
+                </IconButton>
+              </Stack>
+              {[s.contactEmail, s.contactPhone, s.contactPerson].filter((v) => t(v)).map((v, i) => (
+                <Typography key={i} variant="body2" noWrap>
+                  {t(v)}
+                </Typography>
+              ))}
+              {(t(s.city) || t(s.state)) && <Typography variant="body2">{[t(s.city), t(s.state)].filter(Boolean).join(", ")}</Typography>}
+            </Paper>
+          ))}
+        </Box>
+      )}
+      <Dialog open={!!form} onClose={() => setForm(null)} maxWidth="sm" fullWidth>
+        <DialogTitle>
+          {form?.item ? "Edit Supplier" : "Add New Supplier"}
+          <Typography variant="body2" color="text.secondary">
+            {form?.item ? "Update supplier information" : "Add a new supplier to your inventory system"}
+          </Typography>
+        </DialogTitle>
+        <DialogContent>
+          {form && (
+            <Box sx={{ display: "grid", gap: 2, pt: 1, gridTemplateColumns: { xs: "1fr", sm: "1fr 1fr" } }}>
+              {FIELDS.map(([k, label, ph]) => (
+                <TextField key={k} label={label} placeholder={ph} value={form.values[k]} onChange={(e) => setForm({ ...form, values: { ...form.values, [k]: e.target.value } })} />
+              ))}
+              {form.item && (
+                <TextField select label="Status" value={form.values.status} onChange={(e) => setForm({ ...form, values: { ...form.values, status: e.target.value } })}>
+                  <MenuItem value="active">Active</MenuItem>
+                  <MenuItem value="inactive">Inactive</MenuItem>
+                </TextField>
+              )}
+              <TextField label="Notes" multiline minRows={3} placeholder="Additional notes about this supplier..." value={form.values.notes} onChange={(e) => setForm({ ...form, values: { ...form.values, notes: e.target.value } })} sx={{ gridColumn: "1 / -1" }} />
+            </Box>
+          )}
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={() => setForm(null)}>Cancel</Button>
+          <Button variant="contained" disabled={busy || !form?.values.name.trim()} onClick={() => void save()}>
+            {form?.item ? "Update Supplier" : "Add Supplier"}
+          </Button>
+        </DialogActions>
+      </Dialog>
+      <Dialog open={!!confirm} onClose={() => setConfirm(null)}>
+        <DialogContent>Are you sure you want to delete this supplier?</DialogContent>
+        <DialogActions>
+          <Button onClick={() => setConfirm(null)}>Cancel</Button>
+          <Button color="error" onClick={() => (void remove(confirm!), setConfirm(null))}>
+            Delete
+          </Button>
+        </DialogActions>
+      </Dialog>
+      <Dialog open={!!importing} onClose={() => setImporting(null)} maxWidth="sm" fullWidth>
+        <DialogTitle>Import suppliers from CSV</DialogTitle>
+        {importing && (
+          <DialogContent>
+            <Stack spacing={2}>
+              <Typography variant="body2">
+                Required column: <b>name</b>. Optional: email, phone, address, city, status, etc.
+              </Typography>
+              <Stack direction="row" spacing={1} alignItems="center">
+                <Button onClick={() => downloadCsv(SUPPLIER_TEMPLATE, "suppliers-template.csv")}>Template</Button>
+                <Button component="label" variant="outlined">
+                  Choose file
+                  <input
+                    hidden
+                    type="file"
+                    accept=".csv,text/csv"
+                    onChange={async (e) => {
+                      const f = e.target.files?.[0];
+                      if (f) setImporting({ ...importing, file: f.name, ...parseSupplierCsv(await f.text()) });
+                    }}
+                  />
+                </Button>
+                {importing.file && <Chip label={importing.file} onDelete={() => setImporting({ rows: [], errors: [], update: importing.update })} />}
+              </Stack>
+              <FormControlLabel control={<Switch checked={importing.update} onChange={(e) => setImporting({ ...importing, update: e.target.checked })} />} label="Update existing suppliers when name matches" />
+              {importing.errors.length > 0 && <Alert severity="warning">{importing.errors.slice(0, 3).join(" · ")}</Alert>}
+              {importing.rows.slice(0, 6).map((r, i) => (
+                <Typography key={i} variant="body2">
+                  {[r.name, r.contactEmail, r.contactPhone, r.city].map((v) => t(v) || "—").join(" · ")} · {t(r.status) || "active"}
+                </Typography>
+              ))}
+            </Stack>
+          </DialogContent>
+        )}
+        <DialogActions>
+          <Button onClick={() => setImporting(null)}>Close</Button>
+          <Button variant="contained" disabled={!importing?.rows.length || busy} onClick={() => void runImport()}>
+            Import
+          </Button>
+        </DialogActions>
+      </Dialog>
+    </Stack>
+  );
+}

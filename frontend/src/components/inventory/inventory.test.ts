@@ -1,0 +1,50 @@
+import { describe, expect, it } from "vitest";
+import { convertViaUsd } from "@/components/currency/fx";
+import { poCsv } from "@/components/procurement/orders";
+import { parseSupplierCsv } from "./suppliers";
+import { isLow, isOut, itemsCsv, parseItemCsv, stockStatus } from "./stock";
+
+describe("stock states", () => {
+  it.each([
+    [{ quantity: 0, reorderLevel: 5 }, true, true, "Out of Stock"],
+    [{ quantity: 3, reorderLevel: 5 }, false, true, "Low Stock"],
+    [{ reorderLevel: 5 }, true, false, "Out of Stock"],
+    [{ quantity: 9 }, false, false, "In Stock"],
+  ])("%j", (item, out, low, label) => {
+    expect([isOut(item), isLow(item), stockStatus(item).label]).toEqual([out, low, label]);
+  });
+});
+
+describe("item and supplier files", () => {
+  it("maps headings in any case, reports bad numbers by row and quotes exports", () => {
+    const parsed = parseItemCsv("\uFEFFProduct Name,Unit_Price,SKU\r\nTea,abc,T1\r\n,2,T2\r\nBread,2.5,B1\n");
+    expect(parsed.rows).toEqual([
+      { quantity: 0, name: "Tea", sku: "T1" },
+      { quantity: 0, name: "Bread", price: 2.5, sku: "B1" },
+    ]);
+    expect(parsed.errors).toEqual(["Row 2: invalid number for price", "Row 3: missing name"]);
+    expect(parseItemCsv("name\nTea").errors).toEqual(["CSV must include at least sku and name columns"]);
+    expect(itemsCsv([{ sku: "=1+1", name: 'Say "hi"', quantity: 2 }]).split("\n")[1]).toBe('"\'=1+1","Say ""hi""","2","","",""');
+  });
+
+  it("reads supplier headings and statuses", () => {
+    const { rows } = parseSupplierCsv("Supplier,Email,Telephone,Zip_Code,E-mail,Status\nAcme,a@x,1,00263,ignored,INACTIVE\nBeta,,,,,maybe");
+    expect(rows).toEqual([
+      { name: "Acme", contactEmail: "a@x", contactPhone: "1", zipCode: "00263", status: "inactive" },
+      { name: "Beta", status: "active" },
+    ]);
+  });
+
+  it("keeps a vendor with a comma in one cell", () => {
+    const line = poCsv([{ poNumber: "PO-123456789", vendor: "Acme, Ltd", status: "draft", total: 7.5 }]).split("\n")[1];
+    expect(line).toBe('"23456789","Acme, Ltd","draft","7.5",""');
+  });
+});
+
+describe("currency conversion", () => {
+  it("goes through the dollar, a missing or zero rate counting as 1", () => {
+    const rates = { USD: 1, EUR: 0.5, ZAR: 20, XXX: 0 };
+    expect(convertViaUsd(1000, "EUR", "ZAR", rates)).toBe(40000);
+    expect(convertViaUsd(10, "XXX", "USD", rates)).toBe(10);
+  });
+});

@@ -1,0 +1,110 @@
+// Stock figures of inventory items, and the item CSV's columns.
+import { readCsvRows, toCsv } from "@/platform/files";
+
+export type Item = Record<string, unknown>;
+
+export const qtyOf = (i: Item) => (typeof i.quantity === "number" ? i.quantity : Number(i.quantity) || 0);
+export const priceOf = (i: Item) => (typeof i.price === "number" ? i.price : Number(i.price) || 0);
+const reorderOf = (i: Item) => (typeof i.reorderLevel === "number" ? i.reorderLevel : Number(i.reorderLevel) || 0);
+
+export const isOut = (i: Item) => qtyOf(i) === 0;
+export const isLow = (i: Item) => reorderOf(i) !== 0 && "quantity" in i && qtyOf(i) <= reorderOf(i);
+
+export function stockStatus(i: Item): { label: string; color: "error" | "warning" | "success" } {
+  if (isOut(i)) return { label: "Out of Stock", color: "error" };
+  if (isLow(i)) return { label: "Low Stock", color: "warning" };
+  return { label: "In Stock", color: "success" };
+}
+
+export function stockLevel(i: Item): number {
+  const r = reorderOf(i);
+  if (!r) return 100;
+  return Math.max(0, Math.min(100, (100 * qtyOf(i)) / (2 * r)));
+}
+
+export function stockFigures(items: Item[]) {
+  const low = items.filter(isLow).sort((a, b) => qtyOf(a) / reorderOf(a) - qtyOf(b) / reorderOf(b));
+  return {
+    total: items.length,
+    inStock: items.filter((i) => qtyOf(i) > 0).length,
+    low,
+    out: items.filter(isOut).length,
+    value: items.reduce((s, i) => s + priceOf(i) * qtyOf(i), 0),
+  };
+}
+
+export const ITEM_FIELDS = ["sku", "name", "quantity", "location", "reorderLevel", "price"] as const;
+
+export function itemsCsv(items: Item[]): string {
+  return toCsv(
+    ITEM_FIELDS,
+    items.map((i) => [
+      i.sku as string,
+      i.name as string,
+      qtyOf(i),
+      i.location as string,
+      i.reorderLevel as number,
+      i.price as number,
+    ]),
+  );
+}
+
+export const ITEM_TEMPLATE = [
+  ITEM_FIELDS.join(","),
+  '"SKU-001","Sample Widget",50,"Warehouse A",10,9.99',
+  '"SKU-002","Another Item",5,"Shelf B",15,24.50',
+].join("\n");
+
+const ITEM_CSV_ALIASES: Record<string, string[]> = {
+  sku: ["sku", "product sku", "code"],
+  name: ["name", "product name", "product", "item"],
+  quantity: ["quantity", "qty", "stock", "stock quantity"],
+  location: ["location", "warehouse", "shelf"],
+  reorderLevel: ["reorderlevel", "reorder level", "min stock", "low stock threshold"],
+  price: ["price", "unit price", "cost"],
+};
+
+export const headingKey = (h: string) => h.trim().toLowerCase().replace(/[_-]/g, " ");
+
+export function mapHeadings(cells: string[], aliases: Record<string, string[]>): Array<string | null> {
+  return cells.map((c) => {
+    const k = headingKey(c);
+    return Object.keys(aliases).find((f) => aliases[f].includes(k)) ?? null;
+  });
+}
+
+export interface ParsedRows {
+  rows: Item[];
+  errors: string[];
+}
+
+/** Item rows of an import file, with the errors of each row. */
+export function parseItemCsv(text: string): ParsedRows {
+  const lines = readCsvRows(text)
+    .map((r) => r.map((c) => c.trim()))
+    .filter((r) => r.some((c) => c !== ""));
+  if (!lines.length) return { rows: [], errors: ["File is empty"] };
+  const cols = mapHeadings(lines[0], ITEM_CSV_ALIASES);
+  if (!cols.includes("sku") || !cols.includes("name"))
+    return { rows: [], errors: ["CSV must include at least sku and name columns"] };
+  const rows: Item[] = [];
+  const errors: string[] = [];
+  lines.slice(1).forEach((cells, n) => {
+    const line = n + 2;
+    const row: Item = { quantity: 0 };
+    cols.forEach((f, i) => {
+      if (!f) return;
+      const cell = cells[i] ?? "";
+      if (f === "quantity" || f === "reorderLevel" || f === "price") {
+        if (cell === "") return;
+        const v = Number(cell);
+        if (Number.isFinite(v)) row[f] = v;
+        else errors.push(`Row ${line}: invalid number for ${f}`);
+      } else if (cell !== "") row[f] = cell;
+    });
+    if (!row.sku) errors.push(`Row ${line}: missing SKU`);
+    else if (!row.name) errors.push(`Row ${line}: missing name`);
+    else rows.push(row);
+  });
+  return { rows, errors };
+}

@@ -1,0 +1,279 @@
+// "Order History": recent orders, PDF reprints, credit notes and the
+// "Fiscalise now" of sales the authority has not yet accepted.
+import { useEffect, useMemo, useState } from "react";
+import {
+  Alert,
+  Box,
+  Button,
+  Chip,
+  CircularProgress,
+  Dialog,
+  DialogActions,
+  DialogContent,
+  DialogTitle,
+  IconButton,
+  Paper,
+  Stack,
+  TextField,
+  Tooltip,
+  Typography,
+} from "@mui/material";
+import DownloadRounded from "@mui/icons-material/DownloadRounded";
+import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
+import { downloadReceiptPdf, money, useReceiptDesign } from "@/components/receipt";
+import { getPOSOrders } from "@/platform/services/pos";
+import { fiscalisePosCreditNote } from "@/platform/services/fiscal";
+import { idText } from "./catalogue";
+import { fiscaliseOrder } from "./checkout";
+import {
+  fiscalReceiptId,
+  itemCount,
+  orderFiscalLines,
+  orderKey,
+  orderStatus,
+  orderTime,
+  orderToReceipt,
+  receiptToOrder,
+  type PosOrderDoc,
+} from "./orders";
+import { readReceipts } from "./storage";
+
+type Note = { severity: "success" | "warning" | "error"; text: string };
+
+async function loadOrders(): Promise<PosOrderDoc[]> {
+  try {
+    const r = await getPOSOrders(50);
+    if (r?.success && Array.isArray(r.data)) return r.data;
+    return readReceipts().map(receiptToOrder);
+  } catch {
+    return [];
+  }
+}
+
+export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+  const { design } = useReceiptDesign();
+  const [orders, setOrders] = useState<PosOrderDoc[] | null>(null);
+  const [hidden, setHidden] = useState<Set<string>>(new Set());
+  const [search, setSearch] = useState("");
+  const [status, setStatus] = useState("All");
+  const [busy, setBusy] = useState<string | null>(null);
+  const [note, setNote] = useState<Note | null>(null);
+  const [credit, setCredit] = useState<{ order: PosOrderDoc; reason: string } | null>(null);
+  const [confirmDelete, setConfirmDelete] = useState<string | null>(null);
+
+  const reload = async () => setOrders(await loadOrders());
+  useEffect(() => {
+    if (!open) return;
+    setOrders(null);
+    setHidden(new Set());
+    void reload();
+  }, [open]);
+  useEffect(() => {
+    if (!note) return;
+    const t = setTimeout(() => setNote(null), 6000);
+    return () => clearTimeout(t);
+  }, [note]);
+
+  const statuses = useMemo(() => ["All", ...new Set((orders ?? []).map(orderStatus))], [orders]);
+  const shown = useMemo(() => {
+    const q = search.trim().toLowerCase();
+    return (orders ?? []).filter((o) => {
+      if (hidden.has(orderKey(o))) return false;
+      if (status !== "All" && orderStatus(o) !== status) return false;
+      if (!q) return true;
+      const table = typeof o.tableNumber === "string" ? o.tableNumber.toLowerCase() : "";
+      return orderKey(o).toLowerCase().includes(q) || table.includes(q);
+    });
+  }, [orders, hidden, search, status]);
+
+  async function download(o: PosOrderDoc) {
+    try {
+      await downloadReceiptPdf(orderToReceipt(o), design);
+    } catch (err) {
+      console.error(err);
+      setNote({ severity: "error", text: "Failed to generate PDF for this receipt." });
+    }
+  }
+
+  async function fiscaliseNow(o: PosOrderDoc) {
+    const id = idText(o._id);
+    setBusy(id);
+    const f = orderFiscalLines(o);
+    const out = await fiscaliseOrder(id, f.lines, f.taxEnabled, f.method, f.total);
+    setBusy(null);
+    if (out.failed) setNote({ severity: "error", text: out.failed });
+    else if (!out.fiscal) setNote({ severity: "warning", text: out.warning || "The sale is still waiting for the authority." });
+    else {
+      await reload();
+      setNote({ severity: "success", text: "Sale fiscalised." });
+    }
+  }
+
+  async function creditNote(o: PosOrderDoc, reason: string) {
+    const id = idText(o._id) || orderKey(o);
+    setBusy(id);
+    setNote({ severity: "warning", text: "Submitting credit note to ZIMRA…" });
+    try {
+      const r = await fiscalisePosCreditNote(id, reason.trim() ? reason.trim() : null);
+      if (!r?.success) {
+        setNote({ severity: "error", text: r?.error || "Failed to issue credit note." });
+      } else {
+        await reload();
+        const code = (r.data as Record<string, unknown> | undefined)?.verificationCode;
+        if (r.skipped) setNote({ severity: "warning", text: r.warning || "Refund recorded without a fiscal credit note." });
+        else if (typeof code === "string" && code)
+          setNote({ severity: "success", text: `Credit note issued. Verification: ${code}` });
+        else setNote({ severity: "success", text: "Credit note issued successfully." });
+      }
+    } catch (err) {
+      setNote({ severity: "error", text: err instanceof Error ? err.message : typeof err === "string" ? err : "Credit note failed." });
+    } finally {
+      setBusy(null);
+    }
+  }
+
+  const n = shown.length;
+  return (
+    <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
+      <DialogTitle>
+        Order History{" "}
+        <Typography component="span" color="text.secondary">
+          {n} {n === 1 ? "order" : "orders"}
+        </Typography>
+      </DialogTitle>
+      <DialogContent>
+        <Stack spacing={1.5}>
+          {note && (
+            <Alert severity={note.severity} data-testid="history-note">
+              {note.text}
+            </Alert>
+          )}
+          <TextField
+            size="small"
+            placeholder="Search by order ID or table..."
+            value={search}
+            onChange={(e) => setSearch(e.target.value)}
+          />
+          <Stack direction="row" gap={1} flexWrap="wrap">
+            {statuses.map((s) => (
+              <Chip key={s} label={s} color={s === status ? "primary" : "default"} onClick={() => setStatus(s)} />
+            ))}
+          </Stack>
+          {!orders ? (
+            <Box sx={{ textAlign: "center", py: 3 }}>
+              <CircularProgress />
+            </Box>
+          ) : shown.length === 0 ? (
+            <Typography color="text.secondary">{orders.length ? "No orders match your search." : "No orders yet."}</Typography>
+          ) : (
+            <Box sx={{ maxHeight: "60vh", overflow: "auto" }}>
+              {shown.map((o) => {
+                const id = idText(o._id) || orderKey(o);
+                const st = orderStatus(o);
+                const count = itemCount(o);
+                const fiscalId = fiscalReceiptId(o);
+                const pending = st === "completed" && !o.fiscal && o.fiscalPending === true;
+                const creditLater = st === "refunded" && o.refundedWithoutFiscalCreditNote === true && !!fiscalId;
+                return (
+                  <Paper key={id} variant="outlined" sx={{ p: 1.5, mb: 1 }} data-testid="history-order">
+                    <Stack direction={{ xs: "column", sm: "row" }} spacing={1} alignItems={{ sm: "center" }}>
+                      <Box sx={{ flex: 1, minWidth: 0 }}>
+                        <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap">
+                          <Typography fontWeight={700}>#{orderKey(o).slice(-8)}</Typography>
+                          <Chip size="small" label={st} color={st === "completed" ? "success" : st === "refunded" ? "warning" : "default"} />
+                          {fiscalId !== undefined && <Chip size="small" label="Fiscal" color="info" />}
+                          {pending && <Chip size="small" label="Not fiscalised" color="warning" variant="outlined" />}
+                        </Stack>
+                        <Typography variant="body2" color="text.secondary">
+                          {orderTime(o.createdAt)}
+                          {typeof o.tableNumber === "string" && o.tableNumber ? ` · Table ${o.tableNumber}` : ""} ·{" "}
+                          {typeof o.paymentMethod === "string" ? o.paymentMethod : "cash"}
+                          {count > 0 ? ` · ${count} ${count === 1 ? "item" : "items"}` : ""}
+                        </Typography>
+                      </Box>
+                      <Typography fontWeight={700}>{money(Number(o.total) || 0)}</Typography>
+                      <Stack direction="row" spacing={0.5} alignItems="center">
+                        {busy === id && <CircularProgress size={18} />}
+                        {(pending || creditLater) && (
+                          <Button
+                            size="small"
+                            variant="contained"
+                            disabled={!!busy}
+                            onClick={() => (pending ? void fiscaliseNow(o) : void creditNote(o, ""))}
+                          >
+                            Fiscalise now
+                          </Button>
+                        )}
+                        {st === "completed" && fiscalId !== undefined && (
+                          <Button
+                            size="small"
+                            disabled={!!busy}
+                            onClick={() => setCredit({ order: o, reason: "Customer refund" })}
+                          >
+                            Credit note
+                          </Button>
+                        )}
+                        <Tooltip title="Download receipt">
+                          <IconButton size="small" aria-label="Download receipt" onClick={() => void download(o)}>
+                            <DownloadRounded fontSize="small" />
+                          </IconButton>
+                        </Tooltip>
+                        <Tooltip title="Delete">
+                          <IconButton size="small" aria-label="Delete stored receipt" onClick={() => setConfirmDelete(orderKey(o))}>
+                            <DeleteOutlineRounded fontSize="small" />
+                          </IconButton>
+                        </Tooltip>
+                      </Stack>
+                    </Stack>
+                  </Paper>
+                );
+              })}
+            </Box>
+          )}
+        </Stack>
+      </DialogContent>
+      <DialogActions>
+        <Button onClick={onClose}>Close</Button>
+      </DialogActions>
+      <Dialog open={!!credit} onClose={() => setCredit(null)}>
+        <DialogContent>
+          <TextField
+            autoFocus
+            fullWidth
+            label="Credit note reason (optional):"
+            value={credit?.reason ?? ""}
+            onChange={(e) => credit && setCredit({ ...credit, reason: e.target.value })}
+          />
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={() => setCredit(null)}>Cancel</Button>
+          <Button
+            variant="contained"
+            onClick={() => {
+              const c = credit;
+              setCredit(null);
+              if (c) void creditNote(c.order, c.reason);
+            }}
+          >
+            Issue credit note
+          </Button>
+        </DialogActions>
+      </Dialog>
+      <Dialog open={!!confirmDelete} onClose={() => setConfirmDelete(null)}>
+        <DialogContent>Delete this stored receipt?</DialogContent>
+        <DialogActions>
+          <Button onClick={() => setConfirmDelete(null)}>Cancel</Button>
+          <Button
+            color="error"
+            onClick={() => {
+              if (confirmDelete) setHidden(new Set([...hidden, confirmDelete]));
+              setConfirmDelete(null);
+            }}
+          >
+            Delete
+          </Button>
+        </DialogActions>
+      </Dialog>
+    </Dialog>
+  );
+}

@@ -1,0 +1,71 @@
+// Stored orders as the history shows them and as reprinted receipts.
+import type { PosReceipt, ReceiptFiscal } from "@/components/receipt";
+import { idText } from "./catalogue";
+import type { FiscalLine } from "./checkout";
+
+export type PosOrderDoc = Record<string, unknown>;
+
+const n = (v: unknown, d: number) => (typeof v === "number" && Number.isFinite(v) ? v : d);
+const s = (v: unknown) => (typeof v === "string" ? v : undefined);
+const lines = (o: PosOrderDoc) => (Array.isArray(o.items) ? (o.items as Record<string, unknown>[]) : []);
+
+export const orderKey = (o: PosOrderDoc) => s(o.orderId) || idText(o._id);
+export const orderStatus = (o: PosOrderDoc) => s(o.status) || "completed";
+export const fiscalReceiptId = (o: PosOrderDoc) =>
+  o.fiscal && typeof o.fiscal === "object" ? (o.fiscal as ReceiptFiscal).receiptId : undefined;
+
+export function orderToReceipt(o: PosOrderDoc): PosReceipt {
+  const total = n(o.total, 0);
+  return {
+    id: orderKey(o),
+    date: s(o.createdAt) || new Date().toISOString(),
+    ...(s(o.tableNumber) ? { table: s(o.tableNumber) } : {}),
+    entries: lines(o).map((l, i) => ({
+      item: { id: s(l.itemId) || String(i), name: s(l.name) || "Item", price: n(l.price, 0) },
+      qty: n(l.quantity, 1),
+    })),
+    subtotal: n(o.subtotal, total),
+    tax: n(o.tax, 0),
+    total,
+    payment: { method: s(o.paymentMethod) || "cash", ...(s(o.paymentReference) ? { reference: s(o.paymentReference) } : {}) },
+    ...(s(o.completedByName) || s(o.createdByName) ? { cashierName: s(o.completedByName) || s(o.createdByName) } : {}),
+    ...(o.fiscal && typeof o.fiscal === "object" ? { fiscal: o.fiscal as ReceiptFiscal } : {}),
+  };
+}
+
+export function receiptToOrder(r: PosReceipt): PosOrderDoc {
+  return {
+    _id: r.id,
+    orderId: r.id,
+    total: r.total,
+    createdAt: r.date,
+    paymentMethod: r.payment?.method,
+    status: "completed",
+    items: (r.entries ?? []).map((e) => ({ name: e.item?.name, quantity: e.qty })),
+    ...(r.fiscal ? { fiscal: r.fiscal } : {}),
+  };
+}
+
+/** The order's lines and payment as the fiscaliser takes them again. */
+export function orderFiscalLines(o: PosOrderDoc): { lines: FiscalLine[]; taxEnabled: boolean; method: string; total: number } {
+  return {
+    lines: lines(o).map((l) => ({ name: s(l.name) || "Item", price: n(l.price, 0), quantity: n(l.quantity, 1) })),
+    taxEnabled: n(o.tax, 0) > 0,
+    method: s(o.paymentMethod) || "cash",
+    total: n(o.total, 0),
+  };
+}
+
+export function itemCount(o: PosOrderDoc): number {
+  return lines(o).reduce((sum, l) => sum + n(l.quantity, 1), 0);
+}
+
+export function orderTime(iso: unknown, now = new Date()): string {
+  const d = new Date(typeof iso === "string" ? iso : "");
+  if (Number.isNaN(d.getTime())) return "—";
+  const time = d.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
+  if (d.toDateString() === now.toDateString()) return time;
+  const opts: Intl.DateTimeFormatOptions = { month: "short", day: "numeric" };
+  if (d.getFullYear() !== now.getFullYear()) opts.year = "numeric";
+  return `${d.toLocaleDateString(undefined, opts)} ${time}`;
+}
