@@ -1,6 +1,7 @@
 // Steps a person takes in the app, for the page tests: typing into fields,
 // pressing buttons by their label, signing up, in and out.
 import { By, Key, until } from "selenium-webdriver";
+import assert from "node:assert/strict";
 
 const STEP_MS = 20_000;
 
@@ -130,4 +131,26 @@ export async function press(app, testId) {
   await app.session.wait(until.elementIsVisible(el), STEP_MS);
   await el.click();
   return el;
+}
+
+/** Opens the select labelled `label` (inside the open dialog when there is one) and picks `option`. */
+export async function choose(app, label, option) {
+  const xpath = `//label[normalize-space(.)='${label}']/following-sibling::div//*[@role='combobox']`;
+  const boxes = await app.session.findElements(By.xpath(xpath));
+  let box = null;
+  for (const b of boxes) if (await b.isDisplayed()) box = b;
+  assert.ok(box, `select ${label}`);
+  await box.click();
+  await clickText(app, option, "li");
+  await app.session.wait(async () => (await app.session.findElements(By.css('[role="listbox"]'))).length === 0, 10_000, "listbox closed");
+}
+
+/** A screenshot at the narrow width, scrolled to `selector` when given, then back to the wide window. */
+export async function narrow(app, name, selector) {
+  const win = app.session.manage().window();
+  await win.setRect({ width: 420, height: 800 });
+  await app.session.sleep(400);
+  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'start' })", selector);
+  await app.screenshot(name);
+  await win.setRect({ width: 1280, height: 800 });
 }
