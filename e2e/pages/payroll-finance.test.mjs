@@ -5,8 +5,7 @@
 // in its expenses beside the people panel.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { openApp } from "../lib/harness.mjs";
-import { byTestId, choose, clickText, go, narrow, press, signUpOwner, textOf, type, waitForPath } from "./people.mjs";
+import { byTestId, choose, clickText, go, narrow, openAsNewOwner, press, textOf, type } from "./people.mjs";
 
 const owner = { firstName: "Chipo", lastName: "Dube", email: "chipo@mills.example", username: "chipo", password: "owner-pass-1", company: "Mutare Mills" };
 
@@ -20,10 +19,7 @@ describe("payroll on the finance page and the dashboard", () => {
   let app;
 
   before(async () => {
-    app = await openApp();
-    await app.waitForFrontEnd();
-    await waitForPath(app, "/sign-in");
-    await signUpOwner(app, owner);
+    app = await openAsNewOwner(owner);
   });
 
   after(async () => {

@@ -2,6 +2,7 @@
 // pressing buttons by their label, signing up, in and out.
 import { By, Key, until } from "selenium-webdriver";
 import assert from "node:assert/strict";
+import { openApp } from "../lib/harness.mjs";
 
 const STEP_MS = 20_000;
 
@@ -69,6 +70,15 @@ export async function signUpOwner(app, person) {
   await type(app, "company-name-input", person.company);
   await clickButton(app, "Create account");
   await waitForPath(app, "/dashboard");
+}
+
+/** A fresh window with a new owner signed up, on the dashboard. */
+export async function openAsNewOwner(person) {
+  const app = await openApp();
+  await app.waitForFrontEnd();
+  await waitForPath(app, "/sign-in");
+  await signUpOwner(app, person);
+  return app;
 }
 
 export async function signUpMember(app, person, companyName) {
