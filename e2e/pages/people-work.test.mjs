@@ -8,24 +8,11 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { clickText, go, press, signInFromPicker, signOut, signUpMember, signUpOwner, textOf, type, waitForPath } from "./people.mjs";
+import { choose, clickText, go, narrow, press, signInFromPicker, signOut, signUpMember, signUpOwner, textOf, type, waitForPath } from "./people.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Moyo", email: "rudo@works.example", username: "rudo", password: "owner-pass-1", company: "Harare Works" };
 const member = { firstName: "Tafara", lastName: "Ncube", email: "tafara@works.example", username: "tafara", password: "member-pass-1" };
-
-/** Opens the select labelled `label` (inside the open dialog when there is one) and picks `option`. */
-async function choose(app, label, option) {
-  const xpath = `//label[normalize-space(.)='${label}']/following-sibling::div//*[@role='combobox']`;
-  const boxes = await app.session.findElements(By.xpath(xpath));
-  let box = null;
-  for (const b of boxes) if (await b.isDisplayed()) box = b;
-  assert.ok(box, `select ${label}`);
-  await box.click();
-  await clickText(app, option, "li");
-  await app.session.wait(async () => (await app.session.findElements(By.css('[role="listbox"]'))).length === 0, 10_000, "listbox closed");
-}
 
 /** Waits until the page has finished its reload (its spinner is gone). */
 async function settled(app) {
@@ -71,15 +58,6 @@ const columnCards = (app, columnId) =>
     "return [...document.querySelectorAll('[data-testid=\"kanban-column-' + arguments[0] + '\"] [data-testid=kanban-card]')].map((c) => c.dataset.cardId)",
     columnId,
   );
-
-async function narrow(app, name, selector) {
-  const win = app.session.manage().window();
-  await win.setRect({ width: 420, height: 800 });
-  await app.session.sleep(400);
-  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'start' })", selector);
-  await app.screenshot(name);
-  await win.setRect({ width: 1280, height: 800 });
-}
 
 describe("people and projects", () => {
   let app;

@@ -1,6 +1,8 @@
 // Steps a person takes in the app, for the page tests: typing into fields,
 // pressing buttons by their label, signing up, in and out.
 import { By, Key, until } from "selenium-webdriver";
+import assert from "node:assert/strict";
+import { openApp } from "../lib/harness.mjs";
 
 const STEP_MS = 20_000;
 
@@ -68,6 +70,15 @@ export async function signUpOwner(app, person) {
   await type(app, "company-name-input", person.company);
   await clickButton(app, "Create account");
   await waitForPath(app, "/dashboard");
+}
+
+/** A fresh window with a new owner signed up, on the dashboard. */
+export async function openAsNewOwner(person) {
+  const app = await openApp();
+  await app.waitForFrontEnd();
+  await waitForPath(app, "/sign-in");
+  await signUpOwner(app, person);
+  return app;
 }
 
 export async function signUpMember(app, person, companyName) {
@@ -177,4 +188,26 @@ export async function openAs(app, path) {
   await app.session.get(`app://localhost${path}`);
   await app.waitForFrontEnd();
   await waitForPath(app, path);
+}
+
+/** Opens the select labelled `label` (inside the open dialog when there is one) and picks `option`. */
+export async function choose(app, label, option) {
+  const xpath = `//label[normalize-space(.)='${label}']/following-sibling::div//*[@role='combobox']`;
+  const boxes = await app.session.findElements(By.xpath(xpath));
+  let box = null;
+  for (const b of boxes) if (await b.isDisplayed()) box = b;
+  assert.ok(box, `select ${label}`);
+  await box.click();
+  await clickText(app, option, "li");
+  await app.session.wait(async () => (await app.session.findElements(By.css('[role="listbox"]'))).length === 0, 10_000, "listbox closed");
+}
+
+/** A screenshot at the narrow width, scrolled to `selector` when given, then back to the wide window. */
+export async function narrow(app, name, selector) {
+  const win = app.session.manage().window();
+  await win.setRect({ width: 420, height: 800 });
+  await app.session.sleep(400);
+  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'start' })", selector);
+  await app.screenshot(name);
+  await win.setRect({ width: 1280, height: 800 });
 }

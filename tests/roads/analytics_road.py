@@ -92,10 +92,12 @@ def first_organisation(r, org, now):
     r.ok("finance_update_expense_cmd", {"expenseId": travel["_id"], "data": {"status": "approved"}})
     r.ok("finance_create_expense_cmd", {"data": {"category": "Marketing", "amount": 80, "status": "pending"}})
 
-    # Payroll, contacts, tasks, projects and a new member are other modules'
+    # A payroll run through its own command: it mirrors an approved expense
+    # of its gross.
+    r.ok("payroll_create_record_cmd", {"data": {"gross": 1000, "employeeName": "Tendai",
+                                                "payPeriod": iso(now)[:7]}})
+    # Contacts, tasks, projects and a new member are other modules'
     # documents; they are stored as those modules store them.
-    append_docs(r, "payroll_records", [{"_id": "pay1", "orgId": org, "gross": 1000, "net": 800,
-                                        "employeeName": "Tendai", "payPeriod": iso(now)[:7]}])
     append_docs(r, "contacts", [{"_id": "c1", "orgId": org, "name": "Rudo", "deals": [{"title": "Fit-out"}]},
                                 {"_id": "c2", "orgId": org, "name": "Farai", "deals": []},
                                 {"_id": "c3", "orgId": org, "name": "Nyasha"}])
@@ -114,8 +116,8 @@ def first_organisation(r, org, now):
     append_docs(r, "expenses", [{"_id": "old-exp", "orgId": org, "status": "approved", "amount": 70,
                                  "category": "Advertising", "date": iso(then)}])
 
-    # The dashboard's finance summary mirrors the payroll record into an
-    # approved expense of its gross.
+    # The dashboard's finance summary mirrors the payroll again: no second
+    # expense.
     r.ok("finance_get_financial_summary_cmd", {"input": {}})
 
 

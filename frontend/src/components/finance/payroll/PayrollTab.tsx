@@ -285,6 +285,7 @@ export default function PayrollTab() {
               helperText={dialog === 'create' ? 'Enter the pay period (e.g., month/year format)' : undefined}
               value={form.payPeriod}
               onChange={(e) => setForm({ ...form, payPeriod: e.target.value })}
+              slotProps={{ htmlInput: { 'data-testid': 'finance-payroll-period' } }}
             />
             <TextField
               label="Gross Pay (USD monthly)"
@@ -293,7 +294,7 @@ export default function PayrollTab() {
               value={form.gross}
               error={form.gross !== '' && !calc}
               onChange={(e) => setForm({ ...form, gross: e.target.value })}
-              slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> } }}
+              slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> }, htmlInput: { 'data-testid': 'finance-payroll-gross' } }}
             />
             <Divider>Zimbabwe deductions (auto)</Divider>
             <Stack direction="row" spacing={2}>
