@@ -26,6 +26,7 @@ export const RAW_KEY = "0123456789abcdef0123456789abcdef0123456789abcdef01234567
 
 const SESSION_TIMEOUT_MS = 30_000;
 const STEP_TIMEOUT_MS = 45_000;
+const SCREENSHOT_TIMEOUT_MS = 15_000;
 
 /** The desktop binary: $VARKONA_BIN, else build/src/shell/varkona. */
 export function binaryPath() {
@@ -325,8 +326,24 @@ export class App {
 
   /** Saves a PNG screenshot of the window; returns its path. */
   async screenshot(name) {
+    // A screenshot is a record for people to look at, not a check. The web
+    // view's snapshot now and then never answers for the rest of a window's
+    // session; such a screenshot (and later ones of that window) is reported
+    // and left out instead of failing the journey.
+    if (this.screenshotsStalled) {
+      console.log(`screenshot ${name} left out: an earlier one did not answer`);
+      return null;
+    }
     mkdirSync(artifactsDir, { recursive: true });
-    const data = await withTimeout(this.session.takeScreenshot(), STEP_TIMEOUT_MS, "screenshot");
+    let data;
+    try {
+      data = await withTimeout(this.session.takeScreenshot(), SCREENSHOT_TIMEOUT_MS, "screenshot");
+    } catch (e) {
+      if (!String(e?.message).includes("timed out")) throw e;
+      this.screenshotsStalled = true;
+      console.log(`screenshot ${name} left out: ${e.message}`);
+      return null;
+    }
     const file = join(artifactsDir, `${name.replace(/[^A-Za-z0-9._-]+/g, "_")}.png`);
     writeFileSync(file, Buffer.from(data, "base64"));
     return file;

@@ -136,14 +136,24 @@ export async function textOf(app, selector) {
 
 /** Presses the element of a test id the way a person would, once it can be reached. */
 export async function press(app, testId) {
-  // A closing dialog or a message sliding in may cover the element for a
-  // moment; a click that lands on such an overlay is tried again.
+  return clickWhenFree(app, async () => {
+    const el = await byTestId(app, testId);
+    await app.session.executeScript("arguments[0].scrollIntoView({block: 'center'})", el);
+    await app.session.wait(until.elementIsVisible(el), STEP_MS);
+    return el;
+  });
+}
+
+/**
+ * Clicks what `find` returns. A closing dialog or a message sliding in may
+ * cover it for a moment, or the page may draw it anew: such a click is tried
+ * again, with the element found afresh, until the step's time is up.
+ */
+export async function clickWhenFree(app, find) {
   const deadline = Date.now() + STEP_MS;
   for (;;) {
-    const el = await byTestId(app, testId);
     try {
-      await app.session.executeScript("arguments[0].scrollIntoView({block: 'center'})", el);
-      await app.session.wait(until.elementIsVisible(el), STEP_MS);
+      const el = await find();
       await el.click();
       return el;
     } catch (err) {
@@ -160,21 +170,11 @@ export async function press(app, testId) {
  * out (the call was seen to stop answering for the rest of a session).
  */
 export async function snap(app, name) {
-  if (app.screenshotsStalled) return null;
   // Let transitions (a folding section, a dialog) finish first.
   await app.session
     .wait(() => app.script("return document.getAnimations().every((a) => a.effect && a.effect.getComputedTiming().iterations === Infinity)"), 3000)
     .catch(() => {});
-  try {
-    return await Promise.race([
-      app.screenshot(name),
-      new Promise((_, reject) => setTimeout(() => reject(new Error("screenshot stalled")), 15_000)),
-    ]);
-  } catch (e) {
-    app.screenshotsStalled = true;
-    console.log(`screenshot ${name} left out: ${e.message}`);
-    return null;
-  }
+  return app.screenshot(name);
 }
 
 /** Resizes the window (the narrow layout below 900 px wide). */

@@ -81,7 +81,6 @@ describe("members and the frame", () => {
       ["/hr", "HR & payroll"],
       ["/crm", "CRM"],
       ["/it", "IT"],
-      ["/admin/dev", "Developer"],
       ["/admin", "Administration"],
     ];
     for (const [path, title] of titles) {

@@ -1,7 +1,7 @@
 // Steps shared by the school, finance and cashier journeys: tabs, menus,
 // dialogs and a school's enrolment dialog.
 import { By, until } from "selenium-webdriver";
-import { byTestId, clickButton, press, type } from "./people.mjs";
+import { byTestId, clickButton, clickWhenFree, press, type } from "./people.mjs";
 
 const STEP_MS = 20_000;
 
@@ -15,8 +15,9 @@ export async function waitForCount(app, selector, n) {
 
 /** A tab of the school page, by its label. */
 export async function openTab(app, label) {
-  const tab = await app.session.wait(until.elementLocated(By.xpath(`//button[@role='tab'][normalize-space(.)='${label}']`)), STEP_MS);
-  await tab.click();
+  await clickWhenFree(app, () =>
+    app.session.wait(until.elementLocated(By.xpath(`//button[@role='tab'][normalize-space(.)='${label}']`)), STEP_MS),
+  );
 }
 
 /** A tab of the finance page, by its test id's name. */

@@ -11,6 +11,19 @@ bool names_an_org(const json::value& doc) {
   return json::find(doc, "orgId") != nullptr || json::find(doc, "companyId") != nullptr;
 }
 
+// A user entry that names a company anywhere: at the top level or in one of
+// its metadata objects.
+bool user_names_an_org(const json::value& doc) {
+  if (names_an_org(doc)) return true;
+  for (const char* key : {"public_metadata", "publicMetadata", "private_metadata"}) {
+    const json::value* m = json::find(doc, key);
+    if (!m || !m->is_object()) continue;
+    const json::value* company = json::find(*m, "companyId");
+    if (company && company->is_string() && !company->get_string().empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool is_device_wide_collection(std::string_view collection) { return collection == "currencies"; }
@@ -33,6 +46,8 @@ Result<json::array> claim_for_org(std::string_view collection, json::array docs,
   const bool stamp = collection != "users" && collection != "orgs";
   for (auto& d : docs) {
     if (!d.is_object() || belongs(d)) continue;
+    // A person of no company (not yet joined anywhere) is nobody's to guard.
+    if (collection == "users" && !user_names_an_org(d)) continue;
     if (stamp && !names_an_org(d)) {
       d.get_object()["orgId"] = org_id;
       continue;

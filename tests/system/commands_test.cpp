@@ -169,6 +169,13 @@ TEST_F(RawCollections, OnlyTheOwnOrganisationsDocuments) {
             R"({"_id":"t4","n":4,"orgId":")" + org + R"("}])");
   EXPECT_EQ(h_.rejection("write_collection", R"({"collection":"tasks","docs":[{"_id":"t5","orgId":"other"}]})"),
             "Document belongs to another organisation");
+  // A user entry of no company may be added beside the organisation's own;
+  // one of another company may not.
+  EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"users","docs":[{"_id":"loose","email":"l@x"}]})"), "null");
+  EXPECT_EQ(json::to_text(h_.docs("users")).find("\"loose\"") != std::string::npos, true);
+  EXPECT_EQ(h_.rejection("write_collection",
+                         R"({"collection":"users","docs":[{"_id":"u9","public_metadata":{"companyId":"other"}}]})"),
+            "Document belongs to another organisation");
   EXPECT_EQ(h_.docs("tasks").size(), 3u);
   h_.put_docs("currencies", json::parse(R"([{"code":"USD"},{"code":"ZWG"}])")->get_array());
   EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"currencies"})"), R"([{"code":"USD"},{"code":"ZWG"}])");
