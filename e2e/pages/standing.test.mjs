@@ -161,6 +161,8 @@ describe("members and the frame", () => {
     await type(app, "brand-colour-input", "#aa3300");
     await press(app, "save-appearance");
     await app.waitForText("Theme settings saved");
+    // The pointer rests on the button after the click; its hover shade is darker.
+    await app.session.actions().move({ x: 1, y: 1 }).perform();
     await app.session.wait(
       async () => (await app.script("return getComputedStyle(document.querySelector('[data-testid=save-appearance]')).backgroundColor")) === "rgb(170, 51, 0)",
       20_000,

@@ -32,11 +32,11 @@ export async function chooseLi(app, xpath) {
     return null;
   }, STEP_MS, `menu entry ${xpath}`);
   await li.click();
-  await app.session.wait(async () => (await app.session.findElements(By.css(".MuiMenu-root, .MuiPopover-root"))).length === 0, STEP_MS, "menu closed");
+  await app.session.wait(async () => (await count(app, ".MuiMenu-root, .MuiPopover-root")) === 0, STEP_MS, "menu closed");
 }
 
 export async function dialogsClosed(app) {
-  await app.session.wait(async () => (await app.session.findElements(By.css(".MuiDialog-root"))).length === 0, STEP_MS, "dialogs closed");
+  await app.session.wait(async () => (await count(app, ".MuiDialog-root")) === 0, STEP_MS, "dialogs closed");
 }
 
 /** Enrols a learner through the school page's dialog, in a class chosen by name. */
