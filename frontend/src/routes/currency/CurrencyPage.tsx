@@ -1,18 +1,15 @@
 // Currencies, the rate table against the dollar, a converter and payroll in any currency.
 import { useCallback, useEffect, useState } from "react";
 import {
-  Alert,
   Box,
   Button,
   Chip,
-  CircularProgress,
   Dialog,
   DialogActions,
   DialogContent,
   DialogTitle,
   MenuItem,
   Paper,
-  Snackbar,
   Stack,
   Tab,
   Table,
@@ -32,6 +29,7 @@ import * as fx from "@/platform/services/currencies";
 import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
+import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
 import { convertViaUsd, formatCurrencyAmount, ratesCsv, type Rates } from "@/components/currency/fx";
 
 type Doc = Record<string, unknown>;
@@ -97,7 +95,7 @@ export default function CurrencyPage() {
   const [display, setDisplay] = useState("USD");
   const [edit, setEdit] = useState<{ doc: Doc | null; code: string; symbol: string; decimals: string; rate: string } | null>(null);
   const [rateForm, setRateForm] = useState<Record<string, string> | null>(null);
-  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+  const [note, setNote] = useState<PageNote | null>(null);
 
   const load = useCallback(async () => {
     if (!companyId) return setLoading(false);
@@ -163,61 +161,48 @@ export default function CurrencyPage() {
     }
   }
 
-  if (loading)
-    return (
-      <Box sx={{ textAlign: "center", py: 8 }}>
-        <CircularProgress />
-      </Box>
-    );
+  if (loading) return <PageLoading />;
   const chart = others.map((c) => ({ code: c, rate: rates[c] ?? 0 })).sort((a, b) => b.rate - a.rate);
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
-      <Stack direction={{ xs: "column", md: "row" }} spacing={1} alignItems={{ md: "center" }}>
-        <Box sx={{ flex: 1 }}>
-          <Typography variant="overline">Finance tools</Typography>
-          <Typography variant="h4" component="h1">
-            Multi-Currency
+      <PageHeading
+        overline="Finance tools"
+        title="Multi-Currency"
+        lead="Manage exchange rates, convert amounts, and view payroll in any currency."
+        actions={
+          <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
+            <Button component={RouterLink} to="/payroll" variant="text">
+              Open payroll
+            </Button>
+            <Button variant="outlined" onClick={() => downloadCsv(ratesCsv(currencies, rates), `exchange-rates-${todayUtc()}.csv`, "text/csv")}>
+              Export CSV
+            </Button>
+            <Button variant="outlined" onClick={() => void load()}>
+              Refresh
+            </Button>
+            <Button variant="outlined" onClick={() => setRateForm(Object.fromEntries(codes.map((c) => [c, c === "USD" ? "1" : rates[c] !== undefined ? String(rates[c]) : ""])))}>
+              Edit rates
+            </Button>
+            <Button variant="contained" onClick={() => setEdit({ doc: null, code: "", symbol: "", decimals: "2", rate: "" })}>
+              Add currency
+            </Button>
+          </Stack>
+        }
+      >
+        {updated && (
+          <Typography variant="caption">
+            Rates last updated: {new Date(updated).toLocaleString("en-US", { dateStyle: "medium", timeStyle: "short" })}
           </Typography>
-          <Typography color="text.secondary">Manage exchange rates, convert amounts, and view payroll in any currency.</Typography>
-          {updated && (
-            <Typography variant="caption">
-              Rates last updated: {new Date(updated).toLocaleString("en-US", { dateStyle: "medium", timeStyle: "short" })}
-            </Typography>
-          )}
-        </Box>
-        <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
-          <Button component={RouterLink} to="/payroll" variant="text">
-            Open payroll
-          </Button>
-          <Button variant="outlined" onClick={() => downloadCsv(ratesCsv(currencies, rates), `exchange-rates-${todayUtc()}.csv`, "text/csv")}>
-            Export CSV
-          </Button>
-          <Button variant="outlined" onClick={() => void load()}>
-            Refresh
-          </Button>
-          <Button variant="outlined" onClick={() => setRateForm(Object.fromEntries(codes.map((c) => [c, c === "USD" ? "1" : rates[c] !== undefined ? String(rates[c]) : ""])))}>
-            Edit rates
-          </Button>
-          <Button variant="contained" onClick={() => setEdit({ doc: null, code: "", symbol: "", decimals: "2", rate: "" })}>
-            Add currency
-          </Button>
-        </Stack>
-      </Stack>
-      <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: { xs: "1fr 1fr", md: "repeat(5, 1fr)" } }}>
-        {[
+        )}
+      </PageHeading>
+      <FigureTiles
+        tiles={[
           ["Currencies", String(codes.length), ""],
           ["FX pairs", String(others.length), "Base: USD"],
           ["Payroll (USD)", formatCurrencyAmount(payroll, "USD"), "Total net processed"],
           ["Payroll converted", formatCurrencyAmount(convertViaUsd(payroll, "USD", display, rates), display, symbolOf(display)), `In ${display}`],
-        ].map(([t, v, sub]) => (
-          <Paper key={t} variant="outlined" sx={{ p: 1.5 }}>
-            <Typography variant="body2" color="text.secondary">
-              {t}
-            </Typography>
-            <Typography variant="h6">{v}</Typography>
-            {sub && <Typography variant="caption">{sub}</Typography>}
-          </Paper>
-        ))}
+        ]}
+      >
         <TextField select label="Display currency" value={codes.includes(display) ? display : ""} onChange={(e) => setDisplay(e.target.value)}>
           {codes.map((c) => (
             <MenuItem key={c} value={c}>
@@ -225,7 +210,7 @@ export default function CurrencyPage() {
             </MenuItem>
           ))}
         </TextField>
-      </Box>
+      </FigureTiles>
       <Tabs value={tab} onChange={(_e, v) => setTab(v)} variant="scrollable">
         <Tab label="Overview" />
         <Tab label={`Currencies (${currencies.length})`} />
@@ -381,11 +366,7 @@ export default function CurrencyPage() {
           </Button>
         </DialogActions>
       </Dialog>
-      <Snackbar open={!!note} autoHideDuration={4000} anchorOrigin={{ vertical: "bottom", horizontal: "center" }} onClose={(_e, r) => r !== "clickaway" && setNote(null)}>
-        <Alert severity={note?.ok ? "success" : "error"} data-testid="page-note">
-          {note?.text}
-        </Alert>
-      </Snackbar>
+      <BottomNote note={note} onClose={() => setNote(null)} />
     </Stack>
   );
 }

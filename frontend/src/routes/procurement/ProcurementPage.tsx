@@ -1,18 +1,15 @@
 // Purchase orders, supplier spend and approvals.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import {
-  Alert,
   Box,
   Button,
   Chip,
-  CircularProgress,
   Dialog,
   DialogActions,
   DialogContent,
   DialogTitle,
   MenuItem,
   Paper,
-  Snackbar,
   Stack,
   Tab,
   Table,
@@ -37,6 +34,7 @@ import {
   updatePurchaseOrder,
 } from "@/platform/services/purchaseOrders";
 import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
+import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, usd2, type Doc } from "@/components/procurement/orders";
 
@@ -61,7 +59,7 @@ export default function ProcurementPage() {
   const [status, setStatus] = useState("all");
   const [form, setForm] = useState<PoFormValue | null>(null);
   const [view, setView] = useState<Doc | null>(null);
-  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+  const [note, setNote] = useState<PageNote | null>(null);
 
   const load = useCallback(async () => {
     if (!companyId) {
@@ -129,52 +127,37 @@ export default function ProcurementPage() {
     }
   }
 
-  if (loading)
-    return (
-      <Box sx={{ textAlign: "center", py: 8 }}>
-        <CircularProgress />
-      </Box>
-    );
+  if (loading) return <PageLoading />;
   const pie = (["draft", "sent", "approved", "received"] as const).filter((s) => count(s) > 0).map((s, i) => ({ id: i, value: count(s), label: cap(s) }));
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
-      <Stack direction={{ xs: "column", md: "row" }} spacing={1} alignItems={{ md: "center" }}>
-        <Box sx={{ flex: 1 }}>
-          <Typography variant="overline">Supply chain</Typography>
-          <Typography variant="h4" component="h1">
-            Procurement
-          </Typography>
-          <Typography color="text.secondary">Purchase orders, supplier spend, and approvals from your organisation data.</Typography>
-        </Box>
-        <Stack direction="row" spacing={1}>
-          <Button variant="outlined" onClick={() => downloadCsv(poCsv(shown), `purchase-orders-${todayUtc()}.csv`, "text/csv")}>
-            Export CSV
-          </Button>
-          <Button variant="outlined" onClick={() => void load()}>
-            Refresh
-          </Button>
-          <Button variant="contained" onClick={() => setForm({ vendor: "", vendorId: "", lines: [freshLine()], editing: null })}>
-            New PO
-          </Button>
-        </Stack>
-      </Stack>
-      <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: { xs: "1fr 1fr", md: "repeat(5, 1fr)" } }}>
-        {[
+      <PageHeading
+        overline="Supply chain"
+        title="Procurement"
+        lead="Purchase orders, supplier spend, and approvals from your organisation data."
+        actions={
+          <Stack direction="row" spacing={1}>
+            <Button variant="outlined" onClick={() => downloadCsv(poCsv(shown), `purchase-orders-${todayUtc()}.csv`, "text/csv")}>
+              Export CSV
+            </Button>
+            <Button variant="outlined" onClick={() => void load()}>
+              Refresh
+            </Button>
+            <Button variant="contained" onClick={() => setForm({ vendor: "", vendorId: "", lines: [freshLine()], editing: null })}>
+              New PO
+            </Button>
+          </Stack>
+        }
+      />
+      <FigureTiles
+        tiles={[
           ["Purchase orders", String(orders.length), ""],
           ["Total spend", usd2(spend), ""],
           ["Pending", String(count("draft") + count("sent")), `${count("draft")} draft · ${count("sent")} sent`],
           ["Approved", String(count("approved")), `${count("received")} received`],
           ["Suppliers", String(suppliers.length), ""],
-        ].map(([t, v, sub]) => (
-          <Paper key={t} variant="outlined" sx={{ p: 1.5 }}>
-            <Typography variant="body2" color="text.secondary">
-              {t}
-            </Typography>
-            <Typography variant="h6">{v}</Typography>
-            {sub && <Typography variant="caption">{sub}</Typography>}
-          </Paper>
-        ))}
-      </Box>
+        ]}
+      />
       <Tabs value={tab} onChange={(_e, v) => setTab(v)} variant="scrollable">
         <Tab label="Overview" />
         <Tab label={`Orders (${orders.length})`} />
@@ -333,11 +316,7 @@ export default function ProcurementPage() {
           <Button onClick={() => setView(null)}>Close</Button>
         </DialogActions>
       </Dialog>
-      <Snackbar open={!!note} autoHideDuration={4000} anchorOrigin={{ vertical: "bottom", horizontal: "center" }} onClose={(_e, r) => r !== "clickaway" && setNote(null)}>
-        <Alert severity={note?.ok ? "success" : "error"} data-testid="page-note">
-          {note?.text}
-        </Alert>
-      </Snackbar>
+      <BottomNote note={note} onClose={() => setNote(null)} />
     </Stack>
   );
 }
