@@ -1,5 +1,5 @@
 // Small pieces the finance and cashier screens share: figure cards, the
-// centred spinner, the message bar and table paging.
+// centred spinner, the message bar, table paging and the empty table row.
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
@@ -8,7 +8,9 @@ import CardContent from '@mui/material/CardContent';
 import CircularProgress from '@mui/material/CircularProgress';
 import Snackbar from '@mui/material/Snackbar';
 import Stack from '@mui/material/Stack';
+import TableCell from '@mui/material/TableCell';
 import TablePagination from '@mui/material/TablePagination';
+import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 
 export type Tone = 'success' | 'warning' | 'error' | 'info' | 'primary' | 'text';
@@ -151,5 +153,25 @@ export function EmptyNote({ text }: { text: string }) {
     <Typography color="text.secondary" sx={{ py: 4, textAlign: 'center' }}>
       {text}
     </Typography>
+  );
+}
+
+/** The one row of a table with nothing to list: a line, or a bold line with a hint under it. */
+export function EmptyRow({ cols, text, hint }: { cols: number; text: ReactNode; hint?: ReactNode }) {
+  return (
+    <TableRow>
+      <TableCell colSpan={cols} align="center" sx={{ py: 4 }}>
+        {hint === undefined ? (
+          text
+        ) : (
+          <>
+            <Typography fontWeight={600}>{text}</Typography>
+            <Typography variant="body2" color="text.secondary">
+              {hint}
+            </Typography>
+          </>
+        )}
+      </TableCell>
+    </TableRow>
   );
 }

@@ -35,7 +35,7 @@ import * as finance from '@/platform/services/finance';
 import { SharePie, TwoSeriesArea, TwoSeriesBars } from '../charts';
 import { DateField } from '../DateField';
 import { formatMoney, formatMoneyAbs, toAmount } from '../money';
-import { CardRow, CenterSpinner, ChartCard, EmptyNote, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { CardRow, CenterSpinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { dataOf, listOf, useOrg, type Rec } from '../useOrg';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
 
@@ -281,11 +281,7 @@ export default function BudgetsTab() {
                     );
                   })}
                   {view.length === 0 ? (
-                    <TableRow>
-                      <TableCell colSpan={9} align="center" sx={{ py: 4 }}>
-                        No budgets found. Create one to get started.
-                      </TableCell>
-                    </TableRow>
+                    <EmptyRow cols={9} text="No budgets found. Create one to get started." />
                   ) : null}
                 </TableBody>
               </Table>
@@ -341,11 +337,7 @@ export default function BudgetsTab() {
                     );
                   })}
                   {variance.length === 0 ? (
-                    <TableRow>
-                      <TableCell colSpan={7} align="center" sx={{ py: 4 }}>
-                        No variance data available
-                      </TableCell>
-                    </TableRow>
+                    <EmptyRow cols={7} text="No variance data available" />
                   ) : null}
                 </TableBody>
               </Table>

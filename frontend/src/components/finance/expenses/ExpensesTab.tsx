@@ -33,7 +33,7 @@ import * as finance from '@/platform/services/finance';
 import { DateField } from '../DateField';
 import { formatMoneyAbs, toAmount } from '../money';
 import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { CardRow, CenterSpinner, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, useOrg, type Rec } from '../useOrg';
 import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expenseFigures, expensePayload, expensesCsv, viewExpenses, type ExpenseView } from './expenseRules';
 
@@ -308,11 +308,7 @@ export default function ExpensesTab() {
                   );
                 })}
                 {view.length === 0 ? (
-                  <TableRow>
-                    <TableCell colSpan={7} align="center" sx={{ py: 4 }}>
-                      {filtering ? 'No expenses match your filters' : 'No expenses found'}
-                    </TableCell>
-                  </TableRow>
+                  <EmptyRow cols={7} text={filtering ? 'No expenses match your filters' : 'No expenses found'} />
                 ) : null}
               </TableBody>
             </Table>

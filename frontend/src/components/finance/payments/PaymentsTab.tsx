@@ -30,7 +30,7 @@ import { MonthLine, SharePie } from '../charts';
 import { shortDate, shortTime, tail } from '../dates';
 import { formatMoneyAbs } from '../money';
 import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, ChartCard, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { CardRow, CenterSpinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, useOrg, type Rec } from '../useOrg';
 import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
 
@@ -206,14 +206,7 @@ export default function PaymentsTab() {
                   );
                 })}
                 {view.length === 0 ? (
-                  <TableRow>
-                    <TableCell colSpan={7} align="center" sx={{ py: 4 }}>
-                      <Typography fontWeight={600}>No payments found</Typography>
-                      <Typography variant="body2" color="text.secondary">
-                        {filtered ? 'Try adjusting your search or filter criteria' : 'Start recording payments to see them here'}
-                      </Typography>
-                    </TableCell>
-                  </TableRow>
+                  <EmptyRow cols={7} text="No payments found" hint={filtered ? 'Try adjusting your search or filter criteria' : 'Start recording payments to see them here'} />
                 ) : null}
               </TableBody>
             </Table>

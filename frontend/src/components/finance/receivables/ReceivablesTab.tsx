@@ -34,7 +34,7 @@ import { shortDate, tail } from '../dates';
 import { formatMoneyAbs } from '../money';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
 import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, ChartCard, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
+import { CardRow, CenterSpinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, useOrg } from '../useOrg';
 import {
   collectionRows,
@@ -215,14 +215,7 @@ export default function ReceivablesTab() {
                   <ReceivableRow key={r._id} r={r} onSend={() => void send(r)} />
                 ))}
                 {view.length === 0 ? (
-                  <TableRow>
-                    <TableCell colSpan={6} align="center" sx={{ py: 4 }}>
-                      <Typography fontWeight={600}>No receivables found</Typography>
-                      <Typography variant="body2" color="text.secondary">
-                        {search || status !== 'all' ? 'Try adjusting your search or filter criteria' : 'Create invoices or record school fee balances with remaining amounts'}
-                      </Typography>
-                    </TableCell>
-                  </TableRow>
+                  <EmptyRow cols={6} text="No receivables found" hint={search || status !== 'all' ? 'Try adjusting your search or filter criteria' : 'Create invoices or record school fee balances with remaining amounts'} />
                 ) : null}
               </TableBody>
             </Table>

@@ -24,7 +24,7 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as school from '@/platform/services/school';
 import { SharePie } from '../charts';
 import { formatMoneyAbs } from '../money';
-import { CardRow, CenterSpinner, EmptyNote, FigureCard, SectionTitle, usePaging } from '../ui';
+import { CardRow, CenterSpinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging } from '../ui';
 import { dataOf, useOrg, type Rec } from '../useOrg';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
@@ -279,11 +279,7 @@ export function SchoolCollectionsTab() {
               );
             })}
             {view.length === 0 ? (
-              <TableRow>
-                <TableCell colSpan={7} align="center" sx={{ py: 4 }}>
-                  No school collections found
-                </TableCell>
-              </TableRow>
+              <EmptyRow cols={7} text="No school collections found" />
             ) : null}
           </TableBody>
         </Table>
@@ -342,11 +338,7 @@ export function SchoolOutstandingTab() {
               </TableRow>
             ))}
             {view.length === 0 ? (
-              <TableRow>
-                <TableCell colSpan={7} align="center" sx={{ py: 4 }}>
-                  {search ? 'No matching outstanding balances' : 'All term fees collected'}
-                </TableCell>
-              </TableRow>
+              <EmptyRow cols={7} text={search ? 'No matching outstanding balances' : 'All term fees collected'} />
             ) : null}
           </TableBody>
         </Table>
