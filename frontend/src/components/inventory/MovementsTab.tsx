@@ -28,6 +28,7 @@ import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStoc
 import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
 import { qtyOf, type Item } from "./stock";
+import { ConfirmDelete } from "./ConfirmDelete";
 
 const TYPES = { all: "All Types", IN: "Stock In", OUT: "Stock Out", ADJUST: "Adjustments" } as const;
 const SIGN: Record<string, string> = { IN: "+", OUT: "-", ADJUST: "=" };
@@ -265,15 +266,7 @@ export function MovementsTab({ show }: { show: (s: "success" | "error", t: strin
           </Button>
         </DialogActions>
       </Dialog>
-      <Dialog open={!!confirm} onClose={() => setConfirm(null)}>
-        <DialogContent>Are you sure you want to delete this stock movement? This will reverse the quantity change.</DialogContent>
-        <DialogActions>
-          <Button onClick={() => setConfirm(null)}>Cancel</Button>
-          <Button color="error" onClick={() => (void remove(confirm!), setConfirm(null))}>
-            Delete
-          </Button>
-        </DialogActions>
-      </Dialog>
+      <ConfirmDelete item={confirm} text="Are you sure you want to delete this stock movement? This will reverse the quantity change." onClose={() => setConfirm(null)} onDelete={(it) => void remove(it)} />
     </Stack>
   );
 }

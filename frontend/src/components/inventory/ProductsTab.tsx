@@ -29,6 +29,7 @@ import { listOf, deleteWithNote } from "@/components/stock-pages/useTimedNote";
 import { ImportDialog } from "./ImportDialog";
 import { ItemForm } from "./ItemForm";
 import { isLow, isOut, itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
+import { ConfirmDelete } from "./ConfirmDelete";
 
 const PAGE = 24;
 const FILTERS = { all: "All Items", in: "In Stock", low: "Low Stock", out: "Out of Stock" } as const;
@@ -252,15 +253,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
           </>
         )}
       </Dialog>
-      <Dialog open={!!confirm} onClose={() => setConfirm(null)}>
-        <DialogContent>Are you sure you want to delete this item?</DialogContent>
-        <DialogActions>
-          <Button onClick={() => setConfirm(null)}>Cancel</Button>
-          <Button color="error" onClick={() => (void remove(confirm!), setConfirm(null))}>
-            Delete
-          </Button>
-        </DialogActions>
-      </Dialog>
+      <ConfirmDelete item={confirm} text="Are you sure you want to delete this item?" onClose={() => setConfirm(null)} onDelete={(it) => void remove(it)} />
       <ImportDialog open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
     </Stack>
   );

@@ -27,6 +27,7 @@ import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
 import type { Item } from "./stock";
 import { SUPPLIER_TEMPLATE, parseSupplierCsv, suppliersCsv } from "./suppliers";
+import { ConfirmDelete } from "./ConfirmDelete";
 
 const FIELDS: Array<[string, string, string]> = [
   ["name", "Supplier Name *", "Enter supplier name"],
@@ -221,15 +222,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
           </Button>
         </DialogActions>
       </Dialog>
-      <Dialog open={!!confirm} onClose={() => setConfirm(null)}>
-        <DialogContent>Are you sure you want to delete this supplier?</DialogContent>
-        <DialogActions>
-          <Button onClick={() => setConfirm(null)}>Cancel</Button>
-          <Button color="error" onClick={() => (void remove(confirm!), setConfirm(null))}>
-            Delete
-          </Button>
-        </DialogActions>
-      </Dialog>
+      <ConfirmDelete item={confirm} text="Are you sure you want to delete this supplier?" onClose={() => setConfirm(null)} onDelete={(it) => void remove(it)} />
       <Dialog open={!!importing} onClose={() => setImporting(null)} maxWidth="sm" fullWidth>
         <DialogTitle>Import suppliers from CSV</DialogTitle>
         {importing && (
