@@ -27,6 +27,7 @@ import { money } from "@/components/receipt";
 import { idText } from "@/components/pos/catalogue";
 import { listOf, deleteWithNote } from "@/components/stock-pages/useTimedNote";
 import { ImportDialog } from "./ImportDialog";
+import { ITEM_IMPORT } from "./importKinds";
 import { ItemForm } from "./ItemForm";
 import { isLow, isOut, itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
 
@@ -261,7 +262,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
           </Button>
         </DialogActions>
       </Dialog>
-      <ImportDialog open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
+      <ImportDialog kind={ITEM_IMPORT} open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
     </Stack>
   );
 }
