@@ -223,6 +223,12 @@ describe("point of sale and inventory", () => {
   it("fits a narrow window", async () => {
     await app.session.manage().window().setRect({ width: 420, height: 800 });
     await tile(app, "Tea");
+    // The pay button shows the same colour as the other filled buttons the moment it is enabled.
+    const pay = await app.session.findElement(By.xpath('//button[normalize-space(.)="Process Payment"]'));
+    await app.session.wait(() => pay.isEnabled(), STEP, "an enabled pay button");
+    const shade = (el) => app.session.executeScript("return getComputedStyle(arguments[0]).backgroundColor", el);
+    const vat = await app.session.findElement(By.xpath('//button[starts-with(normalize-space(.), "VAT")]'));
+    assert.equal(await shade(pay), await shade(vat));
     await app.screenshot("sales-pos-narrow");
     await go(app, "/inventory");
     await app.waitForText("Products sync to POS automatically.");
