@@ -107,6 +107,8 @@ describe("point of sale and inventory", () => {
       await app.session.executeScript("arguments[0].hidden = true", input);
       await app.waitForText("Row 3: missing name");
       await app.waitForText("Mbare Mills, Ltd");
+      const send = await app.session.findElement(By.xpath('//div[contains(@class,"MuiDialog-root")]//button[normalize-space(.)="Import"]'));
+      await app.session.wait(() => send.isEnabled(), STEP, "an enabled import button");
       await app.screenshot("sales-suppliers-import-preview");
       await button(app, "Import");
       await app.waitForText("2 created, 0 updated, 0 skipped.");
