@@ -5,7 +5,7 @@
 // issues a credit note; stock, ledger and payments follow each sale.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
@@ -91,6 +91,36 @@ describe("point of sale and inventory", () => {
     await app.waitForText("Showing 2 of 2 items");
     await app.screenshot("sales-inventory-products");
     assert.deepEqual(await quantities(app), { Tea: 5, Bread: 3 });
+  });
+
+  it("imports suppliers from a CSV file", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "vk-csv-"));
+    const file = join(dir, "vendors.csv");
+    writeFileSync(file, '\uFEFFCompany Name,EMAIL,Phone,City,Status\r\n"Mbare Mills, Ltd",orders@mbare.example,+263 77 111,Harare,active\r\n,lost@nowhere.example,,,\r\nGweru Dairy,,,Gweru,INACTIVE\r\n');
+    try {
+      await clickText(app, "Suppliers", "button");
+      await button(app, "Import CSV");
+      await app.waitForText("Import suppliers from CSV");
+      const input = await app.session.findElement(By.css('.MuiDialog-root input[type="file"]'));
+      await app.session.executeScript("arguments[0].hidden = false", input);
+      await input.sendKeys(file);
+      await app.session.executeScript("arguments[0].hidden = true", input);
+      await app.waitForText("Row 3: missing name");
+      await app.waitForText("Mbare Mills, Ltd");
+      const send = await app.session.findElement(By.xpath('//div[contains(@class,"MuiDialog-root")]//button[normalize-space(.)="Import"]'));
+      await app.session.wait(() => send.isEnabled(), STEP, "an enabled import button");
+      await app.screenshot("sales-suppliers-import-preview");
+      await button(app, "Import");
+      await app.waitForText("2 created, 0 updated, 0 skipped.");
+      await app.screenshot("sales-suppliers-import-done");
+      await button(app, "Close");
+      await app.waitForText("2 total");
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    const r = await app.invoke("inventory_get_all_suppliers_cmd", {});
+    const byName = Object.fromEntries(r.value.data.map((s) => [s.name, [s.contactEmail ?? null, s.city, s.status]]));
+    assert.deepEqual(byName, { "Mbare Mills, Ltd": ["orders@mbare.example", "Harare", "active"], "Gweru Dairy": [null, "Gweru", "inactive"] });
   });
 
   it("sets the fiscal device up against the fake service", async () => {
@@ -195,6 +225,12 @@ describe("point of sale and inventory", () => {
   it("fits a narrow window", async () => {
     await app.session.manage().window().setRect({ width: 420, height: 800 });
     await tile(app, "Tea");
+    // The pay button shows the same colour as the other filled buttons the moment it is enabled.
+    const pay = await app.session.findElement(By.xpath('//button[normalize-space(.)="Process Payment"]'));
+    await app.session.wait(() => pay.isEnabled(), STEP, "an enabled pay button");
+    const shade = (el) => app.session.executeScript("return getComputedStyle(arguments[0]).backgroundColor", el);
+    const vat = await app.session.findElement(By.xpath('//button[starts-with(normalize-space(.), "VAT")]'));
+    assert.equal(await shade(pay), await shade(vat));
     await app.screenshot("sales-pos-narrow");
     await go(app, "/inventory");
     await app.waitForText("Products sync to POS automatically.");

@@ -1,5 +1,5 @@
-// "Import stock from CSV": template, preview, then one bulk upsert.
-import { useState } from "react";
+// One CSV import dialog for items and suppliers: template, file, preview, then one bulk upsert.
+import { useState, type ReactNode } from "react";
 import {
   Alert,
   Button,
@@ -19,13 +19,39 @@ import {
   Typography,
 } from "@mui/material";
 import { downloadCsv } from "@/platform/files";
-import { bulkUpsertInventoryItems } from "@/platform/services/inventory";
-import { ITEM_TEMPLATE, parseItemCsv, type Item } from "./stock";
+import type { Item, ParsedRows } from "./stock";
 
-const PREVIEW = 8;
+export interface ImportCounts {
+  created?: number;
+  updated?: number;
+  skipped?: number;
+}
+
+/** What differs between the item and the supplier import. */
+export interface ImportKind {
+  title: string;
+  note: ReactNode;
+  templateButton: string;
+  template: string;
+  templateFile: string;
+  parse: (text: string) => ParsedRows;
+  switchLabel: string;
+  /** Preview headings with the value each shows. */
+  columns: Array<[string, (r: Item) => unknown]>;
+  preview: number;
+  /** Heading line "Preview (n rows)" and the "Showing first" caption. */
+  previewCount: boolean;
+  errorsView: (errors: string[]) => ReactNode;
+  importLabel: (rows: number) => string;
+  doneText: (counts: ImportCounts) => string;
+  send: (rows: Item[], updateExisting: boolean) => Promise<ImportCounts & { success: boolean; error?: unknown }>;
+}
+
 const cell = (v: unknown) => (v === undefined || v === null || v === "" ? "—" : String(v));
+export const countsText = (r: ImportCounts) => `${r.created ?? 0} created, ${r.updated ?? 0} updated, ${r.skipped ?? 0} skipped.`;
+const thrown = (err: unknown) => (typeof err === "string" ? err : err instanceof Error && err.message ? err.message : "Import failed");
 
-export function ImportDialog({ open, onClose, onImported }: { open: boolean; onClose: () => void; onImported: () => void }) {
+export function ImportDialog({ kind, open, onClose, onImported }: { kind: ImportKind; open: boolean; onClose: () => void; onImported: () => void }) {
   const [file, setFile] = useState<string | null>(null);
   const [rows, setRows] = useState<Item[]>([]);
   const [errors, setErrors] = useState<string[]>([]);
@@ -40,26 +66,29 @@ export function ImportDialog({ open, onClose, onImported }: { open: boolean; onC
   };
   const close = () => {
     clear();
+    setUpdate(true);
     onClose();
   };
-  async function pick(f: File | undefined) {
+  async function pick(input: HTMLInputElement) {
+    const f = input.files?.[0];
+    input.value = "";
     if (!f) return;
     clear();
     setFile(f.name);
-    const parsed = parseItemCsv(await f.text());
+    const parsed = kind.parse(await f.text());
     setRows(parsed.rows);
     setErrors(parsed.errors);
   }
   async function run() {
     setBusy(true);
     try {
-      const r = await bulkUpsertInventoryItems(rows, update);
+      const r = await kind.send(rows, update);
       if (r.success) {
-        setDone(`Imported: ${r.created ?? 0} created, ${r.updated ?? 0} updated, ${r.skipped ?? 0} skipped.`);
+        setDone(kind.doneText(r));
         onImported();
       } else setErrors([String(r.error || "Import failed")]);
     } catch (err) {
-      setErrors([typeof err === "string" ? err : "Import failed"]);
+      setErrors([thrown(err)]);
     } finally {
       setBusy(false);
     }
@@ -67,56 +96,49 @@ export function ImportDialog({ open, onClose, onImported }: { open: boolean; onC
   const n = rows.length;
   return (
     <Dialog open={open} onClose={close} maxWidth="md" fullWidth>
-      <DialogTitle>Import stock from CSV</DialogTitle>
+      <DialogTitle>{kind.title}</DialogTitle>
       <DialogContent>
         <Stack spacing={2}>
-          <Typography variant="body2">
-            Columns: <b>sku</b>, <b>name</b>, quantity, location, reorderLevel, price. Existing SKUs can be updated or skipped.
-          </Typography>
-          <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap">
-            <Button onClick={() => downloadCsv(ITEM_TEMPLATE, "inventory-stock-template.csv")}>Download template</Button>
+          <Typography variant="body2">{kind.note}</Typography>
+          <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap>
+            <Button onClick={() => downloadCsv(kind.template, kind.templateFile)}>{kind.templateButton}</Button>
             <Button component="label" variant="outlined">
               Choose file
-              <input hidden type="file" accept=".csv,text/csv" onChange={(e) => void pick(e.target.files?.[0])} />
+              <input hidden type="file" accept=".csv,text/csv" onChange={(e) => void pick(e.currentTarget)} />
             </Button>
-            {file && <Chip label={file} onDelete={clear} />}
+            {file && <Chip label={file} onDelete={clear} sx={{ maxWidth: "100%" }} />}
           </Stack>
-          <FormControlLabel control={<Switch checked={update} onChange={(e) => setUpdate(e.target.checked)} />} label="Update existing items when SKU matches" />
-          {errors.length > 0 && (
-            <Alert severity="warning">
-              {errors.slice(0, 5).map((e) => (
-                <div key={e}>{e}</div>
-              ))}
-              {errors.length > 5 && <div>+{errors.length - 5} more</div>}
-            </Alert>
-          )}
+          <FormControlLabel control={<Switch checked={update} onChange={(e) => setUpdate(e.target.checked)} />} label={kind.switchLabel} />
+          {errors.length > 0 && <Alert severity="warning">{kind.errorsView(errors)}</Alert>}
           {done && <Alert severity="success">{done}</Alert>}
           {n > 0 && (
             <>
-              <Typography variant="subtitle2">
-                Preview ({n} {n === 1 ? "row" : "rows"})
-              </Typography>
-              <Table size="small">
+              {kind.previewCount && (
+                <Typography variant="subtitle2">
+                  Preview ({n} {n === 1 ? "row" : "rows"})
+                </Typography>
+              )}
+              <Table size="small" sx={{ "& td": { overflowWrap: "anywhere" } }}>
                 <TableHead>
                   <TableRow>
-                    {["SKU", "Name", "Qty", "Location", "Reorder", "Price"].map((h) => (
+                    {kind.columns.map(([h]) => (
                       <TableCell key={h}>{h}</TableCell>
                     ))}
                   </TableRow>
                 </TableHead>
                 <TableBody>
-                  {rows.slice(0, PREVIEW).map((r, i) => (
+                  {rows.slice(0, kind.preview).map((r, i) => (
                     <TableRow key={i}>
-                      {[r.sku, r.name, r.quantity, r.location, r.reorderLevel, r.price].map((v, j) => (
-                        <TableCell key={j}>{cell(v)}</TableCell>
+                      {kind.columns.map(([h, get]) => (
+                        <TableCell key={h}>{cell(get(r))}</TableCell>
                       ))}
                     </TableRow>
                   ))}
                 </TableBody>
               </Table>
-              {n > PREVIEW && (
+              {kind.previewCount && n > kind.preview && (
                 <Typography variant="caption">
-                  Showing first {PREVIEW} of {n}
+                  Showing first {kind.preview} of {n}
                 </Typography>
               )}
             </>
@@ -126,7 +148,7 @@ export function ImportDialog({ open, onClose, onImported }: { open: boolean; onC
       <DialogActions>
         <Button onClick={close}>Close</Button>
         <Button variant="contained" disabled={!n || busy} onClick={() => void run()}>
-          Import {n} items
+          {kind.importLabel(n)}
         </Button>
       </DialogActions>
     </Dialog>

@@ -27,6 +27,7 @@ import { money } from "@/components/receipt";
 import { idText } from "@/components/pos/catalogue";
 import { listOf, deleteWithNote } from "@/components/stock-pages/useTimedNote";
 import { ImportDialog } from "./ImportDialog";
+import { ITEM_IMPORT } from "./importKinds";
 import { ItemForm } from "./ItemForm";
 import { isLow, isOut, itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
 import { ConfirmDelete } from "./ConfirmDelete";
@@ -254,7 +255,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
         )}
       </Dialog>
       <ConfirmDelete item={confirm} text="Are you sure you want to delete this item?" onClose={() => setConfirm(null)} onDelete={(it) => void remove(it)} />
-      <ImportDialog open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
+      <ImportDialog kind={ITEM_IMPORT} open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
     </Stack>
   );
 }

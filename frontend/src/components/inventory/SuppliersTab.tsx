@@ -1,7 +1,6 @@
 // "Suppliers": the vendor directory with its form, import and export.
 import { useEffect, useMemo, useState } from "react";
 import {
-  Alert,
   Box,
   Button,
   Chip,
@@ -10,24 +9,24 @@ import {
   DialogActions,
   DialogContent,
   DialogTitle,
-  FormControlLabel,
   IconButton,
   MenuItem,
   Paper,
   Stack,
-  Switch,
   TextField,
   Typography,
 } from "@mui/material";
 import EditRounded from "@mui/icons-material/EditRounded";
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadCsv, todayUtc } from "@/platform/files";
-import { bulkUpsertSuppliers, createSupplier, deleteSupplier, getAllSuppliers, updateSupplier } from "@/platform/services/inventory";
+import { createSupplier, deleteSupplier, getAllSuppliers, updateSupplier } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
 import type { Item } from "./stock";
-import { SUPPLIER_TEMPLATE, parseSupplierCsv, suppliersCsv } from "./suppliers";
+import { suppliersCsv } from "./suppliers";
 import { ConfirmDelete } from "./ConfirmDelete";
+import { ImportDialog } from "./ImportDialog";
+import { SUPPLIER_IMPORT } from "./importKinds";
 
 const FIELDS: Array<[string, string, string]> = [
   ["name", "Supplier Name *", "Enter supplier name"],
@@ -49,7 +48,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
   const [search, setSearch] = useState("");
   const [form, setForm] = useState<{ item: Item | null; values: Record<string, string> } | null>(null);
   const [confirm, setConfirm] = useState<Item | null>(null);
-  const [importing, setImporting] = useState<{ file?: string; rows: Item[]; errors: string[]; update: boolean } | null>(null);
+  const [importing, setImporting] = useState(false);
   const [busy, setBusy] = useState(false);
 
   async function load() {
@@ -103,21 +102,6 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
       () => void load(),
     );
 
-  async function runImport() {
-    if (!importing) return;
-    setBusy(true);
-    try {
-      const r = await bulkUpsertSuppliers(importing.rows, importing.update);
-      if (r.success) {
-        show("success", `${r.created ?? 0} created, ${r.updated ?? 0} updated, ${r.skipped ?? 0} skipped.`);
-        setImporting(null);
-        void load();
-      } else setImporting({ ...importing, errors: [String(r.error || "Import failed")] });
-    } finally {
-      setBusy(false);
-    }
-  }
-
   const active = list.filter((s) => s.status === "active").length;
   return (
     <Stack spacing={2}>
@@ -132,7 +116,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
           <Chip label={`${list.length} total`} />
           <Chip color="success" label={`${active} active`} />
           <Chip label={`${list.filter((s) => s.status === "inactive").length} inactive`} />
-          <Button variant="outlined" onClick={() => setImporting({ rows: [], errors: [], update: true })}>
+          <Button variant="outlined" onClick={() => setImporting(true)}>
             Import CSV
           </Button>
           <Button variant="outlined" disabled={!list.length} onClick={() => downloadCsv(suppliersCsv(list), `suppliers-${todayUtc()}.csv`)}>
@@ -223,47 +207,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
         </DialogActions>
       </Dialog>
       <ConfirmDelete item={confirm} text="Are you sure you want to delete this supplier?" onClose={() => setConfirm(null)} onDelete={(it) => void remove(it)} />
-      <Dialog open={!!importing} onClose={() => setImporting(null)} maxWidth="sm" fullWidth>
-        <DialogTitle>Import suppliers from CSV</DialogTitle>
-        {importing && (
-          <DialogContent>
-            <Stack spacing={2}>
-              <Typography variant="body2">
-                Required column: <b>name</b>. Optional: email, phone, address, city, status, etc.
-              </Typography>
-              <Stack direction="row" spacing={1} alignItems="center">
-                <Button onClick={() => downloadCsv(SUPPLIER_TEMPLATE, "suppliers-template.csv")}>Template</Button>
-                <Button component="label" variant="outlined">
-                  Choose file
-                  <input
-                    hidden
-                    type="file"
-                    accept=".csv,text/csv"
-                    onChange={async (e) => {
-                      const f = e.target.files?.[0];
-                      if (f) setImporting({ ...importing, file: f.name, ...parseSupplierCsv(await f.text()) });
-                    }}
-                  />
-                </Button>
-                {importing.file && <Chip label={importing.file} onDelete={() => setImporting({ rows: [], errors: [], update: importing.update })} />}
-              </Stack>
-              <FormControlLabel control={<Switch checked={importing.update} onChange={(e) => setImporting({ ...importing, update: e.target.checked })} />} label="Update existing suppliers when name matches" />
-              {importing.errors.length > 0 && <Alert severity="warning">{importing.errors.slice(0, 3).join(" · ")}</Alert>}
-              {importing.rows.slice(0, 6).map((r, i) => (
-                <Typography key={i} variant="body2">
-                  {[r.name, r.contactEmail, r.contactPhone, r.city].map((v) => t(v) || "—").join(" · ")} · {t(r.status) || "active"}
-                </Typography>
-              ))}
-            </Stack>
-          </DialogContent>
-        )}
-        <DialogActions>
-          <Button onClick={() => setImporting(null)}>Close</Button>
-          <Button variant="contained" disabled={!importing?.rows.length || busy} onClick={() => void runImport()}>
-            Import
-          </Button>
-        </DialogActions>
-      </Dialog>
+      <ImportDialog kind={SUPPLIER_IMPORT} open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
     </Stack>
   );
 }

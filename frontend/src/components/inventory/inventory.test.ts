@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { convertViaUsd } from "@/components/currency/fx";
 import { poCsv } from "@/components/procurement/orders";
 import { parseSupplierCsv } from "./suppliers";
+import { ITEM_IMPORT, SUPPLIER_IMPORT } from "./importKinds";
 import { isLow, isOut, itemsCsv, parseItemCsv, stockStatus } from "./stock";
 
 describe("stock states", () => {
@@ -33,6 +34,25 @@ describe("item and supplier files", () => {
       { name: "Acme", contactEmail: "a@x", contactPhone: "1", zipCode: "00263", status: "inactive" },
       { name: "Beta", status: "active" },
     ]);
+  });
+
+  it("reads a supplier file's quoting and line ends, and reports what it cannot use", () => {
+    const text = '\uFEFFCompany_Name,contact-person,Notes\r\n"Acme, ""North""", Rudo \r\n\r\n,nobody\r\n  \nBeta';
+    expect(parseSupplierCsv(text)).toEqual({
+      rows: [{ name: 'Acme, "North"', contactPerson: "Rudo" }, { name: "Beta" }],
+      errors: ["Row 3: missing name"],
+    });
+    expect(parseSupplierCsv("\uFEFF\r\n \n").errors).toEqual(["File is empty"]);
+    expect(parseSupplierCsv("email,city\na@x,Harare")).toEqual({ rows: [], errors: ["CSV must include a name column"] });
+  });
+
+  it("previews supplier rows and joins the first three errors", () => {
+    const cells = (r: Record<string, unknown>) => SUPPLIER_IMPORT.columns.map(([, get]) => get(r));
+    expect(SUPPLIER_IMPORT.columns.map(([h]) => h)).toEqual(["Name", "Email", "Phone", "City", "Status"]);
+    expect(cells({ name: "Acme", city: "Harare" })).toEqual(["Acme", undefined, undefined, "Harare", "active"]);
+    expect(SUPPLIER_IMPORT.errorsView(["a", "b", "c", "d"])).toBe("a · b · c");
+    expect(SUPPLIER_IMPORT.doneText({ created: 2, updated: 1 })).toBe("2 created, 1 updated, 0 skipped.");
+    expect(ITEM_IMPORT.doneText({ created: 2, updated: 1, skipped: 3 })).toBe("Imported: 2 created, 1 updated, 3 skipped.");
   });
 
   it("keeps a vendor with a comma in one cell", () => {

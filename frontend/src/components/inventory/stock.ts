@@ -73,6 +73,12 @@ export function mapHeadings(cells: string[], aliases: Record<string, string[]>):
   });
 }
 
+/** An import file's lines as trimmed cells, lines without any content left out. */
+export const csvLines = (text: string) =>
+  readCsvRows(text)
+    .map((r) => r.map((c) => c.trim()))
+    .filter((r) => r.some((c) => c !== ""));
+
 export interface ParsedRows {
   rows: Item[];
   errors: string[];
@@ -80,9 +86,7 @@ export interface ParsedRows {
 
 /** Item rows of an import file, with the errors of each row. */
 export function parseItemCsv(text: string): ParsedRows {
-  const lines = readCsvRows(text)
-    .map((r) => r.map((c) => c.trim()))
-    .filter((r) => r.some((c) => c !== ""));
+  const lines = csvLines(text);
   if (!lines.length) return { rows: [], errors: ["File is empty"] };
   const cols = mapHeadings(lines[0], ITEM_CSV_ALIASES);
   if (!cols.includes("sku") || !cols.includes("name"))

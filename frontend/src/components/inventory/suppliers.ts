@@ -1,6 +1,6 @@
 // Supplier records, their CSV columns and the import file's rows.
-import { readCsvRows, toCsv } from "@/platform/files";
-import { mapHeadings, type Item, type ParsedRows } from "./stock";
+import { toCsv } from "@/platform/files";
+import { csvLines, mapHeadings, type Item, type ParsedRows } from "./stock";
 
 export const SUPPLIER_FIELDS = [
   "name",
@@ -38,9 +38,7 @@ export const SUPPLIER_TEMPLATE = toCsv(SUPPLIER_FIELDS, [
 ]);
 
 export function parseSupplierCsv(text: string): ParsedRows {
-  const lines = readCsvRows(text)
-    .map((r) => r.map((c) => c.trim()))
-    .filter((r) => r.some((c) => c !== ""));
+  const lines = csvLines(text);
   if (!lines.length) return { rows: [], errors: ["File is empty"] };
   const cols = mapHeadings(lines[0], SUPPLIER_CSV_ALIASES);
   if (!cols.includes("name")) return { rows: [], errors: ["CSV must include a name column"] };

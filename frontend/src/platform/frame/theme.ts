@@ -115,7 +115,9 @@ export function createAppTheme(primary?: string | null): Theme {
       },
       MuiButton: {
         defaultProps: { disableElevation: true },
-        styleOverrides: { root: { borderRadius: 8, textTransform: "none", fontWeight: 600, boxShadow: "none" } },
+        // No colour fade: a button that turns enabled shows its colour at once
+        // instead of easing out of the grey disabled look.
+        styleOverrides: { root: { borderRadius: 8, textTransform: "none", fontWeight: 600, boxShadow: "none", transitionProperty: "box-shadow" } },
       },
       MuiIconButton: { styleOverrides: { root: { borderRadius: 8 } } },
       MuiTextField: { defaultProps: { variant: "filled" } },
