@@ -11,7 +11,7 @@
 // download folder (VARKONA_DOWNLOAD_DIR) and a raw at-rest key, so tests do
 // not share files. Screenshots go to e2e/.artifacts/ (or $E2E_ARTIFACTS).
 import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync, existsSync, writeFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, mkdirSync, rmSync, existsSync, writeFileSync, readdirSync, statSync } from "node:fs";
 import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -351,11 +351,17 @@ export class App {
 
   /** Waits for a file to appear in the download folder; returns its names. */
   async waitForDownload(predicate = () => true, timeoutMs = STEP_TIMEOUT_MS) {
+    // A finished download is a file with content whose size holds still
+    // between two looks (the shell may create it before the bytes land).
     const deadline = Date.now() + timeoutMs;
+    let last = "";
     while (Date.now() < deadline) {
       const names = readdirSync(this.dirs.downloads).filter((n) => !n.endsWith(".wkdownload") && predicate(n));
-      if (names.length) return names;
-      await sleep(100);
+      const sizes = names.map((n) => statSync(join(this.dirs.downloads, n)).size);
+      const now = JSON.stringify(sizes);
+      if (names.length && sizes.every((b) => b > 0) && now === last) return names;
+      last = now;
+      await sleep(150);
     }
     throw new Error("no download arrived");
   }
