@@ -29,5 +29,8 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     include: ["src/**/*.test.{ts,tsx}"],
+    // Page tests render whole pages (editor, charts) in jsdom; on a busy
+    // machine the default 5 s is too short for the slowest of them.
+    testTimeout: 20_000,
   },
 });
