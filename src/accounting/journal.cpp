@@ -60,12 +60,20 @@ std::optional<bool> JournalBatch::auto_post(std::string_view org_id) const {
 
 void JournalBatch::remember_auto_post(std::string_view org_id, bool on) { auto_post_[std::string(org_id)] = on; }
 
+std::vector<json::object> JournalBatch::added() const {
+  std::vector<json::object> out;
+  for (std::size_t i = loaded_count_; i < docs_.size(); ++i)
+    out.emplace_back(docs_[i].get_object(), boost::json::storage_ptr());  // out of the journal's arena
+  return out;
+}
+
 Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySource& source, json::array lines) {
   if (!loaded_) {
     loaded_ = true;
     auto all = store::read_docs(app_, kJournalCollection);
     if (!all) load_error_ = all.error();
     else docs_ = std::move(*all);
+    loaded_count_ = docs_.size();
     for (std::size_t i = 0; i < docs_.size(); ++i) {
       const json::value& e = docs_[i];
       const auto* ref = json::find_string(e, "sourceRef");

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
@@ -42,7 +43,8 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
 // on this thread, postings into the same data root add to its documents
 // (checked against its index of references) and the automatic-posting
 // switch is read once per organisation; close() writes the journal once,
-// when anything was added. A batch left without close() writes nothing.
+// when anything was added. A batch left without close() writes nothing:
+// a caller writing with other collections takes added() instead.
 class JournalBatch {
  public:
   explicit JournalBatch(const store::AppState& app);
@@ -56,12 +58,16 @@ class JournalBatch {
   Result<json::object> post(std::string_view org_id, const EntrySource& source, json::array lines);
   std::optional<bool> auto_post(std::string_view org_id) const;
   void remember_auto_post(std::string_view org_id, bool on);
+  // The entries posted into the batch that the journal did not hold, in
+  // posting order.
+  std::vector<json::object> added() const;
 
  private:
   const store::AppState& app_;
   JournalBatch* outer_ = nullptr;
   bool loaded_ = false;
   bool dirty_ = false;
+  std::size_t loaded_count_ = 0;
   std::optional<std::string> load_error_;
   json::array docs_;
   std::unordered_map<std::string, std::size_t> by_ref_;  // "{org}\n{ref}" -> index

@@ -8,6 +8,7 @@
 #include "finance/org.hpp"
 #include "finance/records.hpp"
 #include "finance/school_fees.hpp"
+#include "finance/whole_write.hpp"
 #include "finance/windows.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
@@ -49,11 +50,21 @@ Result<json::object> create_cashier_transaction(const store::AppState& app, cons
   (*tx)["createdAt"] = json::value(store::now_iso());
   annotate_school_fee(app, org->org, *tx);
 
-  auto stored = store::insert_doc(app, kCashierTransactions, org->org, std::move(tx).value());
+  auto stored = new_org_record(org->org, std::move(tx).value());
   if (!stored) return stored;
+  // The transaction, its posting and its payment are stored together; the
+  // payment mirror never fails the transaction: its failure is reported.
+  WholeWrite write(app);
+  write.put(kCashierTransactions, json::value(*stored));
   (void)accounting::post_cashier_record(app, org->org, json::value(*stored));
-  report_sync_failure("[finance] cashier payment sync failed: ",
-                      sync_cashier_transaction_payment(app, org->org, *stored));
+  if (auto payments = store::read_docs_shared(app, kPayments); !payments) {
+    report_sync_failure("[finance] cashier payment sync failed: ", Status(err(payments.error())));
+  } else if (auto payment = cashier_transaction_payment(org->org, *stored, **payments); !payment) {
+    report_sync_failure("[finance] cashier payment sync failed: ", Status(err(payment.error())));
+  } else if (*payment) {
+    write.put(kPayments, json::value(std::move(**payment)));
+  }
+  if (auto w = write.commit(); !w) return std::move(w).take_error();
   return stored;
 }
 

@@ -5,6 +5,7 @@
 #include "finance/mirrors.hpp"
 #include "finance/org.hpp"
 #include "finance/records.hpp"
+#include "finance/whole_write.hpp"
 #include "finance/windows.hpp"
 #include "store/docs.hpp"
 #include "store/filters.hpp"
@@ -42,11 +43,14 @@ Result<json::object> update_expense(const store::AppState& app, const auth::Sess
   if (!org) return std::move(org).take_error();
   auto changes = page_patch(patch, "Invalid expense patch");
   if (!changes) return changes;
-  auto updated = store::update_org_doc(app, kExpenses, org->org, id, *changes);
+  auto updated = patched_org_record(app, kExpenses, org->org, id, *changes);
   if (!updated) return updated;
+  WholeWrite write(app);
   json::value doc(*updated);
   if (member_is_one_of(doc, "status", {"approved"}) && !member_is_one_of(doc, "sourceType", {"payroll"}))
     (void)accounting::post_expense_record(app, org->org, doc);
+  write.put(kExpenses, std::move(doc));
+  if (auto w = write.commit(); !w) return std::move(w).take_error();
   return updated;
 }
 

@@ -4,6 +4,7 @@
 #include "finance/collections.hpp"
 #include "finance/org.hpp"
 #include "finance/records.hpp"
+#include "finance/whole_write.hpp"
 #include "finance/windows.hpp"
 #include "store/docs.hpp"
 #include "store/filters.hpp"
@@ -50,9 +51,13 @@ Result<json::object> create_invoice(const store::AppState& app, const auth::Sess
   (*invoice)["orgId"] = json::value(org->org);
   (*invoice)["createdAt"] = json::value(store::now_iso());
   if (!invoice->contains("invoiceId")) (*invoice)["invoiceId"] = json::value(store::new_object_id());
-  auto stored = store::insert_doc(app, kInvoices, org->org, std::move(invoice).value());
+  auto stored = new_org_record(org->org, std::move(invoice).value());
   if (!stored) return stored;
+  // The invoice and its posting are stored together.
+  WholeWrite write(app);
+  write.put(kInvoices, json::value(*stored));
   post_invoice_if_issued(app, org->org, json::value(*stored));
+  if (auto w = write.commit(); !w) return std::move(w).take_error();
   return stored;
 }
 
@@ -72,9 +77,12 @@ Result<json::object> update_invoice(const store::AppState& app, const auth::Sess
   auto changes = page_patch(patch, "Invalid invoice patch");
   if (!changes) return changes;
   if (issued(found->invoice)) changes->erase("invoiceId");
-  auto updated = store::update_org_doc(app, kInvoices, found->org, found->id, *changes);
+  auto updated = patched_org_record(app, kInvoices, found->org, found->id, *changes);
   if (!updated) return updated;
+  WholeWrite write(app);
+  write.put(kInvoices, json::value(*updated));
   post_invoice_if_issued(app, found->org, json::value(*updated));
+  if (auto w = write.commit(); !w) return std::move(w).take_error();
   return updated;
 }
 

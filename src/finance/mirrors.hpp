@@ -34,6 +34,17 @@ Status sync_payroll_record_expense(const store::AppState& app, std::string_view 
 Status sync_cashier_transaction_payment(const store::AppState& app, std::string_view org_id,
                                         const json::object& transaction);
 
+// The payment sync_cashier_transaction_payment would add, judged against the
+// payments documents given; not written. None when it would add nothing.
+Result<std::optional<json::object>> cashier_transaction_payment(std::string_view org_id,
+                                                                const json::object& transaction,
+                                                                const json::array& payments);
+
+// The expense sync_payroll_record_expense would add, judged against the
+// expenses documents given; not written. None when it would add nothing.
+Result<std::optional<json::object>> payroll_record_expense(std::string_view org_id, const json::object& record,
+                                                           const json::array& expenses);
+
 // Mirrors every payroll record of the organisation (a record that fails is
 // written to standard error), then re-dates payroll expenses that carry no
 // date from 2000 on. Fails only when payroll records or expenses cannot be read.

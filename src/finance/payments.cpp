@@ -1,12 +1,17 @@
 #include "finance/payments.hpp"
 
+#include <vector>
+
 #include "accounting/record_postings.hpp"
 #include "finance/collections.hpp"
+#include "finance/invoices.hpp"
 #include "finance/mirrors.hpp"
 #include "finance/org.hpp"
 #include "finance/records.hpp"
 #include "finance/settlement.hpp"
+#include "finance/whole_write.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
@@ -15,26 +20,64 @@ namespace vk::finance {
 
 namespace {
 
-void after_payment_stored(const store::AppState& app, std::string_view org_id, const json::object& payment) {
-  json::value doc(payment);
-  mark_invoice_paid_if_settled(app, org_id, json::find(doc, "invoiceId"), json::find(doc, "status"));
-  post_payment_if_completed(app, org_id, doc);
+// The payment, the invoice it settles and their postings, written together.
+Status store_payment(const store::AppState& app, std::string_view org_id, const json::object& payment) {
+  WholeWrite write(app);
+  write.put(kPayments, json::value(payment));
+  if (auto settled = invoice_settled_by(app, org_id, payment)) {
+    json::value invoice(std::move(*settled));
+    post_invoice_if_issued(app, org_id, invoice);
+    write.put(kInvoices, std::move(invoice));
+  }
+  post_payment_if_completed(app, org_id, json::value(payment));
+  return write.commit();
 }
 
 void sort_newest_first(json::array& docs) {
   store::sort_docs(docs, "createdAt", store::KeyKind::Text, store::Direction::Descending);
 }
 
-using Mirror = Status (*)(const store::AppState&, std::string_view, const json::object&);
+using Mirror = Result<std::optional<json::object>> (*)(std::string_view, const json::object&, const json::array&);
 
-// Runs one mirror over every stored record of a collection; a failed record
-// is written to standard error, an unreadable collection fails.
+// The mirror of every stored record of a collection that has none, judged
+// against the stored payments; a failed record is written to standard error,
+// an unreadable collection fails.
 Status mirror_all(const store::AppState& app, std::string_view org_id, const char* collection, Mirror mirror,
-                  std::string_view failure_prefix) {
+                  std::string_view failure_prefix, const json::array& payments, std::vector<json::object>& added) {
   auto records = store::list_org_docs(app, collection, org_id);
   if (!records) return std::move(records).take_error();
-  for (const auto& record : *records)
-    if (record.is_object()) report_sync_failure(failure_prefix, mirror(app, org_id, record.get_object()));
+  for (const auto& record : *records) {
+    if (!record.is_object()) continue;
+    auto payment = mirror(org_id, record.get_object(), payments);
+    if (!payment) report_sync_failure(failure_prefix, Status(err(payment.error())));
+    else if (*payment) added.push_back(std::move(**payment));
+  }
+  return {};
+}
+
+// Mirrors the sales and till transactions that have no payment yet, with
+// one write of the payments. Fails only when a collection cannot be read.
+Status mirror_missing_payments(const store::AppState& app, std::string_view org_id) {
+  std::vector<json::object> added;
+  {
+    auto payments = store::read_docs_shared(app, kPayments);
+    if (!payments) return std::move(payments).take_error();
+    if (auto s = mirror_all(app, org_id, kPosOrders, pos_order_payment, "[finance] POS payment sync failed: ",
+                            **payments, added);
+        !s)
+      return s;
+    if (auto s = mirror_all(app, org_id, kCashierTransactions, cashier_transaction_payment,
+                            "[finance] cashier payment sync failed: ", **payments, added);
+        !s)
+      return s;
+  }
+  if (added.empty()) return {};
+  auto docs = store::take_docs(app, kPayments);
+  if (!docs) return std::move(docs).take_error();
+  for (auto& payment : added) docs->push_back(std::move(payment));
+  // A mirror that cannot be written never fails the list: it is reported.
+  report_sync_failure("[finance] payment sync failed: ",
+                      store::write_docs_handing_over(app, kPayments, std::move(*docs)));
   return {};
 }
 
@@ -54,9 +97,9 @@ Result<json::object> create_payment(const store::AppState& app, const auth::Sess
   if (!payment) return payment;
   (*payment)["orgId"] = json::value(org->org);
   (*payment)["createdAt"] = json::value(store::now_iso());
-  auto stored = store::insert_doc(app, kPayments, org->org, std::move(payment).value());
+  auto stored = new_org_record(org->org, std::move(payment).value());
   if (!stored) return stored;
-  after_payment_stored(app, org->org, *stored);
+  if (auto w = store_payment(app, org->org, *stored); !w) return std::move(w).take_error();
   return stored;
 }
 
@@ -66,9 +109,9 @@ Result<json::object> update_payment(const store::AppState& app, const auth::Sess
   if (!org) return std::move(org).take_error();
   auto changes = page_patch(patch, "Invalid payment patch");
   if (!changes) return changes;
-  auto updated = store::update_org_doc(app, kPayments, org->org, id, *changes);
+  auto updated = patched_org_record(app, kPayments, org->org, id, *changes);
   if (!updated) return updated;
-  after_payment_stored(app, org->org, *updated);
+  if (auto w = store_payment(app, org->org, *updated); !w) return std::move(w).take_error();
   return updated;
 }
 
@@ -91,12 +134,7 @@ Result<json::array> list_payments(const store::AppState& app, const auth::Sessio
                                   const std::optional<std::string>& org_id) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  if (auto s = mirror_all(app, org->org, kPosOrders, sync_pos_order_payment, "[finance] POS payment sync failed: "); !s)
-    return std::move(s).take_error();
-  if (auto s = mirror_all(app, org->org, kCashierTransactions, sync_cashier_transaction_payment,
-                          "[finance] cashier payment sync failed: ");
-      !s)
-    return std::move(s).take_error();
+  if (auto s = mirror_missing_payments(app, org->org); !s) return std::move(s).take_error();
   auto payments = store::list_org_docs(app, kPayments, org->org);
   if (!payments) return std::move(payments).take_error();
   sort_newest_first(*payments);

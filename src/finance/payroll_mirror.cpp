@@ -7,6 +7,7 @@
 #include "accounting/values.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
+#include "finance/whole_write.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
@@ -76,20 +77,31 @@ std::optional<json::object> payroll_expense(const json::object& record, const st
 
 }  // namespace
 
-Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record) {
+Result<std::optional<json::object>> payroll_record_expense(std::string_view org_id, const json::object& record,
+                                                           const json::array& expenses) {
   auto id = store::doc_id(json::value(record));
   if (!id) return err("Payroll record id missing");
   const std::string source_ref = "payroll:" + *id;
+  for (const auto& e : expenses)
+    if (store::doc_in_org(e, org_id) && store::member_text_equals(e, "sourceRef", source_ref))
+      return std::optional<json::object>();
+  auto expense = payroll_expense(record, *id);
+  if (!expense) return std::optional<json::object>();
+  auto new_id = store::try_new_object_id();
+  if (!new_id) return err(new_id.error());
+  (*expense)["_id"] = *new_id;
+  (*expense)["orgId"] = org_id;
+  return expense;
+}
+
+Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record) {
   auto expenses = store::read_docs_shared(app, kExpenses);
   if (!expenses) return std::move(expenses).take_error();
-  for (const auto& e : **expenses)
-    if (store::doc_in_org(e, org_id) && store::member_text_equals(e, "sourceRef", source_ref)) return {};
-  auto expense = payroll_expense(record, *id);
-  if (!expense) return {};
+  auto expense = payroll_record_expense(org_id, record, **expenses);
+  if (!expense) return std::move(expense).take_error();
+  if (!*expense) return {};
   expenses->reset();
-  auto stored = store::insert_doc(app, kExpenses, org_id, std::move(*expense));
-  if (!stored) return std::move(stored).take_error();
-  return {};
+  return append_record(app, kExpenses, std::move(**expense));
 }
 
 Status sync_all_payroll_expenses(const store::AppState& app, std::string_view org_id) {

@@ -5,7 +5,9 @@
 #include "accounting/values.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
+#include "finance/whole_write.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/object_id.hpp"
 #include "store/time.hpp"
@@ -34,17 +36,36 @@ std::string cashier_method(const std::optional<std::string>& method) {
   return "cash";
 }
 
-// The source ref is checked first; an existing mirror ends the call.
-Result<bool> already_mirrored(const store::AppState& app, std::string_view org_id, const std::string& source_ref) {
-  return payment_with_source_ref_exists(app, org_id, source_ref);
+bool mirrored_in(const json::array& payments, std::string_view org_id, std::string_view source_ref) {
+  for (const auto& p : payments)
+    if (store::doc_in_org(p, org_id) && store::member_text_equals(p, "sourceRef", source_ref)) return true;
+  return false;
 }
 
 std::optional<json::object> pos_payment_fields(const json::object& order);
 
-Status insert_payment(const store::AppState& app, std::string_view org_id, json::object payment) {
-  auto stored = store::insert_doc(app, kPayments, org_id, std::move(payment));
-  if (!stored) return std::move(stored).take_error();
-  return {};
+// The mirror as stored: a new `_id`, the organisation, a `createdAt`.
+Result<std::optional<json::object>> stamped(std::string_view org_id, json::object payment) {
+  auto new_id = store::try_new_object_id();
+  if (!new_id) return err(new_id.error());
+  payment["_id"] = *new_id;
+  payment["orgId"] = org_id;
+  if (!payment.contains("createdAt")) payment["createdAt"] = store::now_iso();
+  return std::optional<json::object>(std::move(payment));
+}
+
+using Build = Result<std::optional<json::object>> (*)(std::string_view, const json::object&, const json::array&);
+
+// Builds the record's mirror against the stored payments and appends it.
+Status mirror_into_payments(const store::AppState& app, std::string_view org_id, const json::object& record,
+                            Build build) {
+  auto payments = store::read_docs_shared(app, kPayments);
+  if (!payments) return std::move(payments).take_error();
+  auto payment = build(org_id, record, **payments);
+  if (!payment) return std::move(payment).take_error();
+  if (!*payment) return {};
+  payments->reset();
+  return append_record(app, kPayments, std::move(**payment));
 }
 
 }  // namespace
@@ -71,16 +92,7 @@ void report_sync_failure(std::string_view prefix, const Status& status) {
 }
 
 Status sync_pos_order_payment(const store::AppState& app, std::string_view org_id, const json::object& order) {
-  const json::value doc(order);
-  if (!store::member_text_equals(doc, "status", "completed")) return {};
-  auto id = store::doc_id(doc);
-  if (!id) return err("POS order id missing");
-  auto exists = already_mirrored(app, org_id, "pos:" + *id);
-  if (!exists) return std::move(exists).take_error();
-  if (*exists) return {};
-  auto payment = pos_payment_fields(order);
-  if (!payment) return {};
-  return insert_payment(app, org_id, std::move(*payment));
+  return mirror_into_payments(app, org_id, order, pos_order_payment);
 }
 
 Result<std::optional<json::object>> pos_order_payment(std::string_view org_id, const json::object& order,
@@ -89,18 +101,10 @@ Result<std::optional<json::object>> pos_order_payment(std::string_view org_id, c
   if (!store::member_text_equals(doc, "status", "completed")) return std::optional<json::object>();
   auto id = store::doc_id(doc);
   if (!id) return err("POS order id missing");
-  const std::string source_ref = "pos:" + *id;
-  for (const auto& p : payments)
-    if (store::doc_in_org(p, org_id) && store::member_text_equals(p, "sourceRef", source_ref))
-      return std::optional<json::object>();
+  if (mirrored_in(payments, org_id, "pos:" + *id)) return std::optional<json::object>();
   auto payment = pos_payment_fields(order);
   if (!payment) return std::optional<json::object>();
-  auto new_id = store::try_new_object_id();
-  if (!new_id) return err(new_id.error());
-  (*payment)["_id"] = *new_id;
-  (*payment)["orgId"] = org_id;
-  if (!payment->contains("createdAt")) (*payment)["createdAt"] = store::now_iso();
-  return payment;
+  return stamped(org_id, std::move(*payment));
 }
 
 namespace {
@@ -136,6 +140,12 @@ std::optional<json::object> pos_payment_fields(const json::object& order) {
 
 Status sync_cashier_transaction_payment(const store::AppState& app, std::string_view org_id,
                                         const json::object& transaction) {
+  return mirror_into_payments(app, org_id, transaction, cashier_transaction_payment);
+}
+
+Result<std::optional<json::object>> cashier_transaction_payment(std::string_view org_id,
+                                                                const json::object& transaction,
+                                                                const json::array& payments) {
   const json::value doc(transaction);
   auto type = text_member(doc, "type");
   static constexpr const char* kNotes[][2] = {{"sale", "Cashier sale"},
@@ -145,15 +155,13 @@ Status sync_cashier_transaction_payment(const store::AppState& app, std::string_
   const char* default_notes = nullptr;
   for (const auto& entry : kNotes)
     if (type && *type == entry[0]) default_notes = entry[1];
-  if (!default_notes) return {};
+  if (!default_notes) return std::optional<json::object>();
   auto id = store::doc_id(doc);
   if (!id) return err("Cashier transaction id missing");
   std::string source_ref = "cashier:" + *id;
-  auto exists = already_mirrored(app, org_id, source_ref);
-  if (!exists) return std::move(exists).take_error();
-  if (*exists) return {};
+  if (mirrored_in(payments, org_id, source_ref)) return std::optional<json::object>();
   auto amount = accounting::number_or_decimal_text(json::find(doc, "amount"));
-  if (!amount || *amount == 0) return {};
+  if (!amount || *amount == 0) return std::optional<json::object>();
   // Money out of the till is never money received.
   bool out_of_till = *type == "refund" || *type == "withdrawal";
   double magnitude = std::fabs(*amount);
@@ -176,7 +184,7 @@ Status sync_cashier_transaction_payment(const store::AppState& app, std::string_
   }
   put_text(payment, "receivedBy", text_member(doc, "cashierName"));
   copy_member(transaction, "createdAt", payment, "createdAt");
-  return insert_payment(app, org_id, std::move(payment));
+  return stamped(org_id, std::move(payment));
 }
 
 }  // namespace vk::finance

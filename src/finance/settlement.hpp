@@ -1,9 +1,10 @@
 // Invoice settlement: a completed payment against an invoice marks it
 // "paid" once the completed payments recorded under the same invoice id
 // text cover its total (no tolerance), and then posts it as issued (the
-// posting writes nothing when it is already in the ledger). Reports nothing.
+// posting adds nothing when it is already in the ledger). Reports nothing.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "json/json.hpp"
@@ -14,8 +15,11 @@ namespace vk::finance {
 // Sum of `amount` over the payments with this `invoiceId` and status "completed".
 double sum_completed_payments_for_invoice(const json::array& payments, std::string_view invoice_id);
 
-// `invoice_id` and `status` are the payment's members (null when absent).
-void mark_invoice_paid_if_settled(const store::AppState& app, std::string_view org_id, const json::value* invoice_id,
-                                  const json::value* status);
+// The invoice the payment settles, marked "paid" and not written: judged
+// with the payment in place of the stored one with its `_id` (or added when
+// there is none). None when the payment is not completed, names no invoice
+// of the organisation, or the completed payments fall short of the total.
+std::optional<json::object> invoice_settled_by(const store::AppState& app, std::string_view org_id,
+                                               const json::object& payment);
 
 }  // namespace vk::finance

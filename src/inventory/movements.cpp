@@ -37,18 +37,21 @@ std::optional<std::int64_t> undone_quantity(const json::value& movement, const j
   return restored > 0 ? restored : 0;
 }
 
-void undo_movement_on_item(const store::AppState& app, const json::value& movement, std::string_view org_id) {
+// The item as it stands once the logged change is taken back, not written;
+// none when the movement names no item of the organisation or does not say
+// what it changed.
+std::optional<json::value> item_without_movement(const json::array& items, const json::value& movement,
+                                                 std::string_view org_id) {
   const json::value* item_ref = json::find(movement, "itemId");
   auto item_id = item_ref ? store::record_id_text(*item_ref) : std::nullopt;
-  if (!item_id) return;
-  auto items = store::read_docs(app, kItems);
-  if (!items) return;
-  json::value* item = find_org_item(*items, *item_id, org_id);
-  if (!item || !item->is_object()) return;
-  auto quantity = undone_quantity(movement, *item);
-  if (!quantity) return;
-  item->get_object()["quantity"] = *quantity;
-  (void)store::write_docs(app, kItems, *items);
+  if (!item_id) return std::nullopt;
+  auto index = store::find_doc_index_by_id(items, *item_id);
+  if (!index || !store::doc_in_org(items[*index], org_id) || !items[*index].is_object()) return std::nullopt;
+  auto quantity = undone_quantity(movement, items[*index]);
+  if (!quantity) return std::nullopt;
+  json::value item(items[*index], boost::json::storage_ptr());  // out of the cache's arena
+  item.get_object()["quantity"] = *quantity;
+  return item;
 }
 
 }  // namespace
@@ -127,13 +130,25 @@ Result<json::value> delete_stock_movement(const store::AppState& app, const auth
                                           std::string_view movement_id) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs(app, kMovements);
-  if (!docs) return std::move(docs).take_error();
-  auto index = store::find_doc_index_by_id(*docs, movement_id);
-  if (!index || !store::doc_in_org((*docs)[*index], ctx->companyId)) return err("Stock movement not found");
-  undo_movement_on_item(app, (*docs)[*index], ctx->companyId);
-  docs->erase(docs->begin() + static_cast<std::ptrdiff_t>(*index));
-  if (auto w = store::write_docs(app, kMovements, *docs); !w) return std::move(w).take_error();
+  // The movement goes and its item takes the change back, together.
+  store::Intent intent;
+  {
+    auto docs = store::read_docs_shared(app, kMovements);
+    if (!docs) return std::move(docs).take_error();
+    auto index = store::find_doc_index_by_id(**docs, movement_id);
+    if (!index || !store::doc_in_org((**docs)[*index], ctx->companyId)) return err("Stock movement not found");
+    // The removal takes every document with the id: never another
+    // organisation's.
+    for (const auto& m : **docs)
+      if (store::doc_id(m) == std::optional<std::string>(movement_id) && !store::doc_in_org(m, ctx->companyId))
+        return err("Stock movement not found");
+    // An unreadable item collection leaves the item as it is.
+    if (auto items = store::read_docs_shared(app, kItems))
+      if (auto item = item_without_movement(**items, (**docs)[*index], ctx->companyId))
+        intent.put(kItems, std::move(*item));
+  }
+  intent.remove(kMovements, movement_id);
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(true);
 }
 

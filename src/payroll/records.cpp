@@ -5,10 +5,13 @@
 #include <string>
 
 #include "accounting/posting.hpp"
+#include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
+#include "finance/whole_write.hpp"
 #include "payroll/org_docs.hpp"
 #include "payroll/zw.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
@@ -83,11 +86,21 @@ Result<json::object> create_payroll_record(const store::AppState& app, const aut
   doc["createdAt"] = store::now_iso();
   doc["updatedAt"] = store::now_iso();
   if (!doc.contains("recordId")) doc["recordId"] = store::new_object_id();
-  auto stored = store::insert_doc(app, kRecords, *org, std::move(doc));
+  auto stored = finance::new_org_record(*org, std::move(doc));
   if (!stored) return stored;
-  finance::report_sync_failure("[payroll] expense sync failed: ",
-                               finance::sync_payroll_record_expense(app, *org, *stored));
+  // The record, its expense and its accrual are stored together; the
+  // expense mirror never fails the record: its failure is reported.
+  finance::WholeWrite write(app);
+  write.put(kRecords, json::value(*stored));
+  if (auto expenses = store::read_docs_shared(app, finance::kExpenses); !expenses) {
+    finance::report_sync_failure("[payroll] expense sync failed: ", Status(err(expenses.error())));
+  } else if (auto expense = finance::payroll_record_expense(*org, *stored, **expenses); !expense) {
+    finance::report_sync_failure("[payroll] expense sync failed: ", Status(err(expense.error())));
+  } else if (*expense) {
+    write.put(finance::kExpenses, json::value(std::move(**expense)));
+  }
   post_accrual(app, *org, *stored);
+  if (auto w = write.commit(); !w) return std::move(w).take_error();
   return stored;
 }
 

@@ -1,0 +1,43 @@
+#include "finance/whole_write.hpp"
+
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/object_id.hpp"
+#include "store/time.hpp"
+
+namespace vk::finance {
+
+Status WholeWrite::commit(const std::vector<store::HeldCollection>& held) {
+  std::vector<json::object> entries = batch_.added();
+  for (auto& entry : entries) intent_.put(accounting::kJournalCollection, json::value(std::move(entry)));
+  return intent_.commit(app_, held);
+}
+
+Result<json::object> new_org_record(std::string_view org_id, json::object doc) {
+  auto id = store::try_new_object_id();
+  if (!id) return err(id.error());
+  doc["_id"] = *id;
+  doc["orgId"] = org_id;
+  if (!doc.contains("createdAt")) doc["createdAt"] = store::now_iso();
+  return doc;
+}
+
+Status append_record(const store::AppState& app, std::string_view collection, json::object doc) {
+  auto docs = store::take_docs(app, collection);
+  if (!docs) return std::move(docs).take_error();
+  docs->push_back(std::move(doc));
+  return store::write_docs_handing_over(app, collection, std::move(*docs));
+}
+
+Result<json::object> patched_org_record(const store::AppState& app, std::string_view collection,
+                                        std::string_view org_id, std::string_view id, const json::object& patch) {
+  auto docs = store::read_docs_shared(app, collection);
+  if (!docs) return std::move(docs).take_error();
+  auto index = store::find_doc_index_by_id(**docs, id);
+  if (!index || !store::doc_in_org((**docs)[*index], org_id)) return err("Document not found");
+  json::object doc((**docs)[*index].get_object(), boost::json::storage_ptr());  // out of the cache's arena
+  for (const auto& kv : patch) doc[kv.key()] = kv.value();
+  return doc;
+}
+
+}  // namespace vk::finance

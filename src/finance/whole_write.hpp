@@ -1,0 +1,55 @@
+// The changes of one finance command across collections, written together.
+//
+// While a WholeWrite is open, ledger postings made on this thread gather in
+// it instead of being written; commit() hands them, with the documents put,
+// to one store intent, so that a crash at any moment leaves the record, its
+// mirror and its journal entry all stored or none of them. Every step is
+// also judged against what is stored (a mirror or an entry by its source
+// reference), so that a retry never makes a second one.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "accounting/journal.hpp"
+#include "core/result.hpp"
+#include "json/json.hpp"
+#include "store/intent.hpp"
+#include "store/paths.hpp"
+
+namespace vk::finance {
+
+class WholeWrite {
+ public:
+  explicit WholeWrite(const store::AppState& app) : app_(app), batch_(app) {}
+  WholeWrite(const WholeWrite&) = delete;
+  WholeWrite& operator=(const WholeWrite&) = delete;
+
+  // Every document put carries an `_id`; it replaces the stored one with
+  // that `_id`, else it is appended.
+  void put(std::string_view collection, json::value doc) { intent_.put(collection, std::move(doc)); }
+  void remove(std::string_view collection, std::string_view id) { intent_.remove(collection, id); }
+  // Writes every change once; a failed write leaves nothing changed.
+  Status commit(const std::vector<store::HeldCollection>& held = {});
+
+ private:
+  const store::AppState& app_;
+  accounting::JournalBatch batch_;
+  store::Intent intent_;
+};
+
+// The document as a plain insert would store it: a new `_id`, the `orgId`,
+// a `createdAt` when it has none. Not written.
+Result<json::object> new_org_record(std::string_view org_id, json::object doc);
+
+// Appends one document to one collection: a single write.
+Status append_record(const store::AppState& app, std::string_view collection, json::object doc);
+
+// The organisation's document with the `_id`, shallow-patched, not written:
+// "Document not found" unless it is the collection's first with that `_id`
+// (the one a write by `_id` replaces) and the organisation's.
+Result<json::object> patched_org_record(const store::AppState& app, std::string_view collection,
+                                        std::string_view org_id, std::string_view id, const json::object& patch);
+
+}  // namespace vk::finance
