@@ -10,6 +10,15 @@ namespace vk::finance {
 Status WholeWrite::commit(const std::vector<store::HeldCollection>& held) {
   std::vector<json::object> entries = batch_.added();
   for (auto& entry : entries) intent_.put(accounting::kJournalCollection, json::value(std::move(entry)));
+  // One collection is one write, whole by itself: no record is needed.
+  if (intent_.steps().size() == 1 && held.empty()) {
+    const json::object& step = intent_.steps().front().get_object();
+    const std::string collection(step.at("collection").get_string());
+    auto docs = store::take_docs(app_, collection);
+    if (!docs) return std::move(docs).take_error();
+    if (!store::apply_intent_step(*docs, step)) return {};
+    return store::write_docs_handing_over(app_, collection, std::move(*docs));
+  }
   return intent_.commit(app_, held);
 }
 
