@@ -57,13 +57,7 @@ Result<json::object> create_cashier_transaction(const store::AppState& app, cons
   WholeWrite write(app);
   write.put(kCashierTransactions, json::value(*stored));
   (void)accounting::post_cashier_record(app, org->org, json::value(*stored));
-  if (auto payments = store::read_docs_shared(app, kPayments); !payments) {
-    report_sync_failure("[finance] cashier payment sync failed: ", Status(err(payments.error())));
-  } else if (auto payment = cashier_transaction_payment(org->org, *stored, **payments); !payment) {
-    report_sync_failure("[finance] cashier payment sync failed: ", Status(err(payment.error())));
-  } else if (*payment) {
-    write.put(kPayments, json::value(std::move(**payment)));
-  }
+  write.put_mirror(kPayments, org->org, *stored, cashier_transaction_payment, "[finance] cashier payment sync failed: ");
   if (auto w = write.commit(); !w) return std::move(w).take_error();
   return stored;
 }

@@ -37,12 +37,10 @@ void sort_newest_first(json::array& docs) {
   store::sort_docs(docs, "createdAt", store::KeyKind::Text, store::Direction::Descending);
 }
 
-using Mirror = Result<std::optional<json::object>> (*)(std::string_view, const json::object&, const json::array&);
-
 // The mirror of every stored record of a collection that has none, judged
 // against the stored payments; a failed record is written to standard error,
 // an unreadable collection fails.
-Status mirror_all(const store::AppState& app, std::string_view org_id, const char* collection, Mirror mirror,
+Status mirror_all(const store::AppState& app, std::string_view org_id, const char* collection, MirrorBuild mirror,
                   std::string_view failure_prefix, const json::array& payments, std::vector<json::object>& added) {
   auto records = store::list_org_docs(app, collection, org_id);
   if (!records) return std::move(records).take_error();

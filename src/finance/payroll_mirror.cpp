@@ -95,12 +95,9 @@ Result<std::optional<json::object>> payroll_record_expense(std::string_view org_
 }
 
 Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record) {
-  auto expenses = store::read_docs_shared(app, kExpenses);
-  if (!expenses) return std::move(expenses).take_error();
-  auto expense = payroll_record_expense(org_id, record, **expenses);
+  auto expense = build_mirror(app, kExpenses, org_id, record, payroll_record_expense);
   if (!expense) return std::move(expense).take_error();
   if (!*expense) return {};
-  expenses->reset();
   return append_record(app, kExpenses, std::move(**expense));
 }
 

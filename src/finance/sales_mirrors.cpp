@@ -54,17 +54,12 @@ Result<std::optional<json::object>> stamped(std::string_view org_id, json::objec
   return std::optional<json::object>(std::move(payment));
 }
 
-using Build = Result<std::optional<json::object>> (*)(std::string_view, const json::object&, const json::array&);
-
 // Builds the record's mirror against the stored payments and appends it.
 Status mirror_into_payments(const store::AppState& app, std::string_view org_id, const json::object& record,
-                            Build build) {
-  auto payments = store::read_docs_shared(app, kPayments);
-  if (!payments) return std::move(payments).take_error();
-  auto payment = build(org_id, record, **payments);
+                            MirrorBuild build) {
+  auto payment = build_mirror(app, kPayments, org_id, record, build);
   if (!payment) return std::move(payment).take_error();
   if (!*payment) return {};
-  payments->reset();
   return append_record(app, kPayments, std::move(**payment));
 }
 

@@ -1,11 +1,27 @@
 #include "finance/whole_write.hpp"
 
+#include "finance/mirrors.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/object_id.hpp"
 #include "store/time.hpp"
 
 namespace vk::finance {
+
+Result<std::optional<json::object>> build_mirror(const store::AppState& app, std::string_view collection,
+                                                 std::string_view org_id, const json::object& record,
+                                                 MirrorBuild build) {
+  auto stored = store::read_docs_shared(app, collection);
+  if (!stored) return std::move(stored).take_error();
+  return build(org_id, record, **stored);
+}
+
+void WholeWrite::put_mirror(std::string_view collection, std::string_view org_id, const json::object& record,
+                            MirrorBuild build, std::string_view failure_prefix) {
+  auto mirror = build_mirror(app_, collection, org_id, record, build);
+  if (!mirror) report_sync_failure(failure_prefix, Status(err(mirror.error())));
+  else if (*mirror) put(collection, json::value(std::move(**mirror)));
+}
 
 Status WholeWrite::commit(const std::vector<store::HeldCollection>& held) {
   std::vector<json::object> entries = batch_.added();

@@ -20,6 +20,17 @@
 
 namespace vk::finance {
 
+// A record's mirror built against the stored documents of the mirrors'
+// collection, with its new `_id`; none when the record has one already or
+// needs none.
+using MirrorBuild = Result<std::optional<json::object>> (*)(std::string_view org_id, const json::object& record,
+                                                            const json::array& stored);
+
+// The mirror build gives over the collection as stored.
+Result<std::optional<json::object>> build_mirror(const store::AppState& app, std::string_view collection,
+                                                 std::string_view org_id, const json::object& record,
+                                                 MirrorBuild build);
+
 class WholeWrite {
  public:
   explicit WholeWrite(const store::AppState& app) : app_(app), batch_(app) {}
@@ -30,6 +41,11 @@ class WholeWrite {
   // that `_id`, else it is appended.
   void put(std::string_view collection, json::value doc) { intent_.put(collection, std::move(doc)); }
   void remove(std::string_view collection, std::string_view id) { intent_.remove(collection, id); }
+  // Puts the record's mirror, when it needs one; a mirror that cannot be
+  // made never fails the record: it is written to standard error after the
+  // prefix.
+  void put_mirror(std::string_view collection, std::string_view org_id, const json::object& record,
+                  MirrorBuild build, std::string_view failure_prefix);
   // Writes every change once; a failed write leaves nothing changed.
   Status commit(const std::vector<store::HeldCollection>& held = {});
 

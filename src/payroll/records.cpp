@@ -92,13 +92,8 @@ Result<json::object> create_payroll_record(const store::AppState& app, const aut
   // expense mirror never fails the record: its failure is reported.
   finance::WholeWrite write(app);
   write.put(kRecords, json::value(*stored));
-  if (auto expenses = store::read_docs_shared(app, finance::kExpenses); !expenses) {
-    finance::report_sync_failure("[payroll] expense sync failed: ", Status(err(expenses.error())));
-  } else if (auto expense = finance::payroll_record_expense(*org, *stored, **expenses); !expense) {
-    finance::report_sync_failure("[payroll] expense sync failed: ", Status(err(expense.error())));
-  } else if (*expense) {
-    write.put(finance::kExpenses, json::value(std::move(**expense)));
-  }
+  write.put_mirror(finance::kExpenses, *org, *stored, finance::payroll_record_expense,
+                   "[payroll] expense sync failed: ");
   post_accrual(app, *org, *stored);
   if (auto w = write.commit(); !w) return std::move(w).take_error();
   return stored;

@@ -126,6 +126,14 @@ def none_of(c, what, bad):
     c.eq(what, (len(bad), bad[:3]), (0, []))
 
 
+def one_mirror_each(c, record, mirror, mirrors, refs, prefix):
+    """Exactly one mirror per record reference, and none of a record not stored."""
+    none_of(c, f"every {record} has exactly one {mirror}",
+            [f"{r}: {mirrors.get(r, 0)}" for r in refs if mirrors.get(r, 0) != 1])
+    none_of(c, f"no {mirror} mirrors a {record} that is not stored",
+            [r for r in mirrors if r.startswith(prefix) and r not in refs])
+
+
 def check_books(c, root, docs):
     entries = counted(docs["journal_entries"])
     want, none = expected_entries(docs)
@@ -138,18 +146,10 @@ def check_books(c, root, docs):
     none_of(c, "no record that does not post has an entry", [r for r in none if r in entries])
     none_of(c, "no entry names a record that is not stored", [r for r in entries if r not in want])
 
-    mirrors = counted(docs["payments"])
     tills = {"cashier:" + t["_id"] for t in docs["cashier_transactions"]}
-    none_of(c, "every till transaction has exactly one payment",
-            [f"{r}: {mirrors.get(r, 0)}" for r in tills if mirrors.get(r, 0) != 1])
-    none_of(c, "no payment mirrors a till transaction that is not stored",
-            [r for r in mirrors if r.startswith("cashier:") and r not in tills])
-    expenses = counted(docs["expenses"])
+    one_mirror_each(c, "till transaction", "payment", counted(docs["payments"]), tills, "cashier:")
     payroll = {"payroll:" + r["_id"] for r in docs["payroll_records"]}
-    none_of(c, "every payroll record has exactly one expense",
-            [f"{r}: {expenses.get(r, 0)}" for r in payroll if expenses.get(r, 0) != 1])
-    none_of(c, "no expense mirrors a payroll record that is not stored",
-            [r for r in expenses if r.startswith("payroll:") and r not in payroll])
+    one_mirror_each(c, "payroll record", "expense", counted(docs["expenses"]), payroll, "payroll:")
 
     paid = {}
     for p in docs["payments"]:
