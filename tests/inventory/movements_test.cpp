@@ -4,6 +4,7 @@
 
 #include "inventory/commands.hpp"
 #include "pos/sales_harness.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace vk::testing {
 namespace {
@@ -142,6 +143,30 @@ TEST_F(StockMovements, DeletingTheMovementOfADeletedItemStillSucceeds) {
             R"({"success":true,"data":true})");
   h.put_docs("stock_movements", R"([{"_id":"m2","orgId":"other"}])");
   EXPECT_EQ(h.fail("inventory_delete_stock_movement_cmd", R"({"movementId":"m2"})"), "Stock movement not found");
+}
+
+TEST_F(StockMovements, ADeletionWhoseWriteFailsOrThatWouldReachAnotherOrganisationChangesNothing) {
+  stock("10");
+  auto in = move(R"({"itemId":"i1","type":"IN","quantity":4})");
+  // The movements written last are too large to be written under the limit.
+  json::array moves = h.docs("stock_movements");
+  moves.push_back(json::object{{"_id", "pad"}, {"orgId", "other"}, {"pad", std::string(64 * 1024, 'x')}});
+  h.put_docs("stock_movements", moves);
+  const std::string body = R"({"movementId":")" + str(in, "_id") + R"("})";
+  {
+    FileSizeLimit limit(32 * 1024);
+    EXPECT_NE(h.fail("inventory_delete_stock_movement_cmd", body).rfind("REPLY", 0), 0u);
+  }
+  EXPECT_EQ(item_quantity(), "14");
+  EXPECT_EQ(h.docs("stock_movements").size(), 2u);
+
+  // Another organisation's document under the same id is never removed with it.
+  moves = h.docs("stock_movements");
+  moves.push_back(json::object{{"_id", str(in, "_id")}, {"orgId", "other"}});
+  h.put_docs("stock_movements", moves);
+  EXPECT_EQ(h.fail("inventory_delete_stock_movement_cmd", body), "Stock movement not found");
+  EXPECT_EQ(item_quantity(), "14");
+  EXPECT_EQ(h.docs("stock_movements").size(), 3u);
 }
 
 }  // namespace
