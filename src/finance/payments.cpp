@@ -37,6 +37,12 @@ void sort_newest_first(json::array& docs) {
   store::sort_docs(docs, "createdAt", store::KeyKind::Text, store::Direction::Descending);
 }
 
+bool mirrored_by(const std::vector<json::object>& added, const json::value& source_ref) {
+  for (const auto& p : added)
+    if (p.at("sourceRef") == source_ref) return true;
+  return false;
+}
+
 // The mirror of every stored record of a collection that has none, judged
 // against the stored payments; a failed record is written to standard error,
 // an unreadable collection fails.
@@ -47,8 +53,12 @@ Status mirror_all(const store::AppState& app, std::string_view org_id, const cha
   for (const auto& record : *records) {
     if (!record.is_object()) continue;
     auto payment = mirror(org_id, record.get_object(), payments);
-    if (!payment) report_sync_failure(failure_prefix, Status(err(payment.error())));
-    else if (*payment) added.push_back(std::move(**payment));
+    if (!payment) {
+      report_sync_failure(failure_prefix, Status(err(payment.error())));
+      continue;
+    }
+    // Two stored records under one id make one mirror, as stored ones do.
+    if (*payment && !mirrored_by(added, (**payment).at("sourceRef"))) added.push_back(std::move(**payment));
   }
   return {};
 }
