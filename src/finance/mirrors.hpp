@@ -53,10 +53,6 @@ Status sync_all_payroll_expenses(const store::AppState& app, std::string_view or
 // "card" -> "credit_card"; "check", "bank_transfer" -> "bank_transfer"; else "cash".
 std::string normalize_pos_payment_method(const std::optional<std::string>& method);
 
-// Whether a payment of the organisation carries exactly this sourceRef.
-Result<bool> payment_with_source_ref_exists(const store::AppState& app, std::string_view org_id,
-                                            std::string_view source_ref);
-
 // Writes "{prefix}{error}\n" to standard error: the line of a mirror that
 // must not fail its caller.
 void report_sync_failure(std::string_view prefix, const Status& status);

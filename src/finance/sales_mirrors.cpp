@@ -46,12 +46,9 @@ std::optional<json::object> pos_payment_fields(const json::object& order);
 
 // The mirror as stored: a new `_id`, the organisation, a `createdAt`.
 Result<std::optional<json::object>> stamped(std::string_view org_id, json::object payment) {
-  auto new_id = store::try_new_object_id();
-  if (!new_id) return err(new_id.error());
-  payment["_id"] = *new_id;
-  payment["orgId"] = org_id;
-  if (!payment.contains("createdAt")) payment["createdAt"] = store::now_iso();
-  return std::optional<json::object>(std::move(payment));
+  auto doc = new_org_record(org_id, std::move(payment));
+  if (!doc) return std::move(doc).take_error();
+  return std::optional<json::object>(std::move(doc).value());
 }
 
 // Builds the record's mirror against the stored payments and appends it.
@@ -69,15 +66,6 @@ std::string normalize_pos_payment_method(const std::optional<std::string>& metho
   if (method && *method == "card") return "credit_card";
   if (method && (*method == "check" || *method == "bank_transfer")) return "bank_transfer";
   return "cash";
-}
-
-Result<bool> payment_with_source_ref_exists(const store::AppState& app, std::string_view org_id,
-                                            std::string_view source_ref) {
-  auto payments = store::list_org_docs(app, kPayments, org_id);
-  if (!payments) return std::move(payments).take_error();
-  for (const auto& p : *payments)
-    if (store::member_text_equals(p, "sourceRef", source_ref)) return true;
-  return false;
 }
 
 void report_sync_failure(std::string_view prefix, const Status& status) {
