@@ -87,11 +87,9 @@ Result<std::optional<json::object>> payroll_record_expense(std::string_view org_
       return std::optional<json::object>();
   auto expense = payroll_expense(record, *id);
   if (!expense) return std::optional<json::object>();
-  auto new_id = store::try_new_object_id();
-  if (!new_id) return err(new_id.error());
-  (*expense)["_id"] = *new_id;
-  (*expense)["orgId"] = org_id;
-  return expense;
+  auto stored = new_org_record(org_id, std::move(*expense));  // dated already
+  if (!stored) return std::move(stored).take_error();
+  return std::optional<json::object>(std::move(stored).value());
 }
 
 Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record) {
