@@ -35,6 +35,8 @@ struct MemberEntry {
   bool owner = false;
 };
 Status upsert_member_user_doc(const store::AppState& app, const MemberEntry& entry);
+// The same change on the documents in memory.
+void put_member_entry(json::array& users, const MemberEntry& entry);
 
 struct EnsureOrg {
   std::string company_id;
