@@ -38,13 +38,6 @@ json::value with_company(const json::value* stored, const MemberEntry& e) {
 
 }  // namespace
 
-Status upsert_member_user_doc(const store::AppState& app, const MemberEntry& e) {
-  auto users = store::read_docs(app, "users");
-  if (!users) return std::move(users).take_error();
-  put_member_entry(*users, e);
-  return store::write_docs(app, "users", *users);
-}
-
 void put_member_entry(json::array& users, const MemberEntry& e) {
   json::object* existing = nullptr;
   for (auto& doc : users)

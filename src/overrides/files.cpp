@@ -75,6 +75,18 @@ json::object version_of(const json::value& file, std::string_view company, std::
   return v;
 }
 
+// The company's overrides project, made now.
+json::object new_project(const std::string& id, std::string_view company, const std::string& now) {
+  json::object p;
+  p["_id"] = id;
+  p["companyId"] = company;
+  p["type"] = "overrides";
+  p["name"] = "Overrides";
+  p["createdAt"] = now;
+  p["updatedAt"] = now;
+  return p;
+}
+
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -100,15 +112,7 @@ Result<json::value> ensure_override_project(const AppState& app, const SessionSt
     return json::value(std::move(ref));
   }
   std::string id = store::new_object_id();
-  std::string now = store::now_iso();
-  json::object p;
-  p["_id"] = id;
-  p["companyId"] = ctx->companyId;
-  p["type"] = "overrides";
-  p["name"] = "Overrides";
-  p["createdAt"] = now;
-  p["updatedAt"] = now;
-  projects->push_back(std::move(p));
+  projects->push_back(new_project(id, ctx->companyId, store::now_iso()));
   if (auto w = store::write_docs(app, kProjects, *projects); !w) return std::move(w).take_error();
   ref["projectId"] = id;
   return json::value(std::move(ref));
@@ -171,14 +175,7 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
       }
   } else {
     project = store::new_object_id();
-    json::object p;
-    p["_id"] = project;
-    p["companyId"] = ctx->companyId;
-    p["type"] = "overrides";
-    p["name"] = "Overrides";
-    p["createdAt"] = now;
-    p["updatedAt"] = store::now_iso();
-    intent.put(kProjects, std::move(p));
+    intent.put(kProjects, new_project(project, ctx->companyId, now));
   }
 
   auto files = store::read_docs(app, kFiles);
