@@ -29,7 +29,7 @@ Result<std::string> login(const store::AppState& app, SessionState& session, std
   // The session file and the users mirror land together; the memory takes
   // the session once both are written. A failed sign-in leaves nobody
   // signed in.
-  auto users = store::take_docs(app, "users");
+  auto users = store::read_docs(app, "users");
   if (!users) {
     withdraw_session(app, session);
     return std::move(users).take_error();

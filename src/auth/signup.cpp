@@ -26,7 +26,7 @@ NewAccount new_account(const SignUpPerson& p, json::value metadata) {
 // the whole sign-up or none of it. The memory takes the session last.
 Result<std::string> commit_sign_up(const store::AppState& app, SessionState& session, store::Intent& intent,
                                    const Accounts& accounts, const OfflineUser& account) {
-  auto users = store::take_docs(app, "users");
+  auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
   mirror_user_record(*users, account);
   StoredSession signed_in = new_session(account.id, account.email);

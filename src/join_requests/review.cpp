@@ -80,7 +80,7 @@ Result<ApiResponse> approve_join_request(const store::AppState& app, const auth:
   // request pending, and the member entry is put by the person's identity,
   // so an approval finished again never adds a second member.
   store::Intent intent;
-  auto users = store::take_docs(app, "users");
+  auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
   orgs::put_member_entry(
       *users, orgs::MemberEntry{member_id, email ? std::string(*email) : std::string(), company, company_name, false});

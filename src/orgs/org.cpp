@@ -86,7 +86,7 @@ Result<bool> ensure_org(const store::AppState& app, const auth::OfflineUser& acc
       intent.put("orgs", doc);
     }
   }
-  auto users = store::take_docs(app, "users");
+  auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
   put_member_entry(*users, MemberEntry{account.id, account.email, r.company_id, r.name.value_or("Company"), owner});
   intent.replace("users", std::move(*users));

@@ -43,7 +43,7 @@ Result<ApiResponse> create_org(const store::AppState& app, const auth::SessionSt
   // The organisation and its owner's member entry land together.
   store::Intent intent;
   intent.put("orgs", doc);
-  auto users = store::take_docs(app, "users");
+  auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
   put_member_entry(*users, MemberEntry{account->id, account->email, id, trimmed, true});
   intent.replace("users", std::move(*users));
