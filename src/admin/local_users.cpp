@@ -6,6 +6,7 @@
 #include "auth/user_doc.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/filters.hpp"
 #include "users/members.hpp"
 
@@ -73,23 +74,25 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
   }
   if (!matched) return ApiResponse::fail("User not found in local database");
   if (kept.size() == docs->size()) return ApiResponse::fail("Cannot delete a user of another organisation");
-  if (auto w = store::write_docs(app, "users", kept); !w) return std::move(w).take_error();
-
+  // The person's users documents, join requests and local account go
+  // together: a crash never leaves an account without its entry.
+  store::Intent intent;
+  intent.replace("users", std::move(kept));
   auto requests = store::read_docs(app, "join_requests");
   if (!requests) return std::move(requests).take_error();
+  const std::size_t before = requests->size();
   json::array other = store::filter_docs(std::move(*requests), [&](const json::value& r) {
     return !(auth::text_member_is(r, "userId", user_id) && store::doc_in_org(r, company));
   });
-  if (auto w = store::write_docs(app, "join_requests", other); !w) return std::move(w).take_error();
-
-  auto secrets = store::secrets_dir(app);
-  auto accounts = auth::load_offline_users(secrets);
+  if (other.size() != before) intent.replace("join_requests", std::move(other));
+  auto accounts = auth::load_offline_users(store::secrets_dir(app));
   if (!accounts) return std::move(accounts).take_error();
   const auth::OfflineUser* account = auth::find_account_by_id(*accounts, user_id);
   if (account && auth::account_in_company(*account, company)) {
-    auto removed = auth::delete_offline_user(secrets, user_id);
-    if (!removed && removed.error() != "User not found") return std::move(removed).take_error();
+    std::erase_if(*accounts, [&](const auth::OfflineUser& a) { return a.id == user_id; });
+    auth::stage_offline_users(intent, *accounts);
   }
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_null();
 }
 

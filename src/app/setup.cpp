@@ -24,6 +24,7 @@ void tidy_data_root(const store::AppState& app) {
   }
   store::remove_stale_temp_files(store::db_dir(app));
   store::remove_stale_temp_files(app.data_root / store::kIntentsFolder);
+  store::remove_stale_temp_files(store::secrets_dir(app));
   if (auto finished = store::finish_intents(app); !finished)
     std::cerr << "[store] unfinished write not completed: " << finished.error() << std::endl;
 }

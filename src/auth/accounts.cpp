@@ -105,20 +105,18 @@ const OfflineUser* find_account_by_id(const Accounts& accounts, std::string_view
   return nullptr;
 }
 
-Result<OfflineUser> create_offline_user(const fs::path& secrets_dir, const NewAccount& input) {
-  auto list = load_offline_users(secrets_dir);
-  if (!list) return std::move(list).take_error();
+Result<OfflineUser> add_offline_user(Accounts& list, const NewAccount& input) {
   std::string email = normalize_identifier(input.email);
   std::optional<std::string> username;
   if (input.username) {
     std::string u = normalize_identifier(*input.username);
     if (!u.empty()) username = std::move(u);
   }
-  if (find_offline_user(*list, email)) return err("User already exists");
+  if (find_offline_user(list, email)) return err("User already exists");
   if (username) {
     // A user name may match neither a stored user name nor a stored e-mail,
     // or a sign-in by that text could reach another person's account.
-    for (const auto& a : *list)
+    for (const auto& a : list)
       if (lower_equals(a.username, *username) || unicode::to_lower(a.email) == *username)
         return err("User already exists");
   }
@@ -133,7 +131,25 @@ Result<OfflineUser> create_offline_user(const fs::path& secrets_dir, const NewAc
   if (input.lastName && has_visible_text(*input.lastName)) account.lastName = input.lastName;
   account.metadata = input.metadata;
   account.createdAt = std::max<std::int64_t>(0, store::now_millis());
-  list->push_back(account);
+  list.push_back(account);
+  return account;
+}
+
+void stage_offline_users(store::Intent& intent, const Accounts& accounts) {
+  intent.write_secret(accounts_file({}).filename().string(), accounts_text(accounts));
+}
+
+OfflineUser* find_account_by_id(Accounts& accounts, std::string_view id) {
+  for (auto& a : accounts)
+    if (a.id == id) return &a;
+  return nullptr;
+}
+
+Result<OfflineUser> create_offline_user(const fs::path& secrets_dir, const NewAccount& input) {
+  auto list = load_offline_users(secrets_dir);
+  if (!list) return std::move(list).take_error();
+  auto account = add_offline_user(*list, input);
+  if (!account) return account;
   if (auto s = save_offline_users(secrets_dir, *list); !s) return std::move(s).take_error();
   return account;
 }

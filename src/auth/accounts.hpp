@@ -17,6 +17,7 @@
 #include "auth/account.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/intent.hpp"
 
 namespace vk::auth {
 
@@ -57,6 +58,15 @@ struct NewAccount {
   std::optional<std::string> lastName;
   json::value metadata;  // null: none
 };
+
+// The new account appended to the list in memory (nothing written): "User
+// already exists" when the e-mail or user name is taken.
+Result<OfflineUser> add_offline_user(Accounts& accounts, const NewAccount& input);
+// The accounts file's new text as a step of the intent, written with the
+// records it goes with.
+void stage_offline_users(store::Intent& intent, const Accounts& accounts);
+// The account with the id in the list, or none.
+OfflineUser* find_account_by_id(Accounts& accounts, std::string_view id);
 
 // "User already exists" when the e-mail or user name is taken.
 Result<OfflineUser> create_offline_user(const std::filesystem::path& secrets_dir, const NewAccount& input);

@@ -1,6 +1,7 @@
 #include "auth/guards.hpp"
 
 #include "auth/session.hpp"
+#include "auth/session_user.hpp"
 #include "auth/user_doc.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
@@ -23,13 +24,35 @@ Result<std::string> user_company_id(const OfflineUser& account, const store::App
   return err("No company linked to this account");
 }
 
+namespace {
+
+// The company the account itself is linked to (its companyId, else its
+// metadata's), as user_company_id reads it before any users document.
+std::optional<std::string> linked_company(const OfflineUser& account) {
+  if (account.companyId && !account.companyId->empty()) return *account.companyId;
+  if (const auto* c = json::find_string(account.metadata, "companyId"); c && !c->empty()) return std::string(*c);
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<bool> is_org_owner(const OfflineUser& account, const store::AppState& app, std::string_view company_id) {
-  if (text_member_is(account.metadata, "role", "owner")) return true;
-  if (text_member_is(account.metadata, "companyOwnerId", account.id)) return true;
-  auto orgs = store::read_docs(app, "orgs");
-  if (!orgs) return std::move(orgs).take_error();
-  const json::value* org = store::find_doc_by_id(*orgs, company_id);
-  return org && text_member_is(*org, "ownerId", account.id);
+  // An owner owns one organisation: the record's ownerId decides when the
+  // organisation's record names one. The owner marks of the account's
+  // metadata count only for the company the account is linked to, and only
+  // when no record says otherwise; on their own they would make the owner
+  // of one organisation the owner of any other.
+  const bool claims = owner_by_metadata(account) && linked_company(account) == company_id;
+  auto orgs = store::read_docs_shared(app, "orgs");
+  if (!orgs) {
+    if (claims) return true;
+    return std::move(orgs).take_error();
+  }
+  if (const json::value* org = store::find_doc_by_id(**orgs, company_id)) {
+    const json::value* owner = json::find(*org, "ownerId");
+    if (owner && owner->is_string() && !owner->get_string().empty()) return owner->get_string() == account.id;
+  }
+  return claims;
 }
 
 Result<SessionContext> require_session(const store::AppState& app, const SessionState& session) {

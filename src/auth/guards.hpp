@@ -23,6 +23,9 @@ Result<SessionContext> require_session(const store::AppState& app, const Session
 Result<SessionContext> require_org_owner(const store::AppState& app, const SessionState& session);
 
 Result<std::string> user_company_id(const OfflineUser& account, const store::AppState& app);
+// Whether the account owns that organisation: the ownerId of its record in
+// `orgs`; when the record is missing or names no owner, the account's owner
+// marks (role "owner" or companyOwnerId) for the company it is linked to.
 Result<bool> is_org_owner(const OfflineUser& account, const store::AppState& app, std::string_view company_id);
 bool user_doc_in_org(const json::value& user_doc, std::string_view org_id);
 

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "core/unicode.hpp"
 #include "store/crypto.hpp"
+#include "store/file.hpp"
 #include "store/paths.hpp"
 
 namespace vk::auth {
@@ -40,15 +40,9 @@ Result<std::optional<std::string>> read_secret_file(const fs::path& file) {
 
 namespace {
 
-std::string temp_name(const fs::path& file) {
-  static std::atomic<unsigned> counter{0};
-  unsigned char rnd[6] = {};
-  std::string suffix;
-  if (store::random_bytes(rnd, sizeof rnd))
-    suffix = store::hex_encode(std::string_view(reinterpret_cast<const char*>(rnd), sizeof rnd));
-  suffix += "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  return "." + file.filename().string() + ".tmp-" + suffix;
-}
+// The store's temporary name ("{stem}.tmp.{pid}.{hex}"), so that one left by
+// a writer that died is removed at the next start.
+std::string temp_name(const fs::path& file) { return store::temp_file_name(file.filename().string()); }
 
 }  // namespace
 

@@ -64,9 +64,17 @@ void restore_session(SessionState& state, const fs::path& secrets_dir) {
   (void)state.set(std::move(session).value());
 }
 
+StoredSession new_session(std::string_view user_id, std::string_view email) {
+  return StoredSession{std::string(user_id), std::string(email), clock_millis()};
+}
+
+void stage_session(store::Intent& intent, const StoredSession& s) {
+  intent.write_secret(session_file({}).filename().string(), session_text(s));
+}
+
 Status save_session(const fs::path& secrets_dir, SessionState& state, std::string_view user_id,
                     std::string_view email) {
-  StoredSession s{std::string(user_id), std::string(email), clock_millis()};
+  StoredSession s = new_session(user_id, email);
   if (auto w = write_secret_file(session_file(secrets_dir), session_text(s)); !w) return w;
   return state.set(std::move(s));
 }

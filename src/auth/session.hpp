@@ -15,6 +15,7 @@
 #include "auth/account.hpp"
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
+#include "store/intent.hpp"
 #include "store/paths.hpp"
 
 namespace vk::auth {
@@ -29,6 +30,12 @@ Result<StoredSession> parse_session(std::string_view text);
 bool session_valid(const StoredSession& s, std::int64_t now_ms);
 // The clock in epoch milliseconds, 0 before 1970.
 std::int64_t clock_millis();
+
+// A session of the account beginning now.
+StoredSession new_session(std::string_view user_id, std::string_view email);
+// The session file's text as a step of the intent (the memory is set once
+// the intent is committed).
+void stage_session(store::Intent& intent, const StoredSession& s);
 
 // Writes the file first, then the memory ("session lock poisoned" after the
 // file was written). A failed write leaves the memory as it was.

@@ -7,6 +7,8 @@
 #include "auth/session.hpp"
 #include "auth/session_user.hpp"
 #include "auth/users_mirror.hpp"
+#include "store/file.hpp"
+#include "store/intent.hpp"
 
 namespace vk::auth {
 
@@ -24,11 +26,24 @@ Result<std::string> login(const store::AppState& app, SessionState& session, std
   const OfflineUser* account = find_offline_user(*accounts, identifier);
   if (!account || !verify_password_hex(password, account->passwordHash))
     return err("Invalid email/username or password");
-  if (auto s = save_session(secrets, session, account->id, account->email); !s) return std::move(s).take_error();
-  if (auto s = sync_user_record(app, *account); !s) {
+  // The session file and the users mirror land together; the memory takes
+  // the session once both are written. A failed sign-in leaves nobody
+  // signed in.
+  auto users = store::read_docs(app, "users");
+  if (!users) {
     withdraw_session(app, session);
-    return std::move(s).take_error();
+    return std::move(users).take_error();
   }
+  mirror_user_record(*users, *account);
+  StoredSession signed_in = new_session(account->id, account->email);
+  store::Intent intent;
+  stage_session(intent, signed_in);
+  intent.replace("users", std::move(*users));
+  if (auto w = intent.commit(app); !w) {
+    withdraw_session(app, session);
+    return std::move(w).take_error();
+  }
+  if (auto s = session.set(std::move(signed_in)); !s) return std::move(s).take_error();
   return auth_result_text(*account);
 }
 

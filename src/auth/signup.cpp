@@ -9,38 +9,32 @@
 #include "core/unicode.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/time.hpp"
 
 namespace vk::auth {
 
 namespace {
 
-// What one sign-up call has written so far, removed again on failure.
-struct Undo {
-  const store::AppState& app;
-  SessionState& session;
-  std::optional<std::string> account_id;
-  std::optional<std::pair<std::string, std::string>> doc;  // collection, _id
-  bool session_saved = false;
-
-  Error fail(Error e) {
-    if (session_saved) withdraw_session(app, session);
-    if (doc) (void)store::delete_doc(app, doc->first, doc->second);
-    if (account_id) (void)delete_offline_user(store::secrets_dir(app), *account_id);
-    return e;
-  }
-};
-
 NewAccount new_account(const SignUpPerson& p, json::value metadata) {
   return NewAccount{p.email, p.password, p.username, p.firstName, p.lastName, std::move(metadata)};
 }
 
-// Saves the session and refreshes the mirror, then answers the AuthResult.
-Result<std::string> sign_in_new(Undo& undo, const OfflineUser& account) {
-  if (auto s = save_session(store::secrets_dir(undo.app), undo.session, account.id, account.email); !s)
-    return undo.fail(std::move(s).take_error());
-  undo.session_saved = true;
-  if (auto s = sync_user_record(undo.app, account); !s) return undo.fail(std::move(s).take_error());
+// What one sign-up writes: the accounts file with the new account, its
+// record (the organisation or the join request, put by the caller), the
+// users mirror and the session, all through one intent, so a crash leaves
+// the whole sign-up or none of it. The memory takes the session last.
+Result<std::string> commit_sign_up(const store::AppState& app, SessionState& session, store::Intent& intent,
+                                   const Accounts& accounts, const OfflineUser& account) {
+  auto users = store::read_docs(app, "users");
+  if (!users) return std::move(users).take_error();
+  mirror_user_record(*users, account);
+  StoredSession signed_in = new_session(account.id, account.email);
+  stage_offline_users(intent, accounts);
+  intent.replace("users", std::move(*users));
+  stage_session(intent, signed_in);
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
+  if (auto s = session.set(std::move(signed_in)); !s) return std::move(s).take_error();
   return auth_result_text(account);
 }
 
@@ -53,36 +47,34 @@ Result<std::string> register_owner(const store::AppState& app, SessionState& ses
   std::string name = unicode::trim(company_name);
   if (name.empty()) return err("Company name is required");
   std::string company_id = store::new_object_id();
-  auto secrets = store::secrets_dir(app);
+  auto accounts = load_offline_users(store::secrets_dir(app));
+  if (!accounts) return std::move(accounts).take_error();
 
   json::object meta{{"companyId", company_id},
                     {"companyName", name},
                     {"companyOwnerId", nullptr},
                     {"onCompleteSetup", true},
                     {"role", "owner"}};
-  auto created = create_offline_user(secrets, new_account(person, meta));
+  auto created = add_offline_user(*accounts, new_account(person, meta));
   if (!created) return std::move(created).take_error();
-  Undo undo{app, session, created->id, std::nullopt};
+  // The account is linked to its company before anything is written.
+  OfflineUser* account = find_account_by_id(*accounts, created->id);
+  meta["companyOwnerId"] = account->id;
+  account->companyId = company_id;
+  account->metadata = meta;
 
-  meta["companyOwnerId"] = created->id;
-  OfflineUserPatch link;
-  link.companyId = company_id;
-  link.metadata = meta;
-  auto account = update_offline_user(secrets, created->id, link);
-  if (!account) return undo.fail(std::move(account).take_error());
-
-  auto orgs = store::read_docs(app, "orgs");
-  if (!orgs) return undo.fail(std::move(orgs).take_error());
-  if (!store::find_doc_by_id(*orgs, company_id)) {
-    orgs->push_back(json::object{{"_id", company_id},
-                                 {"createdAt", now_text()},
-                                 {"email", account->email},
-                                 {"name", name},
-                                 {"ownerId", account->id}});
-    if (auto w = store::write_docs(app, "orgs", *orgs); !w) return undo.fail(std::move(w).take_error());
-    undo.doc = std::make_pair(std::string("orgs"), company_id);
-  }
-  return sign_in_new(undo, *account);
+  store::Intent intent;
+  auto orgs = store::read_docs_shared(app, "orgs");
+  if (!orgs) return std::move(orgs).take_error();
+  if (!store::find_doc_by_id(**orgs, company_id))
+    intent.put("orgs", json::object{{"_id", company_id},
+                                    {"createdAt", now_text()},
+                                    {"email", account->email},
+                                    {"name", name},
+                                    {"ownerId", account->id}});
+  orgs->reset();
+  OfflineUser linked = *account;
+  return commit_sign_up(app, session, intent, *accounts, linked);
 }
 
 Result<std::string> register_join(const store::AppState& app, SessionState& session, const SignUpPerson& person,
@@ -92,28 +84,26 @@ Result<std::string> register_join(const store::AppState& app, SessionState& sess
                     {"pendingCompanyId", company_id},
                     {"pendingCompanyName", company_name},
                     {"role", "pending"}};
-  auto account = create_offline_user(store::secrets_dir(app), new_account(person, meta));
+  auto accounts = load_offline_users(store::secrets_dir(app));
+  if (!accounts) return std::move(accounts).take_error();
+  auto account = add_offline_user(*accounts, new_account(person, meta));
   if (!account) return std::move(account).take_error();
-  Undo undo{app, session, account->id, std::nullopt};
 
-  auto requests = store::read_docs(app, "join_requests");
-  if (!requests) return undo.fail(std::move(requests).take_error());
   std::string request_id = store::new_object_id();
   std::int64_t requested_at = clock_millis();
   std::string user_name = joined_name(account->firstName, account->lastName);
-  requests->push_back(json::object{{"_id", request_id},
-                                   {"companyId", company_id},
-                                   {"companyName", company_name},
-                                   {"createdAt", now_text()},
-                                   {"ownerId", owner_id},
-                                   {"requestedAt", requested_at},
-                                   {"status", "pending"},
-                                   {"userEmail", account->email},
-                                   {"userId", account->id},
-                                   {"userName", user_name.empty() ? account->email : user_name}});
-  if (auto w = store::write_docs(app, "join_requests", *requests); !w) return undo.fail(std::move(w).take_error());
-  undo.doc = std::make_pair(std::string("join_requests"), request_id);
-  return sign_in_new(undo, *account);
+  store::Intent intent;
+  intent.put("join_requests", json::object{{"_id", request_id},
+                                           {"companyId", company_id},
+                                           {"companyName", company_name},
+                                           {"createdAt", now_text()},
+                                           {"ownerId", owner_id},
+                                           {"requestedAt", requested_at},
+                                           {"status", "pending"},
+                                           {"userEmail", account->email},
+                                           {"userId", account->id},
+                                           {"userName", user_name.empty() ? account->email : user_name}});
+  return commit_sign_up(app, session, intent, *accounts, *account);
 }
 
 }  // namespace vk::auth

@@ -3,9 +3,11 @@
 // pending account and a pending join request). Both sign the new person in
 // and answer the AuthResult text.
 //
-// When a step after the account's creation fails, what this call wrote is
-// removed again (the account, the organisation or join request, the
-// session) before the error is given, so the same sign-up can be retried.
+// Every change of a sign-up (the accounts file, the organisation or join
+// request, the users mirror, the session file) is decided first and written
+// through one store intent: a failed write changes nothing, and a crash at
+// any moment leaves the whole sign-up (finished at the next start) or none
+// of it, so the same sign-up can be retried.
 #pragma once
 
 #include <optional>

@@ -28,13 +28,18 @@ json::value mirror_metadata(const json::value& account_meta, const json::value* 
 Status sync_user_record(const store::AppState& app, const OfflineUser& a) {
   auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
+  mirror_user_record(*users, a);
+  return store::write_docs(app, "users", *users);
+}
+
+void mirror_user_record(json::array& users, const OfflineUser& a) {
 
   json::value org_id = nullptr;
   if (a.companyId && !a.companyId->empty()) org_id = *a.companyId;
   else if (const auto* c = json::find_string(a.metadata, "companyId"); c && !c->empty()) org_id = *c;
 
   json::object* existing = nullptr;
-  for (auto& doc : *users) {
+  for (auto& doc : users) {
     const auto* id = json::find_string(doc, "id");
     if (id && *id == a.id && doc.is_object()) {
       existing = &doc.get_object();
@@ -62,8 +67,7 @@ Status sync_user_record(const store::AppState& app, const OfflineUser& a) {
   doc["role"] = role;
 
   if (existing) *existing = std::move(doc);
-  else users->push_back(std::move(doc));
-  return store::write_docs(app, "users", *users);
+  else users.push_back(std::move(doc));
 }
 
 }  // namespace vk::auth

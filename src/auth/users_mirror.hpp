@@ -12,10 +12,13 @@
 
 #include "auth/account.hpp"
 #include "core/result.hpp"
+#include "json/json.hpp"
 #include "store/paths.hpp"
 
 namespace vk::auth {
 
 Status sync_user_record(const store::AppState& app, const OfflineUser& account);
+// The same change on the documents in memory.
+void mirror_user_record(json::array& users, const OfflineUser& account);
 
 }  // namespace vk::auth

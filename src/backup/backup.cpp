@@ -18,6 +18,7 @@
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
+#include "store/intent.hpp"
 
 namespace vk::backup {
 
@@ -121,24 +122,33 @@ std::string identity(const json::value& doc) {
   return "json:" + json::to_text(doc);
 }
 
+// The archived documents not yet stored, as steps of the intent: put by
+// their id, or (when one has none) the collection replaced whole.
 Status merge_collection(const store::AppState& app, const OwnedOrgs& owned, const std::string& collection,
-                        const json::array& archived, Counts& counts) {
+                        const json::array& archived, Counts& counts, store::Intent& intent) {
   auto stored = store::read_docs(app, collection);
   if (!stored) return std::move(stored).take_error();
   std::set<std::string> known;
   for (const auto& d : *stored) known.insert(identity(d));
-  std::size_t before = stored->size();
+  const std::size_t before = stored->size();
+  bool every_id = true;
   const auto belongs = owned.scope(collection);
   for (const auto& d : archived) {
     if (belongs(d) && known.insert(identity(d)).second) {
       stored->push_back(d);
+      every_id = every_id && store::doc_id(d).has_value();
       ++counts.added;
     } else {
       ++counts.skipped;
     }
   }
   if (stored->size() == before) return {};
-  return store::write_docs(app, collection, *stored);
+  if (!every_id) {
+    intent.replace(collection, std::move(*stored));
+    return {};
+  }
+  for (std::size_t i = before; i < stored->size(); ++i) intent.put(collection, (*stored)[i]);
+  return {};
 }
 
 struct Secrets {
@@ -147,9 +157,8 @@ struct Secrets {
 };
 
 Status merge_accounts(const store::AppState& app, const OwnedOrgs& owned, const auth::Accounts& archived,
-                      Secrets& secrets) {
-  auto dir = store::secrets_dir(app);
-  auto stored = auth::load_offline_users(dir);
+                      Secrets& secrets, store::Intent& intent) {
+  auto stored = auth::load_offline_users(store::secrets_dir(app));
   if (!stored) return std::move(stored).take_error();
   bool changed = false;
   for (const auto& a : archived) {
@@ -162,8 +171,8 @@ Status merge_accounts(const store::AppState& app, const OwnedOrgs& owned, const 
     stored->push_back(a);
     secrets.applied = changed = true;
   }
-  if (!changed) return {};
-  return auth::save_offline_users(dir, *stored);
+  if (changed) auth::stage_offline_users(intent, *stored);
+  return {};
 }
 
 // Organisations of the archive that this device does not hold at all are
@@ -218,12 +227,18 @@ Answer merge_backup(const store::AppState& app, const auth::SessionState& sessio
   auto owned = signed_out ? Result<OwnedOrgs>(OwnedOrgs{}) : caller_orgs(app, session);
   if (!owned) return error_answer(500, owned.error());
   if (auto s = add_new_orgs(app, collections, *owned); !s) return error_answer(500, s.error());
+  // Every change is decided before the first write and written through one
+  // intent: a crash half-way through a restore finishes it whole at the next
+  // start, and a failed write leaves the data root as it was.
+  store::Intent intent;
   Counts counts;
   for (const auto& [collection, docs] : collections)
-    if (auto s = merge_collection(app, *owned, collection, docs, counts); !s) return error_answer(500, s.error());
+    if (auto s = merge_collection(app, *owned, collection, docs, counts, intent); !s)
+      return error_answer(500, s.error());
   Secrets secrets;
   if (accounts)
-    if (auto s = merge_accounts(app, *owned, *accounts, secrets); !s) return error_answer(500, s.error());
+    if (auto s = merge_accounts(app, *owned, *accounts, secrets, intent); !s) return error_answer(500, s.error());
+  if (auto w = intent.commit(app); !w) return error_answer(500, w.error());
 
   json::Writer w;
   w.begin_object();

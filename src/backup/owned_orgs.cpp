@@ -22,7 +22,10 @@ store::BelongsToOrg OwnedOrgs::scope(std::string_view collection) const {
 
 bool OwnedOrgs::has_account(const auth::OfflineUser& account) const {
   if (account.id == owner_id) return true;
-  if (account.companyId && orgs.count(*account.companyId)) return true;
+  // The account's company is its companyId when it has one (as the session
+  // reads it); the metadata's only otherwise, or an account of another
+  // organisation could come in under an owned company's name.
+  if (account.companyId && !account.companyId->empty()) return orgs.count(*account.companyId) > 0;
   const auto* company = json::find_string(account.metadata, "companyId");
   return company && orgs.count(std::string(*company));
 }

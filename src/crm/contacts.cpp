@@ -59,13 +59,9 @@ Result<json::value> create_contact(const AppState& app, const SessionState& sess
   doc["updatedAt"] = now;
   for (const char* list : {"emails", "phones", "deals"})
     if (!doc.contains(list)) doc[list] = json::array();
-  auto stored = store::insert_doc(app, kCollection, ctx->companyId, std::move(doc));
+  auto stored = store::insert_doc_named(app, kCollection, ctx->companyId, std::move(doc), "contactId");
   if (!stored) return std::move(stored).take_error();
-  std::string id = store::doc_id(*stored).value_or(store::new_object_id());
-  json::object patch;
-  patch["contactId"] = id;
-  auto second = store::update_doc(app, kCollection, id, patch);
-  return json::value(second ? std::move(*second) : std::move(*stored));
+  return json::value(std::move(*stored));
 }
 
 Result<json::value> update_contact(const AppState& app, const SessionState& session, std::string_view contact_id,

@@ -51,13 +51,9 @@ Result<json::value> create_ticket(const AppState& app, const SessionState& sessi
   doc["createdAt"] = now;
   doc["updatedAt"] = now;
   doc["createdBy"] = ctx->account.id;
-  auto stored = store::insert_doc(app, kCollection, ctx->companyId, std::move(doc));
+  auto stored = store::insert_doc_named(app, kCollection, ctx->companyId, std::move(doc), "ticketId");
   if (!stored) return std::move(stored).take_error();
-  std::string id = store::doc_id(*stored).value_or(std::string());
-  json::object patch;
-  patch["ticketId"] = id;
-  auto second = store::update_doc(app, kCollection, id, patch);
-  return json::value(second ? std::move(*second) : std::move(*stored));
+  return json::value(std::move(*stored));
 }
 
 Result<json::value> get_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id) {

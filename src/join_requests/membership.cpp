@@ -16,21 +16,16 @@ std::optional<std::string> membership_conflict(const auth::OfflineUser& account,
   return std::nullopt;
 }
 
-Status note_request_status(const store::AppState& app, std::string_view user_id, std::string_view company_id,
-                           std::string_view status) {
-  auto secrets = store::secrets_dir(app);
-  auto accounts = auth::load_offline_users(secrets);
-  if (!accounts) return err(accounts.error());
-  const auth::OfflineUser* account = auth::find_account_by_id(*accounts, user_id);
-  if (!account || !account->metadata.is_object()) return {};
-  if (!auth::text_member_is(account->metadata, "pendingCompanyId", company_id)) return {};
+bool note_request_status_in(auth::Accounts& accounts, std::string_view user_id, std::string_view company_id,
+                            std::string_view status) {
+  auth::OfflineUser* account = auth::find_account_by_id(accounts, user_id);
+  if (!account || !account->metadata.is_object()) return false;
+  if (!auth::text_member_is(account->metadata, "pendingCompanyId", company_id)) return false;
   json::value meta = account->metadata;
   meta.get_object()["joinRequestStatus"] = status;
-  auth::OfflineUserPatch patch;
-  patch.metadata = std::move(meta);
-  auto updated = auth::update_offline_user(secrets, user_id, patch);
-  if (!updated) return err(updated.error());
-  return {};
+  if (meta == account->metadata) return false;  // nothing to write
+  account->metadata = std::move(meta);
+  return true;
 }
 
 }  // namespace vk::join_requests

@@ -6,6 +6,7 @@
 #include "orgs/org.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/time.hpp"
 
 namespace vk::join_requests {
@@ -37,12 +38,13 @@ Result<Decision> find_pending(const store::AppState& app, const auth::SessionSta
   return Decision{std::move(owner).value(), std::move(requests).value(), *at};
 }
 
-Status mark(const store::AppState& app, Decision& d, const char* status) {
+// The request as decided, as a step of the intent.
+void mark(store::Intent& intent, Decision& d, const char* status) {
   json::object& r = d.request();
   r["status"] = status;
   r["reviewedAt"] = store::now_iso();
   r["reviewedBy"] = d.owner.account.id;
-  return store::write_docs(app, "join_requests", d.requests);
+  intent.put("join_requests", d.requests[d.index]);
 }
 
 std::string company_name_of(const json::object& r) {
@@ -67,27 +69,33 @@ Result<ApiResponse> approve_join_request(const store::AppState& app, const auth:
   std::string company_name = company_name_of(r);
   const std::string& company = d->owner.companyId;
 
-  auto secrets = store::secrets_dir(app);
-  auto accounts = auth::load_offline_users(secrets);
+  auto accounts = auth::load_offline_users(store::secrets_dir(app));
   if (!accounts) return std::move(accounts).take_error();
-  const auth::OfflineUser* account = auth::find_account_by_id(*accounts, member_id);
+  auth::OfflineUser* account = auth::find_account_by_id(*accounts, member_id);
   if (account)
     if (auto conflict = membership_conflict(*account, company)) return ApiResponse::fail(*conflict);
 
-  orgs::MemberEntry entry{member_id, email ? std::string(*email) : std::string(), company, company_name, false};
-  if (auto s = orgs::upsert_member_user_doc(app, entry); !s) return std::move(s).take_error();
+  // The member entry, the account's link and the decided request go
+  // together through one intent: a crash leaves the approval whole or the
+  // request pending, and the member entry is put by the person's identity,
+  // so an approval finished again never adds a second member.
+  store::Intent intent;
+  auto users = store::read_docs(app, "users");
+  if (!users) return std::move(users).take_error();
+  orgs::put_member_entry(
+      *users, orgs::MemberEntry{member_id, email ? std::string(*email) : std::string(), company, company_name, false});
+  intent.replace("users", std::move(*users));
   if (account) {
-    auth::OfflineUserPatch link;
-    link.companyId = company;
-    link.metadata = json::object{{"role", "user"},
-                                 {"onCompleteSetup", true},
-                                 {"companyId", company},
-                                 {"companyName", company_name},
-                                 {"allowedModules", json::array{"dashboard"}}};
-    auto linked = auth::update_offline_user(secrets, member_id, link);
-    if (!linked && linked.error() != "User not found") return std::move(linked).take_error();
+    account->companyId = company;
+    account->metadata = json::object{{"role", "user"},
+                                     {"onCompleteSetup", true},
+                                     {"companyId", company},
+                                     {"companyName", company_name},
+                                     {"allowedModules", json::array{"dashboard"}}};
+    auth::stage_offline_users(intent, *accounts);
   }
-  if (auto s = mark(app, *d, "approved"); !s) return std::move(s).take_error();
+  mark(intent, *d, "approved");
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_null();
 }
 
@@ -97,9 +105,15 @@ Result<ApiResponse> reject_join_request(const store::AppState& app, const auth::
   auto d = find_pending(app, session, request_id, refusal);
   if (!d) return std::move(d).take_error();
   if (refusal) return *refusal;
-  if (auto s = mark(app, *d, "rejected"); !s) return std::move(s).take_error();
-  if (const auto* asker = json::find_string(d->request(), "userId"))
-    if (auto s = note_request_status(app, *asker, d->owner.companyId, "rejected"); !s) return std::move(s).take_error();
+  store::Intent intent;
+  mark(intent, *d, "rejected");
+  if (const auto* asker = json::find_string(d->request(), "userId")) {
+    auto accounts = auth::load_offline_users(store::secrets_dir(app));
+    if (!accounts) return std::move(accounts).take_error();
+    if (note_request_status_in(*accounts, *asker, d->owner.companyId, "rejected"))
+      auth::stage_offline_users(intent, *accounts);
+  }
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_null();
 }
 

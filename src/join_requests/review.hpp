@@ -1,10 +1,11 @@
 // The owner's decision on a pending join request of the owner's company.
 //
-// Approval links the asker first (the member entry in `users`, then the
-// local account when it is on this device: companyId and the member metadata
+// Approval links the asker (the member entry in `users`, and the local
+// account when it is on this device: companyId and the member metadata
 // {role "user", onCompleteSetup true, companyId, companyName,
-// allowedModules ["dashboard"]}) and marks the request approved last, so a
-// failed step leaves the request pending and the approval can be retried.
+// allowedModules ["dashboard"]}) and marks the request approved, all in one
+// store intent: a failed write leaves the request pending and nothing
+// changed, and a crash leaves the approval whole or not begun.
 // An asker who owns a company or belongs to another one is refused.
 //
 // Refusals of the call: "Request not found", "Unauthorized" (a request of

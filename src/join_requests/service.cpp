@@ -8,6 +8,7 @@
 #include "join_requests/membership.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -49,9 +50,14 @@ Result<ApiResponse> create_join_request(const store::AppState& app, const auth::
                        {"userName", name.empty() ? account->email : name},
                        {"status", "pending"},
                        {"requestedAt", store::now_iso()}};
-  requests->push_back(request);
-  if (auto w = store::write_docs(app, "join_requests", *requests); !w) return std::move(w).take_error();
-  if (auto s = note_request_status(app, account->id, input.orgId, "pending"); !s) return std::move(s).take_error();
+  // The request and the asker's note of it land together.
+  store::Intent intent;
+  intent.put("join_requests", request);
+  auto accounts = auth::load_offline_users(store::secrets_dir(app));
+  if (!accounts) return std::move(accounts).take_error();
+  if (note_request_status_in(*accounts, account->id, input.orgId, "pending"))
+    auth::stage_offline_users(intent, *accounts);
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok(request);
 }
 

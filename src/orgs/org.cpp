@@ -4,6 +4,7 @@
 #include "auth/user_doc.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/time.hpp"
 
 namespace vk::orgs {
@@ -37,11 +38,9 @@ json::value with_company(const json::value* stored, const MemberEntry& e) {
 
 }  // namespace
 
-Status upsert_member_user_doc(const store::AppState& app, const MemberEntry& e) {
-  auto users = store::read_docs(app, "users");
-  if (!users) return std::move(users).take_error();
+void put_member_entry(json::array& users, const MemberEntry& e) {
   json::object* existing = nullptr;
-  for (auto& doc : *users)
+  for (auto& doc : users)
     if (auth::user_doc_matches(doc, e.account_id)) {
       existing = &doc.get_object();
       break;
@@ -59,8 +58,7 @@ Status upsert_member_user_doc(const store::AppState& app, const MemberEntry& e) 
   entry["metadata"] = with_company(existing ? existing->if_contains("metadata") : nullptr, e);
   entry["publicMetadata"] = with_company(existing ? existing->if_contains("publicMetadata") : nullptr, e);
   if (existing) *existing = std::move(entry);
-  else users->push_back(std::move(entry));
-  return store::write_docs(app, "users", *users);
+  else users.push_back(std::move(entry));
 }
 
 Result<bool> ensure_org(const store::AppState& app, const auth::OfflineUser& account, const EnsureOrg& r) {
@@ -68,30 +66,31 @@ Result<bool> ensure_org(const store::AppState& app, const auth::OfflineUser& acc
   if (!orgs) return std::move(orgs).take_error();
   auto at = store::find_doc_index_by_id(*orgs, r.company_id);
   bool owner = auth::owner_by_metadata(account);
+  // The organisation and the caller's member entry land together.
+  store::Intent intent;
   if (!at) {
     // Only an owner may bring a missing organisation back, or a member could
     // make themself its owner.
     if (!owner) return false;
-    orgs->push_back(json::object{{"_id", r.company_id},
-                                 {"name", r.name.value_or("Company")},
-                                 {"email", r.email ? json::value(*r.email) : json::value(nullptr)},
-                                 {"ownerId", account.id},
-                                 {"createdAt", store::now_iso()}});
-    if (auto w = store::write_docs(app, "orgs", *orgs); !w) return std::move(w).take_error();
+    intent.put("orgs", json::object{{"_id", r.company_id},
+                                    {"name", r.name.value_or("Company")},
+                                    {"email", r.email ? json::value(*r.email) : json::value(nullptr)},
+                                    {"ownerId", account.id},
+                                    {"createdAt", store::now_iso()}});
   } else {
     json::value& doc = (*orgs)[*at];
     owner = owner || auth::text_member_is(doc, "ownerId", account.id);
-    if (r.refresh) {
-      if (doc.is_object()) {
-        if (r.name) doc.get_object()["name"] = *r.name;
-        if (r.email) doc.get_object()["email"] = *r.email;
-      }
-      if (auto w = store::write_docs(app, "orgs", *orgs); !w) return std::move(w).take_error();
+    if (r.refresh && doc.is_object()) {
+      if (r.name) doc.get_object()["name"] = *r.name;
+      if (r.email) doc.get_object()["email"] = *r.email;
+      intent.put("orgs", doc);
     }
   }
-  auto member = upsert_member_user_doc(
-      app, MemberEntry{account.id, account.email, r.company_id, r.name.value_or("Company"), owner});
-  if (!member) return std::move(member).take_error();
+  auto users = store::read_docs(app, "users");
+  if (!users) return std::move(users).take_error();
+  put_member_entry(*users, MemberEntry{account.id, account.email, r.company_id, r.name.value_or("Company"), owner});
+  intent.replace("users", std::move(*users));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return true;
 }
 

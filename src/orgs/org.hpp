@@ -22,9 +22,9 @@ Status replace_org(const store::AppState& app, std::string_view company_id, cons
 // The member entry of one person for one company:
 //   id, clerkId, email, orgId, role, metadata and publicMetadata (each
 //   holding companyId and companyName).
-// It goes into the first users document whose identity is the person
-// (auth::user_doc_matches), keeping that document's other keys and the other
-// keys inside its metadata objects, or is appended. The role is "owner" for
+// put_member_entry puts it into the first users document whose identity is
+// the person (auth::user_doc_matches), keeping that document's other keys
+// and the other keys inside its metadata objects, or appends it. The role is "owner" for
 // the organisation's owner, else a role the document already holds (other
 // than "pending" or "owner"), else "user".
 struct MemberEntry {
@@ -34,7 +34,7 @@ struct MemberEntry {
   std::string company_name;
   bool owner = false;
 };
-Status upsert_member_user_doc(const store::AppState& app, const MemberEntry& entry);
+void put_member_entry(json::array& users, const MemberEntry& entry);
 
 struct EnsureOrg {
   std::string company_id;

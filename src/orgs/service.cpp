@@ -8,6 +8,7 @@
 #include "orgs/org.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/filters.hpp"
 #include "store/time.hpp"
 
@@ -39,12 +40,14 @@ Result<ApiResponse> create_org(const store::AppState& app, const auth::SessionSt
   std::string id = store::new_object_id();
   doc["_id"] = id;
 
-  auto orgs = store::read_docs(app, "orgs");
-  if (!orgs) return std::move(orgs).take_error();
-  orgs->push_back(doc);
-  if (auto w = store::write_docs(app, "orgs", *orgs); !w) return std::move(w).take_error();
-  if (auto m = upsert_member_user_doc(app, MemberEntry{account->id, account->email, id, trimmed, true}); !m)
-    return std::move(m).take_error();
+  // The organisation and its owner's member entry land together.
+  store::Intent intent;
+  intent.put("orgs", doc);
+  auto users = store::read_docs(app, "users");
+  if (!users) return std::move(users).take_error();
+  put_member_entry(*users, MemberEntry{account->id, account->email, id, trimmed, true});
+  intent.replace("users", std::move(*users));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok(doc);
 }
 

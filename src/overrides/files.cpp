@@ -5,6 +5,7 @@
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -74,6 +75,18 @@ json::object version_of(const json::value& file, std::string_view company, std::
   return v;
 }
 
+// The company's overrides project, made now.
+json::object new_project(const std::string& id, std::string_view company, const std::string& now) {
+  json::object p;
+  p["_id"] = id;
+  p["companyId"] = company;
+  p["type"] = "overrides";
+  p["name"] = "Overrides";
+  p["createdAt"] = now;
+  p["updatedAt"] = now;
+  return p;
+}
+
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -99,15 +112,7 @@ Result<json::value> ensure_override_project(const AppState& app, const SessionSt
     return json::value(std::move(ref));
   }
   std::string id = store::new_object_id();
-  std::string now = store::now_iso();
-  json::object p;
-  p["_id"] = id;
-  p["companyId"] = ctx->companyId;
-  p["type"] = "overrides";
-  p["name"] = "Overrides";
-  p["createdAt"] = now;
-  p["updatedAt"] = now;
-  projects->push_back(std::move(p));
+  projects->push_back(new_project(id, ctx->companyId, store::now_iso()));
   if (auto w = store::write_docs(app, kProjects, *projects); !w) return std::move(w).take_error();
   ref["projectId"] = id;
   return json::value(std::move(ref));
@@ -151,18 +156,30 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
                                          std::string_view content, const std::optional<std::string>& content_type) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto ensured = ensure_override_project(app, session);
-  if (!ensured) return err(ensured.error().empty() ? "Failed to ensure overrides project" : ensured.error());
-  const auto* pid = json::find_string(*ensured, "projectId");
-  if (!pid) return err("Failed to resolve project");
-  std::string project(*pid);
   const std::string& user = ctx->account.id;
   std::string now = store::now_iso();
+  // The project (made when missing), the file and its earlier version are
+  // decided first and written through one intent: a crash never leaves a
+  // file without its project or a version without its file's change.
+  store::Intent intent;
+  auto projects = store::read_docs(app, kProjects);
+  if (!projects) return err(projects.error().empty() ? "Failed to ensure overrides project" : projects.error());
+  std::string project;
+  if (auto id = project_in(*projects, ctx->companyId)) {
+    project = *id;
+    for (auto& p : *projects)
+      if (store::doc_id(p) == project && p.is_object()) {
+        p.get_object()["updatedAt"] = store::now_iso();
+        intent.put(kProjects, p);
+        break;
+      }
+  } else {
+    project = store::new_object_id();
+    intent.put(kProjects, new_project(project, ctx->companyId, now));
+  }
 
   auto files = store::read_docs(app, kFiles);
   if (!files) return std::move(files).take_error();
-  auto versions = store::read_docs(app, kVersions);
-  if (!versions) return std::move(versions).take_error();
   json::value* existing = nullptr;
   for (auto& f : *files)
     if (is_file(f, ctx->companyId, project, path)) {
@@ -171,12 +188,14 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
     }
   std::string type = content_type ? *content_type : content_type_for_path(path);
   if (existing) {
-    versions->push_back(version_of(*existing, ctx->companyId, project, now, user));
+    intent.put(kVersions, version_of(*existing, ctx->companyId, project, now, user));
     json::object& f = existing->get_object();
     f["content"] = content;
     f["contentType"] = type;
     f["updatedAt"] = store::now_iso();
     f["updatedBy"] = user;
+    if (store::doc_id(*existing)) intent.put(kFiles, *existing);
+    else intent.replace(kFiles, std::move(*files));  // a file stored without an id
   } else {
     json::object f;
     f["_id"] = store::new_object_id();
@@ -188,17 +207,9 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
     f["createdAt"] = now;
     f["updatedAt"] = now;
     f["updatedBy"] = user;
-    files->push_back(std::move(f));
+    intent.put(kFiles, std::move(f));
   }
-  auto projects = store::read_docs(app, kProjects);
-  if (!projects) return std::move(projects).take_error();
-  for (auto& p : *projects)
-    if (store::doc_id(p) == project && p.is_object()) {
-      p.get_object()["updatedAt"] = store::now_iso();
-      break;
-    }
-  for (auto [name, docs] : {std::pair{kVersions, &*versions}, {kFiles, &*files}, {kProjects, &*projects}})
-    if (auto w = store::write_docs(app, name, *docs); !w) return std::move(w).take_error();
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(nullptr);
 }
 

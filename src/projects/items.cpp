@@ -24,13 +24,7 @@ Result<json::object> create_item(const store::AppState& app, const auth::Session
   doc["orgId"] = *org;
   doc["createdAt"] = store::now_iso();
   doc["updatedAt"] = store::now_iso();
-  auto stored = store::insert_doc(app, kind.collection, *org, std::move(doc));
-  if (!stored) return stored;
-  std::string id = store::doc_id(json::value(*stored)).value_or("");
-  json::object patch;
-  patch[kind.id_key] = id;
-  auto with_id = store::update_doc(app, kind.collection, id, patch);
-  return with_id ? with_id : stored;
+  return store::insert_doc_named(app, kind.collection, *org, std::move(doc), kind.id_key);
 }
 
 Result<json::object> update_item(const store::AppState& app, const auth::SessionState& session, const ItemKind& kind,

@@ -55,16 +55,10 @@ Result<json::value> create_purchase_order(const store::AppState& app, const auth
   order.erase("companyId");
   order["createdAt"] = store::now_iso();
   order["updatedAt"] = store::now_iso();
-  auto stored = store::insert_doc(app, kPurchaseOrders, ctx->companyId, std::move(order));
+  // Numbered by its own id in the same write: a crash never leaves an order without its number.
+  auto stored = store::insert_doc_named(app, kPurchaseOrders, ctx->companyId, std::move(order), "poNumber");
   if (!stored) return std::move(stored).take_error();
-  const json::value* id_value = stored->if_contains("_id");
-  auto id = id_value ? store::record_id_text(*id_value) : std::nullopt;
-  if (!id) return json::value(std::move(*stored));
-  json::object patch;
-  patch["poNumber"] = *id;
-  auto numbered = store::update_org_doc(app, kPurchaseOrders, ctx->companyId, *id, patch);
-  if (!numbered) return json::value(std::move(*stored));
-  return json::value(std::move(*numbered));
+  return json::value(std::move(*stored));
 }
 
 Result<json::value> get_purchase_order(const store::AppState& app, const auth::SessionState& session,

@@ -100,10 +100,16 @@ Result<json::array> list_org_docs(const AppState& app, std::string_view collecti
 
 Result<json::object> insert_doc(const AppState& app, std::string_view collection, std::string_view org_id,
                                 json::object doc) {
+  return insert_doc_named(app, collection, org_id, std::move(doc), {});
+}
+
+Result<json::object> insert_doc_named(const AppState& app, std::string_view collection, std::string_view org_id,
+                                      json::object doc, std::string_view id_key) {
   auto id = try_new_object_id();
   if (!id) return err(id.error());
   doc["_id"] = *id;
   doc["orgId"] = org_id;
+  if (!id_key.empty()) doc[id_key] = *id;
   if (!doc.contains("createdAt")) doc["createdAt"] = now_iso();
   auto docs = read_docs(app, collection);
   if (!docs) return err(docs.error());

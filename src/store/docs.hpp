@@ -27,6 +27,11 @@ Result<json::array> list_org_docs(const AppState& app, std::string_view collecti
 // Sets a new _id and orgId, adds createdAt when missing, appends, writes.
 Result<json::object> insert_doc(const AppState& app, std::string_view collection, std::string_view org_id,
                                 json::object doc);
+// The same, with the new `_id` also stored under `id_key` (an order's
+// poNumber, a ticket's ticketId): one write, so the document is never seen
+// without it.
+Result<json::object> insert_doc_named(const AppState& app, std::string_view collection, std::string_view org_id,
+                                      json::object doc, std::string_view id_key);
 // "Document not found" when absent.
 Result<json::object> get_doc(const AppState& app, std::string_view collection, std::string_view id);
 // Shallow patch of the first document with the id; "Document not found".

@@ -35,10 +35,50 @@ json::array* held_docs(const std::vector<HeldCollection>& held, std::string_view
   return nullptr;
 }
 
+// Writes the secrets file's text (removes the file for a step marked
+// "absent") when it differs from what is stored; what takes it back in
+// `undo`, and whether anything was written.
+Result<bool> apply_secret_step(const AppState& app, const json::object& step, json::object* undo) {
+  const json::value* name = step.if_contains("secret");
+  if (!name || !name->is_string() || !is_plain_secret_name(name->get_string()))
+    return err("intent step with a bad secrets file name");
+  const std::filesystem::path dir = secrets_dir(app);
+  const std::filesystem::path path = dir / std::string(name->get_string());
+  int read_errno = 0;
+  auto stored = read_whole_file(path, &read_errno);
+  if (!stored && read_errno != ENOENT) return err(stored.error());
+  const json::value* text = step.if_contains("text");
+  const bool absent = !text || !text->is_string();
+  if (absent ? !stored : stored && *stored == text->get_string()) return false;
+  if (undo) {
+    *undo = json::object{{"secret", *name}};
+    if (stored) (*undo)["text"] = *stored;
+  }
+  if (absent) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return err(os_error_text(errno));
+    sync_dir(dir);
+    return true;
+  }
+  if (auto made = create_private_dirs(dir); !made) return err(made.error());
+  const std::filesystem::path temp = dir / temp_file_name(path.filename().string());
+  if (auto w = write_file_synced(temp, text->get_string()); !w) {
+    ::unlink(temp.c_str());
+    return err(w.error());
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temp.c_str());
+    return err(os_error_text(e));
+  }
+  sync_dir(dir);
+  return true;
+}
+
 // Reads (unless held), applies, writes when something changed; what takes
 // the change back in `undo`, and whether anything was written.
 Result<bool> apply_step(const AppState& app, const json::object& step, const std::vector<HeldCollection>& held,
                         json::object* undo = nullptr) {
+  if (step.contains("secret")) return apply_secret_step(app, step, undo);
   const json::value* name = step.if_contains("collection");
   if (!name || !name->is_string()) return err("intent step without a collection");
   const std::string collection(name->get_string());
@@ -82,10 +122,19 @@ Status write_record(const std::filesystem::path& dir, const std::string& file_na
 
 }  // namespace
 
+bool is_plain_secret_name(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > 128) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+          c == '.'))
+      return false;
+  return true;
+}
+
 json::object& Intent::step(std::string_view collection) {
   for (auto& s : steps_) {
     auto& o = s.get_object();
-    if (o.at("collection").get_string() == collection) return o;
+    if (const json::value* c = o.if_contains("collection"); c && c->get_string() == collection) return o;
   }
   steps_.push_back(json::object{{"collection", collection}, {"put", json::array()}, {"remove", json::array()}});
   return steps_.back().get_object();
@@ -99,7 +148,30 @@ void Intent::remove(std::string_view collection, std::string_view id) {
   step(collection)["remove"].get_array().push_back(json::value(id));
 }
 
+void Intent::replace(std::string_view collection, json::array docs) { step(collection)["docs"] = std::move(docs); }
+
+void Intent::write_secret(std::string_view name, std::string text) {
+  for (auto& s : steps_) {
+    auto& o = s.get_object();
+    if (const json::value* n = o.if_contains("secret"); n && n->get_string() == name) {
+      o["text"] = std::move(text);
+      return;
+    }
+  }
+  steps_.push_back(json::object{{"secret", name}, {"text", std::move(text)}});
+}
+
 bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo) {
+  if (const json::value* whole = step.if_contains("docs"); whole && whole->is_array()) {
+    // Replaced whole: the undo is the whole list as it was.
+    if (docs == whole->get_array()) {
+      if (undo) *undo = json::object{{"collection", step.at("collection")}, {"docs", docs}};
+      return false;
+    }
+    if (undo) *undo = json::object{{"collection", step.at("collection")}, {"docs", docs}};
+    docs = whole->get_array();
+    return true;
+  }
   bool changed = false;
   json::array undo_put;
   json::array undo_remove;
@@ -138,9 +210,15 @@ bool apply_intent_step(json::array& docs, const json::object& step, json::object
 
 Status Intent::commit(const AppState& app, const std::vector<HeldCollection>& held) {
   if (steps_.empty()) return {};
-  for (const auto& s : steps_)
-    for (const auto& doc : s.get_object().at("put").get_array())
+  for (const auto& s : steps_) {
+    const json::object& o = s.get_object();
+    if (const json::value* name = o.if_contains("secret")) {
+      if (!is_plain_secret_name(name->get_string())) return err("a secrets file written with others has a bad name");
+      continue;
+    }
+    for (const auto& doc : o.at("put").get_array())
       if (!doc_id(doc)) return err("a document written with others has no _id");
+  }
   auto id = try_new_object_id();
   if (!id) return err(id.error());
   const std::filesystem::path dir = intents_dir(app);

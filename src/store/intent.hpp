@@ -22,6 +22,11 @@
 // Collections the caller already holds (read under the same lock, not yet
 // changed) are passed to commit and changed in place instead of being read
 // again. A collection is written only when its step changes it.
+//
+// Two more kinds of step: a collection whose documents carry no `_id` (the
+// users mirror) is replaced whole, and a plain file of the secrets folder
+// (the accounts file, the session) is replaced by its new text, so that an
+// account and its records land together.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +51,12 @@ class Intent {
   // Every document put must carry an `_id`.
   void put(std::string_view collection, json::value doc);
   void remove(std::string_view collection, std::string_view id);
+  // The collection's documents, all of them, in place of the stored ones
+  // (this takes the place of any put or remove of the collection here).
+  void replace(std::string_view collection, json::array docs);
+  // The text in place of the secrets folder's file `name` (a plain file
+  // name), written atomically with mode 0600.
+  void write_secret(std::string_view name, std::string text);
   bool empty() const { return steps_.empty(); }
 
   // Records, writes every collection it changes once, clears. When a write
@@ -54,13 +65,17 @@ class Intent {
   // left for finish_intents.
   Status commit(const AppState& app, const std::vector<HeldCollection>& held = {});
 
-  // {collection, put: [...], remove: [...]} per collection, in first-use order.
+  // {collection, put: [...], remove: [...], docs?: [...]} per collection and
+  // {secret, text} per secrets file, in first-use order.
   const json::array& steps() const { return steps_; }
 
  private:
   json::object& step(std::string_view collection);
   json::array steps_;
 };
+
+// Whether the text is a plain file name of the secrets folder.
+bool is_plain_secret_name(std::string_view name);
 
 // Applies one collection's step to the documents; whether anything changed.
 // `undo`, when given, receives the step that takes the change back.

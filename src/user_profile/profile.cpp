@@ -7,6 +7,7 @@
 #include "auth/user_doc.hpp"
 #include "core/unicode.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/time.hpp"
 
 namespace vk::user_profile {
@@ -183,15 +184,19 @@ ApiResponse update_user_profile(const store::AppState& app, const auth::SessionS
     d["updatedAt"] = store::now_iso();
     users->push_back(std::move(d));
   }
-  if (auto w = store::write_docs(app, "users", *users); !w) return ApiResponse::fail(w.error());
-
-  // The names go to the local account too, which the profile reads first.
-  auth::OfflineUserPatch names;
-  names.firstName = first;
-  names.lastName = last;
-  if (!username.empty()) names.username = username;  // the user name signs in from now on
-  if (auto s = auth::update_offline_user(store::secrets_dir(app), a.id, names); !s)
-    return ApiResponse::fail(s.error());
+  // The names go to the local account too, which the profile reads first;
+  // both land together.
+  auto accounts = auth::load_offline_users(store::secrets_dir(app));
+  if (!accounts) return ApiResponse::fail(accounts.error());
+  auth::OfflineUser* stored = auth::find_account_by_id(*accounts, a.id);
+  if (!stored) return ApiResponse::fail("User not found");
+  stored->firstName = first;
+  stored->lastName = last;
+  if (!username.empty()) stored->username = username;  // the user name signs in from now on
+  store::Intent intent;
+  intent.replace("users", std::move(*users));
+  auth::stage_offline_users(intent, *accounts);
+  if (auto w = intent.commit(app); !w) return ApiResponse::fail(w.error());
 
   UserProfile p{a.id,  a.email, first, last, unless_empty(username), unless_empty(phone), unless_empty(image),
                 role, ctx->companyId, company_name};

@@ -4,6 +4,7 @@
 #include "auth/guards.hpp"
 #include "auth/user_doc.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/filters.hpp"
 #include "users/members.hpp"
 
@@ -39,11 +40,15 @@ Result<Target> find_target(const store::AppState& app, std::string_view user_id)
   return err("User not found");
 }
 
-Status write_copy(const store::AppState& app, Target& t, const json::array& modules) {
+void set_copy(Target& t, const json::array& modules) {
   if (t.doc().is_object()) {
     set_rights(t.doc().get_object(), "public_metadata", modules);
     set_rights(t.doc().get_object(), "publicMetadata", modules);
   }
+}
+
+Status write_copy(const store::AppState& app, Target& t, const json::array& modules) {
+  set_copy(t, modules);
   return store::write_docs(app, "users", t.users);
 }
 
@@ -67,18 +72,18 @@ Result<ApiResponse> admin_update_user_modules(const store::AppState& app, const 
   if (!target) return std::move(target).take_error();
   if (!auth::user_doc_in_org(target->doc(), owner->companyId)) return err(kOtherOrg);
   json::array modules = module_array(input.allowedModules);
-  if (auto w = write_copy(app, *target, modules); !w) return std::move(w).take_error();
-
-  auto secrets = store::secrets_dir(app);
-  auto accounts = auth::load_offline_users(secrets);
+  auto accounts = auth::load_offline_users(store::secrets_dir(app));
   if (!accounts) return std::move(accounts).take_error();
-  for (auto& a : *accounts) {
-    if (a.id != input.userId) continue;
-    if (a.metadata.is_null()) a.metadata = json::object();
-    if (a.metadata.is_object()) a.metadata.get_object()["allowedModules"] = modules;
-    if (auto s = auth::save_offline_users(secrets, *accounts); !s) return std::move(s).take_error();
-    break;
+  // Both copies of the rights land together.
+  store::Intent intent;
+  set_copy(*target, modules);
+  intent.replace("users", std::move(target->users));
+  if (auth::OfflineUser* a = auth::find_account_by_id(*accounts, input.userId)) {
+    if (a->metadata.is_null()) a->metadata = json::object();
+    if (a->metadata.is_object()) a->metadata.get_object()["allowedModules"] = modules;
+    auth::stage_offline_users(intent, *accounts);
   }
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_null();
 }
 

@@ -93,6 +93,37 @@ TEST_F(Guards, OwnerByMetadataOrByTheOrganisation) {
   EXPECT_TRUE(require_session(root.app(), session).ok());
 }
 
+// The owner marks of an account's metadata make it the owner of its own
+// company only: an account marked "owner" but linked to another owner's
+// organisation (as a crafted archive could bring in) owns nothing there.
+TEST_F(Guards, OwnerMarksCountOnlyForTheAccountsOwnCompany) {
+  put("orgs", R"([{"_id":"c1","ownerId":"u9"},{"_id":"c3"}])");
+  struct Case {
+    json::value metadata;
+    std::optional<std::string> company;
+    const char* asked;
+    bool owner;
+  };
+  const Case cases[] = {
+      {json::object{{"role", "owner"}}, "c1", "c1", false},             // the record names another owner
+      {json::object{{"companyOwnerId", "u1"}}, "c1", "c1", false},
+      {json::object{{"role", "owner"}, {"companyId", "c2"}}, "c1", "c1", false},
+      {json::object{{"role", "owner"}}, "c2", "c2", true},              // no record: the marks, own company
+      {json::object{{"role", "owner"}}, "c2", "c1", false},             // asked of another company
+      {json::object{{"role", "owner"}}, "c2", "c4", false},
+      {json::object{{"role", "owner"}, {"companyId", "c3"}}, std::nullopt, "c3", true},  // a record without owner
+      {json::object{{"role", "user"}}, "c3", "c3", false},
+  };
+  for (const auto& c : cases) {
+    auto owner = is_org_owner(account(c.metadata, c.company), root.app(), c.asked);
+    ASSERT_TRUE(owner) << owner.error();
+    EXPECT_EQ(*owner, c.owner) << json::to_text(c.metadata) << " of " << c.company.value_or("-") << " asked "
+                               << c.asked;
+  }
+  sign_in(account(json::object{{"role", "owner"}}, "c1"));
+  EXPECT_EQ(owner_error(), "Only the organisation owner can perform this action");
+}
+
 TEST(UserDocInOrg, LooksIntoTheMetadataObjects) {
   auto doc = [](const char* t) { return *json::parse(t); };
   EXPECT_TRUE(user_doc_in_org(doc(R"({"orgId":{"$oid":"o1"}})"), "o1"));

@@ -92,6 +92,21 @@ TEST(Backup, AnOwnersBackupStopsAtTheOwnOrganisations) {
   EXPECT_TRUE(h.docs("user_requests").empty());
 }
 
+// An owner's archive cannot bring in an account of another organisation
+// kept here by naming the own company in its metadata only: the account's
+// companyId is its company.
+TEST(Backup, AnArchivedAccountOfAnotherOrganisationStaysOut) {
+  IdentityHarness h;
+  const std::string alpha = text_at(h.sign_up_owner("a@x.io", "Alpha"), "user.companyId");
+  const std::string beta = text_at(h.sign_up_owner("b@x.io", "Beta"), "user.companyId");
+  const std::string crafted = R"([{"id":"e1","email":"e@x.io","passwordHash":"x","companyId":")" + alpha +
+                              R"(","metadata":{"role":"owner","companyId":")" + beta + R"("},"createdAt":1}])";
+  json::object files{{"offline-users.json", crafted}};
+  auto merged = merge_into(h, json::to_text(json::value(json::object{{"files", files}})));
+  EXPECT_EQ(merged.json, R"({"totals":{"added":0,"skipped":0},"secrets":{"skipped":true,"applied":false}})");
+  EXPECT_EQ(h.secret_text("offline-users.json").find("e@x.io"), std::string::npos);
+}
+
 TEST(Backup, SignedOutMergeOnlyOnADataRootWithoutAccounts) {
   IdentityHarness from;
   from.sign_up_owner("a@x.io", "Alpha");

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "store/file.hpp"
+#include "store/fs.hpp"
 #include "store/intent.hpp"
 #include "store/root_lock.hpp"
 #include "support/file_size_limit.hpp"
@@ -23,6 +24,11 @@ json::array docs_of(std::string_view text) { return json::parse(text)->get_array
 
 std::string text_of(const AppState& app, std::string_view collection) {
   return json::to_text(json::value(*read_docs(app, collection)));
+}
+
+std::string file_text(const fs::path& file) {
+  auto text = read_whole_file(file);
+  return text ? *text : "(" + text.error() + ")";
 }
 
 std::size_t files_named(const fs::path& dir, std::string_view part) {
@@ -138,6 +144,44 @@ TEST(Intent, AFailedWritePutsBackWhatWasWrittenAndLeavesNoFileBehind) {
   EXPECT_EQ(read_docs(root.app(), "moves")->size(), 1u);
   EXPECT_EQ(files_named(root.db(), ".tmp."), 0u);
   EXPECT_EQ(files_named(root.path() / kIntentsFolder, "intent"), 0u);
+}
+
+// A secrets file and a collection replaced whole go with the rest: a
+// failed write later in the commit puts them back (a new secrets file is
+// removed again), and a name that leaves the secrets folder is refused.
+TEST(Intent, SecretsFilesAndWholeCollectionsAreTakenBackWithTheRest) {
+  TempRoot root;
+  const fs::path secrets = secrets_dir(root.app());
+  fs::create_directories(secrets);
+  std::ofstream(secrets / "accounts.json") << "old";
+  ASSERT_TRUE(write_docs(root.app(), "users", docs_of(R"([{"id":"u1"}])")));
+  json::array pad{json::object{{"_id", "pad"}, {"pad", std::string(64 * 1024, 'x')}}};
+  Intent intent;
+  intent.write_secret("accounts.json", "new");
+  intent.write_secret("session.json", "signed in");
+  intent.replace("users", docs_of(R"([{"id":"u1"},{"id":"u2"}])"));
+  intent.put("moves", pad[0]);
+  Status committed;
+  {
+    FileSizeLimit limit(16 * 1024);
+    committed = intent.commit(root.app());
+  }
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(file_text(secrets / "accounts.json"), "old");
+  EXPECT_FALSE(fs::exists(secrets / "session.json"));
+  EXPECT_EQ(text_of(root.app(), "users"), R"([{"id":"u1"}])");
+  EXPECT_EQ(files_named(secrets, ".tmp."), 0u);
+
+  ASSERT_TRUE(intent.commit(root.app()));
+  EXPECT_EQ(file_text(secrets / "accounts.json"), "new");
+  EXPECT_EQ(file_text(secrets / "session.json"), "signed in");
+  EXPECT_EQ(text_of(root.app(), "users"), R"([{"id":"u1"},{"id":"u2"}])");
+  EXPECT_EQ(fs::status(secrets / "session.json").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  Intent outside;
+  outside.write_secret("../db/varkona/escape.json", "x");
+  EXPECT_FALSE(outside.commit(root.app()));
+  EXPECT_FALSE(fs::exists(root.path() / "db" / "varkona" / "escape.json"));
 }
 
 TEST(TempFiles, AFailedWriteRemovesItsTemporaryFile) {

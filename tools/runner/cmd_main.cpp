@@ -2,7 +2,9 @@
 // scripting and benchmarks.
 //
 // Standard input: one request per line, {"cmd": NAME, "args": ANY} (args
-// default {}) or {"cmd": NAME, "bytes": BASE64} for a raw byte body.
+// default {}) or {"cmd": NAME, "bytes": BASE64} for a raw byte body, or
+// {"api": "METHOD /api/PATH", "body": TEXT} for the page's same-origin
+// requests (the backup), answered {"ok":true,"status":N,"reply":JSON}.
 // Standard output: one line per request, {"ok":true,"reply":REPLY} with the
 // reply text exactly as the bridge sends it, or {"ok":false,"error":TEXT}
 // for a rejection ("Command {} not found" included) or a request line that
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/api.hpp"
 #include "runner.hpp"
 #include "store/crypto.hpp"
 
@@ -41,6 +44,22 @@ vk::Result<Request> read_request(std::string_view line) {
   return r;
 }
 
+// The answer line of an {"api": ...} request line, or none for any other line.
+std::optional<std::string> api_request(const vk::bridge::States& states, std::string_view line) {
+  auto v = vk::json::parse(line);
+  if (!v) return std::nullopt;
+  const auto* api = vk::json::find_string(*v, "api");
+  if (!api) return std::nullopt;
+  const std::string_view request = *api;
+  const std::size_t blank = request.find(' ');
+  const auto* body = vk::json::find_string(*v, "body");
+  if (blank == std::string_view::npos)
+    return std::string(R"({"ok":false,"error":"invalid request line: \"api\" must be \"METHOD /api/PATH\""})");
+  auto answer = vk::app::handle_api_request(states, request.substr(0, blank), request.substr(blank + 1),
+                                            body ? std::string_view(*body) : std::string_view());
+  return R"({"ok":true,"status":)" + std::to_string(answer.status) + R"(,"reply":)" + answer.json + "}";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +80,10 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (auto api = api_request(states, line)) {
+      std::cout << *api << "\n" << std::flush;
+      continue;
+    }
     auto req = read_request(line);
     if (!req) {
       std::cout << "{\"ok\":false,\"error\":" << vk::json::quote(req.error()) << "}\n" << std::flush;
