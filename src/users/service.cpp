@@ -52,6 +52,16 @@ Status write_copy(const store::AppState& app, Target& t, const json::array& modu
   return store::write_docs(app, "users", t.users);
 }
 
+// Whether the account may take rights from the owner of the organisation: it
+// is linked to that organisation, or to none. A users entry alone does not
+// say so, since an owner can write the users collection of their own
+// organisation directly.
+bool account_open_to(const auth::OfflineUser& account, std::string_view org_id) {
+  if (account.companyId && !account.companyId->empty()) return *account.companyId == org_id;
+  if (const auto* c = json::find_string(account.metadata, "companyId"); c && !c->empty()) return *c == org_id;
+  return true;
+}
+
 constexpr const char* kOtherOrg = "Cannot update modules for user in another organization";
 
 }  // namespace
@@ -79,6 +89,7 @@ Result<ApiResponse> admin_update_user_modules(const store::AppState& app, const 
   set_copy(*target, modules);
   intent.replace("users", std::move(target->users));
   if (auth::OfflineUser* a = auth::find_account_by_id(*accounts, input.userId)) {
+    if (!account_open_to(*a, owner->companyId)) return err(kOtherOrg);
     if (a->metadata.is_null()) a->metadata = json::object();
     if (a->metadata.is_object()) a->metadata.get_object()["allowedModules"] = modules;
     auth::stage_offline_users(intent, *accounts);

@@ -169,6 +169,12 @@ TEST_F(Admin, ModuleRightsReachTheMembersNextSignIn) {
   std::string other_id = text_at(h.reply("auth_get_current_user"), "user.id");
   h.sign_in("o@x.io");
   EXPECT_EQ(set(other_id, "[]"), "rejected: Cannot update modules for user in another organization");
+  // A users entry planted under this organisation for the other owner gives
+  // no hold on that account's rights.
+  auto users = h.docs("users");
+  users.insert(users.begin(), json::object{{"id", other_id}, {"orgId", company}});
+  h.put_docs("users", users);
+  EXPECT_EQ(set(other_id, "[]"), "rejected: Cannot update modules for user in another organization");
 
   auto m = h.sign_in("m@x.io");
   EXPECT_EQ(json::to_text(at(m, "sessionUser.publicMetadata.allowedModules")), R"(["finance"," pos"])");
