@@ -6,6 +6,7 @@
 #include "auth/session.hpp"
 #include "core/unicode.hpp"
 #include "orgs/org.hpp"
+#include "orgs/own_company.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
@@ -39,12 +40,19 @@ Result<ApiResponse> create_org(const store::AppState& app, const auth::SessionSt
   std::string id = store::new_object_id();
   doc["_id"] = id;
 
+  // A person of no company yet becomes the new company's owner; an account
+  // that already has a company keeps it (and its rules) unchanged.
+  auto unlinked = has_no_company(app, *account);
+  if (!unlinked) return std::move(unlinked).take_error();
+
   auto orgs = store::read_docs(app, "orgs");
   if (!orgs) return std::move(orgs).take_error();
   orgs->push_back(doc);
   if (auto w = store::write_docs(app, "orgs", *orgs); !w) return std::move(w).take_error();
   if (auto m = upsert_member_user_doc(app, MemberEntry{account->id, account->email, id, trimmed, true}); !m)
     return std::move(m).take_error();
+  if (*unlinked)
+    if (auto l = link_new_owner(app, *account, id, trimmed); !l) return std::move(l).take_error();
   return ApiResponse::ok(doc);
 }
 

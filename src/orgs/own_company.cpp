@@ -1,0 +1,36 @@
+#include "orgs/own_company.hpp"
+
+#include "auth/accounts.hpp"
+#include "auth/guards.hpp"
+#include "auth/users_mirror.hpp"
+#include "store/file.hpp"
+
+namespace vk::orgs {
+
+Result<bool> has_no_company(const store::AppState& app, const auth::OfflineUser& account) {
+  auto company = auth::user_company_id(account, app);
+  if (company) return false;
+  if (company.error() == "No company linked to this account") return true;
+  return std::move(company).take_error();
+}
+
+Status link_new_owner(const store::AppState& app, const auth::OfflineUser& account, const std::string& company_id,
+                      const std::string& company_name) {
+  json::object meta = account.metadata.is_object() ? account.metadata.get_object() : json::object();
+  for (const char* key : {"pendingCompanyId", "pendingCompanyName", "joinRequestStatus", "allowedModules"})
+    meta.erase(key);
+  meta["companyId"] = company_id;
+  meta["companyName"] = company_name;
+  meta["companyOwnerId"] = account.id;
+  meta["onCompleteSetup"] = true;
+  meta["role"] = "owner";
+
+  auth::OfflineUserPatch link;
+  link.companyId = company_id;
+  link.metadata = json::value(std::move(meta));
+  auto linked = auth::update_offline_user(store::secrets_dir(app), account.id, link);
+  if (!linked) return std::move(linked).take_error();
+  return auth::sync_user_record(app, *linked);
+}
+
+}  // namespace vk::orgs
