@@ -1,7 +1,8 @@
 /* A bare WebKitGTK window showing a small page, for the start-up benchmark:
  * the same engine without the app. Once the page has loaded it prints one
- * JSON line (page timings and an echo round trip through a script message
- * handler with reply), then stays open until it is ended. */
+ * JSON line of page timings; at each line read from standard input, another
+ * with the mean echo round trip through a script message handler with
+ * reply. It stays open until it is ended. */
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <webkit2/webkit2.h>
@@ -10,17 +11,20 @@ static const char *PAGE =
     "<!doctype html><html><head><meta charset=utf-8><title>bare</title></head>"
     "<body style='font-family:sans-serif'><h1>Bare window</h1><p>A small page.</p></body></html>";
 
-static const char *PROBE =
+static const char *PAGE_PROBE =
+    "await new Promise((r) => setTimeout(r, 500));"
     "const paint = performance.getEntriesByType('paint');"
     "const fcp = paint.find((e) => e.name === 'first-contentful-paint') || paint[0];"
     "const nav = performance.getEntriesByType('navigation')[0];"
+    "return JSON.stringify({ origin: performance.timeOrigin, paint: fcp ? fcp.startTime : null,"
+    "  dcl: nav ? nav.domContentLoadedEventEnd : null });";
+
+static const char *IPC_PROBE =
     "const h = window.webkit.messageHandlers.bench;"
     "for (let i = 0; i < 200; i++) await h.postMessage({});"
     "const n = 1000; let t = performance.now();"
     "for (let i = 0; i < n; i++) await h.postMessage({});"
-    "const ipc = (performance.now() - t) / n;"
-    "return JSON.stringify({ origin: performance.timeOrigin, paint: fcp ? fcp.startTime : null,"
-    "  dcl: nav ? nav.domContentLoadedEventEnd : null, ipc });";
+    "return JSON.stringify({ ipc: (performance.now() - t) / n });";
 
 static gboolean on_message(WebKitUserContentManager *ucm, WebKitJavascriptResult *msg, WebKitScriptMessageReply *reply,
                            gpointer data) {
@@ -46,15 +50,23 @@ static void on_probe(GObject *source, GAsyncResult *res, gpointer data) {
   fflush(stdout);
 }
 
-static gboolean run_probe(gpointer view) {
-  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view), PROBE, -1, NULL, NULL, NULL, NULL, on_probe,
-                                                 NULL);
+static void run(WebKitWebView *view, const char *script) {
+  webkit_web_view_call_async_javascript_function(view, script, -1, NULL, NULL, NULL, NULL, on_probe, NULL);
+}
+
+static gboolean on_stdin(GIOChannel *channel, GIOCondition condition, gpointer view) {
+  gchar *line = NULL;
+  if ((condition & G_IO_IN) && g_io_channel_read_line(channel, &line, NULL, NULL, NULL) == G_IO_STATUS_NORMAL) {
+    g_free(line);
+    run(WEBKIT_WEB_VIEW(view), IPC_PROBE);
+    return G_SOURCE_CONTINUE;
+  }
   return G_SOURCE_REMOVE;
 }
 
 static void on_load(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
   (void)data;
-  if (event == WEBKIT_LOAD_FINISHED) g_timeout_add(500, run_probe, view);
+  if (event == WEBKIT_LOAD_FINISHED) run(view, PAGE_PROBE);
 }
 
 int main(int argc, char **argv) {
@@ -69,6 +81,9 @@ int main(int argc, char **argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load), NULL);
+  GIOChannel *input = g_io_channel_unix_new(0);
+  g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, on_stdin, view);
+  g_io_channel_unref(input);
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), PAGE, "http://localhost/");
   gtk_widget_show_all(window);
   gtk_main();

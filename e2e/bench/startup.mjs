@@ -2,14 +2,19 @@
 // engine showing a small page (bare-window.c, built here with gcc) are each
 // started cold; printed are first paint, the web process's memory (PSS), an
 // IPC round trip and the idle CPU of both processes, with the app's ratios.
+// Both are measured alike: each prints its own probe line once its first
+// page has rendered (the app with --startup-probe), with no WebDriver session
+// attached; memory and idle CPU are read there, with both windows open, and
+// only then does each, one after the other, time its round trips. The runs
+// alternate so that a machine's changing load falls on both.
 //
 //   node bench/startup.mjs [runs]      (VARKONA_BIN selects the binary)
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { display, makeSandbox, openApp } from "../lib/harness.mjs";
+import { binaryPath, display, makeSandbox } from "../lib/harness.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -46,9 +51,9 @@ function webProcessOf(pid) {
   });
 }
 
-function pssKb(pid) {
+function memoryKb(pid, field) {
   const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-  return Number(/^Pss:\s+(\d+) kB/m.exec(text)[1]);
+  return Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(text)[1]);
 }
 
 function cpuTicks(pid) {
@@ -84,50 +89,63 @@ function buildBare() {
   return { bin, dir };
 }
 
-async function bareRun(bin, env) {
+/** Starts a window that prints its probe line; resolves once it has. */
+async function startProbed(bin, args, env) {
   const launched = Date.now();
-  const child = spawn(bin, [], { env, stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn(bin, args, { env, stdio: ["pipe", "pipe", "pipe"] });
   let out = "";
   child.stdout.on("data", (d) => (out += d));
   child.stderr.on("data", () => {});
+  const stop = async () => {
+    if (child.exitCode === null) {
+      child.kill("SIGTERM");
+      await new Promise((r) => child.once("exit", r));
+    }
+  };
   try {
-    const line = await waitFor(() => out.includes("\n") && out, 60_000, "bare window probe");
+    const line = await waitFor(() => out.includes("\n") && out.slice(0, out.indexOf("\n")), 60_000, `${bin} probe`);
     const probe = JSON.parse(line.trim());
     if (probe.error) throw new Error(probe.error);
-    const web = await waitFor(() => webProcessOf(child.pid), 10_000, "bare web process");
-    const [ui, webCpu] = await idleCpu([child.pid, web]);
-    return {
-      firstPaint: probe.origin + probe.paint - launched,
-      navToPaint: probe.paint,
-      pss: pssKb(web),
-      ipc: probe.ipc,
-      idle: [ui, webCpu],
+    const web = await waitFor(() => webProcessOf(child.pid), 10_000, "web process");
+    /** Asks for the round trips and waits for their line. */
+    const roundTrip = async () => {
+      const seen = out.length;
+      child.stdin.write("\n");
+      const next = await waitFor(() => out.indexOf("\n", seen) > 0 && out.slice(seen, out.indexOf("\n", seen)), 120_000, `${bin} round trips`);
+      const r = JSON.parse(next.trim());
+      if (r.error) throw new Error(r.error);
+      return r.ipc;
     };
-  } finally {
-    child.kill("SIGTERM");
+    return { pid: child.pid, web, probe, launched, stop, roundTrip };
+  } catch (e) {
+    await stop();
+    throw e;
   }
 }
 
-async function appRun() {
-  const launched = Date.now();
-  const app = await openApp({ attach: true });
+/**
+ * One cold start of each, the app after the bare window; memory and idle CPU
+ * are read while both show their first page (so that the libraries they
+ * share are split alike between them), then the round trips of each in turn.
+ */
+async function pairRun(bin, bareEnv, appEnv) {
+  const windows = [];
   try {
-    await app.waitForFrontEnd();
-    await app.session.wait(() => app.script("return document.body.innerText.includes('Pick up where you left off')"), 30_000);
-    const t = await app.script(`
-      const paint = performance.getEntriesByType("paint");
-      const fcp = paint.find((e) => e.name === "first-contentful-paint") ?? paint[0];
-      for (let i = 0; i < 200; i++) await window.varkona.invoke("health_check", {});
-      const n = 1000; let t = performance.now();
-      for (let i = 0; i < n; i++) await window.varkona.invoke("health_check", {});
-      return { origin: performance.timeOrigin, paint: fcp ? fcp.startTime : null, ipc: (performance.now() - t) / n };`);
-    const pid = app.program.pid;
-    const web = await waitFor(() => webProcessOf(pid), 10_000, "app web process");
+    windows.push(await startProbed(bin, [], bareEnv));
+    windows.push(await startProbed(binaryPath(), ["--startup-probe"], appEnv));
     await sleep(1000);
-    const [ui, webCpu] = await idleCpu([pid, web]);
-    return { firstPaint: t.origin + t.paint - launched, navToPaint: t.paint, pss: pssKb(web), ipc: t.ipc, idle: [ui, webCpu] };
+    const idle = await idleCpu(windows.flatMap((w) => [w.pid, w.web]));
+    const runs = windows.map((w, i) => ({
+      firstPaint: w.probe.origin + w.probe.paint - w.launched,
+      navToPaint: w.probe.paint,
+      pss: memoryKb(w.web, "Pss"),
+      private: memoryKb(w.web, "Private_Clean") + memoryKb(w.web, "Private_Dirty"),
+      idle: [idle[2 * i], idle[2 * i + 1]],
+    }));
+    for (let i = 0; i < windows.length; i++) runs[i].ipc = await windows[i].roundTrip();
+    return runs;
   } finally {
-    await app.close();
+    for (const w of windows) await w.stop();
   }
 }
 
@@ -138,8 +156,14 @@ const bare = [];
 const ours = [];
 try {
   for (let i = 0; i < runs; i++) {
-    bare.push(await bareRun(bin, sandbox.env));
-    ours.push(await appRun());
+    const own = makeSandbox({ DISPLAY }); // a fresh data root and web data for every cold start
+    try {
+      const [b, a] = await pairRun(bin, sandbox.env, own.env);
+      bare.push(b);
+      ours.push(a);
+    } finally {
+      own.remove();
+    }
   }
 } finally {
   sandbox.remove();
@@ -152,10 +176,11 @@ const row = (label, key, unit, digits = 1) => {
   const b = pick(bare, key);
   console.log(`${label}: app ${a.toFixed(digits)} ${unit}, bare window ${b.toFixed(digits)} ${unit}, ratio ${(a / b).toFixed(2)}x`);
 };
-console.log(`runs: ${runs} (medians)`);
+console.log(`runs: ${runs} (medians), load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 row("launch to first paint", "firstPaint", "ms");
 row("navigation start to first paint", "navToPaint", "ms");
 row("web process memory (PSS)", "pss", "kB", 0);
+row("web process private memory", "private", "kB", 0);
 row("IPC round trip (sequential)", "ipc", "ms", 3);
 for (const [i, name] of [[0, "UI process"], [1, "web process"]]) {
   console.log(`idle CPU over ${IDLE_MS / 1000} s, ${name}: app ${pick(ours, "idle", i).toFixed(1)}% of a core, bare window ${pick(bare, "idle", i).toFixed(1)}%`);

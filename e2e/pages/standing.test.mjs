@@ -6,10 +6,12 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, clickButton, clickText, go, menuEntries, openAs, press, snap, textOf, type, waitForPath } from "./people.mjs";
+import { byTestId, clickButton, clickText, go, menuEntries, openAs, press, snap, textOf, type, waitForPath, windowWidth } from "./people.mjs";
 
 const olga = { firstName: "Olga", lastName: "Owner", email: "olga@bakery.example", username: "olga", password: "owner-pass-1", company: "Bakery Ltd" };
 const mike = { firstName: "Mike", lastName: "Member", email: "mike@bakery.example", username: "mike", password: "member-pass-1" };
+const pat = { email: "pat@other.example", password: "other-pass-1", firstName: "Pat", lastName: "Other", companyName: "Other Co" };
+const vic = { email: "vic@other.example", password: "vic-pass-1", firstName: "Vic", lastName: "Visitor" };
 
 async function ok(app, command, args = {}) {
   const r = await app.invoke(command, args);
@@ -42,8 +44,8 @@ describe("members and the frame", () => {
     const reg = await ok(app, "auth_register_owner", { ...olga, companyName: olga.company });
     company = reg.user.companyId;
     // Another company on the same computer, with a person waiting to join it.
-    const pat = await ok(app, "auth_register_owner", { email: "pat@other.example", password: "other-pass-1", firstName: "Pat", lastName: "Other", companyName: "Other Co" });
-    await ok(app, "auth_register_join", { email: "vic@other.example", password: "vic-pass-1", firstName: "Vic", lastName: "Visitor", companyId: pat.user.companyId, companyName: "Other Co", ownerId: pat.user.id });
+    const other = await ok(app, "auth_register_owner", pat);
+    await ok(app, "auth_register_join", { ...vic, companyId: other.user.companyId, companyName: pat.companyName, ownerId: other.user.id });
     await ok(app, "auth_register_join", { ...mike, companyId: company, companyName: olga.company, ownerId: reg.user.id });
   });
 
@@ -209,5 +211,42 @@ describe("members and the frame", () => {
     await press(app, "admin-tab-backup");
     await app.waitForText("The save dialog lets you choose the folder");
     assert.equal(await app.script("return /Chrome|Edge|Firefox|Safari/.test(document.body.innerText)"), false);
+  });
+  it("lets a declined member create a company of their own and work in it as its owner at once", async () => {
+    await ok(app, "auth_logout");
+    await signInAs(app, pat, "/admin");
+    await press(app, "admin-tab-join");
+    await app.waitForText(vic.email);
+    await clickButton(app, "Reject");
+    await app.waitForText("Join request rejected");
+    await ok(app, "auth_logout");
+    await signInAs(app, vic);
+    await app.waitForText("Request declined");
+    assert.ok(!(await menuEntries(app)).includes("Administration"), "no Administration while declined");
+    await press(app, "create-own-company");
+    assert.equal(await (await byTestId(app, "own-company-create")).isEnabled(), false, "no company without a name");
+    await type(app, "own-company-name", "Vic's Garage");
+    await snap(app, "standing-own-company-dialog");
+    await press(app, "own-company-create");
+    await waitForPath(app, "/dashboard");
+    // The owner's frame without a reload or a new sign-in: the menu, the
+    // header's name, no standing message.
+    await app.session.wait(async () => (await menuEntries(app)).includes("Administration"), 20_000, "Administration entry");
+    assert.equal(await app.script("return !!document.querySelector('[data-testid=member-standing]')"), false);
+    assert.equal(await app.script("return performance.getEntriesByType('navigation').length"), 1);
+    await snap(app, "standing-own-company-owner");
+    await menuEntry(app, "Administration");
+    await waitForPath(app, "/admin");
+    await app.session.wait(async () => (await textOf(app, '[data-testid="page-title"]')) === "Administration", 20_000);
+    await app.waitForText("Vic's Garage");
+    await snap(app, "standing-own-company-admin");
+    await windowWidth(app, 420);
+    await go(app, "/dashboard");
+    await snap(app, "standing-own-company-narrow");
+    await windowWidth(app, 1280);
+    const panel = await ok(app, "admin_load_panel_cmd");
+    assert.equal(panel.isOwner, true);
+    assert.equal(panel.org.name, "Vic's Garage");
+    assert.notEqual(panel.companyContext.companyId, (await ok(app, "org_search_cmd", { query: pat.companyName })).data[0]._id);
   });
 });

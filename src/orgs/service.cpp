@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "auth/accounts.hpp"
 #include "auth/guards.hpp"
+#include "auth/users_mirror.hpp"
 #include "auth/session.hpp"
 #include "core/unicode.hpp"
 #include "orgs/org.hpp"
+#include "orgs/own_company.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
@@ -40,12 +43,27 @@ Result<ApiResponse> create_org(const store::AppState& app, const auth::SessionSt
   std::string id = store::new_object_id();
   doc["_id"] = id;
 
-  // The organisation and its owner's member entry land together.
+  // A person of no company yet becomes the new company's owner; an account
+  // that already has a company keeps it (and its rules) unchanged.
+  auto unlinked = has_no_company(app, *account);
+  if (!unlinked) return std::move(unlinked).take_error();
+
+  // The organisation, its owner's member entry and the owner's link land
+  // together.
   store::Intent intent;
   intent.put("orgs", doc);
   auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
   put_member_entry(*users, MemberEntry{account->id, account->email, id, trimmed, true});
+  if (*unlinked) {
+    auto accounts = auth::load_offline_users(store::secrets_dir(app));
+    if (!accounts) return std::move(accounts).take_error();
+    auth::OfflineUser* own = auth::find_account_by_id(*accounts, account->id);
+    if (!own) return err("User not found");
+    link_new_owner(*own, id, trimmed);
+    auth::mirror_user_record(*users, *own);
+    auth::stage_offline_users(intent, *accounts);
+  }
   intent.replace("users", std::move(*users));
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok(doc);

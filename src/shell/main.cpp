@@ -26,8 +26,10 @@ Options parse_options(int argc, char** argv) {
     std::string_view a = argv[i];
     if (a == "--automation") {
       o.automation = true;
+    } else if (a == "--startup-probe") {
+      o.startup_probe = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--automation]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--automation] [--startup-probe]\n", argv[0]);
       std::exit(2);
     }
   }
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     std::exit(kFatalStatus);
   }
   shell.worker = std::make_unique<CommandWorker>();
+  if (shell.options.startup_probe) connect_startup_probe(shell);
   webkit_web_view_load_uri(shell.view, shell.context.main_window.url);
 
   gtk_main();

@@ -19,6 +19,7 @@ namespace vk::shell {
 
 struct Options {
   bool automation = false;  // --automation: WebDriver may drive the window
+  bool startup_probe = false;  // --startup-probe: print start-up timings (the benchmark)
   std::optional<std::filesystem::path> download_dir;  // VARKONA_DOWNLOAD_DIR
   std::optional<std::filesystem::path> print_dir;     // VARKONA_PRINT_DIR
 };
@@ -49,6 +50,7 @@ void connect_downloads(Shell& shell);
 void enable_automation(Shell& shell);
 void connect_navigation_policy(Shell& shell);
 void connect_printing(Shell& shell);
+void connect_startup_probe(Shell& shell);
 // Prints the page: the print dialog, or straight to a PDF in VARKONA_PRINT_DIR.
 void print_page(Shell& shell);
 

@@ -2,20 +2,24 @@ import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
+import { alpha, type Theme } from '@mui/material/styles';
 
 const TAGLINE = 'Sales, money and people, kept on your own computer.';
 
-// The background shapes stand still: an endless animation keeps the window busy while nothing happens.
+// The background shapes stand still: an endless animation keeps the window
+// busy while nothing happens. Their soft edge is a gradient, not a blur
+// filter, which would hold offscreen buffers of its own in the web process.
+const softDisc = (theme: Theme) => {
+  const c = theme.palette.primary.main;
+  return `radial-gradient(circle closest-side, ${alpha(c, 0.18)} 45%, ${alpha(c, 0.09)} 70%, ${alpha(c, 0)} 100%)`;
+};
 const circle = (top: string, left: string, size: number) => ({
   position: 'absolute' as const,
-  top,
-  left,
-  width: size,
-  height: size,
-  borderRadius: '50%',
-  bgcolor: 'primary.main',
-  opacity: 0.18,
-  filter: 'blur(40px)',
+  top: `calc(${top} - 60px)`,
+  left: `calc(${left} - 60px)`,
+  width: size + 120,
+  height: size + 120,
+  background: softDisc,
 });
 
 export function BrandPanel() {

@@ -8,10 +8,11 @@ import Alert from '@mui/material/Alert';
 import AlertTitle from '@mui/material/AlertTitle';
 import Button from '@mui/material/Button';
 import Stack from '@mui/material/Stack';
-import { Link as RouterLink, useLocation } from 'react-router';
+import { useLocation, useNavigate } from 'react-router';
 import { useAuth } from '@/app/auth';
 import { createJoinRequest, getJoinRequestsForCurrentOrg } from '@/platform/services/joinRequests';
 import { errorText } from '@/components/message/pageMessage';
+import { OwnCompanyDialog } from './OwnCompanyDialog';
 
 const text = (v: unknown) => (typeof v === 'string' ? v : '');
 
@@ -24,8 +25,18 @@ export function MemberStanding() {
   const declined = meta.joinRequestStatus === 'rejected';
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
+  const [starting, setStarting] = useState(false);
+  const navigate = useNavigate();
 
   if (!waiting) return null;
+
+  // The account is the new company's owner now: load it anew and start on
+  // the dashboard, where the owner's menu shows.
+  const created = async () => {
+    setStarting(false);
+    await reload();
+    navigate('/dashboard');
+  };
 
   const askAgain = async () => {
     setBusy(true);
@@ -58,10 +69,11 @@ export function MemberStanding() {
         <Button size="small" variant="contained" disabled={busy || !companyId} onClick={() => void askAgain()} data-testid="ask-again">
           Ask again
         </Button>
-        <Button size="small" variant="outlined" component={RouterLink} to="/sign-up" data-testid="create-own-company">
+        <Button size="small" variant="outlined" onClick={() => setStarting(true)} data-testid="create-own-company">
           Create my own company
         </Button>
       </Stack>
+      <OwnCompanyDialog open={starting} onClose={() => setStarting(false)} onCreated={() => void created()} />
     </Alert>
   );
 }
