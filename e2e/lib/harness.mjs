@@ -136,8 +136,17 @@ export function makeSandbox(extraEnv = {}) {
     downloads: join(root, "downloads"),
   };
   for (const d of Object.values(dirs)) mkdirSync(d, { recursive: true, mode: 0o700 });
+  // The window runs in WebKit's compositing mode, as it does on a desktop.
+  // With compositing disabled (WEBKIT_DISABLE_COMPOSITING_MODE) the web view
+  // paints on the CPU and a WebDriver screenshot waits for the next rendering
+  // update that paints something: on a page that has settled (the sign-in
+  // page, a page after a download, a screenshot taken once transitions have
+  // ended) no such update comes, the screenshot never answers and the
+  // driver's pending call lingers until something on the page changes.
+  // Composited, the snapshot's request for a frame is always answered.
+  const { WEBKIT_DISABLE_COMPOSITING_MODE: _noCompositing, ...inherited } = process.env;
   const env = {
-    ...process.env,
+    ...inherited,
     HOME: dirs.home,
     XDG_DATA_HOME: dirs.data,
     XDG_CACHE_HOME: dirs.cache,
@@ -146,7 +155,6 @@ export function makeSandbox(extraEnv = {}) {
     VELK_DATA_DIR: dirs.dataRoot,
     VARKONA_DOWNLOAD_DIR: dirs.downloads,
     LOCAL_DB_ENCRYPTION_KEY: RAW_KEY,
-    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
     NO_AT_BRIDGE: "1",
     GTK_A11Y: "none",
     ...extraEnv,
@@ -326,10 +334,10 @@ export class App {
 
   /** Saves a PNG screenshot of the window; returns its path. */
   async screenshot(name) {
-    // A screenshot is a record for people to look at, not a check. The web
-    // view's snapshot now and then never answers for the rest of a window's
-    // session; such a screenshot (and later ones of that window) is reported
-    // and left out instead of failing the journey.
+    // A screenshot is a record for people to look at, not a check. Should
+    // the web view's snapshot not answer in time (it did not, with
+    // compositing disabled: see makeSandbox), the screenshot and later ones
+    // of that window are reported and left out instead of failing the journey.
     if (this.screenshotsStalled) {
       console.log(`screenshot ${name} left out: an earlier one did not answer`);
       return null;
