@@ -12,8 +12,8 @@ if [ -f frontend/package.json ] && grep -q '"test"' frontend/package.json; then
 fi
 # End-to-end: WebKitWebDriver drives the real binary; without a display the
 # tests run under a virtual one. Files with a failing journey are run once
-# more on their own (the web view's snapshot and transitions now and then stall
-# on a loaded machine); a journey that fails twice fails the run.
+# more on their own (on a loaded machine a journey now and then loses a race
+# with the page it drives); a journey that fails twice fails the run.
 run_e2e() {
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$@"

@@ -258,6 +258,37 @@ export async function openApp(options = {}) {
   return app;
 }
 
+// WebDriver's screenshot waits for the web view's next presentation update.
+// Without compositing (WEBKIT_DISABLE_COMPOSITING_MODE, set above) that update
+// is only presented when a rendering update paints something: on a page that
+// has settled (the sign-in page, a page after a download, a screenshot taken
+// once transitions have ended) animation frames still run but paint nothing,
+// so the screenshot never answers. While a screenshot is taken, a 1x1 pixel
+// outside the React root flips on every animation frame between transparent
+// and the faintest black (alpha 1/255, no visible change): each frame then
+// paints, and the screenshot gets its update. (Running composited answers
+// too, but a resize to the narrow layout then loses clicks now and then.)
+const PAINT_ID = "e2e-screenshot-paint";
+const KEEP_PAINTING = `
+  let el = document.getElementById("${PAINT_ID}");
+  if (!el) {
+    el = document.createElement("div");
+    el.id = "${PAINT_ID}";
+    el.setAttribute("aria-hidden", "true");
+    el.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647";
+    document.documentElement.appendChild(el);
+  }
+  const until = performance.now() + ${SCREENSHOT_TIMEOUT_MS};
+  let on = false;
+  const flip = () => {
+    if (!el.isConnected || performance.now() > until) return el.remove();
+    on = !on;
+    el.style.backgroundColor = on ? "rgba(0, 0, 0, 0.004)" : "rgba(0, 0, 0, 0)";
+    requestAnimationFrame(flip);
+  };
+  requestAnimationFrame(flip);`;
+const STOP_PAINTING = `document.getElementById("${PAINT_ID}")?.remove();`;
+
 export class App {
   constructor(session, driver, sandbox) {
     this.session = session;
@@ -326,10 +357,9 @@ export class App {
 
   /** Saves a PNG screenshot of the window; returns its path. */
   async screenshot(name) {
-    // A screenshot is a record for people to look at, not a check. The web
-    // view's snapshot now and then never answers for the rest of a window's
-    // session; such a screenshot (and later ones of that window) is reported
-    // and left out instead of failing the journey.
+    // A screenshot is a record for people to look at, not a check: one that
+    // still does not answer in time is reported and left out (with later
+    // ones of that window) instead of failing the journey.
     if (this.screenshotsStalled) {
       console.log(`screenshot ${name} left out: an earlier one did not answer`);
       return null;
@@ -337,12 +367,15 @@ export class App {
     mkdirSync(artifactsDir, { recursive: true });
     let data;
     try {
+      await withTimeout(this.session.executeScript(KEEP_PAINTING), STEP_TIMEOUT_MS, "keep painting");
       data = await withTimeout(this.session.takeScreenshot(), SCREENSHOT_TIMEOUT_MS, "screenshot");
     } catch (e) {
       if (!String(e?.message).includes("timed out")) throw e;
       this.screenshotsStalled = true;
       console.log(`screenshot ${name} left out: ${e.message}`);
       return null;
+    } finally {
+      await withTimeout(this.session.executeScript(STOP_PAINTING), STEP_TIMEOUT_MS, "stop painting").catch(() => {});
     }
     const file = join(artifactsDir, `${name.replace(/[^A-Za-z0-9._-]+/g, "_")}.png`);
     writeFileSync(file, Buffer.from(data, "base64"));

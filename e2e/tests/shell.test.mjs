@@ -96,6 +96,14 @@ describe("desktop shell", () => {
     assert.equal(readFileSync(join(app.dirs.downloads, "report.csv"), "utf8"), "id,name\n1,Widget\n");
   });
 
+  it("answers screenshots of a page that has settled and paints nothing new", async () => {
+    // Two animation frames with nothing to paint: the page is idle.
+    await app.script("return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))");
+    for (const n of [1, 2, 3, 4, 5]) {
+      assert.ok(await app.screenshot(`shell-settled-${n}`), `screenshot ${n} of the settled page answered`);
+    }
+  });
+
   it("serves the embedded files with their types, the policy on documents and deep links", async () => {
     const r = await app.script(`
       const get = async (path, init) => {
