@@ -190,14 +190,30 @@ export async function openAs(app, path) {
   await waitForPath(app, path);
 }
 
+/** Runs a step again while the element it holds is drawn anew under it. */
+export async function retryStale(app, step, what) {
+  await app.session.wait(async () => {
+    try {
+      await step();
+      return true;
+    } catch (err) {
+      if (err?.name === "StaleElementReferenceError" || /stale/i.test(String(err?.message))) return false;
+      throw err;
+    }
+  }, STEP_MS, what);
+}
+
 /** Opens the select labelled `label` (inside the open dialog when there is one) and picks `option`. */
 export async function choose(app, label, option) {
   const xpath = `//label[normalize-space(.)='${label}']/following-sibling::div//*[@role='combobox']`;
-  const boxes = await app.session.findElements(By.xpath(xpath));
-  let box = null;
-  for (const b of boxes) if (await b.isDisplayed()) box = b;
-  assert.ok(box, `select ${label}`);
-  await box.click();
+  // The dialog may redraw between finding its selects and opening one.
+  await retryStale(app, async () => {
+    const boxes = await app.session.findElements(By.xpath(xpath));
+    let box = null;
+    for (const b of boxes) if (await b.isDisplayed()) box = b;
+    assert.ok(box, `select ${label}`);
+    await box.click();
+  }, `select ${label}`);
   await clickText(app, option, "li");
   await app.session.wait(async () => (await app.session.findElements(By.css('[role="listbox"]'))).length === 0, 10_000, "listbox closed");
 }

@@ -2,6 +2,7 @@
 // dialogs and a school's enrolment dialog.
 import { By, until } from "selenium-webdriver";
 import { byTestId, clickButton, clickWhenFree, press, type } from "./people.mjs";
+export { retryStale } from "./people.mjs";
 
 const STEP_MS = 20_000;
 
@@ -55,15 +56,3 @@ export async function enrol(app, first, last, className, shot) {
   await app.waitForText(`${first} ${last}`);
 }
 
-/** Runs a step again while the element it holds is drawn anew under it. */
-export async function retryStale(app, step, what) {
-  await app.session.wait(async () => {
-    try {
-      await step();
-      return true;
-    } catch (err) {
-      if (err?.name === "StaleElementReferenceError" || /stale/i.test(String(err?.message))) return false;
-      throw err;
-    }
-  }, STEP_MS, what);
-}
