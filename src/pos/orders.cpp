@@ -1,10 +1,11 @@
 #include "pos/orders.hpp"
 
+#include <unordered_set>
+
 #include "auth/account.hpp"
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
 #include "inventory/clock.hpp"
-#include "inventory/org_docs.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/order.hpp"
@@ -38,6 +39,19 @@ void refresh_name(json::object& order, const json::array& users, const char* id_
   if (auto name = pos_user_name(users, *id)) order[name_key] = *name;
 }
 
+// "ORD-" and the clock's milliseconds; when an order already has that
+// number (two tills, or a fast script, in one millisecond), the next free
+// millisecond after it. The sale's stock movements carry the number as their
+// reference, so two orders sharing one would share their movements.
+std::string unused_order_id(const json::array& orders, std::int64_t millis) {
+  std::unordered_set<std::string_view> taken;
+  for (const auto& o : orders)
+    if (const auto* id = json::find_string(o, "orderId")) taken.insert(*id);
+  std::string candidate = "ORD-" + std::to_string(millis);
+  while (taken.contains(candidate)) candidate = "ORD-" + std::to_string(++millis);
+  return candidate;
+}
+
 }  // namespace
 
 std::optional<std::string> pos_user_name(const json::array& users, std::string_view id) {
@@ -59,9 +73,11 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
                                      const json::value& data) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  const std::string order_id = "ORD-" + std::to_string(store::now_millis());
-  const std::string id = store::new_object_id();
   if (!data.is_object()) return err("Invalid order payload");
+  auto orders = store::take_docs(app, kOrders);
+  if (!orders) return std::move(orders).take_error();
+  const std::string order_id = unused_order_id(*orders, store::now_millis());
+  const std::string id = store::new_object_id();
   json::object order = data.get_object();
   order.erase("companyId");
   order["_id"] = id;
@@ -73,7 +89,9 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   if (!creator || creator->is_null()) order["createdBy"] = ctx->account.id;
   order["createdByName"] = auth::user_display_name(ctx->account);
 
-  return inventory::append_doc(app, kOrders, std::move(order));
+  orders->push_back(order);
+  if (auto w = store::write_docs_handing_over(app, kOrders, std::move(*orders)); !w) return std::move(w).take_error();
+  return json::value(std::move(order));
 }
 
 Result<json::value> list_pos_orders(const store::AppState& app, const auth::SessionState& session,

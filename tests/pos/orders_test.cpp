@@ -1,6 +1,8 @@
 // Creating, listing and naming point-of-sale orders.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "pos/commands.hpp"
 #include "pos/orders.hpp"
 #include "pos/sales_harness.hpp"
@@ -34,6 +36,21 @@ TEST_F(PosOrders, CreateSetsTheServiceKeysAndKeepsThePagesOwn) {
   auto kept = h.ok("pos_create_order_cmd", R"({"data":{"createdBy":"cashier-7"}})");
   EXPECT_EQ(str(kept, "createdBy"), "cashier-7");
   EXPECT_EQ(str(kept, "createdByName"), "Ada Owner");
+}
+
+TEST_F(PosOrders, AnOrderNumberAlreadyTakenGivesTheNextFreeMillisecond) {
+  // Every number from now for the next ten seconds is taken, another
+  // organisation's too: the clock's own number would repeat one.
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch()).count();
+  std::string taken = "[";
+  for (long long m = now; m < now + 10'000; ++m)
+    taken += std::string(m == now ? "" : ",") + R"({"_id":"t)" + std::to_string(m) + R"(","orgId":")" +
+             (m % 2 ? org : std::string("other")) + R"(","orderId":"ORD-)" + std::to_string(m) + R"("})";
+  h.put_docs("pos_orders", taken + "]");
+  EXPECT_EQ(str(h.ok("pos_create_order_cmd", R"({"data":{}})"), "orderId"), "ORD-" + std::to_string(now + 10'000));
+  EXPECT_EQ(str(h.ok("pos_create_order_cmd", R"({"data":{}})"), "orderId"), "ORD-" + std::to_string(now + 10'001));
+  EXPECT_EQ(h.docs("pos_orders").size(), 10'002u);
 }
 
 TEST_F(PosOrders, CreateRefusesWhatIsNotAnObjectAfterTheSession) {

@@ -162,7 +162,7 @@ def check_after_crashes(c, root, r, items):
         if item["quantity"] != START_QUANTITY - taken:
             off.append(f"{item['name']}: {item['quantity']} != {START_QUANTITY} - {taken}")
     c.eq("each item's quantity equals its movements' total", off, [])
-    left = [p.name for p in root.data.rglob("*") if ".tmp." in p.name or p.name.endswith(".intent")]
+    left = [p.name for p in root.data.rglob("*") if ".tmp." in p.name or p.name.endswith((".intent", ".unreadable"))]
     c.eq("no temporary file or write record left", left, [])
 
 
