@@ -407,21 +407,74 @@ std::optional<std::string> find_fault(std::string_view text, const boost::json::
   return std::nullopt;
 }
 
-// Whether the parsed value holds a number that overflowed to infinity.
-bool has_non_finite(const value& v) {
-  switch (v.kind()) {
-    case boost::json::kind::double_: return !std::isfinite(v.get_double());
-    case boost::json::kind::array:
-      for (const auto& e : v.get_array())
-        if (has_non_finite(e)) return true;
-      return false;
-    case boost::json::kind::object:
-      for (const auto& kv : v.get_object())
-        if (has_non_finite(kv.value())) return true;
-      return false;
-    default: return false;
+// Builds the tree as Boost.JSON's own parser does, and notes on the way
+// whether a number overflowed to infinity, so that no second walk of the
+// tree is needed to refuse it.
+class TreeBuilder {
+ public:
+  static constexpr std::size_t max_object_size = object::max_size();
+  static constexpr std::size_t max_array_size = array::max_size();
+  static constexpr std::size_t max_key_size = boost::json::string::max_size();
+  static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+  explicit TreeBuilder(boost::json::storage_ptr storage) { st.reset(std::move(storage)); }
+
+  boost::json::value_stack st;
+  bool non_finite = false;
+
+  bool on_document_begin(boost::system::error_code&) { return true; }
+  bool on_document_end(boost::system::error_code&) { return true; }
+  bool on_object_begin(boost::system::error_code&) { return true; }
+  bool on_object_end(std::size_t n, boost::system::error_code&) {
+    st.push_object(n);
+    return true;
   }
-}
+  bool on_array_begin(boost::system::error_code&) { return true; }
+  bool on_array_end(std::size_t n, boost::system::error_code&) {
+    st.push_array(n);
+    return true;
+  }
+  bool on_key_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_chars(s);
+    return true;
+  }
+  bool on_key(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_key(s);
+    return true;
+  }
+  bool on_string_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_chars(s);
+    return true;
+  }
+  bool on_string(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_string(s);
+    return true;
+  }
+  bool on_number_part(boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_int64(std::int64_t i, boost::json::string_view, boost::system::error_code&) {
+    st.push_int64(i);
+    return true;
+  }
+  bool on_uint64(std::uint64_t u, boost::json::string_view, boost::system::error_code&) {
+    st.push_uint64(u);
+    return true;
+  }
+  bool on_double(double d, boost::json::string_view, boost::system::error_code&) {
+    if (!std::isfinite(d)) non_finite = true;
+    st.push_double(d);
+    return true;
+  }
+  bool on_bool(bool b, boost::system::error_code&) {
+    st.push_bool(b);
+    return true;
+  }
+  bool on_null(boost::system::error_code&) {
+    st.push_null();
+    return true;
+  }
+  bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
+};
 
 // The value of the text, its memory from `storage`.
 Result<value> parse_into(std::string_view text, const ParseOptions& options, boost::json::storage_ptr storage) {
@@ -429,10 +482,9 @@ Result<value> parse_into(std::string_view text, const ParseOptions& options, boo
   opt.max_depth = options.max_depth;
   if (options.refuse_duplicate_keys)
     if (auto fault = find_fault(text, opt, true)) return err(*fault);
-  boost::json::stream_parser p({}, opt);
-  p.reset(std::move(storage));
+  boost::json::basic_parser<TreeBuilder> p(opt, std::move(storage));
   boost::system::error_code ec;
-  std::size_t used = p.write_some(text.data(), text.size(), ec);
+  std::size_t used = p.write_some(true, text.data(), text.size(), ec);
   if (!ec) {
     // Only JSON white space may follow the value.
     std::size_t i = used;
@@ -441,17 +493,17 @@ Result<value> parse_into(std::string_view text, const ParseOptions& options, boo
       used = i;
       ec = boost::json::error::extra_data;
     } else {
-      p.finish(ec);
+      p.write_some(false, nullptr, 0, ec);
       if (ec) used = text.size();
     }
   }
   if (ec) return err(located(ec.message(), text, used));
-  value v = p.release();
   // A number too large for a double is refused, never kept as infinity
-  // (which would be written back as null).
-  if (has_non_finite(v))
+  // (which would be written back as null); the walk that finds where it
+  // stands runs only then.
+  if (p.handler().non_finite)
     if (auto fault = find_fault(text, opt, false)) return err(*fault);
-  return v;
+  return p.handler().st.release();
 }
 
 }  // namespace
