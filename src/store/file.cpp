@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "core/unicode.hpp"
 #include "store/collections.hpp"
@@ -125,9 +126,27 @@ void remember(const std::string& path, FileIdentity id, std::shared_ptr<const js
   g_cache[path] = CachedCollection{std::move(id), std::move(docs)};
 }
 
-void forget(const std::string& path) {
+// Drops the entry; its documents are handed back so that the caller
+// decides where they are let go.
+std::shared_ptr<const json::array> forget(const std::string& path) {
   std::lock_guard<std::mutex> guard(g_cache_mu);
-  g_cache.erase(path);
+  auto it = g_cache.find(path);
+  if (it == g_cache.end()) return nullptr;
+  auto docs = std::move(it->second.docs);
+  g_cache.erase(it);
+  return docs;
+}
+
+// From this many documents on, copying a collection or letting its tree go
+// (which walks every node) is done on a second thread while the caller
+// reads, encrypts or writes: it costs about as much as the serialising.
+constexpr std::size_t kAsideFrom = 512;
+
+// Lets go of the documents on a second thread when they are many, joined
+// when the returned thread goes; few are let go at once.
+std::jthread let_go(std::shared_ptr<const json::array> docs) {
+  if (!docs || docs->size() < kAsideFrom) return {};
+  return std::jthread([d = std::move(docs)]() mutable { d.reset(); });
 }
 
 // The documents in an arena of their own (one release for the whole tree).
@@ -165,7 +184,7 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
-    forget(key);
+    auto gone = let_go(forget(key));
     if (e == ENOENT) return std::shared_ptr<const json::array>(std::make_shared<json::array>());
     return err("read " + path_text(path) + ": " + os_error_text(e));
   }
@@ -189,6 +208,8 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
     ::close(fd);
     return docs;
   }
+  // The tree the file no longer matches goes while the new one is read.
+  auto gone = let_go(forget(key));
   auto text = read_rest(fd, std::move(head), st.st_size);
   ::close(fd);
   if (!text) return err("read " + path_text(path) + ": " + text.error());
@@ -235,13 +256,30 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
   const std::string file_name = collection_file_name(collection);
   const std::filesystem::path path = db_dir / file_name;
   if (auto made = create_private_dirs(db_dir); !made) return made;
+  // The cache's copy of what is written, and the letting go of what it held,
+  // are made beside the encryption and the write when the collection is large.
+  std::shared_ptr<const json::array> replaced = forget(path.string());
+  std::shared_ptr<const json::array> copy;
+  auto keep_aside = [&] {
+    replaced.reset();
+    if (keep) return;
+    try {
+      copy = std::make_shared<json::array>(own_copy(docs));
+    } catch (const std::exception&) {
+      copy.reset();  // no memory for it: the next read parses the file
+    }
+  };
+  std::jthread helper;
+  if (docs.size() >= kAsideFrom) helper = std::jthread(keep_aside);
+  else keep_aside();
+
   auto text = encrypt_collection(docs, additional_data(db_name, file_name));
   if (!text) return err(text.error());
 
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   const std::string key = path.string();
-  forget(key);
+  auto also_gone = let_go(forget(key));  // read in by another thread meanwhile
   const std::filesystem::path temp = db_dir / temp_file_name(file_name);
   if (auto written = write_file_synced(temp, *text); !written) {
     ::unlink(temp.c_str());  // a failed write leaves no temporary file behind
@@ -255,12 +293,12 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
     return err(os_error_text(e));
   }
   sync_dir(db_dir);
+  if (helper.joinable()) helper.join();
   // The next read of what was just written costs an identity check.
   auto db_key = derive_db_key();
-  if (known && db_key)
+  if (known && db_key && (keep || copy))
     remember(key, identity_of(st, text->substr(0, kHeadBytes), *db_key),
-             keep ? std::make_shared<json::array>(std::move(*keep))
-                  : std::make_shared<json::array>(own_copy(docs)));
+             keep ? std::make_shared<json::array>(std::move(*keep)) : std::move(copy));
   return {};
 }
 
