@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -137,16 +140,83 @@ std::shared_ptr<const json::array> forget(const std::string& path) {
   return docs;
 }
 
-// From this many documents on, copying a collection or letting its tree go
-// (which walks every node) is done on a second thread while the caller
-// reads, encrypts or writes: it costs about as much as the serialising.
-constexpr std::size_t kAsideFrom = 512;
+// From this many documents on, the cache's copy of a written collection is
+// made on a second thread while the caller encrypts and writes: it costs
+// about as much as the serialising.
+constexpr std::size_t kCopyAsideFrom = 512;
 
-// Lets go of the documents on a second thread when they are many, joined
-// when the returned thread goes; few are let go at once.
-std::jthread let_go(std::shared_ptr<const json::array> docs) {
-  if (!docs || docs->size() < kAsideFrom) return {};
-  return std::jthread([d = std::move(docs)]() mutable { d.reset(); });
+// Letting go of a parsed collection walks every node of its tree (its arena
+// is shared, so Boost.JSON frees node by node). The trees the cache lets go
+// are handed to one thread of the store's, started at the first, that frees
+// them while the caller goes on. At exit what is left is freed before the
+// cache itself goes. A process forked from this one has no such thread: it
+// frees its trees itself.
+class Reclaimer {
+ public:
+  Reclaimer() : owner_(::getpid()) {
+    std::thread([this] { run(); }).detach();
+    std::atexit([] { instance().drain(); });
+  }
+
+  // Never destroyed: the thread may still be at work while other statics go.
+  static Reclaimer& instance() {
+    static Reclaimer* const r = new Reclaimer;
+    return *r;
+  }
+
+  // False when the documents are to be freed by the caller.
+  bool take(std::shared_ptr<const json::array>& docs) {
+    if (::getpid() != owner_) return false;
+    {
+      std::lock_guard<std::mutex> guard(mu_);
+      if (stopping_) return false;
+      queue_.push_back(std::move(docs));
+    }
+    work_.notify_one();
+    return true;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mu_);
+    while (true) {
+      work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      std::vector<std::shared_ptr<const json::array>> batch;
+      batch.swap(queue_);
+      lock.unlock();
+      batch.clear();
+      lock.lock();
+      if (stopping_ && queue_.empty()) break;
+    }
+    stopped_ = true;
+    done_.notify_all();
+  }
+
+  void drain() {
+    if (::getpid() != owner_) return;
+    std::unique_lock<std::mutex> lock(mu_);
+    stopping_ = true;
+    work_.notify_one();
+    done_.wait(lock, [&] { return stopped_; });
+  }
+
+  const pid_t owner_;
+  std::mutex mu_;
+  std::condition_variable work_, done_;
+  bool stopping_ = false, stopped_ = false;
+  std::vector<std::shared_ptr<const json::array>> queue_;
+};
+
+// Documents nobody else holds go to the reclaimer; few, or ones still held
+// elsewhere, just lose this reference.
+void let_go(std::shared_ptr<const json::array> docs) {
+  constexpr std::size_t kFew = 16;
+  if (!docs || docs.use_count() > 1 || docs->size() < kFew) return;
+  try {
+    (void)Reclaimer::instance().take(docs);
+  } catch (const std::system_error&) {
+    // no thread to be had: freed here
+  }
 }
 
 // The documents in an arena of their own (one release for the whole tree).
@@ -184,7 +254,7 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
-    auto gone = let_go(forget(key));
+    let_go(forget(key));
     if (e == ENOENT) return std::shared_ptr<const json::array>(std::make_shared<json::array>());
     return err("read " + path_text(path) + ": " + os_error_text(e));
   }
@@ -209,7 +279,7 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
     return docs;
   }
   // The tree the file no longer matches goes while the new one is read.
-  auto gone = let_go(forget(key));
+  let_go(forget(key));
   auto text = read_rest(fd, std::move(head), st.st_size);
   ::close(fd);
   if (!text) return err("read " + path_text(path) + ": " + text.error());
@@ -258,11 +328,9 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
   if (auto made = create_private_dirs(db_dir); !made) return made;
   // The cache's copy of what is written, and the letting go of what it held,
   // are made beside the encryption and the write when the collection is large.
-  std::shared_ptr<const json::array> replaced = forget(path.string());
+  let_go(forget(path.string()));
   std::shared_ptr<const json::array> copy;
-  auto keep_aside = [&] {
-    replaced.reset();
-    if (keep) return;
+  auto make_copy = [&] {
     try {
       copy = std::make_shared<json::array>(own_copy(docs));
     } catch (const std::exception&) {
@@ -270,8 +338,10 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
     }
   };
   std::jthread helper;
-  if (docs.size() >= kAsideFrom) helper = std::jthread(keep_aside);
-  else keep_aside();
+  if (!keep) {
+    if (docs.size() >= kCopyAsideFrom) helper = std::jthread(make_copy);
+    else make_copy();
+  }
 
   auto text = encrypt_collection(docs, additional_data(db_name, file_name));
   if (!text) return err(text.error());
@@ -279,7 +349,7 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   const std::string key = path.string();
-  auto also_gone = let_go(forget(key));  // read in by another thread meanwhile
+  let_go(forget(key));  // read in by another thread meanwhile
   const std::filesystem::path temp = db_dir / temp_file_name(file_name);
   if (auto written = write_file_synced(temp, *text); !written) {
     ::unlink(temp.c_str());  // a failed write leaves no temporary file behind
