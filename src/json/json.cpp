@@ -549,7 +549,11 @@ class TreeBuilder {
   static constexpr std::size_t max_key_size = boost::json::string::max_size();
   static constexpr std::size_t max_string_size = boost::json::string::max_size();
 
-  explicit TreeBuilder(boost::json::storage_ptr storage) { st.reset(std::move(storage)); }
+  // `scratch` holds the parser's stack of values while it fits.
+  TreeBuilder(boost::json::storage_ptr storage, unsigned char* scratch, std::size_t size)
+      : st(boost::json::storage_ptr(), scratch, size) {
+    st.reset(std::move(storage));
+  }
 
   boost::json::value_stack st;
   bool non_finite = false;
@@ -614,7 +618,8 @@ Result<value> parse_into(std::string_view text, const ParseOptions& options, boo
   opt.max_depth = options.max_depth;
   if (options.refuse_duplicate_keys)
     if (auto fault = find_fault(text, opt, true)) return err(*fault);
-  boost::json::basic_parser<TreeBuilder> p(opt, std::move(storage));
+  unsigned char scratch[4096];
+  boost::json::basic_parser<TreeBuilder> p(opt, std::move(storage), scratch, sizeof scratch);
   boost::system::error_code ec;
   std::size_t used = p.write_some(true, text.data(), text.size(), ec);
   if (!ec) {

@@ -164,15 +164,21 @@ class Reclaimer {
     return *r;
   }
 
-  // False when the documents are to be freed by the caller.
+  // False when the documents are to be freed by the caller. Waking the
+  // thread costs about what freeing a small collection does, so small trees
+  // wait for a few more (or a large one) before it is woken.
   bool take(std::shared_ptr<const json::array>& docs) {
     if (::getpid() != owner_) return false;
+    constexpr std::size_t kLarge = 2048, kBatch = 8;
+    const bool large = docs->size() >= kLarge;
+    bool wake = false;
     {
       std::lock_guard<std::mutex> guard(mu_);
       if (stopping_) return false;
       queue_.push_back(std::move(docs));
+      wake = large || queue_.size() >= kBatch;
     }
-    work_.notify_one();
+    if (wake) work_.notify_one();
     return true;
   }
 
