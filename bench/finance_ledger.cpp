@@ -3,7 +3,8 @@
 // to check its source reference and rewrites it whole, so its cost follows
 // the journal's size; the trial balance reads the journal once and sums its
 // lines in one pass. Prints each figure with the journal's size, and the
-// summing alone beside the whole command path (read, decrypt, sort, sum).
+// summing alone beside the whole command path (the session, the chart, the
+// journal looked at where it stands, the sum).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,9 +1,11 @@
 // Reading and writing whole collections through the store, beside the
 // fastest honest form of the same work: for a read of a changed file, a
-// plain read of the file, AES-256-GCM and boost::json::parse; for a write,
-// boost::json::serialize, AES-256-GCM and the durable file write (write,
-// fsync, rename, fsync of the folder). A read of an unchanged file is
-// printed beside a stat of it. Prints each store figure over its floor, and
+// plain read of the file, Base64, AES-256-GCM and boost::json::parse into a
+// monotonic arena; for a write, boost::json::serialize, AES-256-GCM, Base64
+// and the durable file write (write, fsync, rename, fsync of the folder).
+// The file format holds the ciphertext in Base64, so both floors carry it;
+// the ratios over the floors without it are printed too. A read of an
+// unchanged file is printed beside a stat of it. Prints each store figure over its floor, and
 // a read under a passphrase key over a read under a raw key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -128,13 +130,17 @@ void BM_StoreWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Second argument 1: the ciphertext goes to the file in Base64, as the
+// store's format has it; 0: raw.
 void BM_FloorWrite(benchmark::State& state) {
   Fixture& f = fixture();
   const json::array& docs = f.of(state.range(0));
   const std::string path = (f.root.db() / "floor.json").string();
   const std::string temp = path + ".tmp";
+  const bool base64 = state.range(1) != 0;
   for (auto _ : state) {
     std::string sealed = gcm(true, boost::json::serialize(docs), raw_key_bytes());
+    if (base64) sealed = store::base64_encode(sealed);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (::write(fd, sealed.data(), sealed.size()) != static_cast<ssize_t>(sealed.size())) state.SkipWithError("write");
     ::fsync(fd);
@@ -166,16 +172,22 @@ void BM_StoreRead(benchmark::State& state) { read_with_key(state, kRawKey); }
 // both meet the same state of the heap.
 void BM_KeyRead(benchmark::State& state) { read_with_key(state, state.range(1) ? kPassphrase : kRawKey); }
 
+// Second argument as for BM_FloorWrite.
 void BM_FloorRead(benchmark::State& state) {
   Fixture& f = fixture();
-  const std::string path = (f.root.db() / "floor-read.json").string();
+  const bool base64 = state.range(1) != 0;
+  const std::string path = (f.root.db() / (base64 ? "floor-read.b64" : "floor-read.json")).string();
   {
     std::ofstream out(path, std::ios::binary);
-    out << gcm(true, json::to_text(f.of(state.range(0))), raw_key_bytes());
+    const std::string sealed = gcm(true, json::to_text(f.of(state.range(0))), raw_key_bytes());
+    out << (base64 ? store::base64_encode(sealed) : sealed);
   }
   for (auto _ : state) {
-    std::string plain = gcm(false, read_file(path), raw_key_bytes());
-    boost::json::value docs = boost::json::parse(plain);
+    std::string file = read_file(path);
+    if (base64) file = *store::base64_decode(file);
+    std::string plain = gcm(false, file, raw_key_bytes());
+    boost::json::monotonic_resource arena;
+    boost::json::value docs = boost::json::parse(plain, &arena);
     benchmark::DoNotOptimize(docs);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -228,10 +240,16 @@ void sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+void floor_sizes(benchmark::internal::Benchmark* b) {
+  for (std::int64_t n : {100, 1'000, 10'000, 100'000})
+    for (std::int64_t base64 : {1, 0}) b->Args({n, base64});
+  b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_StoreWrite)->Apply(sizes);
-BENCHMARK(BM_FloorWrite)->Apply(sizes);
+BENCHMARK(BM_FloorWrite)->Apply(floor_sizes);
 BENCHMARK(BM_StoreRead)->Apply(sizes);
-BENCHMARK(BM_FloorRead)->Apply(sizes);
+BENCHMARK(BM_FloorRead)->Apply(floor_sizes);
 BENCHMARK(BM_StoreReadChanged)->Apply(sizes);
 BENCHMARK(BM_StoreReadUnchanged)->Apply(sizes);
 BENCHMARK(BM_FloorStat)->Apply(sizes);
@@ -265,17 +283,18 @@ int main(int argc, char** argv) {
     auto it = reporter.seconds.find(name);
     return it == reporter.seconds.end() ? 0.0 : it->second;
   };
-  std::printf("\n%-10s %14s %14s %14s %14s %14s %14s\n", "documents", "write/floor", "read/floor",
-              "changed/floor", "unchanged/stat", "write growth", "read growth");
+  std::printf("\n%-10s %14s %14s %14s %14s %14s %14s %14s %14s\n", "documents", "write/floor", "read/floor",
+              "changed/floor", "unchanged/stat", "write/raw", "changed/raw", "write growth", "read growth");
   double prev_w = 0, prev_r = 0;
   for (int n : {100, 1'000, 10'000, 100'000}) {
     const std::string arg = "/" + std::to_string(n);
-    double w = t("BM_StoreWrite" + arg), fw = t("BM_FloorWrite" + arg);
-    double r = t("BM_StoreRead" + arg), fr = t("BM_FloorRead" + arg);
+    double w = t("BM_StoreWrite" + arg), fw = t("BM_FloorWrite" + arg + "/1"), fwr = t("BM_FloorWrite" + arg + "/0");
+    double r = t("BM_StoreRead" + arg), fr = t("BM_FloorRead" + arg + "/1"), frr = t("BM_FloorRead" + arg + "/0");
     double rc = t("BM_StoreReadChanged" + arg), ru = t("BM_StoreReadUnchanged" + arg), fs = t("BM_FloorStat" + arg);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("%-10d %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx\n", n, ratio(w, fw), ratio(r, fr), ratio(rc, fr),
-                ratio(ru, fs), ratio(w, prev_w), ratio(r, prev_r));
+    std::printf("%-10d %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx\n", n, ratio(w, fw),
+                ratio(r, fr), ratio(rc, fr), ratio(ru, fs), ratio(w, fwr), ratio(rc, frr), ratio(w, prev_w),
+                ratio(r, prev_r));
     prev_w = w;
     prev_r = r;
   }

@@ -36,9 +36,12 @@ json::object account_object(const SystemAccount& a) {
   return json::object{{"code", a.code}, {"name", a.name}, {"type", a.type}, {"enabled", true}, {"system", true}};
 }
 
-void seed_chart(const store::AppState& app, std::string_view org_id) {
+// Adds the missing system accounts. The organisation's accounts afterwards,
+// those read and those added, in the collection's order; none when the
+// collection cannot be read.
+std::optional<json::array> seed_chart(const store::AppState& app, std::string_view org_id) {
   auto existing = store::list_org_docs(app, kChartCollection, org_id);
-  if (!existing) return;
+  if (!existing) return std::nullopt;
   std::set<std::string, std::less<>> codes;
   for (const auto& doc : *existing)
     if (auto* code = json::find_string(doc, "code")) codes.emplace(code->c_str(), code->size());
@@ -46,13 +49,18 @@ void seed_chart(const store::AppState& app, std::string_view org_id) {
     if (codes.count(std::string_view(account.code))) continue;
     json::object doc = account_object(account);
     doc["orgId"] = json::value(org_id);
-    (void)store::insert_doc(app, kChartCollection, org_id, std::move(doc));
+    if (auto added = store::insert_doc(app, kChartCollection, org_id, std::move(doc))) existing->push_back(*added);
   }
+  return std::move(*existing);
 }
 
-void seed_settings(const store::AppState& app, std::string_view org_id) {
+// Adds the settings when the organisation has none. Its settings documents
+// afterwards; none when the collection cannot be read or the settings could
+// not be added.
+std::optional<json::array> seed_settings(const store::AppState& app, std::string_view org_id) {
   auto existing = store::list_org_docs(app, kSettingsCollection, org_id);
-  if (!existing || !existing->empty()) return;
+  if (!existing) return std::nullopt;
+  if (!existing->empty()) return std::move(*existing);
   json::object doc{{"orgId", org_id},
                    {"basis", "hybrid"},
                    {"fiscalYearStartMonth", 1},
@@ -60,7 +68,9 @@ void seed_settings(const store::AppState& app, std::string_view org_id) {
                    {"cashOpeningBalance", 0},
                    {"bankOpeningBalance", 0},
                    {"seededAt", store::now_iso()}};
-  (void)store::insert_doc(app, kSettingsCollection, org_id, std::move(doc));
+  auto added = store::insert_doc(app, kSettingsCollection, org_id, std::move(doc));
+  if (!added) return std::nullopt;
+  return json::array{json::value(std::move(*added))};
 }
 
 }  // namespace
@@ -93,18 +103,28 @@ Result<json::array> list_chart_of_accounts(const store::AppState& app, const aut
                                            const std::optional<std::string>& org_id) {
   auto org = accounting_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  ensure_accounting_seeded(app, org->org);
-  auto accounts = store::list_org_docs(app, kChartCollection, org->org);
-  if (!accounts) return std::move(accounts).take_error();
+  return seeded_chart(app, org->org);
+}
+
+Result<json::array> seeded_chart(const store::AppState& app, std::string_view org_id) {
+  // The seeding's own read is the chart: it is not read a second time.
+  auto accounts = seed_chart(app, org_id);
+  seed_settings(app, org_id);
+  if (!accounts) {
+    auto again = store::list_org_docs(app, kChartCollection, org_id);  // for the store's own error
+    if (!again) return std::move(again).take_error();
+    accounts = std::move(*again);
+  }
   store::sort_docs_by_code(*accounts);
-  return std::move(accounts).value();
+  return std::move(*accounts);
 }
 
 namespace {
 
 bool read_auto_post(const store::AppState& app, std::string_view org_id) {
-  ensure_accounting_seeded(app, org_id);
-  auto settings = store::list_org_docs(app, kSettingsCollection, org_id);
+  // The chart and the settings are read once each, by their seeding.
+  seed_chart(app, org_id);
+  auto settings = seed_settings(app, org_id);
   if (!settings || settings->empty()) return true;
   const json::value* flag = json::find(settings->front(), "autoPostFromOps");
   if (flag && flag->is_bool()) return flag->get_bool();

@@ -32,6 +32,9 @@ void ensure_accounting_seeded(const store::AppState& app, std::string_view org_i
 Result<json::array> list_chart_of_accounts(const store::AppState& app, const auth::SessionState& session,
                                            const std::optional<std::string>& org_id);
 
+// The same for an organisation already resolved.
+Result<json::array> seeded_chart(const store::AppState& app, std::string_view org_id);
+
 // Seeds, then: false only when the first settings document holds
 // `autoPostFromOps` exactly false.
 bool auto_post_enabled(const store::AppState& app, std::string_view org_id);

@@ -99,14 +99,21 @@ Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySour
 Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
                                                const EntrySource& source, json::array lines) {
   if (JournalBatch* batch = JournalBatch::open_for(app)) return batch->post(org_id, source, std::move(lines));
-  // One read serves both the reference check and the append: the journal is
-  // the largest collection, and every sale posts into it.
-  auto all = store::read_docs(app, kJournalCollection);
+  // The journal is the largest collection and every sale posts into it: the
+  // reference is looked up in the store's parsed documents without a copy,
+  // and the documents the entry is added to are taken from the store and
+  // handed back to it by the write, never copied.
+  {
+    auto shared = store::read_docs_shared(app, kJournalCollection);
+    if (!shared) return std::move(shared).take_error();
+    if (const json::value* found = find_entry_by_source(**shared, org_id, source.sourceRef))
+      return json::object(found->get_object(), boost::json::storage_ptr());
+  }
+  auto all = store::take_docs(app, kJournalCollection);
   if (!all) return std::move(all).take_error();
-  if (const json::value* found = find_entry_by_source(*all, org_id, source.sourceRef)) return found->get_object();
   json::object entry = new_journal_entry(org_id, source, std::move(lines));
   all->push_back(entry);
-  auto written = store::write_docs(app, kJournalCollection, *all);
+  auto written = store::write_docs_handing_over(app, kJournalCollection, std::move(*all));
   if (!written) return std::move(written).take_error();
   return entry;
 }

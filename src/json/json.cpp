@@ -36,36 +36,9 @@ bool word_needs_escape(const char* p) {
   return below_space | has_zero(x ^ (ones * '"')) | has_zero(x ^ (ones * '\\'));
 }
 
-void append_escaped(std::string& out, std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t run = 0;  // start of the bytes not yet copied
-  const std::size_t n = s.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    // Eight bytes at a time while none of them needs an escape.
-    while (i + 8 <= n && !word_needs_escape(s.data() + i)) i += 8;
-    if (i >= n) break;
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (!kEscape.needs[c]) continue;
-    out.append(s.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-        out.append(u, 6);
-      }
-    }
-  }
-  out.append(s.data() + run, s.size() - run);
-  out.push_back('"');
-}
+// The quoted, escaped string appended to `out` (defined with the compact
+// writer below).
+void append_escaped(std::string& out, std::string_view s);
 
 }  // namespace
 
@@ -78,16 +51,17 @@ std::string quote(std::string_view s) {
 
 namespace {
 
-// Appends the shortest round-trip digits of a finite double, laid out as the
-// system always wrote them: plain decimals for magnitudes from 1e-5 up to
-// 1e16, otherwise "d.ddde±x" without a plus sign; whole values end in ".0".
-void append_number(std::string& out, double d) {
+// Writes the shortest round-trip digits of a finite double at `o` (at most
+// 32 bytes), laid out as the system always wrote them: plain decimals for
+// magnitudes from 1e-5 up to 1e16, otherwise "d.ddde±x" without a plus sign;
+// whole values end in ".0". The end of what was written.
+char* write_number(char* o, double d) {
   char sci[32];
   auto res = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
   const char* p = sci;
   const char* end = res.ptr;
   if (*p == '-') {
-    out.push_back('-');
+    *o++ = '-';
     ++p;
   }
   // Mantissa digits without the point, then the decimal exponent.
@@ -98,36 +72,48 @@ void append_number(std::string& out, double d) {
     if (*e != '.') digits[length++] = *e;
   int exp10 = 0;
   std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exp10);
+  auto copy = [&o](const char* from, int n) {
+    std::memcpy(o, from, static_cast<std::size_t>(n));
+    o += n;
+  };
+  auto zeros = [&o](int n) {
+    std::memset(o, '0', static_cast<std::size_t>(n));
+    o += n;
+  };
   if (length == 1 && digits[0] == '0') {
-    out += "0.0";
-    return;
+    copy("0.0", 3);
+    return o;
   }
   // value = 0.digits * 10^kk
   const int kk = exp10 + 1;
   const int k = kk - length;
   if (k >= 0 && kk <= 16) {
-    out.append(digits, static_cast<std::size_t>(length));
-    out.append(static_cast<std::size_t>(k), '0');
-    out += ".0";
+    copy(digits, length);
+    zeros(k);
+    copy(".0", 2);
   } else if (kk > 0 && kk <= 16) {
-    out.append(digits, static_cast<std::size_t>(kk));
-    out.push_back('.');
-    out.append(digits + kk, static_cast<std::size_t>(length - kk));
+    copy(digits, kk);
+    *o++ = '.';
+    copy(digits + kk, length - kk);
   } else if (kk > -5 && kk <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-kk), '0');
-    out.append(digits, static_cast<std::size_t>(length));
+    copy("0.", 2);
+    zeros(-kk);
+    copy(digits, length);
   } else {
-    out.push_back(digits[0]);
+    *o++ = digits[0];
     if (length > 1) {
-      out.push_back('.');
-      out.append(digits + 1, static_cast<std::size_t>(length - 1));
+      *o++ = '.';
+      copy(digits + 1, length - 1);
     }
-    out.push_back('e');
-    char exp[8];
-    auto r = std::to_chars(exp, exp + sizeof exp, kk - 1);
-    out.append(exp, r.ptr);
+    *o++ = 'e';
+    o = std::to_chars(o, o + 8, kk - 1).ptr;
   }
+  return o;
+}
+
+void append_number(std::string& out, double d) {
+  char text[40];
+  out.append(text, write_number(text, d));
 }
 
 template <class Int>
@@ -145,6 +131,165 @@ std::string number_text(double d) {
   append_number(out, d);
   return out;
 }
+
+namespace {
+
+// Byte order of two keys (bytes unsigned, a prefix first); short keys are
+// compared inline.
+bool key_less(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+// Byte order of two members' keys.
+using Member = const boost::json::key_value_pair*;
+inline bool member_less(Member a, Member b) { return key_less(a->key(), b->key()); }
+
+// Sorts the members of an object by key. Keys are unique, so any sort gives
+// the one byte order; small objects are sorted on the stack.
+class SortedMembers {
+ public:
+  explicit SortedMembers(const object& o) {
+    if (o.size() > kSmall) {
+      large_.resize(o.size());
+      first_ = large_.data();
+    }
+    std::size_t n = 0;
+    for (const auto& kv : o) first_[n++] = &kv;
+    last_ = first_ + n;
+    if (n <= kSmall) {
+      for (Member* i = first_ + 1; i < last_; ++i)
+        for (Member* j = i; j > first_ && member_less(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+    } else {
+      std::sort(first_, last_, member_less);
+    }
+  }
+  const Member* begin() const { return first_; }
+  const Member* end() const { return last_; }
+
+ private:
+  static constexpr std::size_t kSmall = 24;
+  Member small_[kSmall];
+  std::vector<Member> large_;
+  Member* first_ = small_;
+  Member* last_ = small_;
+};
+
+// The compact text of generic values, written straight into the string: it
+// is grown ahead of what is written and cut to its length when done.
+class Compact {
+ public:
+  explicit Compact(std::string& out) : out_(out), used_(out.size()) {}
+  ~Compact() { out_.resize(used_); }
+  Compact(const Compact&) = delete;
+  Compact& operator=(const Compact&) = delete;
+
+  void value(const json::value& v) {
+    switch (v.kind()) {
+      case boost::json::kind::null: put("null", 4); return;
+      case boost::json::kind::bool_: v.get_bool() ? put("true", 4) : put("false", 5); return;
+      case boost::json::kind::int64: integer(v.get_int64()); return;
+      case boost::json::kind::uint64: integer(v.get_uint64()); return;
+      case boost::json::kind::double_: {
+        const double d = v.get_double();
+        if (!std::isfinite(d)) put("null", 4);
+        else used_ = static_cast<std::size_t>(write_number(room(40), d) - out_.data());
+        return;
+      }
+      case boost::json::kind::string: string(v.get_string()); return;
+      case boost::json::kind::array: array(v.get_array()); return;
+      case boost::json::kind::object: object(v.get_object()); return;
+    }
+  }
+
+  void array(const json::array& a) {
+    put('[');
+    bool first = true;
+    for (const auto& e : a) {
+      if (!first) put(',');
+      first = false;
+      value(e);
+    }
+    put(']');
+  }
+
+  void object(const json::object& o) {
+    put('{');
+    bool first = true;
+    for (Member m : SortedMembers(o)) {
+      if (!first) put(',');
+      first = false;
+      string(m->key());
+      put(':');
+      value(m->value());
+    }
+    put('}');
+  }
+
+ private:
+  char* room(std::size_t n) {
+    if (out_.size() - used_ < n) out_.resize(std::max({used_ + n, out_.size() * 2, std::size_t(256)}));
+    return out_.data() + used_;
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  template <class Int>
+  void integer(Int i) {
+    char* at = room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, i).ptr - out_.data());
+  }
+  void put(const char* s, std::size_t n) {
+    std::memcpy(room(n), s, n);
+    used_ += n;
+  }
+
+  // Runs of bytes that need no escape are copied whole.
+ public:
+  void string(std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    room(s.size() + 2);  // the common case: nothing to escape
+    put('"');
+    std::size_t run = 0;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      while (i + 8 <= n && !word_needs_escape(s.data() + i)) i += 8;
+      if (i >= n) break;
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      if (!kEscape.needs[c]) continue;
+      put(s.data() + run, i - run);
+      run = i + 1;
+      switch (c) {
+        case '"': put("\\\"", 2); break;
+        case '\\': put("\\\\", 2); break;
+        case '\b': put("\\b", 2); break;
+        case '\f': put("\\f", 2); break;
+        case '\n': put("\\n", 2); break;
+        case '\r': put("\\r", 2); break;
+        case '\t': put("\\t", 2); break;
+        default: {
+          const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+          put(u, 6);
+        }
+      }
+    }
+    put(s.data() + run, n - run);
+    put('"');
+  }
+
+ private:
+  std::string& out_;
+  std::size_t used_;
+};
+
+void append_escaped(std::string& out, std::string_view s) { Compact(out).string(s); }
+
+}  // namespace
 
 Writer::Writer(bool pretty) : pretty_(pretty) { out_.reserve(128); }
 
@@ -250,50 +395,25 @@ Writer& Writer::value(const json::value& v) {
 }
 
 Writer& Writer::value(const array& a) {
+  if (!pretty_) {
+    before_value();
+    Compact(out_).array(a);
+    return *this;
+  }
   begin_array();
   for (const auto& e : a) value(e);
   return end_array();
 }
 
-namespace {
-
-// Byte order of two keys (bytes unsigned, a prefix first); short keys are
-// compared inline.
-bool key_less(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
-}
-
-}  // namespace
 
 Writer& Writer::value(const object& o) {
-  using Member = const boost::json::key_value_pair*;
-  auto by_key = [](Member a, Member b) { return key_less(a->key(), b->key()); };
-  // Keys are unique, so any sort gives the one byte order; small objects
-  // are sorted on the stack.
-  constexpr std::size_t kSmall = 24;
-  Member small[kSmall];
-  std::vector<Member> large;
-  Member* first = small;
-  if (o.size() > kSmall) {
-    large.resize(o.size());
-    first = large.data();
-  }
-  std::size_t n = 0;
-  for (const auto& kv : o) first[n++] = &kv;
-  Member* last = first + n;
-  if (n <= kSmall) {
-    for (Member* i = first + 1; i < last; ++i)
-      for (Member* j = i; j > first && by_key(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
-  } else {
-    std::stable_sort(first, last, by_key);
+  if (!pretty_) {
+    before_value();
+    Compact(out_).object(o);
+    return *this;
   }
   begin_object();
-  for (Member* m = first; m < last; ++m) key((*m)->key()).value((*m)->value());
+  for (Member m : SortedMembers(o)) key(m->key()).value(m->value());
   return end_object();
 }
 
@@ -303,9 +423,21 @@ Writer& Writer::record(const object& o) {
   return end_object();
 }
 
-std::string to_text(const value& v) { return Writer().value(v).take(); }
-std::string to_text(const array& a) { return Writer().value(a).take(); }
-std::string to_text(const object& o) { return Writer().value(o).take(); }
+std::string to_text(const value& v) {
+  std::string out;
+  Compact(out).value(v);
+  return out;
+}
+std::string to_text(const array& a) {
+  std::string out;
+  Compact(out).array(a);
+  return out;
+}
+std::string to_text(const object& o) {
+  std::string out;
+  Compact(out).object(o);
+  return out;
+}
 std::string to_pretty(const value& v) { return Writer(true).value(v).take(); }
 std::string record_text(const object& o) { return Writer().record(o).take(); }
 std::string record_pretty(const object& o) { return Writer(true).record(o).take(); }
@@ -407,21 +539,78 @@ std::optional<std::string> find_fault(std::string_view text, const boost::json::
   return std::nullopt;
 }
 
-// Whether the parsed value holds a number that overflowed to infinity.
-bool has_non_finite(const value& v) {
-  switch (v.kind()) {
-    case boost::json::kind::double_: return !std::isfinite(v.get_double());
-    case boost::json::kind::array:
-      for (const auto& e : v.get_array())
-        if (has_non_finite(e)) return true;
-      return false;
-    case boost::json::kind::object:
-      for (const auto& kv : v.get_object())
-        if (has_non_finite(kv.value())) return true;
-      return false;
-    default: return false;
+// Builds the tree as Boost.JSON's own parser does, and notes on the way
+// whether a number overflowed to infinity, so that no second walk of the
+// tree is needed to refuse it.
+class TreeBuilder {
+ public:
+  static constexpr std::size_t max_object_size = object::max_size();
+  static constexpr std::size_t max_array_size = array::max_size();
+  static constexpr std::size_t max_key_size = boost::json::string::max_size();
+  static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+  // `scratch` holds the parser's stack of values while it fits.
+  TreeBuilder(boost::json::storage_ptr storage, unsigned char* scratch, std::size_t size)
+      : st(boost::json::storage_ptr(), scratch, size) {
+    st.reset(std::move(storage));
   }
-}
+
+  boost::json::value_stack st;
+  bool non_finite = false;
+
+  bool on_document_begin(boost::system::error_code&) { return true; }
+  bool on_document_end(boost::system::error_code&) { return true; }
+  bool on_object_begin(boost::system::error_code&) { return true; }
+  bool on_object_end(std::size_t n, boost::system::error_code&) {
+    st.push_object(n);
+    return true;
+  }
+  bool on_array_begin(boost::system::error_code&) { return true; }
+  bool on_array_end(std::size_t n, boost::system::error_code&) {
+    st.push_array(n);
+    return true;
+  }
+  bool on_key_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_chars(s);
+    return true;
+  }
+  bool on_key(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_key(s);
+    return true;
+  }
+  bool on_string_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_chars(s);
+    return true;
+  }
+  bool on_string(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_string(s);
+    return true;
+  }
+  bool on_number_part(boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_int64(std::int64_t i, boost::json::string_view, boost::system::error_code&) {
+    st.push_int64(i);
+    return true;
+  }
+  bool on_uint64(std::uint64_t u, boost::json::string_view, boost::system::error_code&) {
+    st.push_uint64(u);
+    return true;
+  }
+  bool on_double(double d, boost::json::string_view, boost::system::error_code&) {
+    if (!std::isfinite(d)) non_finite = true;
+    st.push_double(d);
+    return true;
+  }
+  bool on_bool(bool b, boost::system::error_code&) {
+    st.push_bool(b);
+    return true;
+  }
+  bool on_null(boost::system::error_code&) {
+    st.push_null();
+    return true;
+  }
+  bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
+};
 
 // The value of the text, its memory from `storage`.
 Result<value> parse_into(std::string_view text, const ParseOptions& options, boost::json::storage_ptr storage) {
@@ -429,10 +618,10 @@ Result<value> parse_into(std::string_view text, const ParseOptions& options, boo
   opt.max_depth = options.max_depth;
   if (options.refuse_duplicate_keys)
     if (auto fault = find_fault(text, opt, true)) return err(*fault);
-  boost::json::stream_parser p({}, opt);
-  p.reset(std::move(storage));
+  unsigned char scratch[4096];
+  boost::json::basic_parser<TreeBuilder> p(opt, std::move(storage), scratch, sizeof scratch);
   boost::system::error_code ec;
-  std::size_t used = p.write_some(text.data(), text.size(), ec);
+  std::size_t used = p.write_some(true, text.data(), text.size(), ec);
   if (!ec) {
     // Only JSON white space may follow the value.
     std::size_t i = used;
@@ -441,17 +630,17 @@ Result<value> parse_into(std::string_view text, const ParseOptions& options, boo
       used = i;
       ec = boost::json::error::extra_data;
     } else {
-      p.finish(ec);
+      p.write_some(false, nullptr, 0, ec);
       if (ec) used = text.size();
     }
   }
   if (ec) return err(located(ec.message(), text, used));
-  value v = p.release();
   // A number too large for a double is refused, never kept as infinity
-  // (which would be written back as null).
-  if (has_non_finite(v))
+  // (which would be written back as null); the walk that finds where it
+  // stands runs only then.
+  if (p.handler().non_finite)
     if (auto fault = find_fault(text, opt, false)) return err(*fault);
-  return v;
+  return p.handler().st.release();
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // 12-byte nonce and the file's additional data "{db}:{file name}".
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/unicode.hpp"
 #include "store/crypto.hpp"
@@ -24,30 +26,6 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)
 CipherCtx new_ctx() { return CipherCtx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free); }
 
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
-
-// Encrypts the bytes in place and appends the tag; false on a cipher
-// failure, the bytes then being of no use.
-bool seal_in_place(const Key& key, std::string_view iv, std::string_view aad, std::string& text) {
-  CipherCtx ctx = new_ctx();
-  if (!ctx || text.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
-    return false;
-  int len = 0;
-  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return false;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size()), nullptr) != 1) return false;
-  if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), bytes(iv)) != 1) return false;
-  if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return false;
-  const std::size_t plain_size = text.size();
-  text.resize(plain_size + kTagLen);
-  auto* o = reinterpret_cast<unsigned char*>(text.data());
-  int written = 0;
-  if (plain_size > 0 && EVP_EncryptUpdate(ctx.get(), o, &written, o, static_cast<int>(plain_size)) != 1) return false;
-  int final_len = 0;
-  if (EVP_EncryptFinal_ex(ctx.get(), o + written, &final_len) != 1) return false;
-  written += final_len;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), o + written) != 1) return false;
-  text.resize(static_cast<std::size_t>(written) + kTagLen);
-  return true;
-}
 
 // Decrypts the ciphertext in place under the 16-byte tag; false when it does
 // not authenticate.
@@ -87,8 +65,9 @@ struct DecodedFields {
   std::string iv, tag, data;
 };
 
-// The plaintext of decoded fields under the key: the nonce's length, the
-// tag and the UTF-8 check.
+// The plaintext of decoded fields under the key: the nonce's length and the
+// tag. Its UTF-8 is checked by the parse that follows (see
+// decode_collection_file).
 Result<std::string> open_fields(const Key& key, DecodedFields f, std::string_view aad) {
   if (f.iv.size() != kIvLen) return err(decrypt_failed(aad));
   // The cipher takes the last 16 bytes of data and tag joined as the tag.
@@ -101,7 +80,6 @@ Result<std::string> open_fields(const Key& key, DecodedFields f, std::string_vie
     cipher.resize(cipher.size() - kTagLen);
   }
   if (!open_in_place(key, f.iv, aad, cipher, tag)) return err(decrypt_failed(aad));
-  if (auto bad = unicode::utf8_error(cipher)) return err(*bad);
   return cipher;
 }
 
@@ -194,34 +172,80 @@ bool is_encrypted_envelope(const json::value& v) {
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kEnvelopeHead = R"({"v":1,"algo":"AES-256-GCM","iv":")";
+
+// The envelope of the plaintext, written straight into one buffer of its
+// final size: the ciphertext is made a slice at a time and each slice goes
+// to Base64 while it is still in cache, the tag (known last) filling the
+// room kept for it. The plaintext is left as it is.
+std::optional<std::string> seal_envelope(const Key& key, std::string_view iv, std::string_view aad,
+                                         std::string_view plain) {
+  if (plain.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
+    return std::nullopt;
+  CipherCtx ctx = new_ctx();
+  if (!ctx) return std::nullopt;
+  int len = 0;
+  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size()), nullptr) != 1)
+    return std::nullopt;
+  if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), bytes(iv)) != 1) return std::nullopt;
+  if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1)
+    return std::nullopt;
+
+  constexpr std::size_t kTagText = (kTagLen + 2) / 3 * 4;
+  std::string out;
+  out.reserve(kEnvelopeHead.size() + 64 + kTagText + (plain.size() + 2) / 3 * 4);
+  out += kEnvelopeHead;
+  base64_append(out, iv);
+  out += R"(","tag":")";
+  const std::size_t tag_at = out.size();
+  out.append(kTagText, '=');
+  out += R"(","data":")";
+
+  // Slices of a multiple of three bytes, so that Base64 needs no padding
+  // between them; a cipher that hands back fewer bytes keeps the rest for
+  // the next slice.
+  constexpr std::size_t kSlice = 3 * 16 * 1024;
+  unsigned char slice[kSlice + 64];
+  std::size_t held = 0;
+  const auto* in = bytes(plain);
+  for (std::size_t at = 0; at < plain.size();) {
+    const std::size_t n = std::min(kSlice, plain.size() - at);
+    int written = 0;
+    if (EVP_EncryptUpdate(ctx.get(), slice + held, &written, in + at, static_cast<int>(n)) != 1) return std::nullopt;
+    at += n;
+    held += static_cast<std::size_t>(written);
+    const std::size_t whole = held / 3 * 3;
+    base64_append(out, std::string_view(reinterpret_cast<const char*>(slice), whole));
+    std::memmove(slice, slice + whole, held - whole);
+    held -= whole;
+  }
+  int final_len = 0;
+  if (EVP_EncryptFinal_ex(ctx.get(), slice + held, &final_len) != 1) return std::nullopt;
+  held += static_cast<std::size_t>(final_len);
+  base64_append(out, std::string_view(reinterpret_cast<const char*>(slice), held));
+  unsigned char tag[kTagLen];
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), tag) != 1) return std::nullopt;
+  const std::string tag_text = base64_encode(std::string_view(reinterpret_cast<const char*>(tag), kTagLen));
+  out.replace(tag_at, kTagText, tag_text);
+  out += R"("})";
+  return out;
+}
+
+}  // namespace
+
 Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data) {
-  // The compact text, then its ciphertext and tag in the same buffer.
-  std::string sealed = json::to_text(docs);
+  const std::string plain = json::to_text(docs);
   auto key = derive_db_key();
   if (!key) return err(key.error());
   unsigned char iv[kIvLen];
   if (!random_bytes(iv, sizeof iv)) return err(kRandomSourceFailed);
   std::string_view iv_view(reinterpret_cast<const char*>(iv), sizeof iv);
-  if (!seal_in_place(*key, iv_view, additional_data, sealed))
-    return err("encrypt failed (" + std::string(additional_data) + "): " + kCipherFailure);
-  if (sealed.size() < kTagLen) return err("ciphertext too short");
-  std::string_view all(sealed);
-  std::string_view cipher = all.substr(0, all.size() - kTagLen);
-  std::string_view tag = all.substr(all.size() - kTagLen);
-  // The envelope's compact text, keys in field order. Base64 needs no
-  // escaping, so the fields are written as they are.
-  std::string out;
-  out.reserve(96 + (cipher.size() + 2) / 3 * 4);
-  out += R"({"v":1,"algo":")";
-  out += kAlgo;
-  out += R"(","iv":")";
-  out += base64_encode(iv_view);
-  out += R"(","tag":")";
-  out += base64_encode(tag);
-  out += R"(","data":")";
-  base64_append(out, cipher);
-  out += R"("})";
-  return out;
+  auto sealed = seal_envelope(*key, iv_view, additional_data, plain);
+  if (!sealed) return err("encrypt failed (" + std::string(additional_data) + "): " + kCipherFailure);
+  return std::move(*sealed);
 }
 
 Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data) {
@@ -243,7 +267,12 @@ Result<json::array> decode_collection_file(std::string_view text, std::string_vi
   }
   if (!plain) return err(plain.error());
   auto docs = json::parse_collection(*plain);
-  if (!docs) return err(docs.error());
+  if (!docs) {
+    // A parse that succeeds has seen valid UTF-8 throughout; only a failed
+    // one needs the check, whose message comes first.
+    if (auto bad = unicode::utf8_error(*plain)) return err(*bad);
+    return err(docs.error());
+  }
   if (!docs->is_array()) return json::array();
   return std::move(docs->get_array());
 }

@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "core/unicode.hpp"
 #include "store/collections.hpp"
@@ -125,9 +129,100 @@ void remember(const std::string& path, FileIdentity id, std::shared_ptr<const js
   g_cache[path] = CachedCollection{std::move(id), std::move(docs)};
 }
 
-void forget(const std::string& path) {
+// Drops the entry; its documents are handed back so that the caller
+// decides where they are let go.
+std::shared_ptr<const json::array> forget(const std::string& path) {
   std::lock_guard<std::mutex> guard(g_cache_mu);
-  g_cache.erase(path);
+  auto it = g_cache.find(path);
+  if (it == g_cache.end()) return nullptr;
+  auto docs = std::move(it->second.docs);
+  g_cache.erase(it);
+  return docs;
+}
+
+// From this many documents on, the cache's copy of a written collection is
+// made on a second thread while the caller encrypts and writes: it costs
+// about as much as the serialising.
+constexpr std::size_t kCopyAsideFrom = 512;
+
+// Letting go of a parsed collection walks every node of its tree (its arena
+// is shared, so Boost.JSON frees node by node). The trees the cache lets go
+// are handed to one thread of the store's, started at the first, that frees
+// them while the caller goes on. At exit what is left is freed before the
+// cache itself goes. A process forked from this one has no such thread: it
+// frees its trees itself.
+class Reclaimer {
+ public:
+  Reclaimer() : owner_(::getpid()) {
+    std::thread([this] { run(); }).detach();
+    std::atexit([] { instance().drain(); });
+  }
+
+  // Never destroyed: the thread may still be at work while other statics go.
+  static Reclaimer& instance() {
+    static Reclaimer* const r = new Reclaimer;
+    return *r;
+  }
+
+  // False when the documents are to be freed by the caller. Waking the
+  // thread costs about what freeing a small collection does, so small trees
+  // wait for a few more (or a large one) before it is woken.
+  bool take(std::shared_ptr<const json::array>& docs) {
+    if (::getpid() != owner_) return false;
+    constexpr std::size_t kLarge = 2048, kBatch = 8;
+    const bool large = docs->size() >= kLarge;
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> guard(mu_);
+      if (stopping_) return false;
+      queue_.push_back(std::move(docs));
+      wake = large || queue_.size() >= kBatch;
+    }
+    if (wake) work_.notify_one();
+    return true;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mu_);
+    while (true) {
+      work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      std::vector<std::shared_ptr<const json::array>> batch;
+      batch.swap(queue_);
+      lock.unlock();
+      batch.clear();
+      lock.lock();
+      if (stopping_ && queue_.empty()) break;
+    }
+    stopped_ = true;
+    done_.notify_all();
+  }
+
+  void drain() {
+    if (::getpid() != owner_) return;
+    std::unique_lock<std::mutex> lock(mu_);
+    stopping_ = true;
+    work_.notify_one();
+    done_.wait(lock, [&] { return stopped_; });
+  }
+
+  const pid_t owner_;
+  std::mutex mu_;
+  std::condition_variable work_, done_;
+  bool stopping_ = false, stopped_ = false;
+  std::vector<std::shared_ptr<const json::array>> queue_;
+};
+
+// Documents nobody else holds go to the reclaimer; few, or ones still held
+// elsewhere, just lose this reference.
+void let_go(std::shared_ptr<const json::array> docs) {
+  constexpr std::size_t kFew = 16;
+  if (!docs || docs.use_count() > 1 || docs->size() < kFew) return;
+  try {
+    (void)Reclaimer::instance().take(docs);
+  } catch (const std::system_error&) {
+    // no thread to be had: freed here
+  }
 }
 
 // The documents in an arena of their own (one release for the whole tree).
@@ -165,7 +260,7 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
-    forget(key);
+    let_go(forget(key));
     if (e == ENOENT) return std::shared_ptr<const json::array>(std::make_shared<json::array>());
     return err("read " + path_text(path) + ": " + os_error_text(e));
   }
@@ -189,6 +284,8 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
     ::close(fd);
     return docs;
   }
+  // The tree the file no longer matches goes while the new one is read.
+  let_go(forget(key));
   auto text = read_rest(fd, std::move(head), st.st_size);
   ::close(fd);
   if (!text) return err("read " + path_text(path) + ": " + text.error());
@@ -235,13 +332,30 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
   const std::string file_name = collection_file_name(collection);
   const std::filesystem::path path = db_dir / file_name;
   if (auto made = create_private_dirs(db_dir); !made) return made;
+  // The cache's copy of what is written, and the letting go of what it held,
+  // are made beside the encryption and the write when the collection is large.
+  let_go(forget(path.string()));
+  std::shared_ptr<const json::array> copy;
+  auto make_copy = [&] {
+    try {
+      copy = std::make_shared<json::array>(own_copy(docs));
+    } catch (const std::exception&) {
+      copy.reset();  // no memory for it: the next read parses the file
+    }
+  };
+  std::jthread helper;
+  if (!keep) {
+    if (docs.size() >= kCopyAsideFrom) helper = std::jthread(make_copy);
+    else make_copy();
+  }
+
   auto text = encrypt_collection(docs, additional_data(db_name, file_name));
   if (!text) return err(text.error());
 
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   const std::string key = path.string();
-  forget(key);
+  let_go(forget(key));  // read in by another thread meanwhile
   const std::filesystem::path temp = db_dir / temp_file_name(file_name);
   if (auto written = write_file_synced(temp, *text); !written) {
     ::unlink(temp.c_str());  // a failed write leaves no temporary file behind
@@ -255,12 +369,12 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
     return err(os_error_text(e));
   }
   sync_dir(db_dir);
+  if (helper.joinable()) helper.join();
   // The next read of what was just written costs an identity check.
   auto db_key = derive_db_key();
-  if (known && db_key)
+  if (known && db_key && (keep || copy))
     remember(key, identity_of(st, text->substr(0, kHeadBytes), *db_key),
-             keep ? std::make_shared<json::array>(std::move(*keep))
-                  : std::make_shared<json::array>(own_copy(docs)));
+             keep ? std::make_shared<json::array>(std::move(*keep)) : std::move(copy));
   return {};
 }
 

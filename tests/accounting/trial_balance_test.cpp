@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "accounting/chart.hpp"
 #include "accounting/journal.hpp"
 #include "accounting/ledger_harness.hpp"
@@ -107,6 +109,36 @@ TEST_F(TrialBalanceCommandTest, EveryPostedEntryCountsWithoutACap) {
   l.put(kJournalCollection, docs + "]");
   json::value rows = l.ok("accounting_get_trial_balance_cmd");
   EXPECT_EQ(summary(rows.get_array()), "1000:10001.0/0.0=10001.0 4100:0.0/10001.0=10001.0 ");
+}
+
+// The command sums the journal where it stands; its rows are the rows of the
+// listed journal (latest postedAt first, stable), names of codes without an
+// account included: the name comes from the first entry in that order.
+TEST_F(TrialBalanceCommandTest, RowsAreThoseOfTheListedJournal) {
+  l.put(kJournalCollection, with_org(R"([
+    {"orgId":"{org}","status":"posted","postedAt":"2024-01-02","lines":[
+      {"accountCode":"6100","accountName":"Middle","debit":1.1,"credit":0},
+      {"accountCode":"6100","accountName":"Middle again","debit":2.2}]},
+    {"orgId":"{org}","status":"posted","lines":[{"accountCode":"6100","accountName":"No date","debit":3.3}]},
+    {"orgId":"{org}","status":"posted","postedAt":"2024-01-03","lines":[
+      {"accountCode":"6100","debit":4.4},{"accountCode":"6200","accountName":"Latest","credit":5.5}]},
+    {"orgId":"{org}","status":"posted","postedAt":"2024-01-03","lines":[
+      {"accountCode":"6100","accountName":"Tied but stored later","debit":0.01},
+      {"accountCode":"1000","accountName":"Not the chart's name","credit":1}]},
+    {"orgId":"{org}","status":"posted","postedAt":"","lines":[{"accountCode":"6300","accountName":"Empty date"}]},
+    {"orgId":"{org}","status":"posted","lines":[{"accountCode":"6300","accountName":"Stored after","debit":7}]},
+    {"orgId":"{org}","status":"draft","postedAt":"2024-09-09","lines":[{"accountCode":"6100","accountName":"Draft","debit":9}]},
+    {"orgId":"other","status":"posted","postedAt":"2024-09-09","lines":[{"accountCode":"6100","accountName":"Other","debit":9}]}
+  ])", org));
+  json::value rows = l.ok("accounting_get_trial_balance_cmd");
+  auto chart = list_chart_of_accounts(l.app(), l.session(), std::nullopt);
+  auto listed = list_journal_entries(l.app(), l.session(), std::nullopt, std::numeric_limits<std::uint64_t>::max());
+  ASSERT_TRUE(chart.ok() && listed.ok());
+  EXPECT_EQ(text_of(rows), text_of(json::value(trial_balance_rows(*chart, *listed))));
+  EXPECT_EQ(summary(rows.get_array()), "1000:0.0/1.0=-1.0 6100:11.01/0.0=11.01 6200:0.0/5.5=-5.5 6300:7.0/0.0=7.0 ");
+  std::string names;
+  for (const auto& r : rows.get_array()) names += str(r, "name") + "|";
+  EXPECT_EQ(names, "Cash on hand|Tied but stored later|Latest|Empty date|");
 }
 
 TEST_F(TrialBalanceCommandTest, StatementsFollowFromTheTrialBalance) {
