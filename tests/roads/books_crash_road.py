@@ -21,8 +21,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from runner import Runner, compact, main
-from store_road import runner_env
+from runner import Runner, compact, leftovers, main, runner_env
 
 COLLECTIONS = ("invoices", "payments", "expenses", "cashier_transactions", "payroll_records", "journal_entries")
 
@@ -159,7 +158,7 @@ def check_books(c, root, docs):
     none_of(c, "every invoice its payments cover is paid", unpaid)
     c.true("some invoices were settled", sum(1 for i in docs["invoices"] if i.get("status") == "paid") >= 20)
 
-    left = [p.name for p in root.data.rglob("*") if ".tmp." in p.name or p.name.endswith(".intent")]
+    left = leftovers(root)
     c.eq("no temporary file or write record left", left, [])
 
 

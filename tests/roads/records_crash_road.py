@@ -19,7 +19,6 @@ account; every restored archive is there whole or not at all; and no write
 record or temporary file is left in the data root.
 """
 import json
-import os
 import random
 import signal
 import subprocess
@@ -28,18 +27,12 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from runner import RAW_KEY, Runner, compact, main
+from runner import Runner, compact, leftovers, main, runner_env
 
 PASSWORD = "pw-road-1"
 ARCHIVES = 16
 ARCHIVES_WITH_MEMBER = 3
 RESTORED = ("purchase_orders", "contacts", "helpdesk_tickets")
-
-
-def runner_env(root):
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("VARKONA_FDMS_", "PAYNOW_"))}
-    env.update(VELK_DATA_DIR=str(root.data), XDG_CONFIG_HOME=str(root.config), LOCAL_DB_ENCRYPTION_KEY=RAW_KEY)
-    return env
 
 
 class Killed(Exception):
@@ -297,8 +290,7 @@ def run(c, root, opts):
         check_people(c, r, accounts, org)
         check_restores(c, r, accounts, archives)
     check_owners(c, exe, root, accounts, org)
-    left = [str(p.relative_to(root.data)) for p in root.data.rglob("*")
-            if ".tmp." in p.name or ".tmp-" in p.name or p.name.endswith(".intent")]
+    left = leftovers(root)
     c.eq("no temporary file or write record left", left, [])
 
 

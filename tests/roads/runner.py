@@ -25,6 +25,21 @@ def num(v):
     return repr(float(v)) if isinstance(v, float) else str(v)
 
 
+def runner_env(root, **env):
+    """A runner's environment over the data root: no fiscal service, no payment gateway."""
+    base = {k: v for k, v in os.environ.items() if not k.startswith(("VARKONA_FDMS_", "PAYNOW_"))}
+    base.update(VELK_DATA_DIR=str(root.data), XDG_CONFIG_HOME=str(root.config), LOCAL_DB_ENCRYPTION_KEY=RAW_KEY)
+    base.update({k: str(v) for k, v in env.items()})
+    return base
+
+
+def leftovers(root):
+    """What writes left behind under the data root: temporary files, and write
+    records not finished or set aside as unreadable."""
+    return [str(p.relative_to(root.data)) for p in root.data.rglob("*")
+            if ".tmp." in p.name or ".tmp-" in p.name or p.name.endswith((".intent", ".unreadable"))]
+
+
 class Rejected(Exception):
     pass
 
@@ -33,12 +48,8 @@ class Runner:
     """One varkona-cmd process over a data root; use it as a context manager."""
 
     def __init__(self, exe, root, **env):
-        base = {k: v for k, v in os.environ.items()
-                if not k.startswith(("VARKONA_FDMS_", "PAYNOW_"))}
-        base.update(VELK_DATA_DIR=str(root.data), XDG_CONFIG_HOME=str(root.config),
-                    LOCAL_DB_ENCRYPTION_KEY=RAW_KEY)
-        base.update({k: str(v) for k, v in env.items()})
-        self.proc = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=base)
+        self.proc = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                     env=runner_env(root, **env))
 
     def __enter__(self):
         return self

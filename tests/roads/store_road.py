@@ -14,7 +14,6 @@ item's quantity equals its starting quantity less its movements, and no
 temporary file or unfinished write record is left in the data root.
 """
 import json
-import os
 import random
 import signal
 import subprocess
@@ -23,15 +22,9 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from runner import RAW_KEY, Runner, compact, main
+from runner import Runner, compact, leftovers, main, runner_env
 
 START_QUANTITY = 1_000_000
-
-
-def runner_env(root):
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("VARKONA_FDMS_", "PAYNOW_"))}
-    env.update(VELK_DATA_DIR=str(root.data), XDG_CONFIG_HOME=str(root.config), LOCAL_DB_ENCRYPTION_KEY=RAW_KEY)
-    return env
 
 
 def run_batch(exe, root, requests):
@@ -162,7 +155,7 @@ def check_after_crashes(c, root, r, items):
         if item["quantity"] != START_QUANTITY - taken:
             off.append(f"{item['name']}: {item['quantity']} != {START_QUANTITY} - {taken}")
     c.eq("each item's quantity equals its movements' total", off, [])
-    left = [p.name for p in root.data.rglob("*") if ".tmp." in p.name or p.name.endswith((".intent", ".unreadable"))]
+    left = leftovers(root)
     c.eq("no temporary file or write record left", left, [])
 
 
