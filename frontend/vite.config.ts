@@ -9,7 +9,9 @@ export default defineConfig({
   resolve: {
     alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) },
   },
-  esbuild: { jsx: "automatic" },
+  // ASCII output: one character outside Latin-1 in a chunk makes the engine
+  // keep that whole chunk's source in memory at two bytes a character.
+  esbuild: { jsx: "automatic", charset: "ascii" },
   build: {
     outDir: "dist",
     emptyOutDir: true,
