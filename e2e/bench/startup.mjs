@@ -2,6 +2,9 @@
 // engine showing a small page (bare-window.c, built here with gcc) are each
 // started cold; printed are first paint, the web process's memory (PSS), an
 // IPC round trip and the idle CPU of both processes, with the app's ratios.
+// Private memory counts the engine's library pages that no other process on
+// the machine has mapped at that moment, so it moves with what else runs;
+// anonymous memory (heaps, JIT code, the page's own data) does not.
 // Both are measured alike: each prints its own probe line once its first
 // page has rendered (the app with --startup-probe), with no WebDriver session
 // attached; memory and idle CPU are read there, with both windows open, and
@@ -140,6 +143,7 @@ async function pairRun(bin, bareEnv, appEnv) {
       navToPaint: w.probe.paint,
       pss: memoryKb(w.web, "Pss"),
       private: memoryKb(w.web, "Private_Clean") + memoryKb(w.web, "Private_Dirty"),
+      anonymous: memoryKb(w.web, "Anonymous"),
       idle: [idle[2 * i], idle[2 * i + 1]],
     }));
     for (let i = 0; i < windows.length; i++) runs[i].ipc = await windows[i].roundTrip();
@@ -181,6 +185,7 @@ row("launch to first paint", "firstPaint", "ms");
 row("navigation start to first paint", "navToPaint", "ms");
 row("web process memory (PSS)", "pss", "kB", 0);
 row("web process private memory", "private", "kB", 0);
+row("web process anonymous memory", "anonymous", "kB", 0);
 row("IPC round trip (sequential)", "ipc", "ms", 3);
 for (const [i, name] of [[0, "UI process"], [1, "web process"]]) {
   console.log(`idle CPU over ${IDLE_MS / 1000} s, ${name}: app ${pick(ours, "idle", i).toFixed(1)}% of a core, bare window ${pick(bare, "idle", i).toFixed(1)}%`);
