@@ -9,9 +9,7 @@ export default defineConfig({
   resolve: {
     alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) },
   },
-  // ASCII output: one character outside Latin-1 in a chunk makes the engine
-  // keep that whole chunk's source in memory at two bytes a character.
-  esbuild: { jsx: "automatic", charset: "ascii" },
+  esbuild: { jsx: "automatic" },
   build: {
     outDir: "dist",
     emptyOutDir: true,
