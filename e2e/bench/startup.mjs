@@ -2,13 +2,20 @@
 // engine showing a small page (bare-window.c, built here with gcc) are each
 // started cold; printed are first paint, the web process's memory (PSS), an
 // IPC round trip and the idle CPU of both processes, with the app's ratios.
+// Private memory counts the engine's library pages that no other process on
+// the machine has mapped at that moment, so it moves with what else runs;
+// anonymous memory (heaps, JIT code, the page's own data) does not.
 // Both are measured alike: each prints its own probe line once its first
 // page has rendered (the app with --startup-probe), with no WebDriver session
 // attached; memory and idle CPU are read there, with both windows open, and
 // only then does each, one after the other, time its round trips. The runs
 // alternate so that a machine's changing load falls on both.
 //
-//   node bench/startup.mjs [runs]      (VARKONA_BIN selects the binary)
+//   node bench/startup.mjs [runs] [--regions]   (VARKONA_BIN selects the binary)
+//
+// With --regions, the first run also prints both web processes' memory by
+// kind of mapping (anonymous, JIT code, malloc heap, each library, shared
+// memory), largest difference first.
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
@@ -16,7 +23,9 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { binaryPath, display, makeSandbox } from "../lib/harness.mjs";
 
-const runs = Number(process.argv[2] ?? 3);
+const args = process.argv.slice(2);
+const regions = args.includes("--regions");
+const runs = Number(args.find((a) => /^\d+$/.test(a)) ?? 3);
 const here = dirname(fileURLToPath(import.meta.url));
 const IDLE_MS = 5000;
 const TICK = 100; // clock ticks per second on Linux
@@ -54,6 +63,45 @@ function webProcessOf(pid) {
 function memoryKb(pid, field) {
   const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
   return Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(text)[1]);
+}
+
+/** A mapping's kind: anonymous (JIT code apart), the heap, or the file's name. */
+function kindOf(name, perms) {
+  if (!name) return perms.includes("x") ? "anonymous, executable (JIT code)" : "anonymous";
+  if (name.startsWith("[")) return name;
+  return name.split(" (")[0].split("/").pop();
+}
+
+/** Private and PSS kB of a process's mappings, summed by kind. */
+function memoryByKind(pid) {
+  const kinds = new Map();
+  let current = null;
+  for (const line of readFileSync(`/proc/${pid}/smaps`, "utf8").split("\n")) {
+    const head = /^[0-9a-f]+-[0-9a-f]+ (\S+) \S+ \S+ \d+\s*(.*)$/.exec(line);
+    if (head) {
+      const kind = kindOf(head[2].trim(), head[1]);
+      if (!kinds.has(kind)) kinds.set(kind, { private: 0, pss: 0 });
+      current = kinds.get(kind);
+      continue;
+    }
+    const field = /^(Pss|Private_Clean|Private_Dirty):\s+(\d+) kB/.exec(line);
+    if (field && current) current[field[1] === "Pss" ? "pss" : "private"] += Number(field[2]);
+  }
+  return kinds;
+}
+
+function printRegions(appPid, barePid) {
+  const app = memoryByKind(appPid);
+  const bare = memoryByKind(barePid);
+  const zero = { private: 0, pss: 0 };
+  const rows = [...new Set([...app.keys(), ...bare.keys()])]
+    .map((k) => ({ k, a: app.get(k) ?? zero, b: bare.get(k) ?? zero }))
+    .filter((r) => Math.abs(r.a.private - r.b.private) >= 256 || Math.abs(r.a.pss - r.b.pss) >= 256)
+    .sort((x, y) => y.a.private - y.b.private - (x.a.private - x.b.private));
+  console.log("web process memory by kind (kB): private app / bare / difference, PSS app / bare");
+  for (const { k, a, b } of rows) {
+    console.log(`  ${k.padEnd(40)} ${String(a.private).padStart(7)} ${String(b.private).padStart(7)} ${String(a.private - b.private).padStart(7)}   ${String(a.pss).padStart(7)} ${String(b.pss).padStart(7)}`);
+  }
 }
 
 function cpuTicks(pid) {
@@ -128,7 +176,7 @@ async function startProbed(bin, args, env) {
  * are read while both show their first page (so that the libraries they
  * share are split alike between them), then the round trips of each in turn.
  */
-async function pairRun(bin, bareEnv, appEnv) {
+async function pairRun(bin, bareEnv, appEnv, showRegions) {
   const windows = [];
   try {
     windows.push(await startProbed(bin, [], bareEnv));
@@ -140,8 +188,10 @@ async function pairRun(bin, bareEnv, appEnv) {
       navToPaint: w.probe.paint,
       pss: memoryKb(w.web, "Pss"),
       private: memoryKb(w.web, "Private_Clean") + memoryKb(w.web, "Private_Dirty"),
+      anonymous: memoryKb(w.web, "Anonymous"),
       idle: [idle[2 * i], idle[2 * i + 1]],
     }));
+    if (showRegions) printRegions(windows[1].web, windows[0].web);
     for (let i = 0; i < windows.length; i++) runs[i].ipc = await windows[i].roundTrip();
     return runs;
   } finally {
@@ -158,7 +208,7 @@ try {
   for (let i = 0; i < runs; i++) {
     const own = makeSandbox({ DISPLAY }); // a fresh data root and web data for every cold start
     try {
-      const [b, a] = await pairRun(bin, sandbox.env, own.env);
+      const [b, a] = await pairRun(bin, sandbox.env, own.env, regions && i === 0);
       bare.push(b);
       ours.push(a);
     } finally {
@@ -181,6 +231,7 @@ row("launch to first paint", "firstPaint", "ms");
 row("navigation start to first paint", "navToPaint", "ms");
 row("web process memory (PSS)", "pss", "kB", 0);
 row("web process private memory", "private", "kB", 0);
+row("web process anonymous memory", "anonymous", "kB", 0);
 row("IPC round trip (sequential)", "ipc", "ms", 3);
 for (const [i, name] of [[0, "UI process"], [1, "web process"]]) {
   console.log(`idle CPU over ${IDLE_MS / 1000} s, ${name}: app ${pick(ours, "idle", i).toFixed(1)}% of a core, bare window ${pick(bare, "idle", i).toFixed(1)}%`);
