@@ -5,7 +5,8 @@
 // and the durable file write (write, fsync, rename, fsync of the folder).
 // The file format holds the ciphertext in Base64, so both floors carry it;
 // the ratios over the floors without it are printed too. A read of an
-// unchanged file is printed beside a stat of it. Prints each store figure over its floor, and
+// unchanged file is printed beside a stat of it; a read of a changed file
+// also beside the floor measured after the same untimed rewrite. Prints each store figure over its floor, and
 // a read under a passphrase key over a read under a raw key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -214,6 +215,40 @@ void BM_StoreReadChanged(benchmark::State& state) {
   }
 }
 
+// The read floor measured as BM_StoreReadChanged is: every round another
+// collection file is encrypted and rewritten first (untimed), which leaves
+// the caches and the heap as a changed read meets them. Second argument as
+// for BM_FloorWrite.
+void BM_FloorReadAfterWrite(benchmark::State& state) {
+  set_key(kRawKey);
+  Fixture& f = fixture();
+  const bool base64 = state.range(1) != 0;
+  const std::string path = (f.root.db() / (base64 ? "floor-read-after.b64" : "floor-read-after.json")).string();
+  const std::string name = f.collection(state.range(0)) + "_floor_changed";
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::string sealed = gcm(true, json::to_text(f.of(state.range(0))), raw_key_bytes());
+    out << (base64 ? store::base64_encode(sealed) : sealed);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      const std::string file = (f.root.db() / (name + ".collection.json")).string();
+      auto text = store::encrypt_collection(f.of(state.range(0)), "varkona:" + name + ".collection.json");
+      (void)store::write_file_synced(file + ".new", *text);
+      ::rename((file + ".new").c_str(), file.c_str());
+    }
+    state.ResumeTiming();
+    std::string file = read_file(path);
+    if (base64) file = *store::base64_decode(file);
+    std::string plain = gcm(false, file, raw_key_bytes());
+    boost::json::monotonic_resource arena;
+    boost::json::value docs = boost::json::parse(plain, &arena);
+    benchmark::DoNotOptimize(docs);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // A read of an unchanged file, and the stat that is its floor.
 void BM_StoreReadUnchanged(benchmark::State& state) {
   set_key(kRawKey);
@@ -251,12 +286,16 @@ BENCHMARK(BM_FloorWrite)->Apply(floor_sizes);
 BENCHMARK(BM_StoreRead)->Apply(sizes);
 BENCHMARK(BM_FloorRead)->Apply(floor_sizes);
 BENCHMARK(BM_StoreReadChanged)->Apply(sizes);
+BENCHMARK(BM_FloorReadAfterWrite)->Apply(floor_sizes);
 BENCHMARK(BM_StoreReadUnchanged)->Apply(sizes);
 BENCHMARK(BM_FloorStat)->Apply(sizes);
 BENCHMARK(BM_KeyRead)->Args({1'000, 0})->Args({1'000, 1})->Args({10'000, 0})->Args({10'000, 1})->Unit(benchmark::kMillisecond);
 
+
+
 // Keeps the real time of every run to print the ratios at the end.
-// Run with --benchmark_repetitions=5 on a quiet machine for steady ratios.
+// Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// for steady ratios: the medians of store and floor, measured interleaved.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
@@ -297,6 +336,13 @@ int main(int argc, char** argv) {
                 ratio(r, prev_r));
     prev_w = w;
     prev_r = r;
+  }
+  for (int n : {100, 1'000, 10'000, 100'000}) {
+    const std::string arg = "/" + std::to_string(n);
+    double rc = t("BM_StoreReadChanged" + arg), fa = t("BM_FloorReadAfterWrite" + arg + "/1"),
+           far = t("BM_FloorReadAfterWrite" + arg + "/0");
+    std::printf("changed read / floor read after the same write at %d documents: %.2fx (raw: %.2fx)\n", n,
+                fa > 0 ? rc / fa : 0.0, far > 0 ? rc / far : 0.0);
   }
   for (int n : {1'000, 10'000}) {
     const std::string arg = "/" + std::to_string(n);
