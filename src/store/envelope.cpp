@@ -129,8 +129,7 @@ Result<std::string> open_fields(const Key& key, DecodedFields f, std::string_vie
 
 // The key first, then iv, tag and data from Base64, the first field that
 // does not decode ending it.
-Result<std::string> decrypt_envelope(const json::object& env, std::string_view aad) {
-  auto key = derive_db_key();
+Result<std::string> decrypt_envelope(const json::object& env, std::string_view aad, const Result<Key>& key) {
   if (!key) return err(key.error());
   DecodedFields f;
   for (auto [name, out] : {std::pair{"iv", &f.iv}, std::pair{"tag", &f.tag}, std::pair{"data", &f.data}}) {
@@ -289,12 +288,16 @@ Result<std::string> encrypt_collection(const json::array& docs, std::string_view
 }
 
 Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data) {
+  return decode_collection_file(text, additional_data, derive_db_key());
+}
+
+Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data,
+                                           const Result<Key>& key) {
   std::string storage;
   std::string_view trimmed = trim_view(text, storage);
   if (trimmed.empty()) return json::array();
   Result<std::string> plain = err("");
   if (auto fields = canonical_envelope(trimmed)) {
-    auto key = derive_db_key();
     if (!key) return err(key.error());
     plain = open_fields(*key, std::move(*fields), additional_data);
   } else {
@@ -303,7 +306,7 @@ Result<json::array> decode_collection_file(std::string_view text, std::string_vi
     if (parsed->is_array()) return std::move(parsed->get_array());
     if (!is_encrypted_envelope(*parsed))
       return err("unsupported local database format (" + std::string(additional_data) + ")");
-    plain = decrypt_envelope(parsed->get_object(), additional_data);
+    plain = decrypt_envelope(parsed->get_object(), additional_data, key);
   }
   if (!plain) return err(plain.error());
   auto docs = json::parse_collection(*plain);
