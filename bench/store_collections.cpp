@@ -173,23 +173,41 @@ void BM_StoreRead(benchmark::State& state) { read_with_key(state, kRawKey); }
 // both meet the same state of the heap.
 void BM_KeyRead(benchmark::State& state) { read_with_key(state, state.range(1) ? kPassphrase : kRawKey); }
 
+// The floor's file of n documents, sealed as the floor reads it.
+void write_floor_file(const std::string& path, std::int64_t n, bool base64) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string sealed = gcm(true, json::to_text(fixture().of(n)), raw_key_bytes());
+  out << (base64 ? store::base64_encode(sealed) : sealed);
+}
+
+// One floor read: the file, Base64, the cipher and the parse.
+void floor_read_once(const std::string& path, bool base64) {
+  std::string file = read_file(path);
+  if (base64) file = *store::base64_decode(file);
+  std::string plain = gcm(false, file, raw_key_bytes());
+  boost::json::monotonic_resource arena;
+  boost::json::value docs = boost::json::parse(plain, &arena);
+  benchmark::DoNotOptimize(docs);
+}
+
+// Another process's write of the collection: the file is replaced behind
+// the cache.
+void rewrite_collection(const std::string& name, std::int64_t n) {
+  Fixture& f = fixture();
+  const std::string file = (f.root.db() / (name + ".collection.json")).string();
+  auto text = store::encrypt_collection(f.of(n), "varkona:" + name + ".collection.json");
+  (void)store::write_file_synced(file + ".new", *text);
+  ::rename((file + ".new").c_str(), file.c_str());
+}
+
 // Second argument as for BM_FloorWrite.
 void BM_FloorRead(benchmark::State& state) {
   Fixture& f = fixture();
   const bool base64 = state.range(1) != 0;
   const std::string path = (f.root.db() / (base64 ? "floor-read.b64" : "floor-read.json")).string();
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::string sealed = gcm(true, json::to_text(f.of(state.range(0))), raw_key_bytes());
-    out << (base64 ? store::base64_encode(sealed) : sealed);
-  }
+  write_floor_file(path, state.range(0), base64);
   for (auto _ : state) {
-    std::string file = read_file(path);
-    if (base64) file = *store::base64_decode(file);
-    std::string plain = gcm(false, file, raw_key_bytes());
-    boost::json::monotonic_resource arena;
-    boost::json::value docs = boost::json::parse(plain, &arena);
-    benchmark::DoNotOptimize(docs);
+    floor_read_once(path, base64);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -201,13 +219,7 @@ void BM_StoreReadChanged(benchmark::State& state) {
   const std::string name = f.collection(state.range(0)) + "_changed";
   for (auto _ : state) {
     state.PauseTiming();
-    // Another process's write: the file is replaced behind the cache.
-    {
-      const std::string file = (f.root.db() / (name + ".collection.json")).string();
-      auto text = store::encrypt_collection(f.of(state.range(0)), "varkona:" + name + ".collection.json");
-      (void)store::write_file_synced(file + ".new", *text);
-      ::rename((file + ".new").c_str(), file.c_str());
-    }
+    rewrite_collection(name, state.range(0));
     state.ResumeTiming();
     auto docs = store::read_docs_shared(f.root.app(), name);
     if (!docs || (*docs)->size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("read failed");
@@ -225,26 +237,12 @@ void BM_FloorReadAfterWrite(benchmark::State& state) {
   const bool base64 = state.range(1) != 0;
   const std::string path = (f.root.db() / (base64 ? "floor-read-after.b64" : "floor-read-after.json")).string();
   const std::string name = f.collection(state.range(0)) + "_floor_changed";
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::string sealed = gcm(true, json::to_text(f.of(state.range(0))), raw_key_bytes());
-    out << (base64 ? store::base64_encode(sealed) : sealed);
-  }
+  write_floor_file(path, state.range(0), base64);
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      const std::string file = (f.root.db() / (name + ".collection.json")).string();
-      auto text = store::encrypt_collection(f.of(state.range(0)), "varkona:" + name + ".collection.json");
-      (void)store::write_file_synced(file + ".new", *text);
-      ::rename((file + ".new").c_str(), file.c_str());
-    }
+    rewrite_collection(name, state.range(0));
     state.ResumeTiming();
-    std::string file = read_file(path);
-    if (base64) file = *store::base64_decode(file);
-    std::string plain = gcm(false, file, raw_key_bytes());
-    boost::json::monotonic_resource arena;
-    boost::json::value docs = boost::json::parse(plain, &arena);
-    benchmark::DoNotOptimize(docs);
+    floor_read_once(path, base64);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
