@@ -5,7 +5,8 @@
 // and the durable file write (write, fsync, rename, fsync of the folder).
 // The file format holds the ciphertext in Base64, so both floors carry it;
 // the ratios over the floors without it are printed too. A read of an
-// unchanged file is printed beside a stat of it. Prints each store figure over its floor, and
+// unchanged file is printed beside a stat of it; a read of a changed file
+// also beside the floor measured after the same untimed rewrite. Prints each store figure over its floor, and
 // a read under a passphrase key over a read under a raw key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -172,23 +173,41 @@ void BM_StoreRead(benchmark::State& state) { read_with_key(state, kRawKey); }
 // both meet the same state of the heap.
 void BM_KeyRead(benchmark::State& state) { read_with_key(state, state.range(1) ? kPassphrase : kRawKey); }
 
+// The floor's file of n documents, sealed as the floor reads it.
+void write_floor_file(const std::string& path, std::int64_t n, bool base64) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string sealed = gcm(true, json::to_text(fixture().of(n)), raw_key_bytes());
+  out << (base64 ? store::base64_encode(sealed) : sealed);
+}
+
+// One floor read: the file, Base64, the cipher and the parse.
+void floor_read_once(const std::string& path, bool base64) {
+  std::string file = read_file(path);
+  if (base64) file = *store::base64_decode(file);
+  std::string plain = gcm(false, file, raw_key_bytes());
+  boost::json::monotonic_resource arena;
+  boost::json::value docs = boost::json::parse(plain, &arena);
+  benchmark::DoNotOptimize(docs);
+}
+
+// Another process's write of the collection: the file is replaced behind
+// the cache.
+void rewrite_collection(const std::string& name, std::int64_t n) {
+  Fixture& f = fixture();
+  const std::string file = (f.root.db() / (name + ".collection.json")).string();
+  auto text = store::encrypt_collection(f.of(n), "varkona:" + name + ".collection.json");
+  (void)store::write_file_synced(file + ".new", *text);
+  ::rename((file + ".new").c_str(), file.c_str());
+}
+
 // Second argument as for BM_FloorWrite.
 void BM_FloorRead(benchmark::State& state) {
   Fixture& f = fixture();
   const bool base64 = state.range(1) != 0;
   const std::string path = (f.root.db() / (base64 ? "floor-read.b64" : "floor-read.json")).string();
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::string sealed = gcm(true, json::to_text(f.of(state.range(0))), raw_key_bytes());
-    out << (base64 ? store::base64_encode(sealed) : sealed);
-  }
+  write_floor_file(path, state.range(0), base64);
   for (auto _ : state) {
-    std::string file = read_file(path);
-    if (base64) file = *store::base64_decode(file);
-    std::string plain = gcm(false, file, raw_key_bytes());
-    boost::json::monotonic_resource arena;
-    boost::json::value docs = boost::json::parse(plain, &arena);
-    benchmark::DoNotOptimize(docs);
+    floor_read_once(path, base64);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -200,18 +219,32 @@ void BM_StoreReadChanged(benchmark::State& state) {
   const std::string name = f.collection(state.range(0)) + "_changed";
   for (auto _ : state) {
     state.PauseTiming();
-    // Another process's write: the file is replaced behind the cache.
-    {
-      const std::string file = (f.root.db() / (name + ".collection.json")).string();
-      auto text = store::encrypt_collection(f.of(state.range(0)), "varkona:" + name + ".collection.json");
-      (void)store::write_file_synced(file + ".new", *text);
-      ::rename((file + ".new").c_str(), file.c_str());
-    }
+    rewrite_collection(name, state.range(0));
     state.ResumeTiming();
     auto docs = store::read_docs_shared(f.root.app(), name);
     if (!docs || (*docs)->size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(docs);
   }
+}
+
+// The read floor measured as BM_StoreReadChanged is: every round another
+// collection file is encrypted and rewritten first (untimed), which leaves
+// the caches and the heap as a changed read meets them. Second argument as
+// for BM_FloorWrite.
+void BM_FloorReadAfterWrite(benchmark::State& state) {
+  set_key(kRawKey);
+  Fixture& f = fixture();
+  const bool base64 = state.range(1) != 0;
+  const std::string path = (f.root.db() / (base64 ? "floor-read-after.b64" : "floor-read-after.json")).string();
+  const std::string name = f.collection(state.range(0)) + "_floor_changed";
+  write_floor_file(path, state.range(0), base64);
+  for (auto _ : state) {
+    state.PauseTiming();
+    rewrite_collection(name, state.range(0));
+    state.ResumeTiming();
+    floor_read_once(path, base64);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // A read of an unchanged file, and the stat that is its floor.
@@ -251,12 +284,16 @@ BENCHMARK(BM_FloorWrite)->Apply(floor_sizes);
 BENCHMARK(BM_StoreRead)->Apply(sizes);
 BENCHMARK(BM_FloorRead)->Apply(floor_sizes);
 BENCHMARK(BM_StoreReadChanged)->Apply(sizes);
+BENCHMARK(BM_FloorReadAfterWrite)->Apply(floor_sizes);
 BENCHMARK(BM_StoreReadUnchanged)->Apply(sizes);
 BENCHMARK(BM_FloorStat)->Apply(sizes);
 BENCHMARK(BM_KeyRead)->Args({1'000, 0})->Args({1'000, 1})->Args({10'000, 0})->Args({10'000, 1})->Unit(benchmark::kMillisecond);
 
+
+
 // Keeps the real time of every run to print the ratios at the end.
-// Run with --benchmark_repetitions=5 on a quiet machine for steady ratios.
+// Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// for steady ratios: the medians of store and floor, measured interleaved.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
@@ -297,6 +334,13 @@ int main(int argc, char** argv) {
                 ratio(r, prev_r));
     prev_w = w;
     prev_r = r;
+  }
+  for (int n : {100, 1'000, 10'000, 100'000}) {
+    const std::string arg = "/" + std::to_string(n);
+    double rc = t("BM_StoreReadChanged" + arg), fa = t("BM_FloorReadAfterWrite" + arg + "/1"),
+           far = t("BM_FloorReadAfterWrite" + arg + "/0");
+    std::printf("changed read / floor read after the same write at %d documents: %.2fx (raw: %.2fx)\n", n,
+                fa > 0 ? rc / fa : 0.0, far > 0 ? rc / far : 0.0);
   }
   for (int n : {1'000, 10'000}) {
     const std::string arg = "/" + std::to_string(n);

@@ -23,6 +23,9 @@ Result<Key> derive_db_key();
 Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data);
 // Blank text: empty; a plain array: its elements; an envelope: decrypted.
 Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data);
+// The same under the at-rest key the caller derived already.
+Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data,
+                                           const Result<Key>& key);
 bool is_encrypted_envelope(const json::value& v);
 
 // RFC 4648 standard alphabet with padding.

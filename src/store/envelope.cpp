@@ -27,6 +27,53 @@ CipherCtx new_ctx() { return CipherCtx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_fre
 
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+// One AES-256-GCM context per thread and direction, the cipher fetched and
+// the nonce length set once; its key schedule is kept while the key stays
+// the same, so that a read or write only sets the key when it changed and
+// the nonce. None when the context cannot be had.
+class ThreadCipher {
+ public:
+  explicit ThreadCipher(bool encrypt) : encrypt_(encrypt), ctx_(nullptr, &EVP_CIPHER_CTX_free) {}
+
+  EVP_CIPHER_CTX* begin(const Key& key, std::string_view iv) {
+    if (!ctx_ && !make()) return nullptr;
+    const unsigned char* k = keyed_ && key == key_ ? nullptr : key.data();
+    const int ok = encrypt_ ? EVP_EncryptInit_ex(ctx_.get(), nullptr, nullptr, k, bytes(iv))
+                            : EVP_DecryptInit_ex(ctx_.get(), nullptr, nullptr, k, bytes(iv));
+    if (ok != 1) {
+      ctx_.reset();  // made afresh next time
+      keyed_ = false;
+      return nullptr;
+    }
+    key_ = key;
+    keyed_ = true;
+    return ctx_.get();
+  }
+
+ private:
+  bool make() {
+    CipherCtx ctx = new_ctx();
+    if (!ctx) return false;
+    const int ok = encrypt_ ? EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr)
+                            : EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr);
+    if (ok != 1 || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kIvLen), nullptr) != 1)
+      return false;
+    ctx_ = std::move(ctx);
+    keyed_ = false;
+    return true;
+  }
+
+  const bool encrypt_;
+  CipherCtx ctx_;
+  Key key_{};
+  bool keyed_ = false;
+};
+
+EVP_CIPHER_CTX* thread_cipher(bool encrypt, const Key& key, std::string_view iv) {
+  thread_local ThreadCipher encrypting(true), decrypting(false);
+  return (encrypt ? encrypting : decrypting).begin(key, iv);
+}
+
 // Decrypts the ciphertext in place under the 16-byte tag; false when it does
 // not authenticate.
 bool open_in_place(const Key& key, std::string_view iv, std::string_view aad, std::string& cipher,
@@ -34,22 +81,19 @@ bool open_in_place(const Key& key, std::string_view iv, std::string_view aad, st
   if (iv.size() != kIvLen || tag.size() != kTagLen) return false;
   if (cipher.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
     return false;
-  CipherCtx ctx = new_ctx();
+  EVP_CIPHER_CTX* ctx = thread_cipher(false, key, iv);
   if (!ctx) return false;
   int len = 0;
-  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return false;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kIvLen), nullptr) != 1) return false;
-  if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), bytes(iv)) != 1) return false;
-  if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return false;
+  if (EVP_DecryptUpdate(ctx, nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return false;
   auto* o = reinterpret_cast<unsigned char*>(cipher.data());
   int written = 0;
-  if (!cipher.empty() && EVP_DecryptUpdate(ctx.get(), o, &written, o, static_cast<int>(cipher.size())) != 1)
+  if (!cipher.empty() && EVP_DecryptUpdate(ctx, o, &written, o, static_cast<int>(cipher.size())) != 1)
     return false;
-  std::string tag_copy(tag);
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag_copy.data()) != 1)
-    return false;
+  unsigned char tag_copy[kTagLen];
+  std::memcpy(tag_copy, tag.data(), kTagLen);
+  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag_copy) != 1) return false;
   int final_len = 0;
-  if (EVP_DecryptFinal_ex(ctx.get(), o + written, &final_len) != 1) {
+  if (EVP_DecryptFinal_ex(ctx, o + written, &final_len) != 1) {
     cipher.clear();  // never hand out unauthenticated bytes
     return false;
   }
@@ -85,8 +129,7 @@ Result<std::string> open_fields(const Key& key, DecodedFields f, std::string_vie
 
 // The key first, then iv, tag and data from Base64, the first field that
 // does not decode ending it.
-Result<std::string> decrypt_envelope(const json::object& env, std::string_view aad) {
-  auto key = derive_db_key();
+Result<std::string> decrypt_envelope(const json::object& env, std::string_view aad, const Result<Key>& key) {
   if (!key) return err(key.error());
   DecodedFields f;
   for (auto [name, out] : {std::pair{"iv", &f.iv}, std::pair{"tag", &f.tag}, std::pair{"data", &f.data}}) {
@@ -184,15 +227,11 @@ std::optional<std::string> seal_envelope(const Key& key, std::string_view iv, st
                                          std::string_view plain) {
   if (plain.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
     return std::nullopt;
-  CipherCtx ctx = new_ctx();
+  if (iv.size() != kIvLen) return std::nullopt;
+  EVP_CIPHER_CTX* ctx = thread_cipher(true, key, iv);
   if (!ctx) return std::nullopt;
   int len = 0;
-  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size()), nullptr) != 1)
-    return std::nullopt;
-  if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), bytes(iv)) != 1) return std::nullopt;
-  if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1)
-    return std::nullopt;
+  if (EVP_EncryptUpdate(ctx, nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return std::nullopt;
 
   constexpr std::size_t kTagText = (kTagLen + 2) / 3 * 4;
   std::string out;
@@ -214,7 +253,7 @@ std::optional<std::string> seal_envelope(const Key& key, std::string_view iv, st
   for (std::size_t at = 0; at < plain.size();) {
     const std::size_t n = std::min(kSlice, plain.size() - at);
     int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), slice + held, &written, in + at, static_cast<int>(n)) != 1) return std::nullopt;
+    if (EVP_EncryptUpdate(ctx, slice + held, &written, in + at, static_cast<int>(n)) != 1) return std::nullopt;
     at += n;
     held += static_cast<std::size_t>(written);
     const std::size_t whole = held / 3 * 3;
@@ -223,11 +262,11 @@ std::optional<std::string> seal_envelope(const Key& key, std::string_view iv, st
     held -= whole;
   }
   int final_len = 0;
-  if (EVP_EncryptFinal_ex(ctx.get(), slice + held, &final_len) != 1) return std::nullopt;
+  if (EVP_EncryptFinal_ex(ctx, slice + held, &final_len) != 1) return std::nullopt;
   held += static_cast<std::size_t>(final_len);
   base64_append(out, std::string_view(reinterpret_cast<const char*>(slice), held));
   unsigned char tag[kTagLen];
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), tag) != 1) return std::nullopt;
+  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), tag) != 1) return std::nullopt;
   const std::string tag_text = base64_encode(std::string_view(reinterpret_cast<const char*>(tag), kTagLen));
   out.replace(tag_at, kTagText, tag_text);
   out += R"("})";
@@ -249,12 +288,16 @@ Result<std::string> encrypt_collection(const json::array& docs, std::string_view
 }
 
 Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data) {
+  return decode_collection_file(text, additional_data, derive_db_key());
+}
+
+Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data,
+                                           const Result<Key>& key) {
   std::string storage;
   std::string_view trimmed = trim_view(text, storage);
   if (trimmed.empty()) return json::array();
   Result<std::string> plain = err("");
   if (auto fields = canonical_envelope(trimmed)) {
-    auto key = derive_db_key();
     if (!key) return err(key.error());
     plain = open_fields(*key, std::move(*fields), additional_data);
   } else {
@@ -263,7 +306,7 @@ Result<json::array> decode_collection_file(std::string_view text, std::string_vi
     if (parsed->is_array()) return std::move(parsed->get_array());
     if (!is_encrypted_envelope(*parsed))
       return err("unsupported local database format (" + std::string(additional_data) + ")");
-    plain = decrypt_envelope(parsed->get_object(), additional_data);
+    plain = decrypt_envelope(parsed->get_object(), additional_data, key);
   }
   if (!plain) return err(plain.error());
   auto docs = json::parse_collection(*plain);

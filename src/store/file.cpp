@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <condition_variable>
@@ -231,18 +232,22 @@ json::array own_copy(const json::array& docs) {
 }
 
 Result<std::string> read_rest(int fd, std::string head, off_t size) {
+  // Read straight into the text, sized from the file; a file that grew
+  // meanwhile is read on to its end.
   std::string out = std::move(head);
-  if (size > 0) out.reserve(static_cast<std::size_t>(size));
-  char buf[1 << 16];
+  std::size_t used = out.size();
+  out.resize(std::max(used + 1, static_cast<std::size_t>(size > 0 ? size : 0) + 1));
   while (true) {
-    ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()));
+    if (used == out.size()) out.resize(out.size() * 2);
+    ssize_t n = ::pread(fd, out.data() + used, out.size() - used, static_cast<off_t>(used));
     if (n < 0) {
       if (errno == EINTR) continue;
       return err(os_error_text(errno));
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
+  out.resize(used);
   return out;
 }
 
@@ -290,7 +295,7 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
   ::close(fd);
   if (!text) return err("read " + path_text(path) + ": " + text.error());
   if (!unicode::is_valid_utf8(*text)) return err("read " + path_text(path) + ": stream did not contain valid UTF-8");
-  auto docs = decode_collection_file(*text, additional_data(db_name, file_name));
+  auto docs = decode_collection_file(*text, additional_data(db_name, file_name), db_key);
   if (!docs) return err(docs.error());
   std::shared_ptr<const json::array> shared = std::make_shared<json::array>(std::move(*docs));
   if (db_key) remember(key, std::move(id), shared);

@@ -230,6 +230,24 @@ TEST_F(Envelope, TamperingFails) {
   EXPECT_EQ(decode_collection_file(json::to_text(e), aad_).error(), "Invalid symbol 33, offset 0.");
 }
 
+TEST_F(Envelope, KeysChangingBetweenCallsOfOneThread) {
+  // Seals and opens under two keys in turn: each text opens under its own
+  // key only, whatever key the thread used last.
+  const std::string other = "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100";
+  std::string under_other;
+  {
+    ScopedEnv e("LOCAL_DB_ENCRYPTION_KEY", other);
+    under_other = *encrypt_collection(docs_, aad_);
+    EXPECT_FALSE(decode_collection_file(json::to_text(env_), aad_));
+    EXPECT_EQ(json::to_text(*decode_collection_file(under_other, aad_)), json::to_text(docs_));
+  }
+  EXPECT_EQ(decode_collection_file(under_other, aad_).error(),
+            "decrypt failed (varkona:budgets.json): cipher operation failed");
+  EXPECT_EQ(json::to_text(*decode_collection_file(json::to_text(env_), aad_)), json::to_text(docs_));
+  const std::string again = *encrypt_collection(docs_, aad_);
+  EXPECT_EQ(json::to_text(*decode_collection_file(again, aad_)), json::to_text(docs_));
+}
+
 TEST_F(Envelope, ShapesThatAreNotEnvelopes) {
   const std::string unsupported = "unsupported local database format (varkona:budgets.json)";
   for (const char* v : {"2", "1.0", "1e0", "\"1\"", "true"}) {
