@@ -9,7 +9,7 @@ Range.prototype.getClientRects = () => [] as unknown as DOMRectList;
 Range.prototype.getBoundingClientRect = () => new DOMRect();
 
 // The first render compiles the editor; give it time on a busy machine.
-const WAIT = { timeout: 5000 };
+const WAIT = { timeout: 10_000 };
 
 let shell: FakeShell | null = null;
 afterEach(() => {
@@ -47,7 +47,10 @@ describe('developer page', () => {
   it('creates a file from a path with a leading slash and sends nothing until saved', async () => {
     open();
     await screen.findByText('Not saved yet', undefined, WAIT);
-    fireEvent.click(screen.getByRole('button', { name: 'New file' }));
+    // The file buttons wait until the first file has loaded.
+    const newFile = screen.getByRole('button', { name: 'New file' });
+    await waitFor(() => expect(newFile).toHaveProperty('disabled', false), WAIT);
+    fireEvent.click(newFile);
     const field = await screen.findByLabelText('Path', undefined, WAIT);
     fireEvent.change(field, { target: { value: '/ui/x.json' } });
     fireEvent.click(screen.getByRole('button', { name: 'Create' }));
