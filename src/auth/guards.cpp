@@ -10,31 +10,29 @@ namespace vk::auth {
 
 
 Result<std::string> user_company_id(const OfflineUser& account, const store::AppState& app) {
-  if (account.companyId && !account.companyId->empty()) return *account.companyId;
-  if (const auto* c = json::find_string(account.metadata, "companyId"); c && !c->empty()) return std::string(*c);
-  auto users = store::read_docs(app, "users");
+  if (auto linked = linked_company(account)) return std::move(*linked);
+  auto users = store::read_docs_shared(app, "users");
   if (!users) return std::move(users).take_error();
-  for (const auto& doc : *users) {
+  if (auto listed = listed_company(account, **users)) return std::move(*listed);
+  return err("No company linked to this account");
+}
+
+std::optional<std::string> listed_company(const OfflineUser& account, const json::array& users) {
+  for (const auto& doc : users) {
     if (!user_doc_matches(doc, account.id)) continue;
     const json::value* org = json::find(doc, "orgId");
     if (!org) continue;
     // An empty id text names no company, so a later document may still.
     if (auto id = store::record_id_text(*org); id && !id->empty()) return *id;
   }
-  return err("No company linked to this account");
+  return std::nullopt;
 }
 
-namespace {
-
-// The company the account itself is linked to (its companyId, else its
-// metadata's), as user_company_id reads it before any users document.
 std::optional<std::string> linked_company(const OfflineUser& account) {
   if (account.companyId && !account.companyId->empty()) return *account.companyId;
   if (const auto* c = json::find_string(account.metadata, "companyId"); c && !c->empty()) return std::string(*c);
   return std::nullopt;
 }
-
-}  // namespace
 
 Result<bool> is_org_owner(const OfflineUser& account, const store::AppState& app, std::string_view company_id) {
   // An owner owns one organisation: the record's ownerId decides when the

@@ -4,11 +4,8 @@
 
 namespace vk::orgs {
 
-Result<bool> has_no_company(const store::AppState& app, const auth::OfflineUser& account) {
-  auto company = auth::user_company_id(account, app);
-  if (company) return false;
-  if (company.error() == "No company linked to this account") return true;
-  return std::move(company).take_error();
+bool has_no_company(const auth::OfflineUser& account, const json::array& users) {
+  return !auth::linked_company(account) && !auth::listed_company(account, users);
 }
 
 void link_new_owner(auth::OfflineUser& account, const std::string& company_id, const std::string& company_name) {

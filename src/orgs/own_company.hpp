@@ -5,14 +5,13 @@
 #include <string>
 
 #include "auth/account.hpp"
-#include "core/result.hpp"
-#include "store/paths.hpp"
+#include "json/json.hpp"
 
 namespace vk::orgs {
 
-// True when the account has no company by the access guards' rules; a read
-// error of `users` is passed on.
-Result<bool> has_no_company(const store::AppState& app, const auth::OfflineUser& account);
+// True when the account has no company by the access guards' rules, over
+// the `users` documents the caller has read.
+bool has_no_company(const auth::OfflineUser& account, const json::array& users);
 
 // Links the account to the company it has just created, as an owner's
 // sign-up does: the account's companyId, the owner marks and the company in

@@ -45,17 +45,16 @@ Result<ApiResponse> create_org(const store::AppState& app, const auth::SessionSt
 
   // A person of no company yet becomes the new company's owner; an account
   // that already has a company keeps it (and its rules) unchanged.
-  auto unlinked = has_no_company(app, *account);
-  if (!unlinked) return std::move(unlinked).take_error();
+  auto users = store::read_docs(app, "users");
+  if (!users) return std::move(users).take_error();
+  const bool unlinked = has_no_company(*account, *users);
 
   // The organisation, its owner's member entry and the owner's link land
   // together.
   store::Intent intent;
   intent.put("orgs", doc);
-  auto users = store::read_docs(app, "users");
-  if (!users) return std::move(users).take_error();
   put_member_entry(*users, MemberEntry{account->id, account->email, id, trimmed, true});
-  if (*unlinked) {
+  if (unlinked) {
     auto accounts = auth::load_offline_users(store::secrets_dir(app));
     if (!accounts) return std::move(accounts).take_error();
     auth::OfflineUser* own = auth::find_account_by_id(*accounts, account->id);

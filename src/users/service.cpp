@@ -57,9 +57,8 @@ Status write_copy(const store::AppState& app, Target& t, const json::array& modu
 // say so, since an owner can write the users collection of their own
 // organisation directly.
 bool account_open_to(const auth::OfflineUser& account, std::string_view org_id) {
-  if (account.companyId && !account.companyId->empty()) return *account.companyId == org_id;
-  if (const auto* c = json::find_string(account.metadata, "companyId"); c && !c->empty()) return *c == org_id;
-  return true;
+  auto linked = auth::linked_company(account);
+  return !linked || *linked == org_id;
 }
 
 constexpr const char* kOtherOrg = "Cannot update modules for user in another organization";
