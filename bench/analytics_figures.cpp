@@ -10,23 +10,16 @@
 #include <memory>
 #include <string>
 
-#include "auth/guards.hpp"
-#include "auth/session_state.hpp"
-#include "auth/signup.hpp"
 #include "bridge/registry.hpp"
 #include "store/file.hpp"
 #include "store/time.hpp"
-#include "support/temp_root.hpp"
+#include "support/owner_root.hpp"
 
 namespace {
 
 using namespace vk;
 
-struct SizedRoot {
-  vk::testing::TempRoot root;
-  bridge::States states;
-  std::string org;
-};
+using SizedRoot = vk::testing::OwnerRoot;
 
 void fill(SizedRoot& s, std::int64_t orders) {
   const std::int64_t now = store::now_millis();
@@ -53,7 +46,7 @@ void fill(SizedRoot& s, std::int64_t orders) {
     items.push_back(json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"name", "Item " + std::to_string(i)},
                                  {"quantity", i % 40}, {"reorderLevel", 10}});
   }
-  const store::AppState& app = *s.states.get<store::AppState>();
+  const store::AppState& app = s.app();
   (void)store::write_docs(app, "pos_orders", history);
   (void)store::write_docs(app, "invoices", invoices);
   (void)store::write_docs(app, "expenses", expenses);
@@ -61,27 +54,12 @@ void fill(SizedRoot& s, std::int64_t orders) {
   (void)store::write_docs(app, "inventory_items", items);
 }
 
-bridge::Registry& commands() {
-  static bridge::Registry r = [] {
-    bridge::Registry reg;
-    vk::register_all_commands(reg);
-    return reg;
-  }();
-  return r;
-}
-
 SizedRoot& root_of(std::int64_t orders) {
   static std::map<std::int64_t, std::unique_ptr<SizedRoot>> roots;
   auto& slot = roots[orders];
   if (!slot) {
     slot = std::make_unique<SizedRoot>();
-    auto app = std::make_shared<store::AppState>(slot->root.app());
-    auto session = std::make_shared<auth::SessionState>();
-    slot->states.manage(app);
-    slot->states.manage(session);
-    auth::SignUpPerson owner{"bench@figures.test", "bench password", std::nullopt, std::string("Bench"), std::nullopt};
-    (void)auth::register_owner(*app, *session, owner, "Bench Figures");
-    slot->org = auth::require_session(*app, *session)->companyId;
+    slot->sign_up("bench@figures.test", "Bench Figures");
     fill(*slot, orders);
   }
   return *slot;
@@ -89,7 +67,7 @@ SizedRoot& root_of(std::int64_t orders) {
 
 bool call(const SizedRoot& s, const char* command, const json::value& args) {
   bridge::Invoke invoke{command, args};
-  auto answer = bridge::dispatch_command(commands(), s.states, invoke);
+  auto answer = bridge::dispatch_command(vk::testing::all_commands(), s.states, invoke);
   return answer && answer->text.rfind("{\"success\":true", 0) == 0;
 }
 

@@ -14,9 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "auth/guards.hpp"
-#include "auth/session_state.hpp"
-#include "auth/signup.hpp"
 #include "bridge/registry.hpp"
 #include "store/collections.hpp"
 #include "store/crypto.hpp"
@@ -24,17 +21,14 @@
 #include "store/fs.hpp"
 #include "store/paths.hpp"
 #include "store/time.hpp"
-#include "support/temp_root.hpp"
+#include "support/owner_root.hpp"
 
 namespace {
 
 using namespace vk;
 
 // One data root per size, its owner signed in and its collections filled.
-struct SizedRoot {
-  vk::testing::TempRoot root;
-  bridge::States states;
-  std::string org;
+struct SizedRoot : vk::testing::OwnerRoot {
   std::string sold_a, sold_b;  // two items near the end of the list
 };
 
@@ -83,7 +77,7 @@ void fill(SizedRoot& s, std::int64_t orders) {
                                     {"transactionId", "ORD-" + std::to_string(i)}, {"notes", "POS sale"},
                                     {"receivedBy", "Bench"}, {"createdAt", at}});
   }
-  const store::AppState& app = *s.states.get<store::AppState>();
+  const store::AppState& app = s.app();
   (void)store::write_docs(app, "journal_entries", journal);
   (void)store::write_docs(app, "payments", payments);
   (void)store::write_docs(app, "inventory_items", items);
@@ -93,27 +87,12 @@ void fill(SizedRoot& s, std::int64_t orders) {
   s.sold_b = ids.back();
 }
 
-bridge::Registry& commands() {
-  static bridge::Registry r = [] {
-    bridge::Registry reg;
-    vk::register_all_commands(reg);
-    return reg;
-  }();
-  return r;
-}
-
 SizedRoot& root_of(std::int64_t orders) {
   static std::map<std::int64_t, std::unique_ptr<SizedRoot>> roots;
   auto& slot = roots[orders];
   if (!slot) {
     slot = std::make_unique<SizedRoot>();
-    auto app = std::make_shared<store::AppState>(slot->root.app());
-    auto session = std::make_shared<auth::SessionState>();
-    slot->states.manage(app);
-    slot->states.manage(session);
-    auth::SignUpPerson owner{"bench@shop.test", "bench password", std::nullopt, std::string("Bench"), std::nullopt};
-    (void)auth::register_owner(*app, *session, owner, "Bench Shop");
-    slot->org = auth::require_session(*app, *session)->companyId;
+    slot->sign_up("bench@shop.test", "Bench Shop");
     fill(*slot, orders);
   }
   return *slot;
@@ -121,7 +100,7 @@ SizedRoot& root_of(std::int64_t orders) {
 
 std::string dispatch(const SizedRoot& s, const char* command, const json::value& args) {
   bridge::Invoke invoke{command, args};
-  auto answer = bridge::dispatch_command(commands(), s.states, invoke);
+  auto answer = bridge::dispatch_command(vk::testing::all_commands(), s.states, invoke);
   return answer ? answer->text : std::string();
 }
 
@@ -153,7 +132,7 @@ BENCHMARK(BM_CreateAndCompleteOrder)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100
 // place (and the folder synced), once; the orders file twice.
 double floor_millis(std::int64_t orders) {
   SizedRoot& s = root_of(orders);
-  const store::AppState& app = *s.states.get<store::AppState>();
+  const store::AppState& app = s.app();
   const auto dir = store::db_dir(app);
   double best = 0;
   for (int round = 0; round < 3; ++round) {
