@@ -50,7 +50,7 @@ Result<json::object> create_cashier_transaction(const store::AppState& app, cons
   (*tx)["createdAt"] = json::value(store::now_iso());
   annotate_school_fee(app, org->org, *tx);
 
-  auto stored = new_org_record(org->org, std::move(tx).value());
+  auto stored = store::stamp_new_org_doc(org->org, std::move(tx).value());
   if (!stored) return stored;
   // The transaction, its posting and its payment are stored together; the
   // payment mirror never fails the transaction: its failure is reported.

@@ -51,7 +51,7 @@ Result<json::object> create_invoice(const store::AppState& app, const auth::Sess
   (*invoice)["orgId"] = json::value(org->org);
   (*invoice)["createdAt"] = json::value(store::now_iso());
   if (!invoice->contains("invoiceId")) (*invoice)["invoiceId"] = json::value(store::new_object_id());
-  auto stored = new_org_record(org->org, std::move(invoice).value());
+  auto stored = store::stamp_new_org_doc(org->org, std::move(invoice).value());
   if (!stored) return stored;
   // The invoice and its posting are stored together.
   WholeWrite write(app);

@@ -105,7 +105,7 @@ Result<json::object> create_payment(const store::AppState& app, const auth::Sess
   if (!payment) return payment;
   (*payment)["orgId"] = json::value(org->org);
   (*payment)["createdAt"] = json::value(store::now_iso());
-  auto stored = new_org_record(org->org, std::move(payment).value());
+  auto stored = store::stamp_new_org_doc(org->org, std::move(payment).value());
   if (!stored) return stored;
   if (auto w = store_payment(app, org->org, *stored); !w) return std::move(w).take_error();
   return stored;

@@ -87,7 +87,7 @@ Result<std::optional<json::object>> payroll_record_expense(std::string_view org_
       return std::optional<json::object>();
   auto expense = payroll_expense(record, *id);
   if (!expense) return std::optional<json::object>();
-  auto stored = new_org_record(org_id, std::move(*expense));  // dated already
+  auto stored = store::stamp_new_org_doc(org_id, std::move(*expense));  // dated already
   if (!stored) return std::move(stored).take_error();
   return std::optional<json::object>(std::move(stored).value());
 }
@@ -96,7 +96,7 @@ Status sync_payroll_record_expense(const store::AppState& app, std::string_view 
   auto expense = build_mirror(app, kExpenses, org_id, record, payroll_record_expense);
   if (!expense) return std::move(expense).take_error();
   if (!*expense) return {};
-  return append_record(app, kExpenses, std::move(**expense));
+  return store::append_doc(app, kExpenses, std::move(**expense));
 }
 
 Status sync_all_payroll_expenses(const store::AppState& app, std::string_view org_id) {

@@ -46,7 +46,7 @@ std::optional<json::object> pos_payment_fields(const json::object& order);
 
 // The mirror as stored: a new `_id`, the organisation, a `createdAt`.
 Result<std::optional<json::object>> stamped(std::string_view org_id, json::object payment) {
-  auto doc = new_org_record(org_id, std::move(payment));
+  auto doc = store::stamp_new_org_doc(org_id, std::move(payment));
   if (!doc) return std::move(doc).take_error();
   return std::optional<json::object>(std::move(doc).value());
 }
@@ -57,7 +57,7 @@ Status mirror_into_payments(const store::AppState& app, std::string_view org_id,
   auto payment = build_mirror(app, kPayments, org_id, record, build);
   if (!payment) return std::move(payment).take_error();
   if (!*payment) return {};
-  return append_record(app, kPayments, std::move(**payment));
+  return store::append_doc(app, kPayments, std::move(**payment));
 }
 
 }  // namespace

@@ -38,22 +38,6 @@ Status WholeWrite::commit(const std::vector<store::HeldCollection>& held) {
   return intent_.commit(app_, held);
 }
 
-Result<json::object> new_org_record(std::string_view org_id, json::object doc) {
-  auto id = store::try_new_object_id();
-  if (!id) return err(id.error());
-  doc["_id"] = *id;
-  doc["orgId"] = org_id;
-  if (!doc.contains("createdAt")) doc["createdAt"] = store::now_iso();
-  return doc;
-}
-
-Status append_record(const store::AppState& app, std::string_view collection, json::object doc) {
-  auto docs = store::take_docs(app, collection);
-  if (!docs) return std::move(docs).take_error();
-  docs->push_back(std::move(doc));
-  return store::write_docs_handing_over(app, collection, std::move(*docs));
-}
-
 Result<json::object> patched_org_record(const store::AppState& app, std::string_view collection,
                                         std::string_view org_id, std::string_view id, const json::object& patch) {
   auto docs = store::read_docs_shared(app, collection);

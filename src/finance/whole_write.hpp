@@ -55,13 +55,6 @@ class WholeWrite {
   store::Intent intent_;
 };
 
-// The document as a plain insert would store it: a new `_id`, the `orgId`,
-// a `createdAt` when it has none. Not written.
-Result<json::object> new_org_record(std::string_view org_id, json::object doc);
-
-// Appends one document to one collection: a single write.
-Status append_record(const store::AppState& app, std::string_view collection, json::object doc);
-
 // The organisation's document with the `_id`, shallow-patched, not written:
 // "Document not found" unless it is the collection's first with that `_id`
 // (the one a write by `_id` replaces) and the organisation's.

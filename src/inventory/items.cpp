@@ -24,7 +24,7 @@ Result<json::value> create_inventory_item(const store::AppState& app, const auth
   item.erase("companyId");
   item["_id"] = store::new_object_id();
   item["orgId"] = ctx->companyId;
-  return append_doc(app, kItems, std::move(item));
+  return inventory::append_doc(app, kItems, std::move(item));
 }
 
 Result<json::value> list_inventory_items(const store::AppState& app, const auth::SessionState& session) {

@@ -9,10 +9,7 @@
 namespace vk::inventory {
 
 Result<json::value> append_doc(const store::AppState& app, std::string_view collection, json::object doc) {
-  auto docs = store::take_docs(app, collection);
-  if (!docs) return std::move(docs).take_error();
-  docs->push_back(doc);
-  if (auto w = store::write_docs_handing_over(app, collection, std::move(*docs)); !w) return std::move(w).take_error();
+  if (auto w = store::append_doc(app, collection, doc); !w) return std::move(w).take_error();
   return json::value(std::move(doc));
 }
 

@@ -18,7 +18,7 @@ Result<json::value> create_supplier(const store::AppState& app, const auth::Sess
   supplier["orgId"] = ctx->companyId;
   supplier["status"] = "active";
   supplier["createdAt"] = now_iso_millis();
-  return append_doc(app, kSuppliers, std::move(supplier));
+  return inventory::append_doc(app, kSuppliers, std::move(supplier));
 }
 
 Result<json::value> update_supplier(const store::AppState& app, const auth::SessionState& session,

@@ -86,7 +86,7 @@ Result<json::object> create_payroll_record(const store::AppState& app, const aut
   doc["createdAt"] = store::now_iso();
   doc["updatedAt"] = store::now_iso();
   if (!doc.contains("recordId")) doc["recordId"] = store::new_object_id();
-  auto stored = finance::new_org_record(*org, std::move(doc));
+  auto stored = store::stamp_new_org_doc(*org, std::move(doc));
   if (!stored) return stored;
   // The record, its expense and its accrual are stored together; the
   // expense mirror never fails the record: its failure is reported.

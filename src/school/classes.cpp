@@ -107,7 +107,7 @@ Result<json::object> create_school_class(const store::AppState& app, const auth:
   cls["createdAt"] = now;
   cls["updatedAt"] = now;
 
-  auto written = append_doc(app, kClasses, cls);
+  auto written = store::append_doc(app, kClasses, cls);
   if (!written) return std::move(written).take_error();
   return cls;
 }

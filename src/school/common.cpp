@@ -55,13 +55,6 @@ std::unordered_map<std::string, const json::value*> index_records_by_id(const js
   return index;
 }
 
-Status append_doc(const store::AppState& app, std::string_view collection, const json::object& doc) {
-  auto docs = store::read_docs(app, collection);
-  if (!docs) return std::move(docs).take_error();
-  docs->push_back(doc);
-  return store::write_docs(app, collection, *docs);
-}
-
 Result<json::value> delete_org_record(const store::AppState& app, std::string_view collection, std::string_view org,
                                       std::string_view id, const char* not_found) {
   auto docs = store::read_docs(app, collection);

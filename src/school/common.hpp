@@ -46,9 +46,6 @@ Result<std::optional<json::object>> find_org_doc_by_id(const store::AppState& ap
 // with the same id stays.
 std::unordered_map<std::string, const json::value*> index_records_by_id(const json::array& docs);
 
-// Appends one document to the whole collection and writes it back; a
-// failed read writes nothing.
-Status append_doc(const store::AppState& app, std::string_view collection, const json::object& doc);
 // Removes the organisation's documents with the id; `not_found` when none
 // (nothing written). Data null on success.
 Result<json::value> delete_org_record(const store::AppState& app, std::string_view collection, std::string_view org,

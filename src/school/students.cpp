@@ -157,7 +157,7 @@ Result<json::object> create_student(const store::AppState& app, const auth::Sess
   st["createdAt"] = now;
   st["updatedAt"] = now;
 
-  auto written = append_doc(app, kStudents, st);
+  auto written = store::append_doc(app, kStudents, st);
   if (!written) return std::move(written).take_error();
   return st;
 }

@@ -103,19 +103,29 @@ Result<json::object> insert_doc(const AppState& app, std::string_view collection
   return insert_doc_named(app, collection, org_id, std::move(doc), {});
 }
 
-Result<json::object> insert_doc_named(const AppState& app, std::string_view collection, std::string_view org_id,
-                                      json::object doc, std::string_view id_key) {
+Result<json::object> stamp_new_org_doc(std::string_view org_id, json::object doc, std::string_view id_key) {
   auto id = try_new_object_id();
   if (!id) return err(id.error());
   doc["_id"] = *id;
   doc["orgId"] = org_id;
   if (!id_key.empty()) doc[id_key] = *id;
   if (!doc.contains("createdAt")) doc["createdAt"] = now_iso();
-  auto docs = read_docs(app, collection);
-  if (!docs) return err(docs.error());
-  docs->push_back(doc);
-  if (auto w = write_docs(app, collection, *docs); !w) return err(w.error());
   return doc;
+}
+
+Status append_doc(const AppState& app, std::string_view collection, json::object doc) {
+  auto docs = take_docs(app, collection);
+  if (!docs) return err(docs.error());
+  docs->push_back(std::move(doc));
+  return write_docs_handing_over(app, collection, std::move(*docs));
+}
+
+Result<json::object> insert_doc_named(const AppState& app, std::string_view collection, std::string_view org_id,
+                                      json::object doc, std::string_view id_key) {
+  auto stamped = stamp_new_org_doc(org_id, std::move(doc), id_key);
+  if (!stamped) return stamped;
+  if (auto w = append_doc(app, collection, *stamped); !w) return err(w.error());
+  return stamped;
 }
 
 Result<json::object> get_doc(const AppState& app, std::string_view collection, std::string_view id) {

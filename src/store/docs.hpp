@@ -24,6 +24,11 @@ std::optional<std::size_t> find_doc_index_by_id(const json::array& docs, std::st
 bool doc_in_org(const json::value& doc, std::string_view org_id);
 
 Result<json::array> list_org_docs(const AppState& app, std::string_view collection, std::string_view org_id);
+// The document as an insert stores it, not written: a new _id (also under
+// `id_key` when given), the orgId, createdAt when missing.
+Result<json::object> stamp_new_org_doc(std::string_view org_id, json::object doc, std::string_view id_key = {});
+// Appends one document to the collection: one write.
+Status append_doc(const AppState& app, std::string_view collection, json::object doc);
 // Sets a new _id and orgId, adds createdAt when missing, appends, writes.
 Result<json::object> insert_doc(const AppState& app, std::string_view collection, std::string_view org_id,
                                 json::object doc);
