@@ -666,6 +666,56 @@ Result<value> parse_collection(std::string_view text) {
   return parse_into(text, options, boost::json::make_shared_resource<boost::json::monotonic_resource>());
 }
 
+namespace {
+
+// A counted arena, and an uncounted pointer to the same one: values made
+// through the second are moved under the first without a copy (they share
+// one resource).
+struct KeptArena {
+  boost::json::storage_ptr counted = boost::json::make_shared_resource<boost::json::monotonic_resource>();
+  boost::json::storage_ptr uncounted{counted.get()};
+
+  array hand_over(array&& docs) { return array(std::move(docs), std::move(counted)); }
+};
+
+}  // namespace
+
+Result<array> parse_collection_kept(std::string_view text) {
+  ParseOptions options;
+  options.max_depth = kMaxDepth + 1;
+  KeptArena arena;
+  auto parsed = parse_into(text, options, arena.uncounted);
+  if (!parsed) return err(parsed.error());
+  if (!parsed->is_array()) return array(arena.counted);
+  return arena.hand_over(std::move(parsed->get_array()));
+}
+
+void let_go_whole(array& docs) noexcept {
+  // What make_shared_resource<monotonic_resource> makes.
+  using Arena = boost::json::detail::shared_resource_impl<boost::json::monotonic_resource>;
+  // A value that holds the arena counted must be destroyed to give it back.
+  // Values inside hold it as the container they were made in does, so only
+  // the top level's need looking at: a document added to the array holds it
+  // counted (the array does), what its parse or copy made does not.
+  const bool whole = dynamic_cast<const Arena*>(docs.storage().get()) &&
+                     std::none_of(docs.begin(), docs.end(), [](const value& v) { return v.storage().is_shared(); });
+  if (!whole) {
+    array gone(std::move(docs));
+    return;
+  }
+  // The values move to an array of the same arena that is never destroyed:
+  // all their memory is the arena's and goes with it, so none is visited.
+  alignas(array) unsigned char slot[sizeof(array)];
+  auto* abandoned = ::new (slot) array(boost::json::storage_ptr(docs.storage().get()));
+  abandoned->swap(docs);
+}
+
+array kept_copy(const array& docs) {
+  KeptArena arena;
+  array copy(docs, arena.uncounted);
+  return arena.hand_over(std::move(copy));
+}
+
 const value* find(const value& v, std::string_view key) {
   if (!v.is_object()) return nullptr;
   return v.get_object().if_contains(key);

@@ -102,6 +102,21 @@ Result<value> parse_strict_keys(std::string_view text);
 // parse with room for one level more: the text of a whole collection.
 Result<value> parse_collection(std::string_view text);
 
+// A collection in the form the store keeps it for readers that only look:
+// every value in one arena that the top-level array alone holds counted; the
+// values inside hold it uncounted, so building the tree costs no more than
+// with a plain arena (a counted arena is counted up for every value made).
+// Moving or copying the array keeps the arena; a copy of a part must name
+// its own storage (json::value(part, boost::json::storage_ptr())), since a
+// plain copy would point into the arena without holding it.
+Result<array> parse_collection_kept(std::string_view text);
+// A copy of the documents in that form.
+array kept_copy(const array& docs);
+// Lets go of documents in that form without visiting each value: the arena,
+// and all in it, goes with its last holder. Documents of any other form (a
+// copy with counted storage, a document added since) are freed as usual.
+void let_go_whole(array& docs) noexcept;
+
 // Members of an object by name, absent members giving nullptr. The object
 // overloads keep a call on an object from binding to a temporary value.
 const value* find(const value& v, std::string_view key);

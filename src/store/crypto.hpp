@@ -26,6 +26,10 @@ Result<json::array> decode_collection_file(std::string_view text, std::string_vi
 // The same under the at-rest key the caller derived already.
 Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data,
                                            const Result<Key>& key);
+// The same, the documents in the form the store's cache keeps them
+// (json::parse_collection_kept).
+Result<json::array> decode_collection_file_kept(std::string_view text, std::string_view additional_data,
+                                                const Result<Key>& key);
 bool is_encrypted_envelope(const json::value& v);
 
 // RFC 4648 standard alphabet with padding.

@@ -291,8 +291,10 @@ Result<json::array> decode_collection_file(std::string_view text, std::string_vi
   return decode_collection_file(text, additional_data, derive_db_key());
 }
 
-Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data,
-                                           const Result<Key>& key) {
+namespace {
+
+Result<json::array> decode_file(std::string_view text, std::string_view additional_data, const Result<Key>& key,
+                                bool kept) {
   std::string storage;
   std::string_view trimmed = trim_view(text, storage);
   if (trimmed.empty()) return json::array();
@@ -303,21 +305,38 @@ Result<json::array> decode_collection_file(std::string_view text, std::string_vi
   } else {
     auto parsed = json::parse_collection(trimmed);
     if (!parsed) return err("corrupt local database (" + std::string(additional_data) + ")");
-    if (parsed->is_array()) return std::move(parsed->get_array());
+    if (parsed->is_array()) return kept ? json::kept_copy(parsed->get_array()) : std::move(parsed->get_array());
     if (!is_encrypted_envelope(*parsed))
       return err("unsupported local database format (" + std::string(additional_data) + ")");
     plain = decrypt_envelope(parsed->get_object(), additional_data, key);
   }
   if (!plain) return err(plain.error());
-  auto docs = json::parse_collection(*plain);
-  if (!docs) {
-    // A parse that succeeds has seen valid UTF-8 throughout; only a failed
-    // one needs the check, whose message comes first.
+  // A parse that succeeds has seen valid UTF-8 throughout; only a failed one
+  // needs the check, whose message comes first.
+  auto failed = [&](const std::string& error) -> Result<json::array> {
     if (auto bad = unicode::utf8_error(*plain)) return err(*bad);
-    return err(docs.error());
+    return err(error);
+  };
+  if (kept) {
+    auto docs = json::parse_collection_kept(*plain);
+    return docs ? std::move(docs) : failed(docs.error());
   }
+  auto docs = json::parse_collection(*plain);
+  if (!docs) return failed(docs.error());
   if (!docs->is_array()) return json::array();
   return std::move(docs->get_array());
+}
+
+}  // namespace
+
+Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data,
+                                           const Result<Key>& key) {
+  return decode_file(text, additional_data, key, false);
+}
+
+Result<json::array> decode_collection_file_kept(std::string_view text, std::string_view additional_data,
+                                                const Result<Key>& key) {
+  return decode_file(text, additional_data, key, true);
 }
 
 }  // namespace vk::store

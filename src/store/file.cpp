@@ -108,6 +108,16 @@ FileIdentity identity_of(const struct stat& st, std::string head, const Key& key
           std::move(head), key};
 }
 
+// Documents as the cache holds them: the last holder lets go of a tree in one
+// arena without visiting its values.
+std::shared_ptr<const json::array> cache_tree(json::array&& docs) {
+  return std::shared_ptr<const json::array>(new json::array(std::move(docs)), [](const json::array* p) {
+    auto* docs = const_cast<json::array*>(p);
+    json::let_go_whole(*docs);
+    delete docs;
+  });
+}
+
 // The parsed collections, by path, with the identity of the file they came
 // from. Documents handed out for change are copies: no handler shares a
 // mutable tree with it.
@@ -146,8 +156,9 @@ std::shared_ptr<const json::array> forget(const std::string& path) {
 // about as much as the serialising.
 constexpr std::size_t kCopyAsideFrom = 512;
 
-// Letting go of a parsed collection walks every node of its tree (its arena
-// is shared, so Boost.JSON frees node by node). The trees the cache lets go
+// Letting go of a collection costs the release of its arena's blocks when it
+// is in the cache's own form (cache_tree), and a walk of every node when a
+// writer handed it over in another. Either way the trees the cache lets go
 // are handed to one thread of the store's, started at the first, that frees
 // them while the caller goes on. At exit what is left is freed before the
 // cache itself goes. A process forked from this one has no such thread: it
@@ -294,10 +305,15 @@ Result<std::shared_ptr<const json::array>> read_collection_shared(const std::fil
   auto text = read_rest(fd, std::move(head), st.st_size);
   ::close(fd);
   if (!text) return err("read " + path_text(path) + ": " + text.error());
-  if (!unicode::is_valid_utf8(*text)) return err("read " + path_text(path) + ": stream did not contain valid UTF-8");
-  auto docs = decode_collection_file(*text, additional_data(db_name, file_name), db_key);
-  if (!docs) return err(docs.error());
-  std::shared_ptr<const json::array> shared = std::make_shared<json::array>(std::move(*docs));
+  // A file that decodes is valid UTF-8 (an envelope's fields are Base64, and
+  // a plain array has passed the parse): only a failure needs the check,
+  // whose message comes first.
+  auto docs = decode_collection_file_kept(*text, additional_data(db_name, file_name), db_key);
+  if (!docs) {
+    if (!unicode::is_valid_utf8(*text)) return err("read " + path_text(path) + ": stream did not contain valid UTF-8");
+    return err(docs.error());
+  }
+  std::shared_ptr<const json::array> shared = cache_tree(std::move(*docs));
   if (db_key) remember(key, std::move(id), shared);
   return shared;
 }
@@ -343,7 +359,7 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
   std::shared_ptr<const json::array> copy;
   auto make_copy = [&] {
     try {
-      copy = std::make_shared<json::array>(own_copy(docs));
+      copy = cache_tree(json::kept_copy(docs));
     } catch (const std::exception&) {
       copy.reset();  // no memory for it: the next read parses the file
     }
@@ -379,7 +395,7 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
   auto db_key = derive_db_key();
   if (known && db_key && (keep || copy))
     remember(key, identity_of(st, text->substr(0, kHeadBytes), *db_key),
-             keep ? std::make_shared<json::array>(std::move(*keep)) : std::move(copy));
+             keep ? cache_tree(std::move(*keep)) : std::move(copy));
   return {};
 }
 

@@ -23,8 +23,8 @@ Result<json::array> read_collection_file(const std::filesystem::path& db_dir, st
                                          std::string_view collection);
 // The same documents, shared with the store's cache and never to be changed:
 // for callers that only look. A copy of any part must name its own storage
-// (json::object(part, boost::json::storage_ptr())): a plain copy would take
-// the cache's arena. A collection whose file is unchanged since the
+// (json::object(part, boost::json::storage_ptr())): a plain copy would point
+// into the cache's arena without holding it (json::parse_collection_kept). A collection whose file is unchanged since the
 // last read or write in this process (same device, inode, size, modification
 // time and first bytes) is not read or parsed again; another process's
 // write is seen at the next read.
@@ -48,7 +48,8 @@ Result<json::array> read_docs(const AppState& app, std::string_view collection);
 Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app, std::string_view collection);
 // read_docs for a caller about to change and write the documents back
 // (write_docs_handing_over): when no one else holds the cached documents
-// they are moved out of the cache rather than copied.
+// they are moved out of the cache rather than copied; then they are in the
+// cache's form, and a part copied out of them must name its own storage.
 Result<json::array> take_docs(const AppState& app, std::string_view collection);
 Status write_docs(const AppState& app, std::string_view collection, const json::array& docs);
 // The same for documents the caller has done with: once written they become

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "json/json.hpp"
 
@@ -83,6 +84,49 @@ TEST(Find, MembersByName) {
   EXPECT_EQ(*find_string(v, "s"), "x");
   EXPECT_FALSE(find_string(v, "n"));
   EXPECT_FALSE(find(value(array{}), "s"));
+}
+
+// The store's cache keeps collections in one arena held by the top-level
+// array alone; whatever holds the array, or a copy of it, keeps the values.
+TEST(KeptCollection, ReadsAsTheCollectionParseAndOutlivesWhatItCameFrom) {
+  const std::string text = R"([{"_id":"a","n":1,"tags":["x","y"],"o":{"k":null}},{"_id":"b","s":"\u00e9t\u00e9"}])";
+  std::optional<array> kept(*parse_collection_kept(text));
+  EXPECT_EQ(to_text(*kept), to_text(*parse_collection(text)));
+  EXPECT_EQ(to_text(kept_copy(*kept)), to_text(*kept));
+
+  array copied = *kept;                                    // a plain copy of the whole
+  array moved(std::move(*parse_collection_kept(text)));    // moved out of what returned it
+  object part(kept->at(0).get_object(), boost::json::storage_ptr());  // a part with storage of its own
+  kept.reset();
+  EXPECT_EQ(to_text(copied), to_text(moved));
+  EXPECT_EQ(to_text(value(part)), R"({"_id":"a","n":1,"o":{"k":null},"tags":["x","y"]})");
+
+  // Refused as the collection parse refuses.
+  EXPECT_FALSE(parse_collection_kept("[{\"n\":1e309}]"));
+  EXPECT_FALSE(parse_collection_kept("[1,"));
+  EXPECT_TRUE(parse_collection_kept(std::string(kMaxDepth + 1, '[') + std::string(kMaxDepth + 1, ']')));
+  EXPECT_TRUE(parse_collection_kept("{}")->empty());
+}
+
+TEST(KeptCollection, LettingGoWholeEmptiesAndSparesOtherHolders) {
+  array kept(*parse_collection_kept(R"([{"a":[1,2,{"b":"c"}]},"d"])"));
+  array other = kept;  // the same arena
+  let_go_whole(kept);
+  EXPECT_TRUE(kept.empty());
+  EXPECT_EQ(to_text(other), R"([{"a":[1,2,{"b":"c"}]},"d"])");
+  let_go_whole(other);
+  EXPECT_TRUE(other.empty());
+  // Documents of any other form are let go as usual: of other storage, a
+  // copy that holds the arena counted in every value, a document added.
+  array plain{object{{"a", "b"}}, 2};
+  let_go_whole(plain);
+  EXPECT_TRUE(plain.empty());
+  array counted(parse_collection(R"([{"a":1}])")->get_array());
+  let_go_whole(counted);
+  array added(*parse_collection_kept(R"([{"a":1}])"));
+  added.push_back(object{{"b", 2}});
+  let_go_whole(added);
+  EXPECT_TRUE(counted.empty() && added.empty());
 }
 
 }  // namespace

@@ -124,10 +124,22 @@ def api(runner, request, body=None):
     return json.loads(out)
 
 
+def restore_next(d, state):
+    if state["next_archive"] < len(state["archives"]):
+        archive = state["archives"][state["next_archive"]]
+        state["next_archive"] += 1  # each archive is tried once: a cut restore is not tried again
+        archive["tried"] = True
+        answer = d.line({"api": "POST /api/velk-backup", "body": archive["body"]})
+        archive["landed"] = answer.get("ok") is True and answer.get("status") == 200
+
+
 def owner_work(d, rng, state):
-    """Signs the owner in, then decides requests, raises orders, restores an archive."""
+    """Signs the owner in, then decides requests, raises orders, restores an archive (first, every
+    other time: on a slow machine the kill would otherwise seldom leave time for it)."""
     d.call("auth_login", {"identifier": "owner@records.test", "password": PASSWORD})
     d.arm(rng.uniform(0, 0.04))
+    if rng.random() < 0.5:
+        restore_next(d, state)
     pending = data_of(d.call("join_requests_get_for_current_org_cmd")) or []
     for q in [q for q in pending if q.get("status") == "pending"][:3]:
         approve = rng.random() < 0.6
@@ -140,12 +152,7 @@ def owner_work(d, rng, state):
         if previous:
             d.call("purchase_orders_update_cmd", {"poNumber": previous["_id"], "data": {"status": "received"}})
         previous = po
-    if state["next_archive"] < len(state["archives"]):
-        archive = state["archives"][state["next_archive"]]
-        state["next_archive"] += 1  # each archive is tried once: a cut restore is not tried again
-        archive["tried"] = True
-        answer = d.line({"api": "POST /api/velk-backup", "body": archive["body"]})
-        archive["landed"] = answer.get("ok") is True and answer.get("status") == 200
+    restore_next(d, state)
 
 
 def sign_up_work(d, rng, state, org, owner_id):
