@@ -693,20 +693,25 @@ Result<array> parse_collection_kept(std::string_view text) {
 void let_go_whole(array& docs) noexcept {
   // What make_shared_resource<monotonic_resource> makes.
   using Arena = boost::json::detail::shared_resource_impl<boost::json::monotonic_resource>;
-  // A value that holds the arena counted must be destroyed to give it back.
-  // Values inside hold it as the container they were made in does, so only
-  // the top level's need looking at: a document added to the array holds it
-  // counted (the array does), what its parse or copy made does not.
-  const bool whole = dynamic_cast<const Arena*>(docs.storage().get()) &&
-                     std::none_of(docs.begin(), docs.end(), [](const value& v) { return v.storage().is_shared(); });
-  if (!whole) {
+  if (!dynamic_cast<const Arena*>(docs.storage().get())) {
     array gone(std::move(docs));
     return;
   }
-  // The values move to an array of the same arena that is never destroyed:
+  // A value that holds the arena counted must be destroyed to give it back.
+  // Values inside hold it as the container they were made in does, so only
+  // the top level's need looking at: a document added to the array holds it
+  // counted (the array does) and is destroyed here; what the parse or copy
+  // made holds it uncounted.
+  const boost::json::storage_ptr uncounted(docs.storage().get());
+  for (value& v : docs)
+    if (v.storage().is_shared()) {
+      v.~value();
+      ::new (&v) value(uncounted);
+    }
+  // The rest move to an array of the same arena that is never destroyed:
   // all their memory is the arena's and goes with it, so none is visited.
   alignas(array) unsigned char slot[sizeof(array)];
-  auto* abandoned = ::new (slot) array(boost::json::storage_ptr(docs.storage().get()));
+  auto* abandoned = ::new (slot) array(uncounted);
   abandoned->swap(docs);
 }
 

@@ -113,8 +113,9 @@ Result<array> parse_collection_kept(std::string_view text);
 // A copy of the documents in that form.
 array kept_copy(const array& docs);
 // Lets go of documents in that form without visiting each value: the arena,
-// and all in it, goes with its last holder. Documents of any other form (a
-// copy with counted storage, a document added since) are freed as usual.
+// and all in it, goes with its last holder. A document added since, or one
+// of a copy with counted storage, is freed as usual; documents of other
+// storage too.
 void let_go_whole(array& docs) noexcept;
 
 // Members of an object by name, absent members giving nullptr. The object
