@@ -6,8 +6,9 @@
 // The file format holds the ciphertext in Base64, so both floors carry it;
 // the ratios over the floors without it are printed too. A read of an
 // unchanged file is printed beside a stat of it; a read of a changed file
-// also beside the floor measured after the same untimed rewrite. Prints each store figure over its floor, and
-// a read under a passphrase key over a read under a raw key.
+// also beside the floor measured after the same untimed rewrite. Prints each store figure over its floor, a
+// read under a passphrase key over a read under a raw key, and the store's
+// text alone over boost::json::serialize.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -268,6 +269,30 @@ void BM_FloorStat(benchmark::State& state) {
   }
 }
 
+// The writer alone: the store's text of the documents (keys in byte order),
+// handed on in pieces as the store's write takes it, beside
+// boost::json::serialize's pieces of the same documents.
+void BM_TextPieces(benchmark::State& state) {
+  const json::array& docs = fixture().of(state.range(0));
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    json::write_text(docs, [&](std::string_view piece) { bytes += piece.size(); });
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
+void BM_FloorTextPieces(benchmark::State& state) {
+  const json::array& docs = fixture().of(state.range(0));
+  boost::json::serializer writer;
+  char piece[64 * 1024];
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    writer.reset(&docs);
+    while (!writer.done()) bytes += writer.read(piece, sizeof piece).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (std::int64_t n : {100, 1'000, 10'000, 100'000}) b->Arg(n);
   b->Unit(benchmark::kMillisecond);
@@ -288,8 +313,8 @@ BENCHMARK(BM_FloorReadAfterWrite)->Apply(floor_sizes);
 BENCHMARK(BM_StoreReadUnchanged)->Apply(sizes);
 BENCHMARK(BM_FloorStat)->Apply(sizes);
 BENCHMARK(BM_KeyRead)->Args({1'000, 0})->Args({1'000, 1})->Args({10'000, 0})->Args({10'000, 1})->Unit(benchmark::kMillisecond);
-
-
+BENCHMARK(BM_TextPieces)->Apply(sizes);
+BENCHMARK(BM_FloorTextPieces)->Apply(sizes);
 
 // Keeps the real time of every run to print the ratios at the end.
 // Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -346,6 +371,11 @@ int main(int argc, char** argv) {
     const std::string arg = "/" + std::to_string(n);
     double r = t("BM_KeyRead" + arg + "/0"), p = t("BM_KeyRead" + arg + "/1");
     std::printf("passphrase read / raw-key read at %d documents: %.3fx\n", n, r > 0 ? p / r : 0.0);
+  }
+  for (int n : {100, 1'000, 10'000, 100'000}) {
+    const std::string arg = "/" + std::to_string(n);
+    double w = t("BM_TextPieces" + arg), f = t("BM_FloorTextPieces" + arg);
+    std::printf("text of %d documents / boost::json::serialize: %.2fx\n", n, f > 0 ? w / f : 0.0);
   }
   benchmark::Shutdown();
   return 0;

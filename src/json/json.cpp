@@ -146,7 +146,8 @@ bool key_less(std::string_view a, std::string_view b) {
 }
 
 // Byte order of two members' keys.
-using Member = const boost::json::key_value_pair*;
+using boost::json::key_value_pair;
+using Member = const key_value_pair*;
 inline bool member_less(Member a, Member b) { return key_less(a->key(), b->key()); }
 
 // Sorts the members of an object by key. Keys are unique, so any sort gives
@@ -180,13 +181,24 @@ class SortedMembers {
 };
 
 // The compact text of generic values, written straight into the string: it
-// is grown ahead of what is written and cut to its length when done.
+// is grown ahead of what is written and cut to its length when done. Given a
+// sink, the string is a buffer of one piece that is handed on whenever it is
+// full, so that the whole text is never held at once.
 class Compact {
  public:
   explicit Compact(std::string& out) : out_(out), used_(out.size()) {}
-  ~Compact() { out_.resize(used_); }
+  Compact(std::string& buffer, const TextSink& sink) : out_(buffer), used_(0), sink_(&sink) {
+    out_.resize(kPieceBytes);
+  }
+  ~Compact() { out_.resize(sink_ ? 0 : used_); }
   Compact(const Compact&) = delete;
   Compact& operator=(const Compact&) = delete;
+
+  // Hands on what a sink has not been given yet.
+  void flush() {
+    if (sink_ && used_ > 0) (*sink_)(std::string_view(out_.data(), used_));
+    used_ = 0;
+  }
 
   void value(const json::value& v) {
     switch (v.kind()) {
@@ -197,7 +209,10 @@ class Compact {
       case boost::json::kind::double_: {
         const double d = v.get_double();
         if (!std::isfinite(d)) put("null", 4);
-        else used_ = static_cast<std::size_t>(write_number(room(40), d) - out_.data());
+        else {
+          char* at = room(40);
+          used_ = static_cast<std::size_t>(write_number(at, d) - out_.data());
+        }
         return;
       }
       case boost::json::kind::string: string(v.get_string()); return;
@@ -217,23 +232,41 @@ class Compact {
     put(']');
   }
 
+  // Members go out in key order. Objects read back from the store are in
+  // it already; objects built in code mostly come in runs of one shape
+  // (the documents of a collection, their lines), whose order is worked out
+  // once per run and nesting depth.
   void object(const json::object& o) {
     put('{');
-    bool first = true;
-    for (Member m : SortedMembers(o)) {
-      if (!first) put(',');
-      first = false;
-      string(m->key());
-      put(':');
-      value(m->value());
+    const key_value_pair* kv = o.begin();
+    const std::size_t n = o.size();
+    std::size_t i = 1;
+    while (i < n && key_less(kv[i - 1].key(), kv[i].key())) ++i;
+    ++depth_;
+    if (i >= n) {
+      for (std::size_t j = 0; j < n; ++j) member(j, kv[j]);
+    } else if (n <= Shape::kMost && depth_ <= kShapeDepths) {
+      const Shape& shape = shapes_[depth_ - 1].of(o);
+      for (std::size_t j = 0; j < n; ++j) member(j, kv[shape.order[j]]);
+    } else {
+      std::size_t j = 0;
+      for (Member m : SortedMembers(o)) member(j++, *m);
     }
+    --depth_;
     put('}');
   }
 
  private:
   char* room(std::size_t n) {
-    if (out_.size() - used_ < n) out_.resize(std::max({used_ + n, out_.size() * 2, std::size_t(256)}));
+    if (out_.size() - used_ < n) grow(n);
     return out_.data() + used_;
+  }
+  void grow(std::size_t n) {
+    if (sink_) {
+      flush();
+      if (out_.size() >= n) return;
+    }
+    out_.resize(std::max({used_ + n, out_.size() * 2, std::size_t(256)}));
   }
   void put(char c) {
     *room(1) = c;
@@ -283,8 +316,45 @@ class Compact {
   }
 
  private:
+  void member(std::size_t index, const key_value_pair& kv) {
+    if (index > 0) put(',');
+    string(kv.key());
+    put(':');
+    value(kv.value());
+  }
+
+  // The key order of the last object of one shape seen at a depth.
+  struct Shape {
+    static constexpr std::size_t kMost = 32;
+    std::size_t size = 0;
+    std::string_view keys[kMost];
+    unsigned char order[kMost];
+
+    const Shape& of(const json::object& o) {
+      const key_value_pair* kv = o.begin();
+      const std::size_t n = o.size();
+      bool same = n == size;
+      for (std::size_t i = 0; same && i < n; ++i) same = keys[i] == kv[i].key();
+      if (same) return *this;
+      size = n;
+      for (std::size_t i = 0; i < n; ++i) {
+        keys[i] = kv[i].key();
+        order[i] = static_cast<unsigned char>(i);
+      }
+      for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = i; j > 0 && key_less(keys[order[j]], keys[order[j - 1]]); --j)
+          std::swap(order[j], order[j - 1]);
+      return *this;
+    }
+  };
+  static constexpr std::size_t kShapeDepths = 4;
+
+  static constexpr std::size_t kPieceBytes = 64 * 1024;
   std::string& out_;
   std::size_t used_;
+  const TextSink* sink_ = nullptr;
+  std::size_t depth_ = 0;
+  Shape shapes_[kShapeDepths];
 };
 
 void append_escaped(std::string& out, std::string_view s) { Compact(out).string(s); }
@@ -437,6 +507,12 @@ std::string to_text(const object& o) {
   std::string out;
   Compact(out).object(o);
   return out;
+}
+void write_text(const array& a, const TextSink& sink) {
+  std::string buffer;
+  Compact text(buffer, sink);
+  text.array(a);
+  text.flush();
 }
 std::string to_pretty(const value& v) { return Writer(true).value(v).take(); }
 std::string record_text(const object& o) { return Writer().record(o).take(); }

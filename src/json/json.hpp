@@ -10,6 +10,7 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ std::string to_text(const value& v);
 // The same for a held array or object, without copying it into a value.
 std::string to_text(const array& a);
 std::string to_text(const object& o);
+// The compact text of an array handed to `sink` in pieces of some tens of
+// kilobytes, in order; the whole text is never held at once.
+using TextSink = std::function<void(std::string_view)>;
+void write_text(const array& a, const TextSink& sink);
 // Pretty text (two-space indent) of a generic value.
 std::string to_pretty(const value& v);
 // Compact text of a record: top-level keys in insertion order.

@@ -19,8 +19,10 @@ using Key = std::array<unsigned char, 32>;
 // scrypt passphrase; unset or blank selects the installation's default.
 Result<Key> derive_db_key();
 
-// Compact envelope text of the documents.
-Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data);
+// Compact envelope text of the documents; `size_hint` is what the text is
+// expected to take (the file it replaces, say), so that it is not grown.
+Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data,
+                                       std::size_t size_hint = 0);
 // Blank text: empty; a plain array: its elements; an envelope: decrypted.
 Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data);
 // The same under the at-rest key the caller derived already.

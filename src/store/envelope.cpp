@@ -219,72 +219,95 @@ namespace {
 
 constexpr std::string_view kEnvelopeHead = R"({"v":1,"algo":"AES-256-GCM","iv":")";
 
-// The envelope of the plaintext, written straight into one buffer of its
-// final size: the ciphertext is made a slice at a time and each slice goes
-// to Base64 while it is still in cache, the tag (known last) filling the
-// room kept for it. The plaintext is left as it is.
-std::optional<std::string> seal_envelope(const Key& key, std::string_view iv, std::string_view aad,
-                                         std::string_view plain) {
-  if (plain.size() > static_cast<std::size_t>(INT32_MAX) || aad.size() > static_cast<std::size_t>(INT32_MAX))
-    return std::nullopt;
-  if (iv.size() != kIvLen) return std::nullopt;
-  EVP_CIPHER_CTX* ctx = thread_cipher(true, key, iv);
-  if (!ctx) return std::nullopt;
-  int len = 0;
-  if (EVP_EncryptUpdate(ctx, nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return std::nullopt;
-
-  constexpr std::size_t kTagText = (kTagLen + 2) / 3 * 4;
-  std::string out;
-  out.reserve(kEnvelopeHead.size() + 64 + kTagText + (plain.size() + 2) / 3 * 4);
-  out += kEnvelopeHead;
-  base64_append(out, iv);
-  out += R"(","tag":")";
-  const std::size_t tag_at = out.size();
-  out.append(kTagText, '=');
-  out += R"(","data":")";
+// The envelope of a plaintext given a piece at a time, written straight into
+// one buffer: the ciphertext is made a slice at a time and each slice goes to
+// Base64 while it is still in cache, the tag (known last) filling the room
+// kept for it. Pieces are left as they are.
+class Sealer {
+ public:
+  // `reserve`: what the envelope is expected to take, so that it is not grown.
+  bool begin(const Key& key, std::string_view iv, std::string_view aad, std::size_t reserve) {
+    if (aad.size() > static_cast<std::size_t>(INT32_MAX) || iv.size() != kIvLen) return false;
+    ctx_ = thread_cipher(true, key, iv);
+    if (!ctx_) return false;
+    int len = 0;
+    if (EVP_EncryptUpdate(ctx_, nullptr, &len, bytes(aad), static_cast<int>(aad.size())) != 1) return false;
+    out_.reserve(std::max(reserve, kEnvelopeHead.size() + 64 + kTagText));
+    out_ += kEnvelopeHead;
+    base64_append(out_, iv);
+    out_ += R"(","tag":")";
+    tag_at_ = out_.size();
+    out_.append(kTagText, '=');
+    out_ += R"(","data":")";
+    return true;
+  }
 
   // Slices of a multiple of three bytes, so that Base64 needs no padding
   // between them; a cipher that hands back fewer bytes keeps the rest for
-  // the next slice.
-  constexpr std::size_t kSlice = 3 * 16 * 1024;
-  unsigned char slice[kSlice + 64];
-  std::size_t held = 0;
-  const auto* in = bytes(plain);
-  for (std::size_t at = 0; at < plain.size();) {
-    const std::size_t n = std::min(kSlice, plain.size() - at);
-    int written = 0;
-    if (EVP_EncryptUpdate(ctx, slice + held, &written, in + at, static_cast<int>(n)) != 1) return std::nullopt;
-    at += n;
-    held += static_cast<std::size_t>(written);
-    const std::size_t whole = held / 3 * 3;
-    base64_append(out, std::string_view(reinterpret_cast<const char*>(slice), whole));
-    std::memmove(slice, slice + whole, held - whole);
-    held -= whole;
+  // the next slice. A plaintext the reader could not open is refused.
+  bool update(std::string_view plain) {
+    if (!ctx_ || plain.size() > static_cast<std::size_t>(INT32_MAX) - sealed_) return fail();
+    sealed_ += plain.size();
+    const auto* in = bytes(plain);
+    for (std::size_t at = 0; at < plain.size();) {
+      const std::size_t n = std::min(kSlice, plain.size() - at);
+      int written = 0;
+      if (EVP_EncryptUpdate(ctx_, slice_ + held_, &written, in + at, static_cast<int>(n)) != 1) return fail();
+      at += n;
+      held_ += static_cast<std::size_t>(written);
+      const std::size_t whole = held_ / 3 * 3;
+      base64_append(out_, std::string_view(reinterpret_cast<const char*>(slice_), whole));
+      std::memmove(slice_, slice_ + whole, held_ - whole);
+      held_ -= whole;
+    }
+    return true;
   }
-  int final_len = 0;
-  if (EVP_EncryptFinal_ex(ctx, slice + held, &final_len) != 1) return std::nullopt;
-  held += static_cast<std::size_t>(final_len);
-  base64_append(out, std::string_view(reinterpret_cast<const char*>(slice), held));
-  unsigned char tag[kTagLen];
-  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), tag) != 1) return std::nullopt;
-  const std::string tag_text = base64_encode(std::string_view(reinterpret_cast<const char*>(tag), kTagLen));
-  out.replace(tag_at, kTagText, tag_text);
-  out += R"("})";
-  return out;
-}
+
+  std::optional<std::string> finish() {
+    if (!ctx_) return std::nullopt;
+    int final_len = 0;
+    if (EVP_EncryptFinal_ex(ctx_, slice_ + held_, &final_len) != 1) return std::nullopt;
+    held_ += static_cast<std::size_t>(final_len);
+    base64_append(out_, std::string_view(reinterpret_cast<const char*>(slice_), held_));
+    unsigned char tag[kTagLen];
+    if (EVP_CIPHER_CTX_ctrl(ctx_, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), tag) != 1) return std::nullopt;
+    const std::string tag_text = base64_encode(std::string_view(reinterpret_cast<const char*>(tag), kTagLen));
+    out_.replace(tag_at_, kTagText, tag_text);
+    out_ += R"("})";
+    ctx_ = nullptr;
+    return std::move(out_);
+  }
+
+ private:
+  bool fail() {
+    ctx_ = nullptr;
+    return false;
+  }
+
+  static constexpr std::size_t kTagText = (kTagLen + 2) / 3 * 4;
+  static constexpr std::size_t kSlice = 3 * 16 * 1024;
+  EVP_CIPHER_CTX* ctx_ = nullptr;
+  std::string out_;
+  std::size_t tag_at_ = 0, held_ = 0, sealed_ = 0;
+  unsigned char slice_[kSlice + 64];
+};
 
 }  // namespace
 
-Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data) {
-  const std::string plain = json::to_text(docs);
+Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data,
+                                       std::size_t size_hint) {
   auto key = derive_db_key();
   if (!key) return err(key.error());
   unsigned char iv[kIvLen];
   if (!random_bytes(iv, sizeof iv)) return err(kRandomSourceFailed);
   std::string_view iv_view(reinterpret_cast<const char*>(iv), sizeof iv);
-  auto sealed = seal_envelope(*key, iv_view, additional_data, plain);
-  if (!sealed) return err("encrypt failed (" + std::string(additional_data) + "): " + kCipherFailure);
-  return std::move(*sealed);
+  // The text goes to the cipher a piece at a time as it is written.
+  Sealer sealer;
+  bool sealed = sealer.begin(*key, iv_view, additional_data, size_hint);
+  if (sealed) json::write_text(docs, [&](std::string_view piece) { sealed = sealed && sealer.update(piece); });
+  auto text = sealed ? sealer.finish() : std::nullopt;
+  if (!text) return err("encrypt failed (" + std::string(additional_data) + "): " + kCipherFailure);
+  return std::move(*text);
 }
 
 Result<json::array> decode_collection_file(std::string_view text, std::string_view additional_data) {

@@ -370,7 +370,11 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
     else make_copy();
   }
 
-  auto text = encrypt_collection(docs, additional_data(db_name, file_name));
+  // Room for the text as large as the file it replaces and some more: what
+  // is reserved and not written costs nothing.
+  struct stat old;
+  const std::size_t hint = ::stat(path.c_str(), &old) == 0 ? static_cast<std::size_t>(old.st_size) / 8 * 9 + 4096 : 0;
+  auto text = encrypt_collection(docs, additional_data(db_name, file_name), hint);
   if (!text) return err(text.error());
 
   auto lock = lock_db();

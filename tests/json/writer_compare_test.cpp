@@ -86,5 +86,35 @@ TEST(WriterCompare, TextsAsAlwaysWritten) {
   for (int i = 0; i < kCases; ++i) EXPECT_EQ(to_text(awkward(i)), expected[i]) << i;
 }
 
+TEST(WriterCompare, PiecesMakeTheWholeText) {
+  // Documents of changing shapes at several depths (the same keys in another
+  // order, other keys of the same count, nesting deeper than the shapes
+  // kept, objects too wide for them), a string longer than a piece: the
+  // pieces joined are the text, in the byte order of the pretty writer.
+  array docs;
+  for (int i = 0; i < 1500; ++i) {
+    object line = i % 3 ? object{{"qty", i}, {"item", "x"}, {"at", 1.5}} : object{{"at", 1.5}, {"qty", i}, {"item", "y"}};
+    if (i % 7 == 0) line = object{{"zz", 1}, {"aa", 2}, {"mm", 3}};
+    object deep{{"z", object{{"y", object{{"x", object{{"w", object{{"v", i}, {"b", line}}}}}}}}}};
+    object doc{{"orgId", "o"}, {"_id", std::to_string(i)}, {"lines", array{line, line}}, {"deep", deep}};
+    if (i % 5 == 0) doc = object{{"_id", std::to_string(i)}, {"orgId", "o"}, {"deep", deep}, {"lines", array{}}};
+    if (i % 11 == 0) doc["wide"] = awkward(6);
+    docs.push_back(std::move(doc));
+  }
+  docs.push_back(object{{"long", std::string(150'000, 'q') + "\"\n"}});
+  std::string joined;
+  std::size_t pieces = 0;
+  write_text(docs, [&](std::string_view piece) {
+    joined += piece;
+    ++pieces;
+  });
+  EXPECT_GT(pieces, 2u);
+  EXPECT_EQ(joined, to_text(docs));
+  EXPECT_EQ(joined, without_blanks(to_pretty(value(docs))));
+  std::string none = "unchanged";
+  write_text(array{}, [&](std::string_view piece) { none = piece; });
+  EXPECT_EQ(none, "[]");
+}
+
 }  // namespace
 }  // namespace vk::json

@@ -27,7 +27,7 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from runner import Runner, compact, leftovers, main, runner_env
+from runner import Root, Runner, compact, leftovers, main, runner_env
 
 PASSWORD = "pw-road-1"
 ARCHIVES = 16
@@ -137,7 +137,7 @@ def owner_work(d, rng, state):
     """Signs the owner in, then decides requests, raises orders, restores an archive (first, every
     other time: on a slow machine the kill would otherwise seldom leave time for it)."""
     d.call("auth_login", {"identifier": "owner@records.test", "password": PASSWORD})
-    d.arm(rng.uniform(0, 0.04))
+    d.arm(rng.uniform(0, 0.2) * state["pace"])
     if rng.random() < 0.5:
         restore_next(d, state)
     pending = data_of(d.call("join_requests_get_for_current_org_cmd")) or []
@@ -155,10 +155,27 @@ def owner_work(d, rng, state):
     restore_next(d, state)
 
 
+def sign_up_pace(exe):
+    """Seconds from a runner's start to its answer to a sign-up on this machine, as it is loaded now
+    (the slowest of three, each on a data root of its own): kills are timed by it."""
+    times = []
+    for k in range(3):
+        with Root("records-pace") as scratch:
+            started = time.monotonic()
+            d = Doomed(exe, scratch)
+            d.call("auth_register_owner", {"email": f"pace{k}@records.test", "password": PASSWORD,
+                                           "companyName": "Pace", "firstName": "Pace"})
+            times.append(time.monotonic() - started)
+            d.finish()
+    return max(times)
+
+
 def sign_up_work(d, rng, state, org, owner_id):
     n = state["people"]
     state["people"] += 1
-    d.arm(rng.uniform(0.05, 0.35))
+    # From a quarter of a sign-up's time to well past it: most kills cut one
+    # short, the rest land after it.
+    d.arm(rng.uniform(0.25, 1.75) * state["pace"])
     if n % 4 == 3:
         d.call("auth_register_owner", {"email": f"boss{n}@records.test", "password": PASSWORD,
                                        "companyName": f"Own {n}", "firstName": "Boss"})
@@ -282,11 +299,12 @@ def run(c, root, opts):
             c.true("the runner answers the backup's requests", False, compact(probe))
             return
         archives = make_archives(r, owner, org)
-    state = {"archives": archives, "next_archive": 0, "people": 0}
+    state = {"archives": archives, "next_archive": 0, "people": 0, "pace": sign_up_pace(exe)}
     rng = random.Random(311)
     started = time.monotonic()
     landed = killed_stream(exe, root, kills, rng, state, org, owner["id"])
-    print(f"records road: {landed} of {kills} runners killed in {time.monotonic() - started:.1f} s")
+    print(f"records road: {landed} of {kills} runners killed in {time.monotonic() - started:.1f} s"
+          f" (a sign-up took {state['pace']:.2f} s)")
     c.true("runners were killed", landed >= kills * 0.6, f"({landed} of {kills})")
     # The next start finishes whatever the last kill cut short.
     with Runner(exe, root) as r:

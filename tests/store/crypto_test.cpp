@@ -276,6 +276,22 @@ TEST_F(Envelope, BlankAndPlainTexts) {
             R"([1,"a",{"a":2,"z":1}])");
 }
 
+TEST_F(Envelope, LargeCollectionsWhateverRoomIsExpected) {
+  // Text of many pieces, with a string longer than a piece, read back
+  // exactly whether the room expected is none, too little or far too much.
+  json::array docs;
+  for (int i = 0; i < 3000; ++i) docs.push_back(json::object{{"n", i}, {"name", "document " + std::to_string(i)}});
+  docs.push_back(json::object{{"long", std::string(200'000, 'x')}});
+  const std::string whole = json::to_text(docs);
+  for (std::size_t hint : {std::size_t(0), std::size_t(100), whole.size() * 4}) {
+    auto text = encrypt_collection(docs, aad_, hint);
+    ASSERT_TRUE(text) << hint;
+    auto back = decode_collection_file(*text, aad_);
+    ASSERT_TRUE(back) << hint << ": " << back.error();
+    EXPECT_EQ(json::to_text(*back), whole) << hint;
+  }
+}
+
 TEST_F(Envelope, Plaintexts) {
   EXPECT_EQ(json::to_text(*decode_sealed("[1,2]")), "[1,2]");
   EXPECT_TRUE(decode_sealed("{\"a\":1}")->empty());
