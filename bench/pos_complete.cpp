@@ -128,8 +128,9 @@ void BM_CreateAndCompleteOrder(benchmark::State& state) {
 BENCHMARK(BM_CreateAndCompleteOrder)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The floor of one sale at this size: each file the sale rewrites is
-// serialised, encrypted, written to a new file, synced and renamed into
-// place (and the folder synced), once; the orders file twice.
+// serialised from the documents the store holds, encrypted into room
+// reserved from the file's size, written to a new file, synced and renamed
+// into place (and the folder synced), once; the orders file twice.
 double floor_millis(std::int64_t orders) {
   SizedRoot& s = root_of(orders);
   const store::AppState& app = s.app();
@@ -139,10 +140,13 @@ double floor_millis(std::int64_t orders) {
     double total = 0;
     for (const char* c : {"pos_orders", "pos_orders", "inventory_items", "stock_movements", "journal_entries",
                           "payments"}) {
-      auto docs = store::read_docs(app, c);
+      auto docs = store::read_docs_shared(app, c);  // the documents where the store keeps them, not a copy
       const std::string file = store::collection_file_name(c);
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(dir / file, ec);
       const auto t0 = std::chrono::steady_clock::now();
-      auto text = store::encrypt_collection(*docs, std::string(store::kDbName) + ":" + file);
+      // Room for the text reserved from the file, as the store's write does.
+      auto text = store::encrypt_collection(**docs, std::string(store::kDbName) + ":" + file, ec ? 0 : size + size / 8);
       const auto temp = dir / ("floor-" + file);
       (void)store::write_file_synced(temp, *text);
       ::rename(temp.c_str(), (dir / ("floor-done-" + file)).c_str());
