@@ -6,9 +6,10 @@
 // The file format holds the ciphertext in Base64, so both floors carry it;
 // the ratios over the floors without it are printed too. A read of an
 // unchanged file is printed beside a stat of it; a read of a changed file
-// also beside the floor measured after the same untimed rewrite. Prints each store figure over its floor, a
-// read under a passphrase key over a read under a raw key, and the store's
-// text alone over boost::json::serialize.
+// also beside the floor measured after the same untimed rewrite. Prints
+// each store figure over its floor, a read under a passphrase key over a
+// read under a raw key, and the store's text alone over
+// boost::json::serialize.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>

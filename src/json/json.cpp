@@ -190,7 +190,9 @@ class Compact {
   Compact(std::string& buffer, const TextSink& sink) : out_(buffer), used_(0), sink_(&sink) {
     out_.resize(kPieceBytes);
   }
-  ~Compact() { out_.resize(sink_ ? 0 : used_); }
+  ~Compact() {
+    if (!sink_) out_.resize(used_);
+  }
   Compact(const Compact&) = delete;
   Compact& operator=(const Compact&) = delete;
 

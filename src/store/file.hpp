@@ -24,10 +24,11 @@ Result<json::array> read_collection_file(const std::filesystem::path& db_dir, st
 // The same documents, shared with the store's cache and never to be changed:
 // for callers that only look. A copy of any part must name its own storage
 // (json::object(part, boost::json::storage_ptr())): a plain copy would point
-// into the cache's arena without holding it (json::parse_collection_kept). A collection whose file is unchanged since the
-// last read or write in this process (same device, inode, size, modification
-// time and first bytes) is not read or parsed again; another process's
-// write is seen at the next read.
+// into the cache's arena without holding it (json::parse_collection_kept).
+// A collection whose file is unchanged since the last read or write in this
+// process (same device, inode, size, modification time and first bytes) is
+// not read or parsed again; another process's write is seen at the next
+// read.
 Result<std::shared_ptr<const json::array>> read_collection_shared(const std::filesystem::path& db_dir,
                                                                   std::string_view db_name,
                                                                   std::string_view collection);

@@ -162,11 +162,10 @@ def sign_up_pace(exe):
     for k in range(3):
         with Root("records-pace") as scratch:
             started = time.monotonic()
-            d = Doomed(exe, scratch)
-            d.call("auth_register_owner", {"email": f"pace{k}@records.test", "password": PASSWORD,
-                                           "companyName": "Pace", "firstName": "Pace"})
-            times.append(time.monotonic() - started)
-            d.finish()
+            with Runner(exe, scratch) as r:
+                r.value("auth_register_owner", {"email": f"pace{k}@records.test", "password": PASSWORD,
+                                                "companyName": "Pace", "firstName": "Pace"})
+                times.append(time.monotonic() - started)
     return max(times)
 
 
