@@ -30,58 +30,11 @@ import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
 import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
-import { convertViaUsd, formatCurrencyAmount, ratesCsv, type Rates } from "@/components/currency/fx";
+import { formatCurrencyAmount, ratesCsv, type Rates } from "@/components/currency/fx";
+import { Converter } from "@/components/currency/Converter";
 
 type Doc = Record<string, unknown>;
 const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
-
-function Converter({ codes, rates }: { codes: string[]; rates: Rates }) {
-  const [amount, setAmount] = useState("1000");
-  const [from, setFrom] = useState("USD");
-  const [to, setTo] = useState("EUR");
-  const [result, setResult] = useState<number | null>(null);
-  async function convert() {
-    const a = Number(amount);
-    if (!a || !Number.isFinite(a)) return;
-    try {
-      const r = await fx.convertCurrency(a, from, to);
-      const v = (r?.data as Doc | undefined)?.amount;
-      setResult(r?.success && typeof v === "number" ? v : convertViaUsd(a, from, to, rates));
-    } catch {
-      setResult(convertViaUsd(a, from, to, rates));
-    }
-  }
-  const select = (label: string, v: string, set: (s: string) => void) => (
-    <TextField size="small" select label={label} value={codes.includes(v) ? v : ""} onChange={(e) => (set(e.target.value), setResult(null))} sx={{ minWidth: 110 }}>
-      {codes.map((c) => (
-        <MenuItem key={c} value={c}>
-          {c}
-        </MenuItem>
-      ))}
-    </TextField>
-  );
-  return (
-    <Stack spacing={2}>
-      <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
-        <TextField size="small" label="Amount" value={amount} onChange={(e) => (setAmount(e.target.value), setResult(null))} slotProps={{ htmlInput: { "data-testid": "fx-amount" } }} />
-        {select("From", from, setFrom)}
-        {select("To", to, setTo)}
-        <Button variant="contained" onClick={() => void convert()}>
-          Convert
-        </Button>
-      </Stack>
-      {result !== null && (
-        <Paper variant="outlined" sx={{ p: 2 }} data-testid="fx-result">
-          <Typography variant="caption">Result</Typography>
-          <Typography variant="h5">{formatCurrencyAmount(result, to)}</Typography>
-          <Typography variant="body2" color="text.secondary">
-            {amount} {from} at current organisation rates
-          </Typography>
-        </Paper>
-      )}
-    </Stack>
-  );
-}
 
 export default function CurrencyPage() {
   const { user } = useAuth();
@@ -119,6 +72,7 @@ export default function CurrencyPage() {
   }, [load]);
 
   const codes = currencies.map((c) => String(c.code ?? "")).filter(Boolean);
+  const symbols = Object.fromEntries(currencies.map((c) => [String(c.code ?? ""), String(c.symbol ?? "")]));
   const others = codes.filter((c) => c !== "USD");
   const symbolOf = (code: string) => String(currencies.find((c) => c.code === code)?.symbol ?? "");
 
@@ -231,7 +185,7 @@ export default function CurrencyPage() {
             <Typography variant="subtitle1" sx={{ mb: 1 }}>
               Quick converter
             </Typography>
-            <Converter codes={codes} rates={rates} />
+            <Converter codes={codes} rates={rates} symbols={symbols} quick />
           </Paper>
         </Box>
       )}
@@ -293,7 +247,7 @@ export default function CurrencyPage() {
           <Typography variant="subtitle1" sx={{ mb: 1 }}>
             Currency converter
           </Typography>
-          <Converter codes={codes} rates={rates} />
+          <Converter codes={codes} rates={rates} symbols={symbols} />
         </Paper>
       )}
       {tab === 3 && (
