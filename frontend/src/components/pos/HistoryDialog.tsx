@@ -25,6 +25,7 @@ import { getPOSOrders } from "@/platform/services/pos";
 import { fiscalisePosCreditNote } from "@/platform/services/fiscal";
 import { idText } from "./catalogue";
 import { fiscaliseOrder } from "./checkout";
+import { CreditNoteDialog, type CreditDraft } from "./CreditNoteDialog";
 import {
   fiscalReceiptId,
   itemCount,
@@ -58,7 +59,7 @@ export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () =>
   const [status, setStatus] = useState("All");
   const [busy, setBusy] = useState<string | null>(null);
   const [note, setNote] = useState<Note | null>(null);
-  const [credit, setCredit] = useState<{ order: PosOrderDoc; reason: string } | null>(null);
+  const [credit, setCredit] = useState<CreditDraft | null>(null);
   const [confirmDelete, setConfirmDelete] = useState<string | null>(null);
 
   const reload = async () => setOrders(await loadOrders());
@@ -235,30 +236,15 @@ export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () =>
       <DialogActions>
         <Button onClick={onClose}>Close</Button>
       </DialogActions>
-      <Dialog open={!!credit} onClose={() => setCredit(null)}>
-        <DialogContent>
-          <TextField
-            autoFocus
-            fullWidth
-            label="Credit note reason (optional):"
-            value={credit?.reason ?? ""}
-            onChange={(e) => credit && setCredit({ ...credit, reason: e.target.value })}
-          />
-        </DialogContent>
-        <DialogActions>
-          <Button onClick={() => setCredit(null)}>Cancel</Button>
-          <Button
-            variant="contained"
-            onClick={() => {
-              const c = credit;
-              setCredit(null);
-              if (c) void creditNote(c.order, c.reason);
-            }}
-          >
-            Issue credit note
-          </Button>
-        </DialogActions>
-      </Dialog>
+      <CreditNoteDialog
+        draft={credit}
+        onChange={setCredit}
+        onCancel={() => setCredit(null)}
+        onIssue={(c) => {
+          setCredit(null);
+          void creditNote(c.order, c.reason);
+        }}
+      />
       <Dialog open={!!confirmDelete} onClose={() => setConfirmDelete(null)}>
         <DialogContent>Delete this stored receipt?</DialogContent>
         <DialogActions>

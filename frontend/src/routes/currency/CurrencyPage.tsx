@@ -30,7 +30,7 @@ import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
 import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
-import { formatCurrencyAmount, ratesCsv, type Rates } from "@/components/currency/fx";
+import { convertViaUsd, formatCurrencyAmount, ratesCsv, type Rates } from "@/components/currency/fx";
 import { Converter } from "@/components/currency/Converter";
 
 type Doc = Record<string, unknown>;
