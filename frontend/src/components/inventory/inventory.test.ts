@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { convertViaUsd } from "@/components/currency/fx";
 import { poCsv } from "@/components/procurement/orders";
 import { parseSupplierCsv } from "./suppliers";
+import { orderRows, ordersCsv } from "./orderRows";
 import { ITEM_IMPORT, SUPPLIER_IMPORT } from "./importKinds";
 import { isLow, isOut, itemsCsv, parseItemCsv, stockStatus } from "./stock";
 
@@ -66,5 +67,16 @@ describe("currency conversion", () => {
     const rates = { USD: 1, EUR: 0.5, ZAR: 20, XXX: 0 };
     expect(convertViaUsd(1000, "EUR", "ZAR", rates)).toBe(40000);
     expect(convertViaUsd(10, "XXX", "USD", rates)).toBe(10);
+  });
+});
+
+describe("orders tab rows", () => {
+  it("counts a purchase order's items and lines from its stored lines, also in the CSV", () => {
+    const po = { _id: "po1", poNumber: "PO-20260601-ABC123", vendor: "Acme", total: 340, status: "sent", createdAt: "2026-06-01T10:00:00.000Z", lines: [{ name: "Bolts", quantity: 30 }, { name: "Nuts", quantity: 4 }] };
+    const sale = { _id: "o1", orderId: "ORD-1", total: 12, status: "completed", createdAt: "2026-06-02T10:00:00.000Z", items: [{ quantity: 2 }] };
+    const [saleRow, poRow] = orderRows([po], [sale]);
+    expect(poRow).toMatchObject({ type: "purchase", itemsCount: 34, extra: 2 });
+    expect(saleRow).toMatchObject({ type: "sales", itemsCount: 2 });
+    expect(ordersCsv([poRow]).split("\n")[1]).toMatch(/"34"$/);
   });
 });

@@ -18,6 +18,8 @@ const s = (v: unknown) => (typeof v === "string" && v ? v : undefined);
 const idOf = (v: unknown) => (v && typeof v === "object" ? s((v as Item).$oid) : s(v));
 const lines = (v: unknown) => (Array.isArray(v) ? (v as Item[]) : []);
 const sumQty = (v: unknown) => lines(v).reduce((n, l) => n + (Number(l.quantity) || 0), 0);
+/** A purchase order's lines: `lines` as the procurement page stores them, else the older keys. */
+const poLinesOf = (p: Item) => p.lines ?? p.lineItems ?? p.items;
 
 export const STATUS_LABELS: Record<string, string> = {
   draft: "Draft",
@@ -43,8 +45,8 @@ export function orderRows(purchases: Item[], sales: Item[], now = new Date()): O
         total: Number(p.total) || 0,
         status: s(p.status) ?? "draft",
         date: date(p.createdAt),
-        itemsCount: sumQty(p.lineItems ?? p.items),
-        extra: lines(p.lineItems ?? p.items).length,
+        itemsCount: sumQty(poLinesOf(p)),
+        extra: lines(poLinesOf(p)).length,
       };
     }),
     ...sales.map((o, i): OrderRow => ({
