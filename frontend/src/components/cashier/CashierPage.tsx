@@ -37,6 +37,7 @@ import { dataOf, listOf, useOrg, type Rec } from '@/components/finance/useOrg';
 import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
 import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
+import { countOf } from '@/components/wording/counts';
 
 const whenText = (v: unknown) =>
   timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
@@ -194,7 +195,7 @@ export default function CashierPage() {
               Hello, {cashierName}
             </Typography>
             <Typography variant="body2" color="text.secondary" data-testid="cashier-count">
-              {clock} · {view.length} payments in view
+              {clock} · {countOf(view.length, 'payment')} in view
             </Typography>
           </Box>
           <Tooltip title="Refresh">

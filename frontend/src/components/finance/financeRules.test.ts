@@ -2,7 +2,9 @@ import { describe, expect, it } from 'vitest';
 import { formatMoney, formatMoneyAbs, isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
 import { changeText, healthScore, periodBounds, priorBounds, topCategories } from './dashboard/dashboardRules';
 import { filterPayments, paymentPayload, sourceOf } from './payments/paymentRules';
-import { collectionRows, invoicePayload, invoiceRow, receivableFigures, schoolRows } from './receivables/receivableRules';
+import { collectionRows, invoicePayload, invoiceRow, receivableFigures, receivablesCaption, schoolRows } from './receivables/receivableRules';
+import { categorySlices } from './budgets/budgetRules';
+import { countOf } from '@/components/wording/counts';
 import { bulkMessage, decideAll, expensePayload, expensesCsv, viewExpenses } from './expenses/expenseRules';
 import { inPeriod, readTime, schoolTermFor, sumSchoolFees, summariseBalances, toBalanceRows } from './school/schoolFees';
 import { newEntryId, slugOf } from './settings/settingsRules';
@@ -118,7 +120,10 @@ describe('receivables', () => {
     ];
     expect(rows.map((r) => r.status)).toEqual(['sent', 'draft', 'outstanding', 'paid', 'collected']);
     const f = receivableFigures(rows, now);
-    expect(f).toMatchObject({ total: 340, overdue: 100, overdueCount: 1, paid: 25, paidCount: 1, count: 3 });
+    expect(f).toMatchObject({ total: 340, overdue: 100, overdueCount: 1, paid: 25, paidCount: 1, invoiceCount: 2, collectionCount: 1 });
+    expect(receivablesCaption(f)).toBe('2 invoices · 1 collection');
+    expect(receivablesCaption({ invoiceCount: 0, collectionCount: 6 })).toBe('0 invoices · 6 collections');
+    expect(receivablesCaption({ invoiceCount: 1, collectionCount: 0 })).toBe('1 invoice');
   });
   it('totals the lines of a new invoice and falls due in 30 days', () => {
     const lines = [
@@ -228,5 +233,34 @@ describe('reports', () => {
     expect(kept).toHaveLength(1);
     const sale = { type: 'sale', amount: 10, cashierId: 'c1' };
     expect(cashierReport([sale, sale, sale, { type: 'refund', amount: 5 }])).toMatchObject({ net: 25, refunds: 5, cashiers: 2 });
+  });
+});
+
+describe('counts in words', () => {
+  it.each([
+    [1, 'record', undefined, '1 record'],
+    [0, 'record', undefined, '0 records'],
+    [2, 'paid invoice', undefined, '2 paid invoices'],
+    [1, 'student', undefined, '1 student'],
+    [3, 'person', 'people', '3 people'],
+  ])('%d %s', (n, one, many, text) => {
+    expect(countOf(n, one, many)).toBe(text);
+  });
+});
+
+describe('budget by category', () => {
+  it('shows budgets awaiting approval while no approved budget exists', () => {
+    const budgets = [
+      { name: 'Q3 ads', category: 'Marketing', amount: 500, status: 'pending_approval' },
+      { name: 'Rent', category: 'Facilities', amount: 900, status: 'approved' },
+      { name: 'Draft', category: 'IT', amount: 200 },
+      { name: 'No', category: 'IT', amount: 300, status: 'rejected' },
+    ];
+    expect(categorySlices({}, budgets.slice(0, 1))).toEqual([{ name: 'Marketing (pending)', value: 500 }]);
+    expect(categorySlices({ Facilities: { budgeted: 900, spent: 10 } }, budgets)).toEqual([
+      { name: 'Facilities', value: 900 },
+      { name: 'Marketing (pending)', value: 500 },
+      { name: 'IT (draft)', value: 200 },
+    ]);
   });
 });

@@ -8,6 +8,7 @@ import { listOf } from "@/components/stock-pages/useTimedNote";
 import { usd0 } from "./DashboardTab";
 import { dailySeries, salesOfPeriod, stockBands, stockByCategory, topSellers } from "./analytics";
 import { isLow, stockFigures, type Item } from "./stock";
+import { countOf } from "@/components/wording/counts";
 
 const PERIODS = { 7: "Last 7 days", 30: "Last 30 days", 90: "Last 90 days", 0: "All time" } as const;
 
@@ -64,7 +65,7 @@ export function AnalyticsTab() {
           </Typography>
         </Box>
         <Chip label={usd0(f.value)} />
-        <Chip label={`${orders.length} orders`} />
+        <Chip label={countOf(orders.length, "order")} />
         {data.items.filter(isLow).length > 0 && <Chip color="warning" label={`${data.items.filter(isLow).length} low stock`} />}
         <TextField size="small" select value={days} onChange={(e) => setDays(Number(e.target.value))}>
           {Object.entries(PERIODS).map(([k, v]) => (

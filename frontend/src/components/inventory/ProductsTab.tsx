@@ -31,6 +31,7 @@ import { ITEM_IMPORT } from "./importKinds";
 import { ItemForm } from "./ItemForm";
 import { isLow, isOut, itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
 import { ConfirmDelete } from "./ConfirmDelete";
+import { countOf } from "@/components/wording/counts";
 
 const PAGE = 24;
 const FILTERS = { all: "All Items", in: "In Stock", low: "Low Stock", out: "Out of Stock" } as const;
@@ -111,7 +112,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
           </Typography>
         </Box>
         <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
-          <Chip label={`${items.length} items`} />
+          <Chip label={countOf(items.length, "item")} />
           {low > 0 && <Chip color="warning" label={`${low} low`} />}
           <Button variant="outlined" onClick={() => setImporting(true)}>
             Import CSV
@@ -143,7 +144,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
       </Stack>
       <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap>
         <Typography variant="body2" data-testid="products-count">
-          Showing {shown.length} of {items.length} items
+          Showing {shown.length} of {countOf(items.length, "item")}
         </Typography>
         {search.trim() && <Chip size="small" label={`Search: "${search.trim()}"`} onDelete={() => setSearch("")} />}
         {filter !== "all" && <Chip size="small" label={`Filter: ${FILTERS[filter]}`} onDelete={() => setFilter("all")} />}

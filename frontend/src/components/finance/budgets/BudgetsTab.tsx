@@ -37,7 +37,7 @@ import { DateField } from '../DateField';
 import { formatMoney, formatMoneyAbs, toAmount } from '../money';
 import { CardRow, CenterSpinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { dataOf, listOf, useOrg, type Rec } from '../useOrg';
-import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
+import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
 
@@ -82,10 +82,7 @@ export default function BudgetsTab() {
   const view = useMemo(() => filterBudgets(budgets, filter), [budgets, filter]);
   const { shown, pager } = usePaging(view);
   const chart = useMemo(() => variance.slice(0, 10).map((v) => ({ name: chartName(v.name), budgeted: toAmount(v.amount), spent: toAmount(v.spent) })), [variance]);
-  const byCategory = useMemo(
-    () => Object.entries((analytics?.categoryBreakdown ?? {}) as Record<string, Rec>).map(([name, c]) => ({ name, value: toAmount(c?.budgeted) })),
-    [analytics],
-  );
+  const byCategory = useMemo(() => categorySlices(analytics?.categoryBreakdown, budgets), [analytics, budgets]);
 
   const close = () => {
     setOpen(false);

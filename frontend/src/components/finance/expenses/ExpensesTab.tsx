@@ -36,6 +36,7 @@ import { StatusChip } from '../StatusChip';
 import { CardRow, CenterSpinner, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, useOrg, type Rec } from '../useOrg';
 import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expenseFigures, expensePayload, expensesCsv, viewExpenses, type ExpenseView } from './expenseRules';
+import { countOf } from '@/components/wording/counts';
 
 const emptyForm = () => ({ category: '', description: '', amount: '', date: todayUtc(), isRecurring: false, recurringFrequency: '', receipt: '' });
 const STATUS_COLORS = { approved: 'success', pending: 'warning', rejected: 'error' } as const;
@@ -177,7 +178,7 @@ export default function ExpensesTab() {
       <CardRow>
         <FigureCard title="Total Expenses" value={formatMoneyAbs(figures.total)} />
         <FigureCard title="Approved" value={formatMoneyAbs(figures.approved)} tone="success" testId="exp-approved" />
-        <FigureCard title="Pending Approval" value={formatMoneyAbs(figures.pending)} tone="warning" caption={<Chip size="small" label={`${figures.pendingCount} items`} />} />
+        <FigureCard title="Pending Approval" value={formatMoneyAbs(figures.pending)} tone="warning" caption={<Chip size="small" label={countOf(figures.pendingCount, 'item')} />} />
         <FigureCard title="Rejected" value={formatMoneyAbs(figures.rejected)} tone="error" />
       </CardRow>
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={1} sx={{ mb: 2 }}>

@@ -33,6 +33,7 @@ import { StatusChip } from '../StatusChip';
 import { CardRow, CenterSpinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, useOrg, type Rec } from '../useOrg';
 import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
+import { countOf } from '@/components/wording/counts';
 
 const EMPTY_FORM = { invoiceId: '', amount: '', method: 'bank_transfer', status: 'pending', reference: '', notes: '' };
 const STATUS_COLORS = { completed: 'success', pending: 'warning', failed: 'error' } as const;
@@ -125,7 +126,7 @@ export default function PaymentsTab() {
         }
       />
       <CardRow>
-        <FigureCard title="Total Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={`${figures.count} payments`} testId="pay-total" />
+        <FigureCard title="Total Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={countOf(figures.count, 'payment')} testId="pay-total" />
         <FigureCard title="Pending" value={formatMoneyAbs(figures.pending)} tone="warning" caption={`${figures.pendingCount} pending`} />
         <FigureCard title="This Month" value={formatMoneyAbs(figures.month)} tone="info" caption="Completed payments" />
         <FigureCard title="Failed" value={String(figures.failed)} tone="error" caption="Require attention" />

@@ -36,6 +36,7 @@ import { formatMoney, formatMoneyAbs } from '../money';
 import { CardRow, CenterSpinner, EmptyNote, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, type Rec } from '../useOrg';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
+import { countOf } from '@/components/wording/counts';
 
 const EMPTY: PayrollForm = { employeeId: '', payPeriod: '', gross: '' };
 
@@ -142,7 +143,7 @@ export default function PayrollTab() {
         }
       />
       <CardRow>
-        <FigureCard title="Total Gross Pay" value={formatMoneyAbs(figures.gross)} caption={`${records.length} records`} />
+        <FigureCard title="Total Gross Pay" value={formatMoneyAbs(figures.gross)} caption={countOf(records.length, 'record')} />
         <FigureCard title="Total Deductions" value={formatMoneyAbs(figures.deductions)} tone="warning" caption={`${figures.share}% of gross`} />
         <FigureCard title="Total Net Pay" value={formatMoney(figures.net)} caption={`Avg: ${formatMoney(figures.average)}`} />
         <FigureCard title="Employees Paid" value={String(figures.employees)} caption="Active employees" />

@@ -43,6 +43,7 @@ import {
   invoiceRow,
   isOverdue,
   receivableFigures,
+  receivablesCaption,
   schoolRows,
   type InvoiceLine,
   type Receivable,
@@ -170,7 +171,7 @@ export default function ReceivablesTab() {
         }
       />
       <CardRow>
-        <FigureCard title="Total Receivables" value={formatMoneyAbs(figures.total)} tone="info" caption={`${figures.count} invoices`} testId="recv-total" />
+        <FigureCard title="Total Receivables" value={formatMoneyAbs(figures.total)} tone="info" caption={receivablesCaption(figures)} testId="recv-total" />
         <FigureCard title="Overdue" value={formatMoneyAbs(figures.overdue)} tone="error" caption={`${figures.overdueCount} overdue`} />
         <FigureCard title="This Month" value={formatMoneyAbs(figures.month)} tone="success" caption="Total invoiced" />
         <FigureCard title="Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={`${figures.paidCount} paid`} testId="recv-paid" />

@@ -1,6 +1,7 @@
 import { monthStart, timeOf } from '../dates';
 import { toAmount } from '../money';
 import type { Rec } from '../useOrg';
+import { countOf } from '@/components/wording/counts';
 
 export interface Receivable {
   _id: string;
@@ -86,6 +87,12 @@ export const isOverdue = (r: Receivable, now = Date.now()) => {
   return !!t && t.getTime() < now;
 };
 
+/** The caption of "Total Receivables": invoices counted as invoices, collections beside them. */
+export function receivablesCaption(f: { invoiceCount: number; collectionCount: number }): string {
+  const invoices = countOf(f.invoiceCount, 'invoice');
+  return f.collectionCount > 0 ? `${invoices} · ${countOf(f.collectionCount, 'collection')}` : invoices;
+}
+
 export function receivableFigures(rows: readonly Receivable[], now = new Date()) {
   const invoices = rows.filter((r) => r.source === 'invoice');
   const collections = rows.filter((r) => r.source === 'pos' || r.source === 'cashier');
@@ -107,7 +114,7 @@ export function receivableFigures(rows: readonly Receivable[], now = new Date())
   for (const r of rows) if (r.source === 'school_fee' && r.status === 'outstanding') total += r.remaining || r.total;
   for (const r of collections) paid += r.total;
   paidCount += collections.length;
-  return { total, overdue, overdueCount, month, paid, paidCount, count: invoices.length + collections.length };
+  return { total, overdue, overdueCount, month, paid, paidCount, invoiceCount: invoices.length, collectionCount: collections.length };
 }
 
 export function filterReceivables(rows: readonly Receivable[], status: string, search: string) {

@@ -28,6 +28,7 @@ import { formatMoney, formatMoneyAbs, toAmount } from '../money';
 import { CardRow, CenterSpinner, FigureCard, SectionTitle } from '../ui';
 import { listOf, useOrg, type Rec } from '../useOrg';
 import { cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
+import { countOf } from '@/components/wording/counts';
 
 type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';
 
@@ -140,7 +141,7 @@ export default function ReportsTab() {
       ) : (
         <>
           <CardRow>
-            <FigureCard title="Total Revenue" value={formatMoneyAbs(f.R)} caption={`${f.paid} paid invoices${f.pos > 0 ? ` · Cashier/POS ${formatMoneyAbs(f.pos)}` : ''}`} />
+            <FigureCard title="Total Revenue" value={formatMoneyAbs(f.R)} caption={`${countOf(f.paid, 'paid invoice')}${f.pos > 0 ? ` · Cashier/POS ${formatMoneyAbs(f.pos)}` : ''}`} />
             <FigureCard title="Total Expenses" value={formatMoneyAbs(f.X)} tone="error" caption={`${f.approved} approved`} />
             <FigureCard
               title="Accounts Receivable"

@@ -28,6 +28,7 @@ import { CardRow, CenterSpinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, 
 import { dataOf, useOrg, type Rec } from '../useOrg';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
+import { countOf } from '@/components/wording/counts';
 
 const FEE_NAMES: Record<FeeCategory | 'all', string> = { all: 'All types', tuition: 'Tuition', transport: 'Transport', uniform: 'Uniform', other: 'Other' };
 const FEE_COLORS: Record<FeeCategory, string> = { tuition: '#2196f3', transport: '#ff9800', uniform: '#9c27b0', other: '#607d8b' };
@@ -306,7 +307,7 @@ export function SchoolOutstandingTab() {
     <Box data-testid="school-outstanding">
       <SectionTitle title="Outstanding term fees" subtitle="Students with unpaid class fees for the current term — collect via Cashier." actions={refresh(() => void load())} />
       <CardRow>
-        <FigureCard title="Total outstanding" value={formatMoneyAbs(b.totalDue)} tone="warning" caption={`${b.outstandingCount} students with balance due`} />
+        <FigureCard title="Total outstanding" value={formatMoneyAbs(b.totalDue)} tone="warning" caption={`${countOf(b.outstandingCount, 'student')} with balance due`} />
         <FigureCard title="Term fees billed" value={formatMoneyAbs(b.totalBilled)} caption="Across all enrolled classes" />
         <FigureCard title="Collected this term" value={formatMoneyAbs(b.totalPaid)} tone="success" caption={`${Math.round(b.collectionRate)}% collection rate`} />
       </CardRow>
