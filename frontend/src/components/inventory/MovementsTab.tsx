@@ -43,7 +43,13 @@ export function movementsCsv(list: Item[]): string {
   );
 }
 
-export function MovementsTab({ show }: { show: (s: "success" | "error", t: string) => void }) {
+interface MovementsTabProps {
+  show: (s: "success" | "error", t: string) => void;
+  /** Told after a movement is recorded or reversed, so the page's stock figures follow. */
+  onChanged?: () => void;
+}
+
+export function MovementsTab({ show, onChanged }: MovementsTabProps) {
   const [moves, setMoves] = useState<Item[]>([]);
   const [items, setItems] = useState<Item[]>([]);
   const [loading, setLoading] = useState(true);
@@ -105,6 +111,7 @@ export function MovementsTab({ show }: { show: (s: "success" | "error", t: strin
       show("success", "Stock movement recorded successfully!");
       close();
       void load();
+      onChanged?.();
     } catch (err) {
       show("error", thrownText(err));
     } finally {
@@ -117,7 +124,10 @@ export function MovementsTab({ show }: { show: (s: "success" | "error", t: strin
       () => deleteStockMovement(idText(m._id)),
       { done: "Stock movement deleted and its quantity change reversed.", failed: "Failed to delete movement" },
       show,
-      () => void load(),
+      () => {
+        void load();
+        onChanged?.();
+      },
     );
 
   return (

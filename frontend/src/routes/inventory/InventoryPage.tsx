@@ -96,7 +96,7 @@ export default function InventoryPage() {
       </Tabs>
       {tab === 0 && <DashboardTab />}
       {tab === 1 && <ProductsTab onChanged={refresh} show={note.show} />}
-      {tab === 2 && <MovementsTab show={note.show} />}
+      {tab === 2 && <MovementsTab show={note.show} onChanged={refresh} />}
       {tab === 3 && <SuppliersTab show={note.show} />}
       {tab === 4 && <OrdersTab />}
       {tab === 5 && <AnalyticsTab />}
