@@ -28,11 +28,22 @@ afterEach(() => {
   localStorage.clear();
 });
 
-function backEnd(signedIn: boolean) {
+// A member of Ann's company who was given the HR module only.
+const hrMember = {
+  user: { id: 'u2', email: 'hana@x', username: 'hana', firstName: 'Hana', metadata: { role: 'user' }, companyId: 'c1' },
+  sessionUser: {
+    id: 'u2',
+    fullName: 'Hana Member',
+    emailAddresses: [{ emailAddress: 'hana@x' }],
+    publicMetadata: { role: 'user', companyOwnerId: 'u1', companyId: 'c1', allowedModules: ['hr'] },
+  },
+};
+
+function backEnd(signedIn: boolean, who: unknown = owner) {
   return (command: string): unknown => {
     switch (command) {
       case 'auth_get_current_user':
-        return signedIn ? owner : null;
+        return signedIn ? who : null;
       case 'auth_list_public_profiles':
         return signedIn ? [{ id: 'u1', email: 'ann@x', displayName: 'Ann Owner', initials: 'AO', loginIdentifier: 'ann' }] : [];
       case 'auth_list_companies':
@@ -53,8 +64,8 @@ function backEnd(signedIn: boolean) {
   };
 }
 
-function open(path: string, signedIn: boolean) {
-  shell = installFakeShell(backEnd(signedIn));
+function open(path: string, signedIn: boolean, who?: unknown) {
+  shell = installFakeShell(backEnd(signedIn, who));
   const router = createMemoryRouter(ROUTES, { initialEntries: [path] });
   render(
     <AuthProvider>
@@ -96,6 +107,20 @@ describe('pages over a fake back end', () => {
     expect(screen.getByTestId('admin-title').textContent).toBe('Acme');
     fireEvent.click(screen.getByTestId('admin-tab-join'));
     expect(await screen.findByText('Bob', undefined, WAIT)).toBeTruthy();
+  });
+
+  it('leads an HR-only member to no page they may not open', async () => {
+    open('/hr', true, hrMember);
+    expect(await screen.findByText('Payroll is run in Finance, which your account cannot open.', undefined, WAIT)).toBeTruthy();
+    expect(screen.queryByText('Run payroll in Finance')).toBeNull();
+    expect(screen.queryByText('Open payroll')).toBeNull();
+    expect(screen.getByText('Request leave')).toBeTruthy();
+  });
+
+  it('offers the owner the way to payroll from HR', async () => {
+    open('/hr', true);
+    expect(await screen.findByText('Run payroll in Finance', undefined, WAIT)).toBeTruthy();
+    expect(screen.getByText('Open payroll')).toBeTruthy();
   });
 
   it('tells a signed-out visitor of a module page that it is not allowed', async () => {

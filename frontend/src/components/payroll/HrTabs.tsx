@@ -20,7 +20,15 @@ import { EmptyRow, HeadRow } from '@/components/workspace/tables';
 import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveCounts, money0, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
 
 
-export function HrOverview({ members, leave, records }: { members: HrMember[]; leave: Doc[]; records: Doc[] }) {
+interface HrOverviewProps {
+  members: HrMember[];
+  leave: Doc[];
+  records: Doc[];
+  /** Whether the signed-in user may open the finance page, where payroll is run. */
+  canOpenFinance: boolean;
+}
+
+export function HrOverview({ members, leave, records, canOpenFinance }: HrOverviewProps) {
   const navigate = useNavigate();
   const f = hrFigures(members, leave, records);
   const payroll = [
@@ -44,9 +52,15 @@ export function HrOverview({ members, leave, records }: { members: HrMember[]; l
               <>
                 No payroll runs yet.
                 <br />
-                <Button size="small" sx={{ mt: 1 }} onClick={() => navigate('/finance')}>
-                  Run payroll in Finance
-                </Button>
+                {canOpenFinance ? (
+                  <Button size="small" sx={{ mt: 1 }} onClick={() => navigate('/finance')}>
+                    Run payroll in Finance
+                  </Button>
+                ) : (
+                  <Typography component="span" variant="caption" color="text.secondary" data-testid="hr-finance-note">
+                    Payroll is run in Finance, which your account cannot open.
+                  </Typography>
+                )}
               </>
             }
           />

@@ -24,6 +24,7 @@ import {
 import { BarChart } from "@mui/x-charts";
 import { Link as RouterLink } from "react-router";
 import { useAuth } from "@/app/auth";
+import { useCurrentModuleAccess } from "@/routes/velk/access";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import * as fx from "@/platform/services/currencies";
 import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
@@ -38,6 +39,7 @@ const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
 
 export default function CurrencyPage() {
   const { user } = useAuth();
+  const access = useCurrentModuleAccess();
   const companyId = typeof user?.publicMetadata?.companyId === "string" ? user.publicMetadata.companyId : "";
   const [currencies, setCurrencies] = useState<Doc[]>([]);
   const [rates, setRates] = useState<Rates>({ USD: 1 });
@@ -125,9 +127,11 @@ export default function CurrencyPage() {
         lead="Manage exchange rates, convert amounts, and view payroll in any currency."
         actions={
           <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
-            <Button component={RouterLink} to="/payroll" variant="text">
-              Open payroll
-            </Button>
+            {access.canAccessModule("payroll") && (
+              <Button component={RouterLink} to="/payroll" variant="text">
+                Open payroll
+              </Button>
+            )}
             <Button variant="outlined" onClick={() => downloadCsv(ratesCsv(currencies, rates), `exchange-rates-${todayUtc()}.csv`, "text/csv")}>
               Export CSV
             </Button>

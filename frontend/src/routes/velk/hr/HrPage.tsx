@@ -12,6 +12,7 @@ import HealthAndSafetyOutlined from '@mui/icons-material/HealthAndSafetyOutlined
 import PaymentsOutlined from '@mui/icons-material/PaymentsOutlined';
 import SavingsOutlined from '@mui/icons-material/SavingsOutlined';
 import { useNavigate } from 'react-router';
+import { useCurrentModuleAccess } from '@/routes/velk/access';
 import { createLeaveRequest, deleteLeaveRequest, getLeaveRequestsForCurrentOrg, getOrgMembersForHR, getPayrollRecordsForCurrentOrg, updateLeaveRequest } from '@/platform/services/payroll';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { FigureCard, FigureGrid } from '@/components/workspace/FigureCard';
@@ -28,6 +29,7 @@ const LOADERS = [getOrgMembersForHR, () => getLeaveRequestsForCurrentOrg(), () =
 
 export default function HrPage() {
   const navigate = useNavigate();
+  const access = useCurrentModuleAccess();
   const loads = useLoads(LOADERS, 'Failed to load HR data');
   const members = asMembers(loads.data[0]);
   const leave = listOf(loads.data[1]);
@@ -116,9 +118,11 @@ export default function HrPage() {
             <Button variant="outlined" onClick={() => void loads.reload()}>
               Refresh
             </Button>
-            <Button variant="outlined" onClick={() => navigate('/payroll')}>
-              Open payroll
-            </Button>
+            {access.canAccessModule('payroll') && (
+              <Button variant="outlined" onClick={() => navigate('/payroll')}>
+                Open payroll
+              </Button>
+            )}
             <Button variant="contained" onClick={() => setDialogOpen(true)}>
               Request leave
             </Button>
@@ -143,7 +147,7 @@ export default function HrPage() {
         />
       </FigureGrid>
       <PageTabs value={tab} onChange={setTab} labels={['Overview', `Employees (${members.length})`, `Leave (${leave.length})`]} />
-      {tab === 0 && <HrOverview members={members} leave={leave} records={records} />}
+      {tab === 0 && <HrOverview members={members} leave={leave} records={records} canOpenFinance={access.canAccessModule('finance')} />}
       {tab === 1 && <EmployeesTab rows={employees} search={search} onSearch={setSearch} />}
       {tab === 2 && (
         <LeaveTab

@@ -4,10 +4,13 @@ import { canGoBack, canGoForward, startHistory, visit } from './navigationHistor
 import { SIDE_MENU_SECTIONS } from './menuSections';
 
 describe('side menu', () => {
-  it('shows the owner all eight sections with eighteen entries', () => {
+  it('shows the owner all eight sections with sixteen entries, no logs or notifications among them', () => {
     const sections = filterMenuSections({ role: 'owner' });
     expect(sections).toHaveLength(8);
-    expect(sections.flatMap((s) => s.items)).toHaveLength(18);
+    const paths = sections.flatMap((s) => s.items.map((i) => i.path));
+    expect(paths).toHaveLength(16);
+    expect(paths).not.toContain('/logs');
+    expect(paths).not.toContain('/notifications');
   });
 
   it('shows a pos member Home and Sales with one entry', () => {

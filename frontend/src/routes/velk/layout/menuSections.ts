@@ -68,8 +68,6 @@ export const SIDE_MENU_SECTIONS: SideMenuSection[] = [
     items: [
       { title: 'Administration', path: '/admin' },
       { title: 'Reports & analytics', path: '/reports' },
-      { title: 'Notifications', path: '/notifications' },
-      { title: 'Logs', path: '/logs' },
     ],
   },
 ];
