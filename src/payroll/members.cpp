@@ -3,6 +3,7 @@
 #include "auth/guards.hpp"
 #include "auth/session.hpp"
 #include "auth/text.hpp"
+#include "auth/user_names.hpp"
 #include "store/docs.hpp"
 
 namespace vk::payroll {
@@ -45,13 +46,7 @@ HrMember hr_member_from_user(const json::value& user) {
   m.email = text_value(first_present(user, "email", "email_address")).value_or("");
   const json::value* metadata = first_present(user, "metadata", "public_metadata");
   if (metadata && !metadata->is_object()) metadata = nullptr;
-  std::optional<std::string> first, last;
-  if (metadata) {
-    first = text_value(first_present(*metadata, "firstName", "first_name"));
-    last = text_value(first_present(*metadata, "lastName", "last_name"));
-  }
-  m.name = auth::joined_name(first, last);
-  if (m.name.empty()) m.name = m.email.empty() ? m.id : m.email;
+  m.name = auth::users_doc_name(user).value_or(m.email.empty() ? m.id : m.email);
   const json::value* role = json::find(user, "role");
   if (!role && metadata) role = json::find(*metadata, "role");
   m.role = text_value(role);

@@ -4,6 +4,7 @@
 
 #include "auth/account.hpp"
 #include "auth/guards.hpp"
+#include "auth/user_names.hpp"
 #include "core/unicode.hpp"
 #include "inventory/clock.hpp"
 #include "store/docs.hpp"
@@ -58,6 +59,7 @@ std::optional<std::string> pos_user_name(const json::array& users, std::string_v
   for (const auto& user : users) {
     auto doc_id = store::doc_id(user);
     if (!same_id_text(user, "clerkId", id) && !same_id_text(user, "id", id) && !(doc_id && *doc_id == id)) continue;
+    if (auto name = auth::users_doc_own_name(user)) return name;
     for (const char* key : {"public_metadata", "publicMetadata", "metadata"}) {
       const json::value* meta = json::find(user, key);
       if (!meta || !meta->is_object()) continue;

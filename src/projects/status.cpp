@@ -4,6 +4,7 @@
 #include <string>
 
 #include "auth/text.hpp"
+#include "auth/user_names.hpp"
 #include "payroll/org_docs.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
@@ -69,14 +70,7 @@ json::object task_member_from_user(const json::value& user) {
   if (!id)
     if (const json::value* v = json::find(user, "_id")) id = store::record_id_text(*v);
   std::string email = text_value(first_present(user, {"email", "email_address"})).value_or("");
-  const json::value* metadata = first_present(user, {"metadata", "public_metadata", "publicMetadata"});
-  std::optional<std::string> first, last;
-  if (metadata && metadata->is_object()) {
-    first = text_value(first_present(*metadata, {"firstName", "first_name"}));
-    last = text_value(first_present(*metadata, {"lastName", "last_name"}));
-  }
-  std::string name = auth::joined_name(first, last);
-  if (name.empty()) name = email.empty() ? id.value_or("") : email;
+  std::string name = auth::users_doc_name(user).value_or(email.empty() ? id.value_or("") : email);
   return json::object{{"id", id.value_or("")}, {"email", email}, {"name", name}};
 }
 

@@ -73,6 +73,16 @@ TEST(HrMembers, AUserDocumentBecomesAMember) {
       {R"({"id":"u","metadata":7,"public_metadata":{"firstName":"N"},"role":"r"})",
        R"([{"id":"u","email":"","name":"u","role":"r"}])"},
       {R"({"id":"u","metadata":{"dep":3,"department":"F"}})", R"([{"id":"u","email":"","name":"u"}])"},
+      // A users entry as the account mirror writes it: names at the top, the
+      // e-mail as the full name of an account without names.
+      {R"({"id":"u2","email":"t@x","firstName":"Tendai","lastName":"Moyo","fullName":"Tendai Moyo","metadata":{"role":"user"}})",
+       R"([{"id":"u2","email":"t@x","name":"Tendai Moyo","role":"user"}])"},
+      {R"({"id":"u3","email":"r@x","firstName":null,"lastName":null,"fullName":"Rudo Dube","metadata":{}})",
+       R"([{"id":"u3","email":"r@x","name":"Rudo Dube"}])"},
+      {R"({"id":"u4","email":"n@x","firstName":null,"lastName":null,"fullName":"n@x","metadata":{}})",
+       R"([{"id":"u4","email":"n@x","name":"n@x"}])"},
+      {R"({"id":"u5","email":"m@x","firstName":"  ","metadata":{"firstName":"Meta","lastName":"Name"}})",
+       R"([{"id":"u5","email":"m@x","name":"Meta Name"}])"},
       {R"({"id":"u","role":null,"metadata":{"role":"admin","dep":"Ops","department":"F"}})",
        R"([{"id":"u","email":"","name":"u","department":"Ops"}])"},
   };
@@ -85,6 +95,7 @@ TEST_F(PeopleTest, TheHrListIsTheCompanysUsersOrTheSignedInAccount) {
   auto members = l.list("payroll_get_org_members_for_hr_cmd");
   ASSERT_EQ(members.size(), 1u);
   EXPECT_EQ(str(members[0], "email"), "owner@books.test");
+  EXPECT_EQ(str(members[0], "name"), "Ada Lovelace");
   l.put("users", "[]");
   members = l.list("payroll_get_org_members_for_hr_cmd");
   ASSERT_EQ(members.size(), 1u);

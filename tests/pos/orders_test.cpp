@@ -103,13 +103,17 @@ TEST(PosUserName, FirstMatchingDocumentAndItsFirstUsableName) {
     {"id":"b","public_metadata":5,"publicMetadata":{"firstName":"B"},"email":"b@x"},
     {"id":"c","metadata":{"fullName":""},"email":""},
     {"id":"d"},
-    {"id":"a","public_metadata":{"fullName":"Later A"}}])");
+    {"id":"a","public_metadata":{"fullName":"Later A"}},
+    {"id":"e","email":"e@x","firstName":"Tendai","lastName":"Moyo","fullName":"Tendai Moyo","metadata":{"role":"user"}},
+    {"id":"f","email":"f@x","firstName":null,"lastName":null,"fullName":"f@x","metadata":{"role":"user"}}])");
   ASSERT_TRUE(users.ok());
   const auto& list = users->get_array();
   EXPECT_EQ(pos::pos_user_name(list, "a").value_or("-"), "Full A");
   EXPECT_EQ(pos::pos_user_name(list, "b").value_or("-"), "B");
   EXPECT_EQ(pos::pos_user_name(list, "c").value_or("-"), "");
   EXPECT_FALSE(pos::pos_user_name(list, "d"));
+  EXPECT_EQ(pos::pos_user_name(list, "e").value_or("-"), "Tendai Moyo");
+  EXPECT_EQ(pos::pos_user_name(list, "f").value_or("-"), "f@x");
   EXPECT_FALSE(pos::pos_user_name(list, "zz"));
 }
 

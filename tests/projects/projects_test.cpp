@@ -144,6 +144,8 @@ TEST(TaskMembers, AUserDocumentBecomesAMember) {
       {R"({"id":7,"clerkId":"c","_id":"o1","publicMetadata":{"first_name":"N"}})", R"({"email":"","id":"o1","name":"N"})"},
       {R"({"email_address":"e@x"})", R"({"email":"e@x","id":"","name":"e@x"})"},
       {R"({"id":{"$oid":"z"},"metadata":3,"publicMetadata":{"firstName":"N"}})", R"({"email":"","id":"z","name":"z"})"},
+      {R"({"id":"u2","email":"t@x","firstName":"Tendai","lastName":"Moyo","fullName":"Tendai Moyo","metadata":{}})",
+       R"({"email":"t@x","id":"u2","name":"Tendai Moyo"})"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(text_of(json::value(task_member_from_user(json::parse(c.user).value()))), c.member) << c.user;
