@@ -264,3 +264,14 @@ describe('budget by category', () => {
     ]);
   });
 });
+
+describe('cashier report', () => {
+  it.each([
+    [{ cashierId: 'user-8430117f', cashierName: ' Tendai Moyo ' }, 'Tendai Moyo'],
+    [{ cashierId: 'user-8430117f', cashierName: '' }, '8430117f'],
+    [{}, '—'],
+  ])('names the cashier of %j as %s', async (tx, shown) => {
+    const { cashierOf } = await import('./reports/reportRules');
+    expect(cashierOf(tx)).toBe(shown);
+  });
+});

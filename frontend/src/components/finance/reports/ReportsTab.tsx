@@ -23,11 +23,11 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { DateField } from '../DateField';
-import { shortDate, tail, timeOf } from '../dates';
+import { shortDate, timeOf } from '../dates';
 import { formatMoney, formatMoneyAbs, toAmount } from '../money';
 import { CardRow, CenterSpinner, FigureCard, SectionTitle } from '../ui';
 import { listOf, useOrg, type Rec } from '../useOrg';
-import { cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
+import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
 import { countOf } from '@/components/wording/counts';
 
 type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';
@@ -307,7 +307,7 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
                   </TableCell>
                   <TableCell>{String(tx.paymentType || '—')}</TableCell>
                   <TableCell>{String(tx.accountCategory || '—')}</TableCell>
-                  <TableCell>{tx.cashierId ? tail(tx.cashierId) : '—'}</TableCell>
+                  <TableCell>{cashierOf(tx)}</TableCell>
                   <TableCell>{String(tx.reference || tx.description || '—')}</TableCell>
                   <TableCell>{formatMoneyAbs(toAmount(tx.amount))}</TableCell>
                 </TableRow>

@@ -1,5 +1,5 @@
 import { csvLine } from '@/platform/files';
-import { shortDate, timeOf } from '../dates';
+import { shortDate, tail, timeOf } from '../dates';
 import { toAmount } from '../money';
 import type { Rec } from '../useOrg';
 
@@ -95,4 +95,11 @@ export function cashierReport(txs: readonly Rec[]) {
   }
   const list = (m: Map<string, number>) => [...m.entries()].map(([name, value]) => ({ name, value })).sort((a, b) => b.value - a.value);
   return { sales, refunds, net: sales - refunds, count: txs.length, cashiers: cashiers.size, byType: list(byType), byCategory: list(byCategory) };
+}
+
+/** Who took a cashier transaction: the name stored with it, else the end of the cashier's id, else "—". */
+export function cashierOf(tx: Rec): string {
+  const name = typeof tx.cashierName === 'string' ? tx.cashierName.trim() : '';
+  if (name) return name;
+  return tx.cashierId ? tail(tx.cashierId) : '—';
 }
