@@ -1,5 +1,5 @@
 // The helpdesk page: the organisation's tickets, knowledge base and user
-// requests, each a read-only section of its own.
+// requests, each a section of its own.
 
 import { useState } from 'react';
 import Avatar from '@mui/material/Avatar';
@@ -16,10 +16,11 @@ import RefreshIcon from '@mui/icons-material/Refresh';
 import ScheduleIcon from '@mui/icons-material/Schedule';
 import SupportIcon from '@mui/icons-material/SupportAgent';
 import { useOrgId } from '../desk/useOrgId';
-import { KnowledgeSection, RequestsSection, TicketsSection } from './sections';
+import { KnowledgeSection, RequestsSection } from './sections';
+import { TicketsSection } from './TicketsSection';
 
 export function HelpdeskPage() {
-  const { orgId } = useOrgId();
+  const { orgId, user } = useOrgId();
   const [section, setSection] = useState(0);
   const [reloads, setReloads] = useState(0);
   const key = `${section}-${reloads}`;
@@ -46,7 +47,7 @@ export function HelpdeskPage() {
           <Tab icon={<CheckCircleIcon />} iconPosition="start" label="Knowledge Base" />
           <Tab icon={<ScheduleIcon />} iconPosition="start" label="User Requests" />
         </Tabs>
-        {section === 0 && <TicketsSection key={key} orgId={orgId} />}
+        {section === 0 && <TicketsSection key={key} orgId={orgId} userId={user?.id ?? ''} />}
         {section === 1 && <KnowledgeSection key={key} orgId={orgId} />}
         {section === 2 && <RequestsSection key={key} orgId={orgId} />}
       </Card>

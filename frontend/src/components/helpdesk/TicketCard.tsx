@@ -2,12 +2,14 @@ import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
+import type { ReactNode } from 'react';
 import { localDate, statusChipLabel, type Doc } from '../desk/common';
 import { ToneChip } from '../desk/ToneChip';
 import { isAssigned, priorityLabel, priorityTone, statusTone, ticketDescription, ticketSubject } from './ticketModel';
 
-/** One ticket: subject, status and priority chips, first message, date and assignment. */
-export function TicketCard({ ticket }: { ticket: Doc }) {
+/** One ticket: subject, status and priority chips, first message, date and assignment, then its actions. */
+export function TicketCard({ ticket, actions }: { ticket: Doc; actions?: ReactNode }) {
+  const replies = Array.isArray(ticket.messages) ? ticket.messages.length - 1 : 0;
   return (
     <Card variant="outlined" sx={{ p: 2, height: '100%' }}>
       <Stack spacing={1}>
@@ -24,7 +26,9 @@ export function TicketCard({ ticket }: { ticket: Doc }) {
         <Stack direction="row" spacing={1} alignItems="center">
           <Typography variant="caption" color="text.secondary">Created: {localDate(ticket.createdAt)}</Typography>
           {isAssigned(ticket) && <Chip size="small" variant="outlined" label="Assigned" />}
+          {replies > 0 && <Typography variant="caption" color="text.secondary">{replies === 1 ? '1 reply' : `${replies} replies`}</Typography>}
         </Stack>
+        {actions}
       </Stack>
     </Card>
   );

@@ -1,7 +1,7 @@
 // The three sections of the helpdesk page. Each is built anew when chosen
 // or refreshed, and loads its own data.
 
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
@@ -14,23 +14,20 @@ import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
-import CheckCircleIcon from '@mui/icons-material/CheckCircleOutline';
 import CloseIcon from '@mui/icons-material/Close';
-import ScheduleIcon from '@mui/icons-material/Schedule';
-import SupportIcon from '@mui/icons-material/SupportAgent';
-import WarningIcon from '@mui/icons-material/WarningAmber';
-import { helpdesk, knowledgeBase, userRequests, users } from '@/platform/services';
+import { knowledgeBase, userRequests, users } from '@/platform/services';
 import { asText, docsOf, localDate, numOf, textOf, type Doc } from '../desk/common';
 import { ToneChip } from '../desk/ToneChip';
-import { FigureCard, SectionHeading, usePaging } from '../desk/ui';
-import { TicketCard } from './TicketCard';
+import { SectionHeading, usePaging } from '../desk/ui';
+import { ArticleDialog } from './HelpdeskDialogs';
+import { articlePayload, EMPTY_ARTICLE, type ArticleForm } from './ticketActions';
 import { REQUEST_TABS, categoryTabs, requestCounts, requestRow, requestTone, type RequestRow } from './requestModel';
-import { priorityLabel, priorityTone, ticketCounts, ticketKey, ticketsOfTab } from './ticketModel';
+import { priorityLabel, priorityTone } from './ticketModel';
 
 type Reply = { success?: boolean; data?: unknown };
-const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);
+export const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);
 
-function Empty({ icon, text, sub }: { icon?: ReactNode; text: string; sub?: string }) {
+export function Empty({ icon, text, sub }: { icon?: ReactNode; text: string; sub?: string }) {
   return (
     <Card variant="outlined" sx={{ p: 5, textAlign: 'center', color: 'text.secondary' }}>
       {icon}
@@ -40,7 +37,7 @@ function Empty({ icon, text, sub }: { icon?: ReactNode; text: string; sub?: stri
   );
 }
 
-function CardGrid<T>({ items, render, keyOf }: { items: T[]; render: (t: T) => ReactNode; keyOf: (t: T, i: number) => string }) {
+export function CardGrid<T>({ items, render, keyOf }: { items: T[]; render: (t: T) => ReactNode; keyOf: (t: T, i: number) => string }) {
   const { shown, pager } = usePaging(items, 20);
   return (
     <>
@@ -51,47 +48,6 @@ function CardGrid<T>({ items, render, keyOf }: { items: T[]; render: (t: T) => R
       </Grid>
       {pager}
     </>
-  );
-}
-
-export function TicketsSection({ orgId }: { orgId: string }) {
-  const [tickets, setTickets] = useState<Doc[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [tab, setTab] = useState(0);
-  useEffect(() => {
-    if (!orgId) return;
-    let live = true;
-    setLoading(true);
-    helpdesk.getTicketsByOrg(orgId)
-      .then((r) => { const l = listFrom(r); if (live && l) setTickets(l); })
-      .catch((e) => console.error('Error fetching tickets:', e))
-      .finally(() => live && setLoading(false));
-    return () => { live = false; };
-  }, [orgId]);
-  const counts = useMemo(() => ticketCounts(tickets), [tickets]);
-  const shown = useMemo(() => ticketsOfTab(tickets, tab), [tickets, tab]);
-  return (
-    <Box>
-      <SectionHeading title="Support Tickets" line="Manage support tickets, escalations, and track resolution metrics." button="New Ticket" icon={<AddIcon />} />
-      {loading ? <LinearProgress /> : (
-        <Stack spacing={2}>
-          <Grid container spacing={2}>
-            {[
-              { label: 'Total Tickets', value: counts.total, colour: '#455a64', icon: <SupportIcon /> },
-              { label: 'Open', value: counts.open, colour: '#d32f2f', icon: <WarningIcon /> },
-              { label: 'In Progress', value: counts.inProgress, colour: '#ed6c02', icon: <ScheduleIcon /> },
-              { label: 'Resolved', value: counts.resolved, colour: '#2e7d32', icon: <CheckCircleIcon /> },
-            ].map((c) => <Grid key={c.label} size={{ xs: 12, sm: 6, md: 3 }}><FigureCard {...c} /></Grid>)}
-          </Grid>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
-            {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
-          </Tabs>
-          {shown.length === 0 ? <Empty icon={<SupportIcon sx={{ fontSize: 56, opacity: 0.3 }} />} text="No tickets found" /> : (
-            <CardGrid items={shown} keyOf={ticketKey} render={(t) => <TicketCard ticket={t} />} />
-          )}
-        </Stack>
-      )}
-    </Box>
   );
 }
 
@@ -114,6 +70,10 @@ function ArticleCard({ article }: { article: Doc }) {
 }
 
 export function KnowledgeSection({ orgId }: { orgId: string }) {
+  const [loads, setLoads] = useState(0);
+  const [dialog, setDialog] = useState<ArticleForm | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
   const [search, setSearch] = useState('');
   const [articles, setArticles] = useState<Doc[]>([]);
   const [tabs, setTabs] = useState<string[]>(['All']);
@@ -131,12 +91,28 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
       .catch((e) => console.error('Error fetching articles:', e))
       .finally(() => live && setLoading(false));
     return () => { live = false; };
-  }, [orgId, search]);
+  }, [orgId, search, loads]);
+  const createArticle = async () => {
+    if (!dialog) return;
+    if (!dialog.title.trim() || !dialog.content.trim()) return setError('Please fill in the title and the content');
+    setBusy(true);
+    try {
+      const r = await knowledgeBase.createArticle(articlePayload(dialog));
+      if (!r.success) return setError(r.error ?? 'Failed to create article');
+      setDialog(null);
+      setLoads((n) => n + 1);
+    } catch (e) {
+      setError(typeof e === 'string' ? e : 'Failed to create article');
+    } finally {
+      setBusy(false);
+    }
+  };
   const category = tabs[Math.min(tab, tabs.length - 1)] ?? 'All';
   const shown = category === 'All' ? articles : articles.filter((a) => a.category === category);
   return (
     <Box>
-      <SectionHeading title="Knowledge Base" line="Articles, FAQs, and documentation for quick issue resolution." button="New Article" icon={<AddIcon />} />
+      <SectionHeading title="Knowledge Base" line="Articles, FAQs, and documentation for quick issue resolution." button="New Article" icon={<AddIcon />} onClick={() => { setError(''); setDialog(EMPTY_ARTICLE); }} />
+      <ArticleDialog open={dialog !== null} busy={busy} error={error} form={dialog ?? EMPTY_ARTICLE} onChange={setDialog} onClose={() => setDialog(null)} onSubmit={() => void createArticle()} />
       <Card variant="outlined" sx={{ p: 2, mb: 2 }}>
         <TextField fullWidth size="small" placeholder="Search articles..." value={search} onChange={(e) => setSearch(e.target.value)} />
       </Card>

@@ -11,6 +11,7 @@ import TextField from '@mui/material/TextField';
 import CloseIcon from '@mui/icons-material/Close';
 import type { ReactNode } from 'react';
 import type { AssetForm, TicketForm } from './itModel';
+import type { Holder } from './assetHolder';
 
 function FormDialog({ title, open, busy, submit, onClose, onSubmit, children }: {
   title: string; open: boolean; busy: boolean; submit: string; onClose: () => void; onSubmit: () => void; children: ReactNode;
@@ -60,6 +61,18 @@ export function AssetDialog({ open, busy, form, onChange, onClose, onSubmit }: {
       <TextField label="Serial Number" {...bind(form, onChange, 'serial')} />
       <TextField select label="Status" {...bind(form, onChange, 'status')}>
         {[['active', 'Active'], ['maintenance', 'Maintenance'], ['retired', 'Retired'], ['lost', 'Lost']].map(([v, l]) => <MenuItem key={v} value={v}>{l}</MenuItem>)}
+      </TextField>
+    </FormDialog>
+  );
+}
+
+export function AssignDialog({ asset, busy, holders, value, onChange, onClose, onSubmit }: {
+  asset: string | null; busy: boolean; holders: Holder[]; value: string; onChange: (id: string) => void; onClose: () => void; onSubmit: () => void;
+}) {
+  return (
+    <FormDialog title={asset ? `Assign ${asset}` : 'Assign asset'} open={asset !== null} busy={busy} submit="Assign" onClose={onClose} onSubmit={onSubmit}>
+      <TextField select label="Member" value={value} onChange={(e) => onChange(e.target.value)} helperText={holders.length ? undefined : 'No members found in your organisation'}>
+        {holders.map((h) => <MenuItem key={h.id} value={h.id}>{h.name}</MenuItem>)}
       </TextField>
     </FormDialog>
   );

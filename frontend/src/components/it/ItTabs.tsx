@@ -15,13 +15,14 @@ import CheckIcon from '@mui/icons-material/CheckCircleOutline';
 import StorageIcon from '@mui/icons-material/Storage';
 import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
-import { assets as assetsApi, helpdesk } from '@/platform/services';
+import { assets as assetsApi, helpdesk, users as usersApi } from '@/platform/services';
 import { asText, docsOf, localDate, statusChipLabel, textOf, type Doc } from '../desk/common';
 import { ToneChip } from '../desk/ToneChip';
 import { FigureCard, NoticeBar, SectionHeading, usePaging, type Notice } from '../desk/ui';
 import { TicketCard } from '../helpdesk/TicketCard';
 import { ticketKey, ticketSubject, ticketDescription, ticketsOfTab } from '../helpdesk/ticketModel';
-import { AssetDialog, TicketDialog } from './ItDialogs';
+import { AssetDialog, AssignDialog, TicketDialog } from './ItDialogs';
+import { holderChoices, holderName, idOf } from './assetHolder';
 import {
   EMPTY_ASSET, EMPTY_TICKET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures, ticketPayload,
   type AssetForm, type TicketForm,
@@ -196,7 +197,7 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
   );
 }
 
-function AssetCard({ asset, onClick, selected }: { asset: Doc; onClick: () => void; selected: boolean }) {
+function AssetCard({ asset, onClick, selected, holder, actions }: { asset: Doc; onClick: () => void; selected: boolean; holder: string | null; actions: ReactNode }) {
   return (
     <Card variant="outlined" onClick={onClick} sx={{ p: 2, cursor: 'pointer', borderColor: selected ? 'primary.main' : undefined }}>
       <Stack direction="row" justifyContent="space-between" spacing={1}>
@@ -211,11 +212,17 @@ function AssetCard({ asset, onClick, selected }: { asset: Doc; onClick: () => vo
         {textOf(asset.serial) && <Typography variant="caption">S/N: {textOf(asset.serial)}</Typography>}
         {textOf(asset.purchaseDate) && <Typography variant="caption">Purchased: {localDate(asset.purchaseDate)}</Typography>}
       </Stack>
+      <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap sx={{ mt: 1 }}>
+        <Typography variant="body2" color={holder ? 'text.primary' : 'text.secondary'} sx={{ flexGrow: 1, overflowWrap: 'anywhere' }} data-testid="asset-holder">
+          {holder ? `Held by ${holder}` : 'Not assigned'}
+        </Typography>
+        {actions}
+      </Stack>
     </Card>
   );
 }
 
-function Details({ asset }: { asset: Doc | null }) {
+function Details({ asset, holder }: { asset: Doc | null; holder: string | null }) {
   if (!asset) return (
     <Box sx={{ py: 4, textAlign: 'center' }}>
       <Typography fontWeight={600}>No asset selected</Typography>
@@ -226,6 +233,7 @@ function Details({ asset }: { asset: Doc | null }) {
     ['Asset Tag', textOf(asset.tag) || 'N/A'], ['Name', assetName(asset, 'N/A')], ['Type', textOf(asset.type) || 'N/A'],
     ['Status', <ToneChip key="s" label={assetStatusLabel(asset)} tone={assetTone(asset.status)} />],
   ];
+  if (holder) rows.push(['Held by', holder]);
   if (textOf(asset.serial)) rows.push(['Serial Number', textOf(asset.serial)]);
   if (textOf(asset.purchaseDate)) rows.push(['Purchase Date', localDate(asset.purchaseDate)]);
   return (
@@ -269,6 +277,38 @@ export function AssetsTab({ orgId }: { orgId: string }) {
       setBusy(false);
     }
   };
+  const [members, setMembers] = useState<Doc[]>([]);
+  const [assigning, setAssigning] = useState<{ asset: Doc; userId: string } | null>(null);
+  useEffect(() => {
+    let live = true;
+    usersApi.getMembers().then((r) => live && setMembers(r.aye)).catch(() => {});
+    return () => { live = false; };
+  }, []);
+  /** Assigns the asset to a member, or returns it (no holder); the list is read again after. */
+  const setHolder = async (asset: Doc, userId: string | null) => {
+    setBusy(true);
+    try {
+      const id = asText(asset._id);
+      const r = (userId ? await assetsApi.assignAssetToUser(id, userId) : await assetsApi.updateAsset(id, { assignedToUserId: null })) as Reply;
+      if (!r.success) return setNotice({ severity: 'error', text: r.error || 'Failed to update asset' });
+      setNotice({ severity: 'success', text: userId ? 'Asset assigned' : 'Asset returned' });
+      setAssigning(null);
+      setSelected(null);
+      void reload();
+    } catch (e) {
+      setNotice({ severity: 'error', text: typeof e === 'string' ? e : 'Failed to update asset' });
+    } finally {
+      setBusy(false);
+    }
+  };
+  const holderActions = (a: Doc) => (
+    <Stack direction="row" spacing={1} onClick={(e) => e.stopPropagation()}>
+      <Button size="small" variant="outlined" disabled={busy} onClick={() => setAssigning({ asset: a, userId: idOf(a.assignedToUserId) })}>
+        {holderName(a, members) ? 'Reassign' : 'Assign'}
+      </Button>
+      {holderName(a, members) && <Button size="small" disabled={busy} onClick={() => void setHolder(a, null)}>Return</Button>}
+    </Stack>
+  );
   const keyOf = (a: Doc, i: number) => asText(a._id) || String(i);
   const simple = (colour: string, chip: string, tone: string, title: (a: Doc) => string) => (a: Doc) => (
     <ToneCard colour={colour} title={title(a)} chip={<ToneChip label={chip} tone={tone} />} line={`Type: ${textOf(a.type) || 'Unknown'}`} />
@@ -282,15 +322,21 @@ export function AssetsTab({ orgId }: { orgId: string }) {
             {['All Assets', 'Active', 'Maintenance', 'Details'].map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {tab === 0 && <Cards items={list} keyOf={keyOf} empty="No assets found"
-            render={(a) => <AssetCard asset={a} selected={selected === a} onClick={() => setSelected(a)} />} />}
+            render={(a) => <AssetCard asset={a} selected={selected === a} onClick={() => setSelected(a)} holder={holderName(a, members)} actions={holderActions(a)} />} />}
           {tab === 1 && <Cards items={list.filter((a) => a.status === 'active')} keyOf={keyOf} empty="No active assets"
             render={simple('#2e7d32', 'ACTIVE', 'success', assetTitle)} />}
           {tab === 2 && <Cards items={list.filter((a) => a.status === 'maintenance')} keyOf={keyOf}
             render={simple('#ed6c02', 'MAINTENANCE', 'warning', (a) => assetName(a, 'Unnamed Asset'))} />}
-          {tab === 3 && <Details asset={selected} />}
+          {tab === 3 && <Details asset={selected} holder={selected ? holderName(selected, members) : null} />}
         </Stack>
       )}
       <AssetDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />
+      <AssignDialog asset={assigning ? assetTitle(assigning.asset) : null} busy={busy} holders={holderChoices(members)} value={assigning?.userId ?? ''}
+        onChange={(userId) => assigning && setAssigning({ ...assigning, userId })} onClose={() => setAssigning(null)}
+        onSubmit={() => {
+          if (!assigning?.userId) return setNotice({ severity: 'error', text: 'Please choose a member' });
+          void setHolder(assigning.asset, assigning.userId);
+        }} />
       <NoticeBar notice={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
     </Box>
   );

@@ -1,0 +1,136 @@
+// The helpdesk's tickets: counts, tabs by status and the cards, with a new
+// ticket, a status moved on and an answer sent from the page.
+
+import { useEffect, useMemo, useState } from 'react';
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Grid from '@mui/material/Grid';
+import LinearProgress from '@mui/material/LinearProgress';
+import Stack from '@mui/material/Stack';
+import Tab from '@mui/material/Tab';
+import Tabs from '@mui/material/Tabs';
+import AddIcon from '@mui/icons-material/Add';
+import CheckCircleIcon from '@mui/icons-material/CheckCircleOutline';
+import ScheduleIcon from '@mui/icons-material/Schedule';
+import SupportIcon from '@mui/icons-material/SupportAgent';
+import WarningIcon from '@mui/icons-material/WarningAmber';
+import { helpdesk } from '@/platform/services';
+import { asText, type Doc } from '../desk/common';
+import { FigureCard, SectionHeading } from '../desk/ui';
+import { TicketDialog } from '../it/ItDialogs';
+import { EMPTY_TICKET, ticketPayload, type TicketForm } from '../it/itModel';
+import { ReplyDialog } from './HelpdeskDialogs';
+import { CardGrid, Empty, listFrom } from './sections';
+import { TicketCard } from './TicketCard';
+import { nextStatus, replyMessage } from './ticketActions';
+import { ticketCounts, ticketKey, ticketSubject, ticketsOfTab } from './ticketModel';
+
+type Reply = { success?: boolean; error?: string };
+const failure = (r: Reply | null, fallback: string) => (r && !r.success ? r.error || fallback : fallback);
+
+export function TicketsSection({ orgId, userId }: { orgId: string; userId: string }) {
+  const [tickets, setTickets] = useState<Doc[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [tab, setTab] = useState(0);
+  const [loads, setLoads] = useState(0);
+  const [note, setNote] = useState<{ tone: 'success' | 'error'; text: string } | null>(null);
+  const [creating, setCreating] = useState<TicketForm | null>(null);
+  const [answering, setAnswering] = useState<{ ticket: Doc; text: string } | null>(null);
+  const [busy, setBusy] = useState<string | null>(null);
+  const [dialogError, setDialogError] = useState('');
+
+  useEffect(() => {
+    if (!orgId) return;
+    let live = true;
+    setLoading((was) => was && loads === 0);
+    helpdesk.getTicketsByOrg(orgId)
+      .then((r) => { const l = listFrom(r); if (live && l) setTickets(l); })
+      .catch((e) => console.error('Error fetching tickets:', e))
+      .finally(() => live && setLoading(false));
+    return () => { live = false; };
+  }, [orgId, loads]);
+  const counts = useMemo(() => ticketCounts(tickets), [tickets]);
+  const shown = useMemo(() => ticketsOfTab(tickets, tab), [tickets, tab]);
+
+  /** Runs one change; on success reloads the list and says so, else keeps the dialog with the error. */
+  async function run(key: string, call: () => Promise<Reply>, done: string, failed: string, inDialog: boolean) {
+    setBusy(key);
+    setDialogError('');
+    try {
+      const r = await call();
+      if (!r.success) throw r;
+      setCreating(null);
+      setAnswering(null);
+      setNote({ tone: 'success', text: done });
+      setLoads((n) => n + 1);
+    } catch (e) {
+      const text = typeof e === 'string' ? e : failure(e as Reply, failed);
+      if (inDialog) setDialogError(text);
+      else setNote({ tone: 'error', text });
+    } finally {
+      setBusy(null);
+    }
+  }
+
+  const create = () => {
+    if (!creating) return;
+    if (!creating.subject || !creating.message) return setDialogError('Please fill in all required fields');
+    void run('create', () => helpdesk.createTicket(ticketPayload(creating, orgId, userId)), 'Ticket created successfully', 'Failed to create ticket', true);
+  };
+  const answer = () => {
+    if (!answering) return;
+    if (!answering.text.trim()) return setDialogError('Please write a reply');
+    const id = asText(answering.ticket._id);
+    void run('reply', () => helpdesk.addMessageToTicket(id, replyMessage(answering.text, userId)), 'Reply sent', 'Failed to send reply', true);
+  };
+  const move = (t: Doc, status: string) =>
+    void run(`status-${asText(t._id)}`, () => helpdesk.updateTicket(asText(t._id), { status }), 'Ticket status updated', 'Failed to update ticket', false);
+
+  const actions = (t: Doc) => {
+    const next = nextStatus(t);
+    const id = asText(t._id);
+    return (
+      <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
+        {next && (
+          <Button size="small" variant="outlined" disabled={busy !== null} onClick={() => move(t, next.status)} data-testid={`ticket-next-${id}`}>
+            {next.label}
+          </Button>
+        )}
+        <Button size="small" disabled={busy !== null} onClick={() => { setDialogError(''); setAnswering({ ticket: t, text: '' }); }} data-testid={`ticket-reply-${id}`}>
+          Reply
+        </Button>
+      </Stack>
+    );
+  };
+
+  return (
+    <Box>
+      <SectionHeading title="Support Tickets" line="Manage support tickets, escalations, and track resolution metrics." button="New Ticket" icon={<AddIcon />}
+        onClick={() => { setDialogError(''); setCreating(EMPTY_TICKET); }} />
+      {note && <Alert severity={note.tone} onClose={() => setNote(null)} sx={{ mb: 2 }}>{note.text}</Alert>}
+      {loading ? <LinearProgress /> : (
+        <Stack spacing={2}>
+          <Grid container spacing={2}>
+            {[
+              { label: 'Total Tickets', value: counts.total, colour: '#455a64', icon: <SupportIcon /> },
+              { label: 'Open', value: counts.open, colour: '#d32f2f', icon: <WarningIcon /> },
+              { label: 'In Progress', value: counts.inProgress, colour: '#ed6c02', icon: <ScheduleIcon /> },
+              { label: 'Resolved', value: counts.resolved, colour: '#2e7d32', icon: <CheckCircleIcon /> },
+            ].map((c) => <Grid key={c.label} size={{ xs: 12, sm: 6, md: 3 }}><FigureCard {...c} /></Grid>)}
+          </Grid>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+            {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
+          </Tabs>
+          {shown.length === 0 ? <Empty icon={<SupportIcon sx={{ fontSize: 56, opacity: 0.3 }} />} text="No tickets found" /> : (
+            <CardGrid items={shown} keyOf={ticketKey} render={(t) => <TicketCard ticket={t} actions={actions(t)} />} />
+          )}
+        </Stack>
+      )}
+      <TicketDialog open={creating !== null} busy={busy === 'create'} form={creating ?? EMPTY_TICKET} onChange={setCreating} onClose={() => setCreating(null)} onSubmit={create} />
+      {creating !== null && dialogError && <Alert severity="error" sx={{ position: 'fixed', bottom: 16, right: 16, zIndex: 1400 }}>{dialogError}</Alert>}
+      <ReplyDialog subject={answering ? ticketSubject(answering.ticket) : null} busy={busy === 'reply'} error={dialogError} text={answering?.text ?? ''}
+        onChange={(text) => answering && setAnswering({ ...answering, text })} onClose={() => setAnswering(null)} onSubmit={answer} />
+    </Box>
+  );
+}
