@@ -9,15 +9,12 @@ import {
   DialogActions,
   DialogContent,
   DialogTitle,
-  IconButton,
   MenuItem,
   Paper,
   Stack,
   TextField,
   Typography,
 } from "@mui/material";
-import EditRounded from "@mui/icons-material/EditRounded";
-import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { createSupplier, deleteSupplier, getAllSuppliers, updateSupplier } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
@@ -25,6 +22,7 @@ import { listOf, replyError, deleteWithNote, thrownText } from "@/components/sto
 import type { Item } from "./stock";
 import { suppliersCsv } from "./suppliers";
 import { ConfirmDelete } from "./ConfirmDelete";
+import { SupplierDetailsDialog, SupplierMenu, SupplierStatusChip } from "./SupplierDetails";
 import { ImportDialog } from "./ImportDialog";
 import { SUPPLIER_IMPORT } from "./importKinds";
 
@@ -48,6 +46,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
   const [search, setSearch] = useState("");
   const [form, setForm] = useState<{ item: Item | null; values: Record<string, string> } | null>(null);
   const [confirm, setConfirm] = useState<Item | null>(null);
+  const [viewing, setViewing] = useState<Item | null>(null);
   const [importing, setImporting] = useState(false);
   const [busy, setBusy] = useState(false);
 
@@ -155,19 +154,14 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
           {shown.map((s) => (
             <Paper key={idText(s._id)} variant="outlined" sx={{ p: 1.5 }} data-testid="supplier-card">
               <Stack direction="row" alignItems="center" spacing={1}>
-                <Typography fontWeight={700} sx={{ flex: 1 }} noWrap>
+                <Typography fontWeight={700} sx={{ flex: 1, minWidth: 0, overflowWrap: "anywhere" }}>
                   {t(s.name)}
                 </Typography>
-                <Chip size="small" color={s.status === "active" ? "success" : "error"} label={s.status === "active" ? "Active" : "Inactive"} />
-                <IconButton size="small" aria-label="Edit" onClick={() => openForm(s)}>
-                  <EditRounded fontSize="small" />
-                </IconButton>
-                <IconButton size="small" aria-label="Delete" onClick={() => setConfirm(s)}>
-                  <DeleteOutlineRounded fontSize="small" />
-                </IconButton>
+                <SupplierStatusChip supplier={s} />
+                <SupplierMenu onView={() => setViewing(s)} onEdit={() => openForm(s)} onDelete={() => setConfirm(s)} />
               </Stack>
               {[s.contactEmail, s.contactPhone, s.contactPerson].filter((v) => t(v)).map((v, i) => (
-                <Typography key={i} variant="body2" noWrap>
+                <Typography key={i} variant="body2" sx={{ overflowWrap: "anywhere" }}>
                   {t(v)}
                 </Typography>
               ))}
@@ -206,6 +200,14 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
           </Button>
         </DialogActions>
       </Dialog>
+      <SupplierDetailsDialog
+        supplier={viewing}
+        onClose={() => setViewing(null)}
+        onEdit={(it) => {
+          setViewing(null);
+          openForm(it);
+        }}
+      />
       <ConfirmDelete item={confirm} text="Are you sure you want to delete this supplier?" onClose={() => setConfirm(null)} onDelete={(it) => void remove(it)} />
       <ImportDialog kind={SUPPLIER_IMPORT} open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
     </Stack>

@@ -3,6 +3,7 @@ import { convertViaUsd } from "@/components/currency/fx";
 import { poCsv } from "@/components/procurement/orders";
 import { parseSupplierCsv } from "./suppliers";
 import { orderRows, ordersCsv } from "./orderRows";
+import { addressLines } from "./SupplierDetails";
 import { ITEM_IMPORT, SUPPLIER_IMPORT } from "./importKinds";
 import { isLow, isOut, itemsCsv, parseItemCsv, stockStatus } from "./stock";
 
@@ -78,5 +79,12 @@ describe("orders tab rows", () => {
     expect(poRow).toMatchObject({ type: "purchase", itemsCount: 34, extra: 2 });
     expect(saleRow).toMatchObject({ type: "sales", itemsCount: 2 });
     expect(ordersCsv([poRow]).split("\n")[1]).toMatch(/"34"$/);
+  });
+});
+
+describe("supplier details", () => {
+  it("lays the address out as street, then city, state and ZIP, then country", () => {
+    expect(addressLines({ address: "1 Main Rd", city: "Harare", zipCode: "0000", country: "Zimbabwe" })).toEqual(["1 Main Rd", "Harare, 0000", "Zimbabwe"]);
+    expect(addressLines({ country: "Zimbabwe", zipCode: "1" })).toEqual([]);
   });
 });
