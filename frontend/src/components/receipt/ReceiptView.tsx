@@ -28,13 +28,21 @@ export interface ReceiptViewProps {
   onPrint?: () => void;
 }
 
-const PRINT_CSS = `@media print {
+// The receipt's ancestors (a dialog's centring container and sheet among
+// them) lose their positioning and tint while printing, so that the receipt
+// is placed against the page itself: top left, full width, on white.
+export const PRINT_RULES = `
+  html, body { background: #fff !important; }
   body * { visibility: hidden !important; }
+  *:has(.receipt-print-area) { position: static !important; transform: none !important; display: block !important;
+    overflow: visible !important; width: auto !important; max-width: none !important; max-height: none !important;
+    margin: 0 !important; padding: 0 !important; box-shadow: none !important; background: transparent !important; }
   .receipt-print-area, .receipt-print-area * { visibility: visible !important; }
-  .receipt-print-area { position: absolute !important; left: 0; top: 0; width: 100% !important;
-    max-width: none !important; box-shadow: none !important; }
+  .receipt-print-area { position: absolute !important; left: 0 !important; top: 0 !important; width: 100% !important;
+    max-width: none !important; margin: 0 !important; box-shadow: none !important; border-radius: 0 !important; }
   .receipt-no-print { display: none !important; }
-}`;
+`;
+const PRINT_CSS = `@media print {${PRINT_RULES}}`;
 
 function usePrintStylesheet() {
   useEffect(() => {
