@@ -70,7 +70,7 @@ export function AssignDialog({ asset, busy, holders, value, onChange, onClose, o
   asset: string | null; busy: boolean; holders: Holder[]; value: string; onChange: (id: string) => void; onClose: () => void; onSubmit: () => void;
 }) {
   return (
-    <FormDialog title={asset ? `Assign ${asset}` : 'Assign asset'} open={asset !== null} busy={busy} submit="Assign" onClose={onClose} onSubmit={onSubmit}>
+    <FormDialog title={asset ? `Assign ${asset}` : 'Assign asset'} open={asset !== null} busy={busy} submit="Assign asset" onClose={onClose} onSubmit={onSubmit}>
       <TextField select label="Member" value={value} onChange={(e) => onChange(e.target.value)} helperText={holders.length ? undefined : 'No members found in your organisation'}>
         {holders.map((h) => <MenuItem key={h.id} value={h.id}>{h.name}</MenuItem>)}
       </TextField>

@@ -34,7 +34,7 @@ export interface ReceiptViewProps {
 export const PRINT_RULES = `
   html, body { background: #fff !important; }
   body * { visibility: hidden !important; }
-  *:has(.receipt-print-area) { position: static !important; transform: none !important; display: block !important;
+  body *:has(.receipt-print-area) { position: static !important; transform: none !important; display: block !important;
     overflow: visible !important; width: auto !important; max-width: none !important; max-height: none !important;
     margin: 0 !important; padding: 0 !important; box-shadow: none !important; background: transparent !important; }
   .receipt-print-area, .receipt-print-area * { visibility: visible !important; }
