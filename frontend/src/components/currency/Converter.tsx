@@ -3,7 +3,8 @@
 import { useState } from "react";
 import { Box, Button, MenuItem, Paper, Stack, TextField, Typography } from "@mui/material";
 import * as fx from "@/platform/services/currencies";
-import { convertViaUsd, formatCurrencyAmount, type Rates } from "./fx";
+import { formatCurrencyAmount } from "@/platform/formats";
+import { convertViaUsd, type Rates } from "./fx";
 
 interface ConverterProps {
   codes: string[];
@@ -44,7 +45,8 @@ export function Converter({ codes, rates, symbols = {}, quick = false }: Convert
   const shown = result && formatCurrencyAmount(result.value, result.to, symbols[result.to]);
   return (
     <Stack spacing={2}>
-      <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
+      {/* The quick converter sits in a narrow column: its fields go one under another there. */}
+      <Stack direction={quick ? "column" : { xs: "column", sm: "row" }} spacing={1}>
         <TextField size="small" label="Amount" value={amount} onChange={(e) => (setAmount(e.target.value), setResult(null))} slotProps={{ htmlInput: { "data-testid": "fx-amount" } }} />
         {select("From", from, setFrom)}
         {select("To", to, setTo)}

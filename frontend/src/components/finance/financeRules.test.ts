@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { formatMoney, formatMoneyAbs, isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
+import { isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
+import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { changeText, healthScore, periodBounds, priorBounds, topCategories } from './dashboard/dashboardRules';
 import { filterPayments, paymentPayload, sourceOf } from './payments/paymentRules';
 import { collectionRows, invoicePayload, invoiceRow, receivableFigures, receivablesCaption, schoolRows } from './receivables/receivableRules';
 import { categorySlices } from './budgets/budgetRules';
-import { countOf } from '@/components/wording/counts';
+import { countOf } from '@/platform/formats';
 import { bulkMessage, decideAll, expensePayload, expensesCsv, viewExpenses } from './expenses/expenseRules';
 import { inPeriod, readTime, schoolTermFor, sumSchoolFees, summariseBalances, toBalanceRows } from './school/schoolFees';
 import { newEntryId, slugOf } from './settings/settingsRules';

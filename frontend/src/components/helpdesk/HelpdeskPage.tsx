@@ -15,12 +15,12 @@ import CheckCircleIcon from '@mui/icons-material/CheckCircleOutline';
 import RefreshIcon from '@mui/icons-material/Refresh';
 import ScheduleIcon from '@mui/icons-material/Schedule';
 import SupportIcon from '@mui/icons-material/SupportAgent';
-import { useOrgId } from '../desk/useOrgId';
+import { useOrg } from '@/platform/session';
 import { KnowledgeSection, RequestsSection } from './sections';
 import { TicketsSection } from './TicketsSection';
 
 export function HelpdeskPage() {
-  const { orgId, user } = useOrgId();
+  const { orgId = '', user } = useOrg();
   const [section, setSection] = useState(0);
   const [reloads, setReloads] = useState(0);
   const key = `${section}-${reloads}`;

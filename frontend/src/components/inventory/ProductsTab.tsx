@@ -31,7 +31,7 @@ import { ITEM_IMPORT } from "./importKinds";
 import { ItemForm } from "./ItemForm";
 import { isLow, isOut, itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
 import { ConfirmDelete } from "./ConfirmDelete";
-import { countOf } from "@/components/wording/counts";
+import { countOf } from "@/platform/formats";
 
 const PAGE = 24;
 const FILTERS = { all: "All Items", in: "In Stock", low: "Low Stock", out: "Out of Stock" } as const;

@@ -23,15 +23,16 @@ import {
 } from "@mui/material";
 import { BarChart } from "@mui/x-charts";
 import { Link as RouterLink } from "react-router";
-import { useAuth } from "@/app/auth";
-import { useCurrentModuleAccess } from "@/routes/velk/access";
+import { useAuth } from "@/platform/session";
+import { useCurrentModuleAccess } from "@/platform/session/access";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import * as fx from "@/platform/services/currencies";
 import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
 import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
-import { convertViaUsd, formatCurrencyAmount, ratesCsv, type Rates } from "@/components/currency/fx";
+import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
+import { formatCurrencyAmount } from "@/platform/formats";
 import { Converter } from "@/components/currency/Converter";
 
 type Doc = Record<string, unknown>;

@@ -1,7 +1,6 @@
-import { monthStart, timeOf } from '../dates';
-import { toAmount } from '../money';
-import type { Rec } from '../useOrg';
-import { countOf } from '@/components/wording/counts';
+import { countOf, monthStart, timeOf } from '@/platform/formats';
+import { toAmount } from '@/platform/formats';
+import type { Rec } from '../replies';
 
 export interface Receivable {
   _id: string;

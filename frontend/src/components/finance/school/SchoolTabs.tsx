@@ -23,12 +23,13 @@ import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as school from '@/platform/services/school';
 import { SharePie } from '../charts';
-import { formatMoneyAbs } from '../money';
+import { formatMoneyAbs } from '@/platform/formats';
 import { CardRow, CenterSpinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging } from '../ui';
-import { dataOf, useOrg, type Rec } from '../useOrg';
+import { dataOf, type Rec } from '../replies';
+import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
-import { countOf } from '@/components/wording/counts';
+import { countOf } from '@/platform/formats';
 
 const FEE_NAMES: Record<FeeCategory | 'all', string> = { all: 'All types', tuition: 'Tuition', transport: 'Transport', uniform: 'Uniform', other: 'Other' };
 const FEE_COLORS: Record<FeeCategory, string> = { tuition: '#2196f3', transport: '#ff9800', uniform: '#9c27b0', other: '#607d8b' };
