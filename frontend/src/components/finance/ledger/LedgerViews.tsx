@@ -63,7 +63,7 @@ export function StatementsView({ statements, trialBalance }: { statements: Rec |
               ))}
               <TableRow>
                 <TableCell sx={{ fontWeight: 700 }} data-testid="income-net-label">{net.label}</TableCell>
-                <TableCell align="right" sx={{ fontWeight: 700 }} data-testid="income-net">
+                <TableCell align="right" sx={{ fontWeight: 700, whiteSpace: 'nowrap' }} data-testid="income-net">
                   {net.amount}
                 </TableCell>
               </TableRow>
