@@ -1,4 +1,4 @@
-import { toAmount } from './money';
+import { toAmount } from '@/platform/formats';
 
 /**
  * The Ops ↔ GL comparison, like with like: operations count payroll at its

@@ -21,10 +21,10 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import ExpandLessRounded from '@mui/icons-material/ExpandLessRounded';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
-import { localeDate } from '../dates';
-import { formatMoneyAbs, toAmount } from '../money';
+import { localeDate } from '@/platform/formats';
+import { formatMoneyAbs, toAmount } from '@/platform/formats';
 import { usePaging } from '../ui';
-import type { Rec } from '../useOrg';
+import type { Rec } from '../replies';
 import { netResult, signedMoney } from './statementFigures';
 
 const money = (v: unknown) => formatMoneyAbs(v);

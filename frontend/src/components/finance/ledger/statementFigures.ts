@@ -1,5 +1,5 @@
 // How the statements word their results: a loss reads as a loss, signed.
-import { formatMoney, toAmount } from '../money';
+import { formatMoney, toAmount } from '@/platform/formats';
 
 export function netResult(netIncome: unknown): { label: 'Net income' | 'Net loss'; amount: string } {
   const n = toAmount(netIncome);
