@@ -2,7 +2,8 @@
 // fiscal receipt, credits the sale from the history and raises a worker's
 // gross on the payroll page; the ledger reverses the sale and posts the pay
 // difference, the trial balance balances and the finance page's Ops ↔ GL
-// bar reads "In sync", the employer's NSSA shown as a line of its own.
+// bar reads "In sync", the employer's NSSA shown as a line of its own. The
+// owner cannot approve a leave request of their own.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
@@ -128,5 +129,20 @@ describe("the books after a refund and a payroll edit", () => {
     await inSync();
     await app.screenshot("books-ledger-statements");
     await narrow(app, "books-ledger-statements-narrow", '[data-testid="ledger-statements"]');
+  });
+
+  it("does not let a person decide their own leave request", async () => {
+    const members = await ok(app, "payroll_get_org_members_for_hr_cmd");
+    const me = members.find((m) => m.email === owner.email);
+    await ok(app, "payroll_create_leave_request_cmd", { data: { employeeId: me.id, leaveType: "Annual", status: "Pending", days: 1, reason: "Own trip" } });
+    await go(app, "/hr");
+    await app.waitForText("HR & Payroll");
+    await clickText(app, "Leave (1)", "button");
+    await button(app, "Approve");
+    await app.waitForText("You cannot decide your own leave request");
+    await app.screenshot("books-own-leave-refused");
+    await narrow(app, "books-own-leave-refused-narrow");
+    const [request] = (await app.invoke("read_collection", { collection: "leave_requests" })).value;
+    assert.equal(request.status, "Pending");
   });
 });
