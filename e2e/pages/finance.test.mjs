@@ -111,7 +111,7 @@ describe("finance and cashier pages", () => {
     const [name] = await app.waitForDownload((n) => n.startsWith("expenses_"));
     const csv = readFileSync(join(app.dirs.downloads, name), "utf8").split("\n");
     assert.equal(csv[0], '"Date","Category","Description","Amount","Status"');
-    assert.ok(csv.slice(1).every((line) => /^"[^"]*","[^"]*","[^"]*","[^"]*","[^"]*"$/.test(line)), csv.join("\n"));
+    assert.ok(csv.slice(1).every((line) => /^"[^"]*","[^"]*","[^"]*",-?\d+\.\d{2},"[^"]*"$/.test(line)), csv.join("\n"));
   });
 
   it("creates a budget and shows its variance report", async () => {
