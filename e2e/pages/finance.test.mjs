@@ -222,7 +222,9 @@ describe("finance and cashier pages", () => {
     const [name] = await app.waitForDownload((n) => n.startsWith("cashier-"));
     const lines = readFileSync(join(app.dirs.downloads, name), "utf8").split("\n");
     assert.equal(lines.length, 4);
-    assert.ok(lines.every((l) => l.split('","').length === 7 && l.startsWith('"') && l.endsWith('"')));
+    // Text quoted, the amount a bare number at two decimals.
+    assert.equal(lines[0], '"Date","Type","Category","Payment Type","Description","Reference","Amount"');
+    assert.ok(lines.slice(1).every((l) => /^"[^"]*"(,"[^"]*"){5},-?\d+\.\d{2}$/.test(l)), lines.join("\n"));
   });
 
   it("fits a narrow window", async () => {
