@@ -2,9 +2,10 @@
 // zbar's barcode reader: the text, the pages drawn as grey pixels, and the QR
 // codes found on them.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { artifactsDir } from "./harness.mjs";
 
 /** The text of every page. */
 export function pdfText(file) {
@@ -62,4 +63,10 @@ export function darkShare(page, box = { x: 0, y: 0, width: page.width, height: p
 /** Each page drawn at `dpi`: its share of dark pixels and the texts of the QR codes zbar finds on it. */
 export function pdfPictures(file, dpi = 150) {
   return pdfGreyPages(file, dpi).map((p) => ({ width: p.width, height: p.height, dark: darkShare(p), codes: p.codes }));
+}
+
+/** Saves the first page drawn as a PNG among the journey's screenshots, to be looked at. */
+export function savePdfPicture(file, name, dpi = 60) {
+  mkdirSync(artifactsDir, { recursive: true });
+  execFileSync("pdftoppm", ["-r", String(dpi), "-png", "-singlefile", file, join(artifactsDir, name)]);
 }

@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { darkShare, pdfGreyPages } from "../lib/pdf.mjs";
+import { darkShare, pdfGreyPages, savePdfPicture } from "../lib/pdf.mjs";
 import { byTestId, clickText, go, signUpOwner, waitForPath } from "./people.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Moyo", email: "rudo@figures.example", username: "rudo", password: "figures-pass-1", company: "Figures Co" };
@@ -154,6 +154,7 @@ describe("dashboard and reports", () => {
     // The page drawn at one pixel per pixel of the capture: the area's title
     // is there, its export buttons are not.
     const [page] = pdfGreyPages(join(app.dirs.downloads, pdf), width / (210 / 25.4));
+    savePdfPicture(join(app.dirs.downloads, pdf), "analytics-reports-pdf");
     const boxes = await app.script(`
       const area = document.querySelector('[data-testid="export-area"]').getBoundingClientRect();
       const box = (el) => { const r = el.getBoundingClientRect();

@@ -12,7 +12,7 @@ import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { byTestId, clickText, go, signUpOwner, type } from "./people.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
-import { pdfPictures } from "../lib/pdf.mjs";
+import { pdfPictures, savePdfPicture } from "../lib/pdf.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Till", email: "nyasha@kiosk.example", username: "nyasha", password: "s3cret-pass", company: "Kiosk & Co" };
 const STEP = 20_000;
@@ -207,6 +207,7 @@ describe("point of sale and inventory", () => {
     const order = orders.find((o) => name === `receipt-${o.orderId || o._id}.pdf`);
     assert.ok(order, `${name} names a stored order`);
     const pages = pdfPictures(join(app.dirs.downloads, name));
+    savePdfPicture(join(app.dirs.downloads, name), "sales-history-receipt-pdf");
     assert.equal(pages.length, 1, "one A4 page");
     // A drawn receipt: lines of text and rules, not a white sheet.
     assert.ok(pages[0].dark > 0.01, `dark share ${pages[0].dark}`);
