@@ -89,11 +89,11 @@ describe('figures a member may see', () => {
 });
 
 describe('reports figures', () => {
-  it('exports the trend with two decimals, every field quoted', () => {
+  it('exports the trend with two decimals, unquoted where nothing needs quotes', () => {
     const { trend } = readReports({ trend: [{ label: 'May 25', posRevenue: 1234.5, financeRevenue: 0, expenses: 70 },
       { label: '=Jun 25', posRevenue: 18, financeRevenue: 500, expenses: 1200 }] });
-    expect(trendCsv(trend)).toBe('"Period","POS revenue","Finance revenue","Expenses"\n'
-      + '"May 25","1234.50","0.00","70.00"\n"\'=Jun 25","18.00","500.00","1200.00"');
+    expect(trendCsv(trend)).toBe('Period,POS revenue,Finance revenue,Expenses\n'
+      + 'May 25,1234.50,0.00,70.00\n"\'=Jun 25",18.00,500.00,1200.00');
     expect(trendCsv([])).toBeNull();
   });
 });

@@ -173,10 +173,10 @@ describe('expenses', () => {
     expect(outcome.done).toBe(1);
     expect(bulkMessage(outcome, 'approved', (id) => `#${id}`)).toBe('1 expenses approved; 2 failed:\n#b: Expense is locked\n#c: Command failed');
   });
-  it('quotes every exported field and guards formulas', () => {
+  it('quotes exported text, guards formulas and writes the amount at two decimals', () => {
     const csv = expensesCsv(rows.slice(0, 1));
     expect(csv.split('\n')[0]).toBe('"Date","Category","Description","Amount","Status"');
-    expect(csv.split('\n')[1]).toContain(`"Travel","'=SUM(A1)","5","pending"`);
+    expect(csv.split('\n')[1]).toContain(`"Travel","'=SUM(A1)",5.00,"pending"`);
   });
 });
 

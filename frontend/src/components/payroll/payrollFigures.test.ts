@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { filterLeave, hrFigures, leaveDays, payPeriods, payrollCsvRows, payrollTotals, periodGroups, trendGroups } from './payrollFigures';
-import { toCsv } from '@/platform/files';
+import { csvLine, toCsv } from '@/platform/files';
 
 const members = [
   { id: 'u1', email: 'a@x', name: 'Ann', role: 'admin', department: 'Ops' },
@@ -22,7 +22,7 @@ describe('payroll page figures', () => {
   it('writes CSV rows quoted, with a formula guard', () => {
     const csv = toCsv(['Employee'], payrollCsvRows([{ employeeId: 'nobody', gross: 5 }], []).map((r) => [r[0]]));
     expect(csv).toBe('"Employee"\n"—"');
-    expect(payrollCsvRows(records, members)[0]).toEqual(['Ann', '2026-06', 1500, 375.95, 31.5, 0, 0, 1092.55]);
+    expect(csvLine(payrollCsvRows(records, members)[0])).toBe('"Ann","2026-06",1500.00,375.95,31.50,0.00,0.00,1092.55');
   });
 });
 

@@ -1,6 +1,6 @@
 // What the payroll and HR pages show of their records: sums, groups by pay
 // period, the HR figure cards, leave days and the CSV rows.
-import type { CsvValue } from '@/platform/files';
+import { csvAmount, type CsvValue } from '@/platform/files';
 
 export type Doc = Record<string, unknown>;
 
@@ -130,9 +130,9 @@ export function payrollCsvRows(records: readonly Doc[], members: readonly HrMemb
   return records.map((r) => [
     payrollName(members, r.employeeId),
     text(r.payPeriod),
-    num(r.gross),
-    ...DEDUCTION_KEYS.map((k) => deduction(r, k)),
-    num(r.net),
+    csvAmount(num(r.gross)),
+    ...DEDUCTION_KEYS.map((k) => csvAmount(deduction(r, k))),
+    csvAmount(num(r.net)),
   ]);
 }
 
