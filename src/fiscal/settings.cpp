@@ -134,8 +134,11 @@ Status store_settings_patch(const store::AppState& app, std::string_view org_id,
   auto stored = load_fiscal_settings(app, org_id);
   if (!stored) return std::move(stored).take_error();
   json::object record = *stored ? std::move(**stored) : first_settings(org_id);
+  // The record's organisation is the caller's alone: a patch never names
+  // another one beside it.
   if (patch.is_object())
-    for (const auto& [k, v] : patch.get_object()) record[k] = v;
+    for (const auto& [k, v] : patch.get_object())
+      if (k != "orgId" && k != "companyId") record[k] = v;
   // A verification address from a patch or a sync is kept only when it is an absolute https address.
   if (const json::value* qr = record.if_contains("qrUrl")) {
     auto given = qr->is_string() ? std::optional<std::string>(std::string(qr->get_string())) : std::nullopt;

@@ -132,6 +132,22 @@ TEST_F(PayrollRecordsTest, AccrualAmountsOfOtherCountriesAndNoneWithoutPay) {
   EXPECT_EQ(text_of(l.docs("payroll_records")[0].at("net")), "900");
 }
 
+// A gross whose tax or cost would not be finite is refused: no record, no
+// expense and no accrual with null figures.
+TEST_F(PayrollRecordsTest, AGrossTooLargeIsRefusedWithNothingStoredOrPosted) {
+  for (const char* data : {R"({"employeeName":"Rudo","gross":1.7e308})", R"({"gross":1e16,"payrollCountry":"ZA"})",
+                           R"({"gross":100,"deductions":{"other":1.7e308}})"})
+    EXPECT_EQ(l.fail("payroll_create_record_cmd", std::string(R"({"data":)") + data + "}"), "Amount is too large")
+        << data;
+  EXPECT_TRUE(l.docs("payroll_records").empty());
+  EXPECT_TRUE(l.docs("expenses").empty());
+  EXPECT_TRUE(l.docs("journal_entries").empty());
+  json::value rec = create(R"({"employeeName":"Rudo","gross":1500})");
+  EXPECT_EQ(l.fail("payroll_update_record_cmd", R"({"recordId":")" + str(rec, "_id") + R"(","data":{"gross":1.7e308}})"),
+            "Amount is too large");
+  EXPECT_EQ(text_of(l.docs("payroll_records")[0].at("gross")), "1500");
+}
+
 TEST_F(PayrollRecordsTest, RefusalsAndAnotherCompanysRecords) {
   for (const char* bad : {"[]", R"("x")", "null"})
     EXPECT_EQ(l.fail("payroll_create_record_cmd", std::string(R"({"data":)") + bad + "}"), "Invalid payroll payload");
