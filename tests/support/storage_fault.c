@@ -43,8 +43,8 @@ static void count_once(void) {
   }
 }
 
-/* 0 to go on, else the errno to fail with. */
-static int fault_for(const char* path, int flags) {
+/* Whether the open is refused (errno set). */
+static int refused(const char* path, int flags) {
   if (!(flags & O_CREAT) || !path) return 0;
   const char* base = strrchr(path, '/');
   if (!strstr(base ? base + 1 : path, ".tmp.")) return 0;
@@ -56,52 +56,48 @@ static int fault_for(const char* path, int flags) {
     kill(getpid(), SIGKILL);
   }
   long full_from = setting("VARKONA_FAULT_FULL_FROM");
-  if (full_from > 0 && step >= full_from) return ENOSPC;
-  return 0;
+  if (full_from <= 0 || step < full_from) return 0;
+  errno = ENOSPC;
+  return 1;
 }
 
 typedef int (*open_fn)(const char*, int, ...);
 typedef int (*openat_fn)(int, const char*, int, ...);
 
-#define OPEN_LIKE(name)                                            \
-  int name(const char* path, int flags, ...) {                     \
-    static open_fn real = 0;                                       \
-    if (!real) real = (open_fn)dlsym(RTLD_NEXT, #name);            \
-    mode_t mode = 0;                                               \
-    if (flags & (O_CREAT | O_TMPFILE)) {                           \
-      va_list ap;                                                  \
-      va_start(ap, flags);                                         \
-      mode = (mode_t)va_arg(ap, int);                              \
-      va_end(ap);                                                  \
-    }                                                              \
-    int e = fault_for(path, flags);                                \
-    if (e) {                                                       \
-      errno = e;                                                   \
-      return -1;                                                   \
-    }                                                              \
-    return real(path, flags, mode);                                \
+/* The mode argument, present when the flags create a file. */
+#define MODE_OF(flags, mode)                  \
+  mode_t mode = 0;                            \
+  if ((flags) & (O_CREAT | O_TMPFILE)) {      \
+    va_list ap;                               \
+    va_start(ap, flags);                      \
+    mode = (mode_t)va_arg(ap, int);           \
+    va_end(ap);                               \
   }
 
-#define OPENAT_LIKE(name)                                          \
-  int name(int dir, const char* path, int flags, ...) {            \
-    static openat_fn real = 0;                                     \
-    if (!real) real = (openat_fn)dlsym(RTLD_NEXT, #name);          \
-    mode_t mode = 0;                                               \
-    if (flags & (O_CREAT | O_TMPFILE)) {                           \
-      va_list ap;                                                  \
-      va_start(ap, flags);                                         \
-      mode = (mode_t)va_arg(ap, int);                              \
-      va_end(ap);                                                  \
-    }                                                              \
-    int e = fault_for(path, flags);                                \
-    if (e) {                                                       \
-      errno = e;                                                   \
-      return -1;                                                   \
-    }                                                              \
-    return real(dir, path, flags, mode);                           \
-  }
+#define REAL(type, name) \
+  static type real = 0;  \
+  if (!real) real = (type)dlsym(RTLD_NEXT, name)
 
-OPEN_LIKE(open)
-OPEN_LIKE(open64)
-OPENAT_LIKE(openat)
-OPENAT_LIKE(openat64)
+int open(const char* path, int flags, ...) {
+  MODE_OF(flags, mode);
+  REAL(open_fn, "open");
+  return refused(path, flags) ? -1 : real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  MODE_OF(flags, mode);
+  REAL(open_fn, "open64");
+  return refused(path, flags) ? -1 : real(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  MODE_OF(flags, mode);
+  REAL(openat_fn, "openat");
+  return refused(path, flags) ? -1 : real(dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+  MODE_OF(flags, mode);
+  REAL(openat_fn, "openat64");
+  return refused(path, flags) ? -1 : real(dir, path, flags, mode);
+}
