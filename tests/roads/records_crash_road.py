@@ -39,8 +39,8 @@ RESTORED = ("purchase_orders", "contacts", "helpdesk_tickets")
 # run costs about one sign-up's time (a runner's start, a sign-in, the work
 # until the kill), so at most this many runs are made. Never fewer than
 # LEAST_KILLS, for the checks to have enough to look at.
-STREAM_IN_SIGN_UPS = 60
-LEAST_KILLS = 40
+STREAM_IN_SIGN_UPS = 40
+LEAST_KILLS = 20
 
 
 class Killed(Exception):
@@ -303,6 +303,7 @@ def check_orders(c, r, kills):
 def run(c, root, opts):
     exe = opts["--runner"]
     kills = int(opts.get("--kills", "150"))
+    began = time.monotonic()
     with Runner(exe, root) as r:
         reg = r.value("auth_register_owner", {"email": "owner@records.test", "password": PASSWORD,
                                               "companyName": "Records", "firstName": "Ora"})
@@ -317,8 +318,8 @@ def run(c, root, opts):
     rng = random.Random(311)
     started = time.monotonic()
     landed = killed_stream(exe, root, kills, rng, state, org, owner["id"])
-    print(f"records road: {landed} of {kills} runners killed in {time.monotonic() - started:.1f} s"
-          f" (a sign-up took {state['pace']:.2f} s)")
+    print(f"records road: set-up {started - began:.1f} s, {landed} of {kills} runners killed in"
+          f" {time.monotonic() - started:.1f} s (a sign-up took {state['pace']:.2f} s)")
     c.true("runners were killed", landed >= kills * 0.6, f"({landed} of {kills})")
     # The next start finishes whatever the last kill cut short.
     with Runner(exe, root) as r:

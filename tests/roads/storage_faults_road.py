@@ -62,18 +62,27 @@ def succeeded(reply):
     return bool(reply and reply.get("ok") and isinstance(reply["reply"], dict) and reply["reply"].get("success"))
 
 
-def stored(exe, root):
-    """Every collection's documents and every secrets file, as the next
-    runner's start leaves them (a collection without documents, whether or
-    not it has a file, is left out)."""
-    with Runner(exe, root) as r:
-        r.text("health_check")
-        names = [c["collection"] for c in r.value("list_db_collections") if c["exists"]]
-        out = {name: r.value("read_collection", {"collection": name}) for name in names}
+def read_all(r, root):
+    """Every collection's documents (a collection without documents, whether
+    or not it has a file, is left out) and every secrets file."""
+    names = [c["collection"] for c in r.value("list_db_collections") if c["exists"]]
+    out = {name: r.value("read_collection", {"collection": name}) for name in names}
     out = {name: docs for name, docs in out.items() if docs}
     for path in sorted(root.secrets.glob("*")) if root.secrets.exists() else []:
         out["secrets/" + path.name] = path.read_text()
     return out
+
+
+def stored(exe, root, retry=None):
+    """What the next runner's start leaves; with a retry (command, args),
+    also what there is after it, from the same runner."""
+    with Runner(exe, root) as r:
+        r.text("health_check")
+        after = read_all(r, root)
+        if retry is None:
+            return after
+        r.ok(*retry)
+        return after, read_all(r, root)
 
 
 def owner_root(exe, name):
@@ -163,7 +172,7 @@ def one_case(c, exe, lib, case):
                 n += 1
                 with Copy(base, "faults-run") as root:
                     reply, steps = faulted(exe, root, lib, command, args, mode, n)
-                    after = stored(exe, root)
+                    after, retried = stored(exe, root, (command, args))
                     got = effect(after, args)
                     what = f"{name}, {label} {n}"
                     c.true(f"{what}: whole or not at all", got in (whole, none), f"({got})")
@@ -174,9 +183,7 @@ def one_case(c, exe, lib, case):
                         c.true(f"{what}: answered with an error, so nothing changed", after == before,
                                f"({compact(reply)[:160]})")
                     if (not succeeded(reply) or got != whole) and (reply is not None or retry_after_kill):
-                        with Runner(exe, root) as r:
-                            r.ok(command, args)
-                        c.eq(f"{what}: a retry makes it once", effect(stored(exe, root), args), whole)
+                        c.eq(f"{what}: a retry makes it once", effect(retried, args), whole)
                 if steps < n:
                     break  # the command took fewer steps: every one of them has been cut
             c.true(f"{name}: {label} reached every step", 1 < n < MOST_STEPS, f"({n})")
