@@ -1,10 +1,12 @@
 #include "finance/summary.hpp"
 
 #include "accounting/values.hpp"
+#include "finance/collections.hpp"
 #include "finance/expenses.hpp"
 #include "finance/org.hpp"
 #include "finance/period_figures.hpp"
 #include "finance/records.hpp"
+#include "store/docs.hpp"
 #include "store/time.hpp"
 
 namespace vk::finance {
@@ -54,6 +56,8 @@ Result<json::object> financial_summary(const store::AppState& app, const auth::S
   double cashier_revenue = cashier_net_revenue(s.cashierTransactions, period);
   double total_revenue = invoice_revenue + pos.revenue + cashier_revenue;
   double total_expenses = counted_expenses(s.expenses, period);
+  auto payroll_records = store::list_org_docs(app, kPayrollRecords, org->org);
+  double employer_nssa = payroll_records ? payroll_employer_nssa(s.expenses, *payroll_records, period) : 0.0;
 
   return json::object{
       {"invoiceRevenue", invoice_revenue},
@@ -62,6 +66,7 @@ Result<json::object> financial_summary(const store::AppState& app, const auth::S
       {"totalRevenue", total_revenue},
       {"totalExpenses", total_expenses},
       {"netIncome", total_revenue - total_expenses},
+      {"payrollEmployerNssa", employer_nssa},
       {"accountsReceivable", sum_where(s.invoices, {"sent", "overdue"}, "total")},
       {"accountsPayable", sum_where(s.expenses, {"approved"}, "amount")},
       {"overdueInvoices", count_where(s.invoices, "overdue")},

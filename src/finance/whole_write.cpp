@@ -23,6 +23,14 @@ void WholeWrite::put_mirror(std::string_view collection, std::string_view org_id
   else if (*mirror) put(collection, json::value(std::move(**mirror)));
 }
 
+Result<json::object> WholeWrite::put_patched(std::string_view collection, std::string_view org_id,
+                                             std::string_view id, const json::object& patch) {
+  auto doc = patched_org_record(app_, collection, org_id, id, patch);
+  if (!doc) return store::update_org_doc(app_, collection, org_id, id, patch);
+  put(collection, json::value(*doc));
+  return doc;
+}
+
 Status WholeWrite::commit(const std::vector<store::HeldCollection>& held) {
   std::vector<json::object> entries = batch_.added();
   for (auto& entry : entries) intent_.put(accounting::kJournalCollection, json::value(std::move(entry)));

@@ -159,11 +159,17 @@ Result<json::value> get_fiscal_settings(const store::AppState& app, const auth::
   return json::value(std::move(data));
 }
 
-Status update_fiscal_settings(const store::AppState& app, const auth::SessionState& session,
-                              const json::value& patch) {
+Result<json::value> update_fiscal_settings(const store::AppState& app, const auth::SessionState& session,
+                                           const json::value& patch) {
   auto ctx = require_fiscal_owner(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  return store_settings_patch(app, ctx->companyId, patch);
+  if (auto stored = store_settings_patch(app, ctx->companyId, patch); !stored) return std::move(stored).take_error();
+  auto settings = load_fiscal_settings(app, ctx->companyId);
+  if (!settings || !*settings) return json::value(nullptr);
+  const json::object& s = **settings;
+  bool waits = member_true(s, "enabled") && !(member_has_text(s, "certificatePem") && member_has_text(s, "privateKeyPem"));
+  if (!waits) return json::value(nullptr);
+  return json::value(json::object{{"notice", kSalesWaitForDevice}});
 }
 
 }  // namespace vk::fiscal

@@ -53,7 +53,7 @@ Result<ApiResponse> create_org(const store::AppState& app, const auth::SessionSt
   // together.
   store::Intent intent;
   intent.put("orgs", doc);
-  put_member_entry(*users, MemberEntry{account->id, account->email, id, trimmed, true});
+  put_member_entry(*users, MemberEntry{account->id, account->email, id, trimmed, true, false});
   if (unlinked) {
     auto accounts = auth::load_offline_users(store::secrets_dir(app));
     if (!accounts) return std::move(accounts).take_error();

@@ -136,6 +136,8 @@ TEST_F(JoinRequests, ApprovalLinksTheMemberOnce) {
   EXPECT_EQ(text_at(entry, "orgId"), company);
   EXPECT_EQ(text_at(entry, "role"), "user");
   EXPECT_EQ(text_at(entry, "publicMetadata.companyId"), company);
+  // Dated when the person signed up or was approved, and so counted as a new hire.
+  EXPECT_EQ(text_at(entry, "createdAt").size(), 24u);
 }
 
 TEST_F(JoinRequests, ApprovalRefusals) {

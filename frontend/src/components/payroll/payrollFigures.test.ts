@@ -31,6 +31,9 @@ describe('HR figures', () => {
     // [records, members, PAYE + AIDS, avg gross]
     [[{ gross: 100, deductions: { tax: 7 } }], members, 7, 100],
     [[{ gross: 100, zwPaye: 0, deductions: { tax: 7 } }], members, 0, 100],
+    // PAYE 820 and its AIDS levy 24.60, as stored by the Zimbabwean rules.
+    [[{ gross: 3000, zwPaye: 820, zwAidsLevy: 24.6, deductions: { tax: 844.6 } }], members, 844.6, 3000],
+    [[{ gross: 3000, deductions: { paye: 820, aidsLevy: 24.6, tax: 844.6 } }], members, 844.6, 3000],
     [[{ gross: 100 }], [], 0, 0],
     [[], members, 0, 0],
   ])('case %#', (records, people, paye, avg) => {

@@ -149,7 +149,12 @@ function firstOf(record: Doc, keys: Array<string | [string, string]>): unknown {
 
 export const hrNet = (r: Doc) => num(firstOf(r, ['net', 'netPay']));
 export const hrPaye = (r: Doc) => num(firstOf(r, ['zwPaye', ['deductions', 'paye']]));
-export const hrPayeCard = (r: Doc) => num(firstOf(r, ['zwPaye', ['deductions', 'paye'], ['deductions', 'tax']]));
+/** PAYE with its AIDS levy; a record with neither PAYE key counts its `tax` (which holds both). */
+export const hrPayeCard = (r: Doc) => {
+  const paye = firstOf(r, ['zwPaye', ['deductions', 'paye']]);
+  if (paye === undefined) return num(firstOf(r, [['deductions', 'tax']]));
+  return num(paye) + num(firstOf(r, ['zwAidsLevy', ['deductions', 'aidsLevy']]));
+};
 export const hrNssa = (r: Doc) => num(firstOf(r, ['zwNssaEmployee', ['deductions', 'insurance']]));
 export const hrEmployerCost = (r: Doc) =>
   r.employerCost !== undefined && r.employerCost !== null ? num(r.employerCost) : num(r.gross) + num(r.zwNssaEmployer);
