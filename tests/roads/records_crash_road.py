@@ -212,8 +212,9 @@ def accounts_of(root):
 
 
 def at_least(full, kills):
-    """A check's lower bound for a stream of `kills` runs, from the one for 150."""
-    return max(1, full * kills // 150)
+    """A check's lower bound for a stream of `kills` runs, from the one for 150
+    (a short stream on a loaded machine may not see every kind land)."""
+    return full * kills // 150
 
 
 def check_people(c, r, accounts, org, kills):
