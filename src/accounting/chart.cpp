@@ -6,6 +6,7 @@
 #include "accounting/journal.hpp"
 #include "accounting/org.hpp"
 #include "store/docs.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -36,41 +37,63 @@ json::object account_object(const SystemAccount& a) {
   return json::object{{"code", a.code}, {"name", a.name}, {"type", a.type}, {"enabled", true}, {"system", true}};
 }
 
-// Adds the missing system accounts. The organisation's accounts afterwards,
-// those read and those added, in the collection's order; none when the
-// collection cannot be read.
-std::optional<json::array> seed_chart(const store::AppState& app, std::string_view org_id) {
-  auto existing = store::list_org_docs(app, kChartCollection, org_id);
-  if (!existing) return std::nullopt;
-  std::set<std::string, std::less<>> codes;
-  for (const auto& doc : *existing)
-    if (auto* code = json::find_string(doc, "code")) codes.emplace(code->c_str(), code->size());
-  for (const auto& account : kSystemAccounts) {
-    if (codes.count(std::string_view(account.code))) continue;
-    json::object doc = account_object(account);
-    doc["orgId"] = json::value(org_id);
-    if (auto added = store::insert_doc(app, kChartCollection, org_id, std::move(doc))) existing->push_back(*added);
-  }
-  return std::move(*existing);
+// The organisation's accounts and settings documents, each as read (none
+// when its collection cannot be read).
+struct Ledger {
+  std::optional<json::array> chart;
+  std::optional<json::array> settings;
+};
+
+json::object default_settings(std::string_view org_id) {
+  return json::object{{"orgId", org_id},
+                      {"basis", "hybrid"},
+                      {"fiscalYearStartMonth", 1},
+                      {"autoPostFromOps", true},
+                      {"cashOpeningBalance", 0},
+                      {"bankOpeningBalance", 0},
+                      {"seededAt", store::now_iso()}};
 }
 
-// Adds the settings when the organisation has none. Its settings documents
-// afterwards; none when the collection cannot be read or the settings could
-// not be added.
-std::optional<json::array> seed_settings(const store::AppState& app, std::string_view org_id) {
-  auto existing = store::list_org_docs(app, kSettingsCollection, org_id);
-  if (!existing) return std::nullopt;
-  if (!existing->empty()) return std::move(*existing);
-  json::object doc{{"orgId", org_id},
-                   {"basis", "hybrid"},
-                   {"fiscalYearStartMonth", 1},
-                   {"autoPostFromOps", true},
-                   {"cashOpeningBalance", 0},
-                   {"bankOpeningBalance", 0},
-                   {"seededAt", store::now_iso()}};
-  auto added = store::insert_doc(app, kSettingsCollection, org_id, std::move(doc));
-  if (!added) return std::nullopt;
-  return json::array{json::value(std::move(*added))};
+// Adds the missing system accounts, and the settings when the organisation
+// has none, in one write of both: never a chart in part. What the
+// organisation has afterwards; without what was to be added when the write
+// failed (no settings then, when they were to be added).
+std::optional<json::array> read_or_none(Result<json::array> docs) {
+  if (!docs) return std::nullopt;
+  return std::move(*docs);
+}
+
+Ledger seed(const store::AppState& app, std::string_view org_id) {
+  Ledger out{read_or_none(store::list_org_docs(app, kChartCollection, org_id)),
+             read_or_none(store::list_org_docs(app, kSettingsCollection, org_id))};
+  store::Intent intent;
+  json::array accounts;
+  if (out.chart) {
+    std::set<std::string, std::less<>> codes;
+    for (const auto& doc : *out.chart)
+      if (auto* code = json::find_string(doc, "code")) codes.emplace(code->c_str(), code->size());
+    for (const auto& account : kSystemAccounts) {
+      if (codes.count(std::string_view(account.code))) continue;
+      auto stamped = store::stamp_new_org_doc(org_id, account_object(account));
+      if (!stamped) continue;
+      intent.put(kChartCollection, json::value(*stamped));
+      accounts.push_back(json::value(std::move(*stamped)));
+    }
+  }
+  std::optional<json::object> settings;
+  if (out.settings && out.settings->empty())
+    if (auto stamped = store::stamp_new_org_doc(org_id, default_settings(org_id))) {
+      intent.put(kSettingsCollection, json::value(*stamped));
+      settings = std::move(*stamped);
+    }
+  if (intent.empty()) return out;
+  if (!intent.commit(app)) {
+    if (settings) out.settings.reset();
+    return out;
+  }
+  for (auto& a : accounts) out.chart->push_back(std::move(a));
+  if (settings) out.settings->push_back(json::value(std::move(*settings)));
+  return out;
 }
 
 }  // namespace
@@ -94,10 +117,7 @@ std::string account_type_for_code(std::string_view code) {
   return "asset";
 }
 
-void ensure_accounting_seeded(const store::AppState& app, std::string_view org_id) {
-  seed_chart(app, org_id);
-  seed_settings(app, org_id);
-}
+void ensure_accounting_seeded(const store::AppState& app, std::string_view org_id) { seed(app, org_id); }
 
 Result<json::array> list_chart_of_accounts(const store::AppState& app, const auth::SessionState& session,
                                            const std::optional<std::string>& org_id) {
@@ -108,8 +128,7 @@ Result<json::array> list_chart_of_accounts(const store::AppState& app, const aut
 
 Result<json::array> seeded_chart(const store::AppState& app, std::string_view org_id) {
   // The seeding's own read is the chart: it is not read a second time.
-  auto accounts = seed_chart(app, org_id);
-  seed_settings(app, org_id);
+  auto accounts = seed(app, org_id).chart;
   if (!accounts) {
     auto again = store::list_org_docs(app, kChartCollection, org_id);  // for the store's own error
     if (!again) return std::move(again).take_error();
@@ -123,8 +142,7 @@ namespace {
 
 bool read_auto_post(const store::AppState& app, std::string_view org_id) {
   // The chart and the settings are read once each, by their seeding.
-  seed_chart(app, org_id);
-  auto settings = seed_settings(app, org_id);
+  auto settings = seed(app, org_id).settings;
   if (!settings || settings->empty()) return true;
   const json::value* flag = json::find(settings->front(), "autoPostFromOps");
   if (flag && flag->is_bool()) return flag->get_bool();

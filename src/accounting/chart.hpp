@@ -25,7 +25,9 @@ json::array seed_default_chart_of_accounts();
 // 4 revenue, 5 expense; "asset" for anything else.
 std::string account_type_for_code(std::string_view code);
 
-// Seeds what is missing; an unreadable collection is left alone. Never fails.
+// Seeds what is missing: the accounts and the settings added are written
+// together, whole across a crash. An unreadable collection is left alone.
+// Never fails.
 void ensure_accounting_seeded(const store::AppState& app, std::string_view org_id);
 
 // The organisation's accounts sorted by code (after seeding).

@@ -11,6 +11,7 @@
 #include "json/amounts.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/time.hpp"
 
 namespace vk::accounting {
@@ -55,28 +56,23 @@ Result<json::object> reconcile_cash_and_bank(const store::AppState& app, const a
   double bank_diff = round_cents(counted_bank - book_bank);
   std::string memo = notes.value_or("Reconciliation adjustment");
 
-  // Both adjustments land in one journal write, or neither does.
-  ensure_accounting_seeded(app, org->org);
-  auto cash = adjustment(org->org, "cash", "1000", "Cash on hand", cash_diff, memo);
-  auto bank = adjustment(org->org, "bank", "1010", "Bank", bank_diff, memo);
-  if (cash || bank) {
-    auto journal = store::read_docs(app, kJournalCollection);
-    if (!journal) return std::move(journal).take_error();
-    if (cash) journal->push_back(std::move(*cash));
-    if (bank) journal->push_back(std::move(*bank));
-    if (auto w = store::write_docs(app, kJournalCollection, *journal); !w) return std::move(w).take_error();
-  }
-
-  json::object result{{"bookCash", book_cash},       {"bookBank", book_bank}, {"countedCash", counted_cash},
-                      {"countedBank", counted_bank}, {"cashDiff", cash_diff}, {"bankDiff", bank_diff}};
-  // The adjustments stand once posted: a settings failure is reported as a
-  // warning, so that a retry does not post them a second time.
+  // The adjustments and the counted amounts in the settings land together,
+  // or nothing does: a retry then finds the books balanced and posts nothing.
   json::object patch{{"cashOpeningBalance", counted_cash},
                      {"bankOpeningBalance", counted_bank},
                      {"lastReconciledAt", store::now_iso()}};
-  if (auto saved = save_accounting_settings(app, org->org, json::value(std::move(patch))); !saved)
-    result["warning"] = "Adjustments posted, but the opening balances were not saved: " + saved.error();
-  return result;
+  auto settings = patched_settings(app, org->org, json::value(std::move(patch)));
+  if (!settings) return std::move(settings).take_error();
+  store::Intent intent;
+  if (auto cash = adjustment(org->org, "cash", "1000", "Cash on hand", cash_diff, memo))
+    intent.put(kJournalCollection, json::value(std::move(*cash)));
+  if (auto bank = adjustment(org->org, "bank", "1010", "Bank", bank_diff, memo))
+    intent.put(kJournalCollection, json::value(std::move(*bank)));
+  intent.put(kSettingsCollection, json::value(std::move(*settings)));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
+
+  return json::object{{"bookCash", book_cash},       {"bookBank", book_bank}, {"countedCash", counted_cash},
+                      {"countedBank", counted_bank}, {"cashDiff", cash_diff}, {"bankDiff", bank_diff}};
 }
 
 }  // namespace vk::accounting

@@ -5,6 +5,7 @@
 #include "accounting/owned_keys.hpp"
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/time.hpp"
 
 namespace vk::accounting {
@@ -26,6 +27,28 @@ Result<bool> update_accounting_settings(const store::AppState& app, const auth::
   if (!org) return std::move(org).take_error();
   if (!json::amounts_fit(patch)) return err(json::kAmountTooLarge);
   return save_accounting_settings(app, org->org, patch);
+}
+
+Result<json::object> patched_settings(const store::AppState& app, std::string_view org_id, const json::value& patch) {
+  ensure_accounting_seeded(app, org_id);
+  auto docs = store::read_docs_shared(app, kSettingsCollection);
+  if (!docs) return std::move(docs).take_error();
+  // The organisation's first document, when it is also the collection's
+  // first with its `_id` (the one a write by `_id` replaces).
+  const json::value* current = nullptr;
+  for (const auto& d : **docs)
+    if (store::doc_in_org(d, org_id)) {
+      current = &d;
+      break;
+    }
+  auto id = current ? store::doc_id(*current) : std::nullopt;
+  if (!id || store::find_doc_by_id(**docs, *id) != current || !current->is_object()) return err("Document not found");
+  json::object doc(current->get_object(), boost::json::storage_ptr());  // out of the cache's arena
+  if (patch.is_object())
+    for (const auto& kv : without_owned_keys(patch.get_object(), PatchKind::Settings)) doc[kv.key()] = kv.value();
+  doc["orgId"] = json::value(org_id);
+  doc["updatedAt"] = json::value(store::now_iso());
+  return doc;
 }
 
 Result<bool> save_accounting_settings(const store::AppState& app, std::string_view org_id, const json::value& patch) {

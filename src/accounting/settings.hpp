@@ -26,5 +26,9 @@ Result<bool> update_accounting_settings(const store::AppState& app, const auth::
 // The same merge for an organisation already checked, by the steps that
 // keep the settings in line with the books (a reconciliation).
 Result<bool> save_accounting_settings(const store::AppState& app, std::string_view org_id, const json::value& patch);
+// The document that merge would store (the organisation's first settings
+// document with the patch), not written: for a caller writing it together
+// with other changes.
+Result<json::object> patched_settings(const store::AppState& app, std::string_view org_id, const json::value& patch);
 
 }  // namespace vk::accounting

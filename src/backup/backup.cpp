@@ -116,9 +116,36 @@ struct Counts {
   std::uint64_t skipped = 0;
 };
 
-// The identity a document is matched by: its id text, else its JSON text.
+// A member's text when it is a string that is not blank.
+std::optional<std::string> key_text(const json::value& doc, std::string_view key) {
+  const auto* text = json::find_string(doc, key);
+  if (!text || unicode::trim(*text).empty()) return std::nullopt;
+  return std::string(text->data(), text->size());
+}
+
+// The identity a document is matched by, so that a record edited since the
+// archive was made is still the same record: the first of `_id` (by the
+// record-id rule), `id`, `invoiceId`, `orderId`, `orderNumber`, `poNumber`,
+// the organisation with the `sku`, `clerkId`, the organisation with the
+// lower-cased e-mail, the e-mail, the user name that is there and not blank;
+// else the document's JSON text.
+std::optional<std::string> own_id(const json::value& doc) {
+  auto id = store::doc_id(doc);
+  if (!id || unicode::trim(*id).empty()) return std::nullopt;
+  return id;
+}
+
 std::string identity(const json::value& doc) {
-  if (auto id = store::doc_id(doc)) return "id:" + *id;
+  if (auto id = own_id(doc)) return "id:" + *id;
+  for (const char* key : {"id", "invoiceId", "orderId", "orderNumber", "poNumber"})
+    if (auto text = key_text(doc, key)) return "id:" + *text;
+  const auto org = key_text(doc, "orgId");
+  if (auto sku = key_text(doc, "sku"); org && sku) return "sku:" + *org + ":" + *sku;
+  if (auto clerk = key_text(doc, "clerkId")) return "id:" + *clerk;
+  const auto email = key_text(doc, "email");
+  if (org && email) return "member:" + *org + ":" + unicode::to_lower(*email);
+  if (email) return "email:" + unicode::to_lower(*email);
+  if (auto user = key_text(doc, "username")) return "user:" + unicode::to_lower(*user);
   return "json:" + json::to_text(doc);
 }
 
@@ -136,7 +163,7 @@ Status merge_collection(const store::AppState& app, const OwnedOrgs& owned, cons
   for (const auto& d : archived) {
     if (belongs(d) && known.insert(identity(d)).second) {
       stored->push_back(d);
-      every_id = every_id && store::doc_id(d).has_value();
+      every_id = every_id && own_id(d).has_value();
       ++counts.added;
     } else {
       ++counts.skipped;

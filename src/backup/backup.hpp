@@ -11,9 +11,13 @@
 //
 // Merge: the files of such an export are merged back without overwriting
 // anything. A collection file is decrypted with the additional data bound to
-// its file name; a document whose `_id` (record-id rule) is already stored is
-// skipped, the others are added through the store (documents without an id
-// are compared by their JSON text). Only documents of the caller's own
+// its file name; a document whose identity is already stored is skipped, the
+// others are added through the store. The identity is the first of `_id`
+// (record-id rule), `id`, `invoiceId`, `orderId`, `orderNumber`, `poNumber`,
+// `orgId` with `sku`, `clerkId`, `orgId` with the e-mail, the e-mail and the
+// user name (e-mail and user name lower-cased) that is not blank, so a
+// record edited since the backup is not added again; documents with none of
+// them are compared by their JSON text. Only documents of the caller's own
 // organisations, and of organisations this device does not hold at all, are
 // merged: the rest of an archive (other organisations kept here) is skipped. Accounts are
 // merged by `id`, only members of those organisations; an archived account

@@ -72,6 +72,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& file, int* errn
 
 Status write_file_synced(const std::filesystem::path& file, std::string_view bytes) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EROFS) return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
   if (fd < 0) return err(os_error_text(errno));
   const char* p = bytes.data();
   std::size_t left = bytes.size();

@@ -17,7 +17,11 @@ Status create_private_dirs(const std::filesystem::path& dir);
 // The whole file as bytes; the errno of a failure in `errnum`.
 Result<std::string> read_whole_file(const std::filesystem::path& file, int* errnum = nullptr);
 
-// Writes the bytes to a new or truncated file and flushes it to stable storage.
+inline constexpr const char* kReadOnlyDataRoot = "The data folder is read-only: nothing can be saved";
+
+// Writes the bytes to a new or truncated file and flushes it to stable
+// storage. On a read-only file system the error is kReadOnlyDataRoot with
+// the system's text after it.
 Status write_file_synced(const std::filesystem::path& file, std::string_view bytes);
 
 // Flushes a folder's entries (a rename inside it) to stable storage.

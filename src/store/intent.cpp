@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
+#include <set>
 #include <system_error>
 
 #include "store/crypto.hpp"
@@ -19,6 +20,9 @@ namespace vk::store {
 namespace {
 
 constexpr std::string_view kIntentSuffix = ".intent";
+// A record whose command failed and could not put back what it had written:
+// the next finish takes it back instead of finishing it.
+constexpr std::string_view kUndoSuffix = ".undo";
 
 std::filesystem::path intents_dir(const AppState& app) { return app.data_root / kIntentsFolder; }
 
@@ -33,6 +37,57 @@ json::array* held_docs(const std::vector<HeldCollection>& held, std::string_view
   for (const auto& [name, docs] : held)
     if (name == collection) return docs;
   return nullptr;
+}
+
+// The step that puts the secrets file back as it stands now.
+Result<json::object> secret_undo(const AppState& app, const json::object& step) {
+  const json::value* name = step.if_contains("secret");
+  if (!name || !name->is_string() || !is_plain_secret_name(name->get_string()))
+    return err("intent step with a bad secrets file name");
+  int read_errno = 0;
+  auto stored = read_whole_file(secrets_dir(app) / std::string(name->get_string()), &read_errno);
+  if (!stored && read_errno != ENOENT) return err(stored.error());
+  json::object undo{{"secret", *name}};
+  if (stored) undo["text"] = *stored;
+  return undo;
+}
+
+// What takes a collection's step back, judged against the documents as they
+// stand (nothing is changed): those it replaces or removes put back, those it
+// adds removed.
+json::object collection_undo(const json::array& docs, const json::object& step) {
+  const json::value& collection = step.at("collection");
+  if (const json::value* whole = step.if_contains("docs"); whole && whole->is_array())
+    return json::object{{"collection", collection}, {"docs", docs}};
+  std::set<std::string, std::less<>> removed, put;
+  json::array undo_put;
+  json::array undo_remove;
+  if (const json::value* removes = step.if_contains("remove"); removes && removes->is_array())
+    for (const auto& id : removes->get_array()) {
+      if (!id.is_string() || !removed.emplace(id.get_string()).second) continue;
+      for (const auto& d : docs)
+        if (auto did = doc_id(d); did && *did == id.get_string()) undo_put.push_back(d);
+    }
+  if (const json::value* puts = step.if_contains("put"); puts && puts->is_array())
+    for (const auto& doc : puts->get_array()) {
+      auto id = doc_id(doc);
+      if (!id || !put.insert(*id).second) continue;
+      auto index = removed.count(*id) ? std::nullopt : find_doc_index_by_id(docs, *id);
+      if (!index) undo_remove.push_back(json::value(*id));
+      else if (docs[*index] != doc) undo_put.push_back(docs[*index]);
+    }
+  return json::object{{"collection", collection}, {"put", std::move(undo_put)}, {"remove", std::move(undo_remove)}};
+}
+
+// The step that takes `step` back, from what is stored (or held) now.
+Result<json::object> undo_of(const AppState& app, const json::object& step, const std::vector<HeldCollection>& held) {
+  if (step.contains("secret")) return secret_undo(app, step);
+  const json::value* name = step.if_contains("collection");
+  if (!name || !name->is_string()) return err("intent step without a collection");
+  if (const json::array* docs = held_docs(held, name->get_string())) return collection_undo(*docs, step);
+  auto stored = read_docs_shared(app, name->get_string());
+  if (!stored) return err(stored.error());
+  return collection_undo(**stored, step);
 }
 
 // Writes the secrets file's text (removes the file for a step marked
@@ -118,6 +173,20 @@ Status write_record(const std::filesystem::path& dir, const std::string& file_na
   }
   sync_dir(dir);
   return {};
+}
+
+// Renames the record so that finish_intents takes it back (a rename needs no
+// room on the disk); when even that fails, the record goes, so that a write
+// its command answered as failed is never finished.
+void mark_to_take_back(const std::filesystem::path& dir, const std::string& file_name) {
+  const std::string stem = file_name.substr(0, file_name.size() - kIntentSuffix.size());
+  const std::filesystem::path from = dir / file_name;
+  if (::rename(from.c_str(), (dir / (stem + std::string(kUndoSuffix))).c_str()) == 0) {
+    sync_dir(dir);
+    return;
+  }
+  std::cerr << "[store] a failed write could not be marked to be taken back: " << path_text(from) << ": "
+            << os_error_text(errno) << std::endl;
 }
 
 }  // namespace
@@ -225,10 +294,19 @@ Status Intent::commit(const AppState& app, const std::vector<HeldCollection>& he
   std::string millis = std::to_string(now_millis());
   if (millis.size() < 16) millis.insert(0, 16 - millis.size(), '0');
   const std::string file_name = millis + "-" + *id + std::string(kIntentSuffix);
+  // Each step carries, in the record, what takes it back from the state
+  // before the commit.
+  for (auto& s : steps_) {
+    auto undo = undo_of(app, s.get_object(), held);
+    if (!undo) return err(undo.error());
+    s.get_object()["undo"] = std::move(*undo);
+  }
   if (auto recorded = write_record(dir, file_name, steps_); !recorded) return recorded;
   // A failed write takes back the collections written before it, so the
-  // command fails with nothing changed; only when that fails too is the
-  // record kept, and the next command finishes the write instead.
+  // command fails with nothing changed. When putting them back fails too (a
+  // full disk), the record is marked to be taken back: the next command
+  // undoes the write rather than finishing it, since this one answers with
+  // an error.
   std::vector<json::object> undo;
   for (const auto& s : steps_) {
     json::object step_undo;
@@ -236,7 +314,8 @@ Status Intent::commit(const AppState& app, const std::vector<HeldCollection>& he
     if (!applied) {
       bool undone = true;
       for (auto it = undo.rbegin(); it != undo.rend(); ++it) undone = apply_step(app, *it, held).ok() && undone;
-      if (undone) ::unlink((dir / file_name).c_str());
+      if (!undone) mark_to_take_back(dir, file_name);
+      ::unlink((dir / file_name).c_str());
       return err(applied.error());
     }
     if (*applied) undo.push_back(std::move(step_undo));
@@ -251,7 +330,9 @@ Result<std::size_t> finish_intents(const AppState& app) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (name.size() > kIntentSuffix.size() && name.ends_with(kIntentSuffix)) names.push_back(std::move(name));
+    const bool record = (name.size() > kIntentSuffix.size() && name.ends_with(kIntentSuffix)) ||
+                        (name.size() > kUndoSuffix.size() && name.ends_with(kUndoSuffix));
+    if (record) names.push_back(std::move(name));
   }
   if (names.empty()) return std::size_t{0};
   std::sort(names.begin(), names.end());  // names start with their time
@@ -260,7 +341,10 @@ Result<std::size_t> finish_intents(const AppState& app) {
     const std::filesystem::path path = dir / name;
     auto text = read_whole_file(path);
     if (!text) return err("read " + path_text(path) + ": " + text.error());
-    auto steps = decode_collection_file(*text, intent_aad(name));
+    const bool take_back = name.ends_with(kUndoSuffix);
+    const std::string recorded_as =
+        take_back ? name.substr(0, name.size() - kUndoSuffix.size()) + std::string(kIntentSuffix) : name;
+    auto steps = decode_collection_file(*text, intent_aad(recorded_as));
     if (!steps) {
       std::cerr << "[store] unreadable write record set aside: " << path_text(path) << ": " << steps.error()
                 << std::endl;
@@ -268,9 +352,17 @@ Result<std::size_t> finish_intents(const AppState& app) {
       ::rename(path.c_str(), aside.c_str());
       continue;
     }
-    for (const auto& s : *steps) {
-      if (!s.is_object()) continue;
-      if (auto applied = apply_step(app, s.get_object(), {}); !applied) return err(applied.error());
+    if (take_back) {
+      for (auto it = steps->rbegin(); it != steps->rend(); ++it) {
+        const json::value* undo = it->is_object() ? it->get_object().if_contains("undo") : nullptr;
+        if (!undo || !undo->is_object()) continue;
+        if (auto applied = apply_step(app, undo->get_object(), {}); !applied) return err(applied.error());
+      }
+    } else {
+      for (const auto& s : *steps) {
+        if (!s.is_object()) continue;
+        if (auto applied = apply_step(app, s.get_object(), {}); !applied) return err(applied.error());
+      }
     }
     ::unlink(path.c_str());
     ++finished;

@@ -9,9 +9,13 @@
 // again is harmless.
 //
 // finish_intents applies every recorded intent left by a process that died
-// (or failed) half-way and clears it; the set-up step and the command
-// dispatcher call it under the data root's lock before anything else reads
-// the store, so no later change can come between a crash and its repair.
+// half-way and clears it; the set-up step and the command dispatcher call it
+// under the data root's lock before anything else reads the store, so no
+// later change can come between a crash and its repair. Each recorded step
+// also carries (as "undo") what takes it back to the state before the
+// commit: a commit that fails, and cannot put back what it wrote (a full
+// disk), leaves its record marked to be taken back instead, so a command
+// that answered with an error is never finished later.
 //
 //   store::Intent intent;
 //   intent.put("inventory_items", item);
@@ -62,7 +66,7 @@ class Intent {
   // Records, writes every collection it changes once, clears. When a write
   // fails, the collections written before it are put back and the record
   // cleared (nothing changed); only if putting back fails too is the record
-  // left for finish_intents.
+  // left, marked for finish_intents to take the change back.
   Status commit(const AppState& app, const std::vector<HeldCollection>& held = {});
 
   // {collection, put: [...], remove: [...], docs?: [...]} per collection and
@@ -81,7 +85,8 @@ bool is_plain_secret_name(std::string_view name);
 // `undo`, when given, receives the step that takes the change back.
 bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo = nullptr);
 
-// Finishes every recorded intent (oldest first); the number finished. A
+// Finishes every recorded intent (oldest first), or takes it back when its
+// commit failed; the number finished or taken back. A
 // record that cannot be decrypted is set aside as "{name}.unreadable" and
 // reported on standard error; a failed write stops with its error and keeps
 // the record for the next call.

@@ -5,6 +5,12 @@
 // their read-modify-write cycles. A taker that waits longer than the limit
 // gets "Data root is busy" and must change nothing.
 //
+// Exclusive takers are served in the order they come (a queue of tickets
+// kept in the same file), so that no process waits while others take the
+// lock again and again. On a data root that cannot be written the lock is
+// taken through a read-only descriptor (or, with no lock file there, not at
+// all), so reads still work; writes then fail in the store.
+//
 // flock locks belong to the open file: each RootLock opens the file afresh,
 // so two takers in one process exclude each other too. Not reentrant.
 #pragma once

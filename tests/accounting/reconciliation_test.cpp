@@ -110,16 +110,14 @@ TEST_F(ReconciliationTest, APostingThatCannotBeWrittenIsReported) {
                    .empty());
 }
 
-// Settings that cannot be saved do not undo the posted adjustment: the answer
-// is the reconciliation with a warning, so a retry is not needed.
-TEST_F(ReconciliationTest, PostedAdjustmentsStandWhenTheSettingsCannotBeSaved) {
+// The adjustments and the opening balances go together: settings that
+// cannot be read refuse the reconciliation, and nothing is posted.
+TEST_F(ReconciliationTest, NothingIsPostedWhenTheSettingsCannotBeRead) {
   (void)l.ok("accounting_get_settings_cmd");
   { std::ofstream(l.root().db() / store::collection_file_name(kSettingsCollection)) << "{broken"; }
-  json::value result = reconcile(130, 0);
-  EXPECT_EQ(text_of(result.at("cashDiff")), "30.0");
-  EXPECT_EQ(str(result, "warning").rfind("Adjustments posted, but the opening balances were not saved: ", 0), 0u)
-      << text_of(result);
-  EXPECT_EQ(adjustments().size(), 1u);
+  EXPECT_FALSE(l.fail("accounting_reconcile_cmd", with_org(R"({"orgId":"{org}","countedCash":130,"countedBank":0})", org))
+                   .empty());
+  EXPECT_TRUE(adjustments().empty());
 }
 
 // The settings hold for the whole organisation, and a reconciliation sets

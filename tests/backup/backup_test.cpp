@@ -153,6 +153,58 @@ TEST(Backup, SignedOutMergeOnlyOnADataRootWithoutAccounts) {
   EXPECT_EQ(used.docs("orgs").size(), 1u);
 }
 
+// Restored into the data root it came from, an archive adds nothing that is
+// still there, however it was edited since: a record is known by the first
+// identity it carries, from `_id` down to the user name.
+TEST(Backup, ARecordEditedSinceTheBackupIsNotAddedAgain) {
+  IdentityHarness h;
+  const std::string org = text_at(h.sign_up_owner("o@x.io", "Alpha"), "user.companyId");
+  const std::string archive = export_of(h).json;
+  json::array users = h.docs("users");
+  ASSERT_EQ(users.size(), 1u);
+  users[0].get_object()["firstName"] = "Renamed";
+  h.put_docs("users", users);
+  EXPECT_EQ(merge_into(h, archive).json.rfind(R"({"totals":{"added":0,)", 0), 0u);
+  EXPECT_EQ(h.docs("users").size(), 1u);
+  EXPECT_EQ(text_at(h.docs("users")[0], "firstName"), "Renamed");
+
+  struct Case {
+    const char* stored;    // as archived, then edited to carry "edited"
+    const char* archived;  // another record: added beside it
+  };
+  const Case cases[] = {
+      {R"({"_id":"a1","n":1})", R"({"_id":"a2","n":1})"},
+      {R"({"_id":" ","id":"i1"})", R"({"_id":" ","id":"i2"})"},
+      {R"({"invoiceId":"v1"})", R"({"invoiceId":"v2"})"},
+      {R"({"orderId":"o1"})", R"({"orderId":"o2"})"},
+      {R"({"orderNumber":"n1"})", R"({"orderNumber":"n2"})"},
+      {R"({"poNumber":"p1"})", R"({"poNumber":"p2"})"},
+      {R"({"orgId":"{org}","sku":"S1"})", R"({"orgId":"{org}","sku":"S2"})"},
+      {R"({"clerkId":"c1"})", R"({"clerkId":"c2"})"},
+      {R"({"orgId":"{org}","email":"Ann@x.io"})", R"({"orgId":"{org}","email":"bob@x.io"})"},
+      {R"({"email":"Ann@x.io"})", R"({"email":"bob@x.io"})"},
+      {R"({"username":"Ann"})", R"({"username":"bob"})"},
+  };
+  auto doc = [&](std::string text) {
+    for (auto at = text.find("{org}"); at != std::string::npos; at = text.find("{org}")) text.replace(at, 5, org);
+    return *json::parse(text);
+  };
+  for (const auto& c : cases) {
+    json::value stored = doc(c.stored);
+    const json::array as_archived{stored, doc(c.archived)};
+    const std::string file = store::encrypt_collection(as_archived, "varkona:currencies.json").value();
+    const std::string body = json::to_text(json::value(json::object{{"files", json::object{{"currencies.json", file}}}}));
+    stored.get_object()["edited"] = true;
+    h.put_docs("currencies", json::array{stored});
+    EXPECT_EQ(merge_into(h, body).json, R"({"totals":{"added":1,"skipped":1},"secrets":{"skipped":false,"applied":false}})")
+        << c.stored;
+    json::array after = h.docs("currencies");
+    ASSERT_EQ(after.size(), 2u) << c.stored;
+    EXPECT_EQ(after[0], stored) << c.stored;
+    EXPECT_EQ(after[1], doc(c.archived)) << c.stored;
+  }
+}
+
 TEST(Backup, AnUnreadableArchiveChangesNothing) {
   IdentityHarness h;
   h.sign_up_owner("o@x.io");

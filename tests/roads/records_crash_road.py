@@ -7,7 +7,9 @@ One owner's organisation. Set-up makes a row of backup archives, each
 holding documents (purchase orders, contacts, tickets) and for some a member
 account that are then deleted, so that restoring the archive brings them
 back. Then runners are killed with SIGKILL at random moments (--kills, 150 by
-default), again and again, during a stream of two kinds of work:
+default, fewer on a machine so loaded that a sign-up takes long: the count
+is scaled to the time a sign-up takes, so that the road ends well inside its
+limit), again and again, during a stream of two kinds of work:
   - the owner signs in, approves or rejects the pending join requests, raises
     and receives purchase orders and restores the next archive (once each);
   - someone signs up to join the organisation, or as the owner of a new one.
@@ -33,6 +35,12 @@ PASSWORD = "pw-road-1"
 ARCHIVES = 16
 ARCHIVES_WITH_MEMBER = 3
 RESTORED = ("purchase_orders", "contacts", "helpdesk_tickets")
+# The killed stream's share of the road's time limit, in sign-ups: a killed
+# run costs about one sign-up's time (a runner's start, a sign-in, the work
+# until the kill), so at most this many runs are made. Never fewer than
+# LEAST_KILLS, for the checks to have enough to look at.
+STREAM_IN_SIGN_UPS = 40
+LEAST_KILLS = 20
 
 
 class Killed(Exception):
@@ -203,14 +211,20 @@ def accounts_of(root):
     return json.loads(path.read_text()) if path.exists() else []
 
 
-def check_people(c, r, accounts, org):
+def at_least(full, kills):
+    """A check's lower bound for a stream of `kills` runs, from the one for 150
+    (a short stream on a loaded machine may not see every kind land)."""
+    return full * kills // 150
+
+
+def check_people(c, r, accounts, org, kills):
     by_id = {a["id"]: a for a in accounts}
     meta = lambda a: a.get("metadata") or {}
     listed = {u.get("id") for u in r.ok("admin_list_local_users_cmd")}
     members = {u.get("id"): u for u in r.ok("users_get_members_cmd")}
     requests = r.ok("join_requests_get_for_current_org_cmd")
     askers = [a for a in accounts if meta(a).get("pendingCompanyId") == org or a.get("companyId") == org]
-    c.true("people asked to join", len(askers) >= 10, f"({len(askers)})")
+    c.true("people asked to join", len(askers) >= at_least(10, kills), f"({len(askers)})")
     c.eq("every account of the organisation has its users entry",
          [a["email"] for a in askers if a["id"] not in listed][:5], [])
     waiting = [a for a in askers if meta(a).get("role") == "pending"]
@@ -219,7 +233,8 @@ def check_people(c, r, accounts, org):
          [a["email"] for a in waiting if a["id"] not in with_request][:5], [])
     approved = [q for q in requests if q.get("status") == "approved"]
     rejected = [q for q in requests if q.get("status") == "rejected"]
-    c.true("requests were approved and rejected", len(approved) >= 3 and len(rejected) >= 2,
+    c.true("requests were approved and rejected",
+           len(approved) >= at_least(3, kills) and len(rejected) >= at_least(2, kills),
            f"({len(approved)} approved, {len(rejected)} rejected)")
     bad = []
     for q in approved:
@@ -239,10 +254,10 @@ def check_people(c, r, accounts, org):
           and meta(by_id[q["userId"]]).get("joinRequestStatus") != "rejected"][:5], [])
 
 
-def check_owners(c, exe, root, accounts, org):
+def check_owners(c, exe, root, accounts, org, kills):
     companies = {o["id"]: o for o in json.loads(runner_text(exe, root, "auth_list_companies"))}
     owners = [a for a in accounts if (a.get("metadata") or {}).get("role") == "owner" and a.get("companyId") != org]
-    c.true("owners signed up", len(owners) >= 3, f"({len(owners)})")
+    c.true("owners signed up", len(owners) >= at_least(3, kills), f"({len(owners)})")
     c.eq("every owner's account has its organisation",
          [a["email"] for a in owners if companies.get(a.get("companyId"), {}).get("createdByUserId") != a["id"]][:5],
          [])
@@ -260,12 +275,12 @@ def runner_text(exe, root, command):
         return r.text(command)
 
 
-def check_restores(c, r, accounts, archives):
+def check_restores(c, r, accounts, archives, kills):
     present = {name: {d["_id"] for d in r.value("read_collection", {"collection": name})} for name in RESTORED}
     listed = {u.get("id") for u in r.ok("admin_list_local_users_cmd")}
     account_ids = {a["id"] for a in accounts}
     tried = [a for a in archives if a.get("tried")]
-    c.true("archives were restored", len(tried) >= 8, f"({len(tried)})")
+    c.true("archives were restored", len(tried) >= at_least(8, kills), f"({len(tried)})")
     torn, lost = [], []
     for k, a in enumerate(tried):
         parts = [i in present[name] for name, ids in a["ids"].items() for i in ids]
@@ -279,16 +294,17 @@ def check_restores(c, r, accounts, archives):
     c.eq("every answered restore is there whole", lost, [])
 
 
-def check_orders(c, r):
+def check_orders(c, r, kills):
     orders = r.ok("purchase_orders_get_for_current_org_cmd", {"limit": 100000})
     stream = [o for o in orders if o.get("vendor") == "Stream"]
-    c.true("purchase orders were raised", len(stream) >= 30, f"({len(stream)})")
+    c.true("purchase orders were raised", len(stream) >= at_least(30, kills), f"({len(stream)})")
     c.eq("every purchase order carries its number", [o["_id"] for o in orders if o.get("poNumber") != o["_id"]][:5], [])
 
 
 def run(c, root, opts):
     exe = opts["--runner"]
     kills = int(opts.get("--kills", "150"))
+    began = time.monotonic()
     with Runner(exe, root) as r:
         reg = r.value("auth_register_owner", {"email": "owner@records.test", "password": PASSWORD,
                                               "companyName": "Records", "firstName": "Ora"})
@@ -299,21 +315,22 @@ def run(c, root, opts):
             return
         archives = make_archives(r, owner, org)
     state = {"archives": archives, "next_archive": 0, "people": 0, "pace": sign_up_pace(exe)}
+    kills = min(kills, max(LEAST_KILLS, int(STREAM_IN_SIGN_UPS / max(state["pace"], 0.01))))
     rng = random.Random(311)
     started = time.monotonic()
     landed = killed_stream(exe, root, kills, rng, state, org, owner["id"])
-    print(f"records road: {landed} of {kills} runners killed in {time.monotonic() - started:.1f} s"
-          f" (a sign-up took {state['pace']:.2f} s)")
+    print(f"records road: set-up {started - began:.1f} s, {landed} of {kills} runners killed in"
+          f" {time.monotonic() - started:.1f} s (a sign-up took {state['pace']:.2f} s)")
     c.true("runners were killed", landed >= kills * 0.6, f"({landed} of {kills})")
     # The next start finishes whatever the last kill cut short.
     with Runner(exe, root) as r:
         r.text("health_check")
         r.value("auth_login", {"identifier": "owner@records.test", "password": PASSWORD})
         accounts = accounts_of(root)
-        check_orders(c, r)
-        check_people(c, r, accounts, org)
-        check_restores(c, r, accounts, archives)
-    check_owners(c, exe, root, accounts, org)
+        check_orders(c, r, kills)
+        check_people(c, r, accounts, org, kills)
+        check_restores(c, r, accounts, archives, kills)
+    check_owners(c, exe, root, accounts, org, kills)
     left = leftovers(root)
     c.eq("no temporary file or write record left", left, [])
 

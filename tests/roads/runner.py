@@ -37,7 +37,7 @@ def leftovers(root):
     """What writes left behind under the data root: temporary files, and write
     records not finished or set aside as unreadable."""
     return [str(p.relative_to(root.data)) for p in root.data.rglob("*")
-            if ".tmp." in p.name or ".tmp-" in p.name or p.name.endswith((".intent", ".unreadable"))]
+            if ".tmp." in p.name or ".tmp-" in p.name or p.name.endswith((".intent", ".undo", ".unreadable"))]
 
 
 class Rejected(Exception):

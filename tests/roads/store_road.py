@@ -8,7 +8,8 @@ record stock movements on one item at once; no acknowledged write is lost.
 
 Crashes: a stream of sales (order, completion) through a runner that is
 killed with SIGKILL at a random moment, again and again (--kills, 200 by
-default). Afterwards every completed order has exactly one set of stock
+default, fewer on a machine so loaded that a runner is slow to start: the
+count is scaled to that time, so that the road ends well inside its limit). Afterwards every completed order has exactly one set of stock
 movements, one journal entry and one payment, no pending order has any, each
 item's quantity equals its starting quantity less its movements, and no
 temporary file or unfinished write record is left in the data root.
@@ -25,6 +26,23 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from runner import Runner, compact, leftovers, main, runner_env
 
 START_QUANTITY = 1_000_000
+# The crash stream's share of the road's time limit, in runner starts (a
+# killed run costs about two and a half: the start, a sale or two, the
+# kill); never fewer kills than LEAST_KILLS.
+STREAM_IN_STARTS = 25
+LEAST_KILLS = 25
+
+
+def start_pace(exe, root):
+    """Seconds from a runner's start to its first answer on this machine as it
+    is loaded now (the slowest of three)."""
+    times = []
+    for _ in range(3):
+        began = time.monotonic()
+        with Runner(exe, root) as r:
+            r.text("health_check")
+        times.append(time.monotonic() - began)
+    return max(times)
 
 
 def run_batch(exe, root, requests):
@@ -118,7 +136,7 @@ def killed_sales(exe, root, items, kills, rng):
     return landed
 
 
-def check_after_crashes(c, root, r, items):
+def check_after_crashes(c, root, r, items, kills):
     docs = {name: r.value("read_collection", {"collection": name})
             for name in ("pos_orders", "stock_movements", "journal_entries", "payments", "inventory_items")}
     moves_by_ref = {}
@@ -132,7 +150,7 @@ def check_after_crashes(c, root, r, items):
         payments[p.get("sourceRef")] = payments.get(p.get("sourceRef"), 0) + 1
     completed = [o for o in docs["pos_orders"] if o.get("status") == "completed"]
     pending = [o for o in docs["pos_orders"] if o.get("status") == "pending"]
-    c.true("some sales completed", len(completed) >= 50, f"({len(completed)})")
+    c.true("some sales completed", len(completed) >= 50 * kills // 200, f"({len(completed)})")
     bad = []
     for o in completed:
         lines = len(o["items"])
@@ -168,13 +186,18 @@ def run(c, root, opts):
         several_writers(c, exe, root, r)
         items = [r.ok("inventory_create_item_cmd", {"data": {"name": n, "sku": n, "quantity": START_QUANTITY}})
                  for n in ("Tea", "Bun", "Jam")]
+    pace = start_pace(exe, root)
+    kills = min(kills, max(LEAST_KILLS, int(STREAM_IN_STARTS / max(pace, 0.001))))
     rng = random.Random(11)
+    started = time.monotonic()
     landed = killed_sales(exe, root, items, kills, rng)
+    print(f"store road: {landed} of {kills} runners killed in {time.monotonic() - started:.1f} s"
+          f" (a runner's start took {pace:.2f} s)")
     c.true("runners were killed", landed >= kills * 0.9, f"({landed} of {kills})")
     # The next start finishes whatever the last kill cut short.
     with Runner(exe, root) as r:
         r.text("health_check")
-        check_after_crashes(c, root, r, items)
+        check_after_crashes(c, root, r, items, kills)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "store/file.hpp"
 #include "store/fs.hpp"
@@ -57,6 +58,51 @@ TEST(RootLock, ReleasedWithItsHolderAndSharedAmongReaders) {
   auto a = lock_data_root(root.path(), RootLock::Mode::Shared);
   auto b = lock_data_root(root.path(), RootLock::Mode::Shared, std::chrono::milliseconds(0));
   EXPECT_TRUE(a && b);
+}
+
+// The lock file counts the tickets drawn by those waiting in turn.
+std::uint64_t tickets_drawn(const fs::path& root) {
+  auto text = read_whole_file(root / kRootLockFileName);
+  std::uint64_t n = 0;
+  for (std::size_t i = 0; text && i < 8 && i < text->size(); ++i)
+    n |= std::uint64_t{static_cast<unsigned char>((*text)[i])} << (8 * i);
+  return n;
+}
+
+// A holder that lets go and asks again at once queues behind a process
+// already waiting, rather than taking the lock again before it.
+TEST(RootLock, ATakerThatComesBackWaitsBehindThoseAlreadyWaiting) {
+  TempRoot root;
+  int go[2], served[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(served), 0);
+  // Forked before the lock is taken, so that it holds no copy of the holder's descriptor.
+  pid_t waiter = ::fork();
+  if (waiter == 0) {
+    char c = 0;
+    (void)!::read(go[0], &c, 1);
+    auto mine = lock_data_root(root.path());
+    (void)!::write(served[1], mine ? "W" : "X", 1);
+    ::_exit(0);
+  }
+  ::close(served[1]);
+  std::optional<RootLock> first;
+  {
+    auto taken = lock_data_root(root.path());
+    ASSERT_TRUE(taken) << taken.error();
+    first.emplace(std::move(*taken));
+  }
+  const std::uint64_t drawn = tickets_drawn(root.path());
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  while (tickets_drawn(root.path()) == drawn) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  first.reset();
+  auto again = lock_data_root(root.path());
+  ASSERT_TRUE(again) << again.error();
+  char who = 0;
+  EXPECT_EQ(::read(served[0], &who, 1), 1);
+  EXPECT_EQ(who, 'W') << "the waiter was served first";
+  ::close(served[0]);
+  ::waitpid(waiter, nullptr, 0);
 }
 
 TEST(IntentStep, PutsReplaceByIdOrAppendAndRemovesTakeOutAndTheUndoPutsBack) {
