@@ -3,7 +3,7 @@
 
 import { createBrowserRouter, RouterProvider } from 'react-router';
 import { AppFrame } from '@/platform/frame';
-import { AuthProvider } from './auth';
+import { AuthProvider } from '@/platform/session';
 import { ROUTES } from './routeTable';
 
 const router = createBrowserRouter(ROUTES);

@@ -1,6 +1,6 @@
 import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
-import { useAuth } from './auth';
+import { useAuth } from '@/platform/session';
 
 /** "/" only sends the user on, once the sign-in state is known. */
 export default function RootRedirect() {

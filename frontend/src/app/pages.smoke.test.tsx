@@ -5,7 +5,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { AppFrame } from '@/platform/frame';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
-import { AuthProvider } from './auth';
+import { AuthProvider } from '@/platform/session';
 import { ROUTES } from './routeTable';
 
 const owner = {

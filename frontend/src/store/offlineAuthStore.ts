@@ -2,7 +2,7 @@
 // this system creates them; they arrive only through a restored backup. The
 // back end's accounts and session decide who is signed in, not these.
 
-import { clearOfflineClientSession, notifyOfflineAuthChanged } from '../app/auth/sessionMirror';
+import { clearOfflineClientSession, notifyOfflineAuthChanged } from '@/platform/session/sessionMirror';
 import { OfflineStore } from './offlineStore';
 
 export const SESSION_MAX_AGE_MS = 86_400_000;

@@ -8,21 +8,22 @@ import ReceiptLongRounded from '@mui/icons-material/ReceiptLongRounded';
 import ShoppingCartRounded from '@mui/icons-material/ShoppingCartRounded';
 import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { getOverviewAnalytics } from '@/platform/services/analytics';
-import { formatUsdAbs, toNumber } from './money';
+import { toNumber } from './money';
+import { formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
 import { dataOf, type Figures } from './replies';
 import { StatCard, StatCardPlaceholder, type StatCardProps } from './StatCard';
 
 export function headlineCards(o: Figures): StatCardProps[] {
   const n = (key: string) => toNumber(o[key]);
   return [
-    { title: 'Income', value: formatUsdAbs(n('income')), caption: 'Payments received', color: '#0AA775', icon: <AccountBalanceWalletRounded fontSize="small" /> },
-    { title: 'Sales', value: formatUsdAbs(n('sales')), caption: 'Invoices + POS', color: '#ed6c02', icon: <ShoppingCartRounded fontSize="small" /> },
-    { title: 'Expenses', value: formatUsdAbs(n('expenses')), caption: 'Approved expenses', color: '#d32f2f', icon: <ReceiptLongRounded fontSize="small" /> },
-    { title: 'Revenue', value: formatUsdAbs(n('revenue')), caption: 'Total revenue', color: '#0288d1', icon: <TrendingUpRounded fontSize="small" /> },
+    { title: 'Income', value: formatMoneyAbs(n('income')), caption: 'Payments received', color: '#0AA775', icon: <AccountBalanceWalletRounded fontSize="small" /> },
+    { title: 'Sales', value: formatMoneyAbs(n('sales')), caption: 'Invoices + POS', color: '#ed6c02', icon: <ShoppingCartRounded fontSize="small" /> },
+    { title: 'Expenses', value: formatMoneyAbs(n('expenses')), caption: 'Approved expenses', color: '#d32f2f', icon: <ReceiptLongRounded fontSize="small" /> },
+    { title: 'Revenue', value: formatMoneyAbs(n('revenue')), caption: 'Total revenue', color: '#0288d1', icon: <TrendingUpRounded fontSize="small" /> },
     { title: 'Inventory', value: String(n('inventoryTotalItems')),
       caption: `${n('inventoryLowStock')} low stock, ${n('inventoryOutOfStock')} out`, color: '#00897b', icon: <InventoryRounded fontSize="small" /> },
     { title: 'POS Orders', value: String(n('orders')),
-      caption: `${n('ordersThisMonth')} this month · ${formatUsdAbs(n('posRevenueThisMonth'))}`, color: '#1976d2', icon: <PointOfSaleRounded fontSize="small" /> },
+      caption: `${n('ordersThisMonth')} this month · ${formatMoneyAbs(n('posRevenueThisMonth'))}`, color: '#1976d2', icon: <PointOfSaleRounded fontSize="small" /> },
   ];
 }
 

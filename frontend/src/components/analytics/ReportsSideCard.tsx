@@ -10,7 +10,8 @@ import TableCell from '@mui/material/TableCell';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
-import { formatUsdAbs, grouped, toNumber } from './money';
+import { grouped, toNumber } from './money';
+import { formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
 import type { ReportsData } from './reportsFigures';
 
 function StockSnapshot({ summary }: { summary: ReportsData['summary'] }) {
@@ -49,7 +50,7 @@ function TopProducts({ products, periodLabel }: { products: ReportsData['topProd
                 <TableRow key={`${i}-${p.name}`}>
                   <TableCell sx={{ maxWidth: 140, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }} title={p.name}>{p.name}</TableCell>
                   <TableCell align="right">{grouped(p.quantity)}</TableCell>
-                  <TableCell align="right">{formatUsdAbs(p.revenue)}</TableCell>
+                  <TableCell align="right">{formatMoneyAbs(p.revenue)}</TableCell>
                 </TableRow>
               ))}
             </TableBody>

@@ -28,7 +28,8 @@ import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { downloadCsv } from '@/platform/files';
 import { getReportsPageData } from '@/platform/services/analytics';
 import { exportElementPdf } from './exportPdf';
-import { formatUsd, formatUsdAbs, grouped, toNumber } from './money';
+import { grouped, toNumber } from './money';
+import { formatMoney as formatMoney, formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
 import { dataOf, type Figures } from './replies';
 import { PERIODS, periodLabel, readReports, seriesFor, TABS, trendCsv } from './reportsFigures';
 import { StatCard, type StatCardProps } from './StatCard';
@@ -40,10 +41,10 @@ function headline(summary: Figures): StatCardProps[] {
   const low = n('lowStock');
   const out = n('outOfStock');
   return [
-    { title: 'POS revenue', value: formatUsdAbs(n('posRevenue')), caption: `${grouped(n('posOrders'))} orders`, color: '#0AA775', icon: <PointOfSaleRounded fontSize="small" /> },
-    { title: 'Finance revenue', value: formatUsdAbs(n('financeRevenue')), color: '#2196f3', icon: <AccountBalanceWalletRounded fontSize="small" /> },
-    { title: 'Expenses', value: formatUsdAbs(n('expenses')), color: '#e57373', icon: <TrendingUpRounded fontSize="small" /> },
-    { title: 'Net (range)', value: formatUsd(n('netIncome')), color: '#667eea', icon: <AssessmentRounded fontSize="small" /> },
+    { title: 'POS revenue', value: formatMoneyAbs(n('posRevenue')), caption: `${grouped(n('posOrders'))} orders`, color: '#0AA775', icon: <PointOfSaleRounded fontSize="small" /> },
+    { title: 'Finance revenue', value: formatMoneyAbs(n('financeRevenue')), color: '#2196f3', icon: <AccountBalanceWalletRounded fontSize="small" /> },
+    { title: 'Expenses', value: formatMoneyAbs(n('expenses')), color: '#e57373', icon: <TrendingUpRounded fontSize="small" /> },
+    { title: 'Net (range)', value: formatMoney(n('netIncome')), color: '#667eea', icon: <AssessmentRounded fontSize="small" /> },
     { title: 'Inventory', value: grouped(n('inventoryItems')), caption: low > 0 || out > 0 ? `${low} low · ${out} out` : 'Stock healthy',
       color: '#ff9800', icon: <Inventory2Rounded fontSize="small" /> },
   ];
@@ -162,7 +163,7 @@ export function ReportsView() {
                 <Typography variant="h6" sx={{ fontWeight: 700, mb: 1 }}>Payment methods</Typography>
                 <Stack direction="row" sx={{ flexWrap: 'wrap', gap: 1 }}>
                   {figures.paymentMix.map((p) => (
-                    <Chip key={p.method} variant="outlined" label={`${p.method}: ${formatUsdAbs(p.amount)} (${p.count})`} />
+                    <Chip key={p.method} variant="outlined" label={`${p.method}: ${formatMoneyAbs(p.amount)} (${p.count})`} />
                   ))}
                 </Stack>
               </Card>

@@ -3,7 +3,7 @@ import { useMemo } from 'react';
 import Box from '@mui/material/Box';
 import Typography from '@mui/material/Typography';
 import { AnimatedArea, LineChart, type AnimatedAreaProps } from '@mui/x-charts/LineChart';
-import { formatUsdAbs } from './money';
+import { formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
 import type { Series, TrendMonth } from './reportsFigures';
 
 /** An area drawn in its series' own fill colour (as a presentation attribute, so captures keep it). */
@@ -27,10 +27,10 @@ export function TrendChart({ trend, series }: { trend: TrendMonth[]; series: Ser
       <LineChart
         skipAnimation
         xAxis={[{ scaleType: 'point', data: trend.map((m) => m.label), tickLabelMinGap: 2, tickLabelStyle: { fontSize: 11 } }]}
-        yAxis={[{ valueFormatter: (v: number | null) => formatUsdAbs(v ?? 0), width: 80 }]}
+        yAxis={[{ valueFormatter: (v: number | null) => formatMoneyAbs(v ?? 0), width: 80 }]}
         series={series.map((s) => ({
           id: s.id, label: s.label, color: s.color, area: true, curve: 'catmullRom' as const, showMark: false,
-          labelMarkType: 'circle' as const, valueFormatter: (v: number | null) => formatUsdAbs(v ?? 0),
+          labelMarkType: 'circle' as const, valueFormatter: (v: number | null) => formatMoneyAbs(v ?? 0),
           data: trend.map((m) => m[s.id]),
         }))}
         grid={{ horizontal: true }}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { buildAlerts, buildPanels, lowStockShare, type PanelSources } from './dashboardFigures';
-import { formatUsd, formatUsdAbs } from './money';
+import { formatMoney as formatMoney, formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
 import { readReports, trendCsv } from './reportsFigures';
 
 const none: PanelSources = { finance: null, people: null, stock: null, summary: null, overview: null };
@@ -15,8 +15,8 @@ describe('money display', () => {
     [-0, '$0.00', '$0.00'],
     [null, '$0.00', '$0.00'],
   ])('%s', (value, signed, abs) => {
-    expect(formatUsd(value)).toBe(signed);
-    expect(formatUsdAbs(value)).toBe(abs);
+    expect(formatMoney(value)).toBe(signed);
+    expect(formatMoneyAbs(value)).toBe(abs);
   });
 });
 

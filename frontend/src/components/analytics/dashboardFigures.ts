@@ -1,6 +1,7 @@
 // What the dashboard's module panels and "Attention needed" list show,
 // worked out from the replies it received (any of them may be missing).
-import { decimalOf, formatUsd, formatUsdAbs, toNumber, wholeOf } from './money';
+import { decimalOf, toNumber, wholeOf } from './money';
+import { formatMoney as formatMoney, formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
 import { pick, type Figures } from './replies';
 
 export type Tone = 'safe' | 'warning' | 'danger' | 'neutral';
@@ -57,20 +58,20 @@ function financePanel(f: Figures | null, o: Figures | null, summary: Figures | n
     subtitle: 'Revenue, payables & cashflow',
     tabs: [
       { key: 'revenue', label: 'Revenue', metrics: [
-        { label: 'Total revenue', value: formatUsdAbs(total), tone: 'safe', icon: 'revenue',
-          hint: pos > 0 ? `${formatUsdAbs(invoices)} invoices${MIDDLE_DOT}${formatUsdAbs(pos)} POS` : 'Paid invoices + completed POS' },
-        { label: 'Net position', value: formatUsd(net), hint: 'Revenue minus approved expenses',
+        { label: 'Total revenue', value: formatMoneyAbs(total), tone: 'safe', icon: 'revenue',
+          hint: pos > 0 ? `${formatMoneyAbs(invoices)} invoices${MIDDLE_DOT}${formatMoneyAbs(pos)} POS` : 'Paid invoices + completed POS' },
+        { label: 'Net position', value: formatMoney(net), hint: 'Revenue minus approved expenses',
           tone: net >= 0 ? 'safe' : 'danger', icon: 'net' },
       ] },
       { key: 'payables', label: 'Payables', metrics: [
-        { label: 'Approved expenses', value: formatUsdAbs(approved), hint: 'Recorded cost this period', tone: 'neutral', icon: 'expense' },
-        { label: 'Open receivables', value: formatUsdAbs(pick(f, 'expenses', 'pendingPayments') ?? 0),
+        { label: 'Approved expenses', value: formatMoneyAbs(approved), hint: 'Recorded cost this period', tone: 'neutral', icon: 'expense' },
+        { label: 'Open receivables', value: formatMoneyAbs(pick(f, 'expenses', 'pendingPayments') ?? 0),
           hint: 'Sent / overdue invoice balance', tone: 'warning', icon: 'receivable' },
         { label: 'Invoices paid', value: sent(pick(f, 'expenses', 'invoicesPaid')), hint: 'Settled billing documents', tone: 'safe', icon: 'invoice' },
       ] },
       { key: 'cashflow', label: 'Cashflow', metrics: [
-        { label: 'Accounts receivable', value: formatUsdAbs(summary?.accountsReceivable ?? 0), hint: 'Unpaid customer invoices', tone: 'neutral', icon: 'receivable' },
-        { label: 'Accounts payable', value: formatUsdAbs(summary?.accountsPayable ?? 0), hint: 'Outgoing payments pending', tone: 'warning', icon: 'payable' },
+        { label: 'Accounts receivable', value: formatMoneyAbs(summary?.accountsReceivable ?? 0), hint: 'Unpaid customer invoices', tone: 'neutral', icon: 'receivable' },
+        { label: 'Accounts payable', value: formatMoneyAbs(summary?.accountsPayable ?? 0), hint: 'Outgoing payments pending', tone: 'warning', icon: 'payable' },
       ] },
     ],
   };
@@ -102,10 +103,10 @@ function inventoryPanel(s: Figures | null): Panel | null {
         { label: 'Out of stock', value: sent(inv('outOfStock')), hint: 'Needs immediate replenishment', tone: out > 0 ? 'danger' : 'safe', icon: 'out' },
       ] },
       { key: 'pos', label: 'POS', metrics: [
-        { label: 'Sales today', value: formatUsdAbs(reg('revenueToday')), tone: 'safe', icon: 'today',
+        { label: 'Sales today', value: formatMoneyAbs(reg('revenueToday')), tone: 'safe', icon: 'today',
           hint: `${today} completed order${today === '1' ? '' : 's'}` },
-        { label: 'Month to date', value: formatUsdAbs(reg('revenueThisMonth')), hint: `${sent(reg('ordersThisMonth'))} orders this month`, tone: 'safe', icon: 'month' },
-        { label: 'Lifetime POS', value: formatUsdAbs(reg('revenue')), hint: `${sent(reg('totalOrders'))} completed sales total`, tone: 'neutral', icon: 'lifetime' },
+        { label: 'Month to date', value: formatMoneyAbs(reg('revenueThisMonth')), hint: `${sent(reg('ordersThisMonth'))} orders this month`, tone: 'safe', icon: 'month' },
+        { label: 'Lifetime POS', value: formatMoneyAbs(reg('revenue')), hint: `${sent(reg('totalOrders'))} completed sales total`, tone: 'neutral', icon: 'lifetime' },
       ] },
     ],
   };
@@ -176,11 +177,11 @@ export function buildAlerts(s: PanelSources): Alert[] {
       detail: 'Follow up on receivables to improve cash flow.', to: '/finance' },
     pending > 0 && { key: 'pending-expenses', severity: 'warning', title: `${plural(pending, 'expense')} awaiting approval`,
       detail: 'Clear the queue in Finance → Expenses.', to: '/finance' },
-    receivable > 0 && { key: 'accounts-receivable', severity: 'neutral', title: `${formatUsdAbs(receivable)} in open receivables`,
+    receivable > 0 && { key: 'accounts-receivable', severity: 'neutral', title: `${formatMoneyAbs(receivable)} in open receivables`,
       detail: 'Outstanding invoices not yet collected.', to: '/finance' },
-    collect > 0 && { key: 'pending-payments', severity: 'neutral', title: `${formatUsdAbs(collect)} pending collection`,
+    collect > 0 && { key: 'pending-payments', severity: 'neutral', title: `${formatMoneyAbs(collect)} pending collection`,
       detail: 'Sent or overdue invoices still unpaid.', to: '/finance' },
-    today > 0 && { key: 'pos-today', severity: 'success', title: `${formatUsdAbs(today)} POS sales today`,
+    today > 0 && { key: 'pos-today', severity: 'success', title: `${formatMoneyAbs(today)} POS sales today`,
       detail: 'Register activity is flowing into finance totals.', to: '/pos' },
   ];
   return alerts.filter((a): a is Alert => a !== false);

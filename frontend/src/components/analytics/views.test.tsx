@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render, screen, waitFor } from '@testing-library/react';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
 import { MemoryRouter } from 'react-router';
-import { AuthProvider } from '@/app/auth';
+import { AuthProvider } from '@/platform/session';
 import { DashboardView } from './DashboardView';
 import { HeadlineStrip } from './HeadlineStrip';
 import { ReportsView } from './ReportsView';

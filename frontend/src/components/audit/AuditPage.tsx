@@ -25,7 +25,7 @@ import ListIcon from '@mui/icons-material/ListAlt';
 import { audit, finance, inventory, payroll, users } from '@/platform/services';
 import { numOf } from '../desk/common';
 import { CentredSpinner } from '../desk/ui';
-import { useOrgId } from '../desk/useOrgId';
+import { useOrg } from '@/platform/session';
 import { buildDashboard, listOrEmpty, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
 
@@ -75,7 +75,7 @@ const badge = (label: string, n: number) => (
 );
 
 export function AuditPage() {
-  const { orgId } = useOrgId();
+  const { orgId = '' } = useOrg();
   const [tab, setTab] = useState(0);
   const [loading, setLoading] = useState(true);
   const [dash, setDash] = useState<AuditDashboard | null>(null);

@@ -26,7 +26,7 @@ import { Gauge } from '@mui/x-charts/Gauge';
 import { LineChart } from '@mui/x-charts/LineChart';
 import { PieChart } from '@mui/x-charts/PieChart';
 import { downloadCsv, todayUtc } from '@/platform/files';
-import { formatUsdAbs } from '../desk/common';
+import { formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
 import {
   SEVERITIES, SEVERITY_COLOURS, SOURCE_LABELS, STATUS_COLOURS, filterEvents, trailCsv, type AuditDashboard, type AuditEvent, type Severity,
   type Source,
@@ -242,7 +242,7 @@ export function PayrollTab({ d }: { d: AuditDashboard }) {
               </Box>
               <Chip size="small" variant="outlined" color="success" icon={<CheckIcon />} label="On file" />
             </Stack>
-            {[['Records', String(f.recordCount)], ['Net disbursed', formatUsdAbs(f.totalNet)], ['Tax withheld', formatUsdAbs(f.totalTax)]].map(([k, v]) => (
+            {[['Records', String(f.recordCount)], ['Net disbursed', formatMoneyAbs(f.totalNet)], ['Tax withheld', formatMoneyAbs(f.totalTax)]].map(([k, v]) => (
               <Stack key={k} direction="row" justifyContent="space-between" sx={{ mt: 1 }}>
                 <Typography variant="body2" color="text.secondary">{k}</Typography>
                 <Typography variant="body2" fontWeight={600}>{v}</Typography>

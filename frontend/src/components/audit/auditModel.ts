@@ -3,7 +3,8 @@
 // invoice count.
 
 import { toCsv } from '@/platform/files';
-import { asText, docsOf, formatUsd, memberDisplayName, memberId, numOf, textOf, type Doc } from '../desk/common';
+import { asText, docsOf, memberDisplayName, memberId, numOf, textOf, type Doc } from '../desk/common';
+import { formatMoney as formatMoney } from '@/platform/formats';
 
 export type Source = 'audit_log' | 'stock_movement' | 'payroll' | 'expense';
 export type Severity = 'critical' | 'high' | 'medium' | 'low' | 'info';
@@ -140,14 +141,14 @@ function buildEvents(s: AuditSources, now: Date): AuditEvent[] {
     return {
       id: `payroll-${idOf(p)}`, source: 'payroll', timestamp: at(firstSet(p.createdAt, p.updatedAt)), action: 'Payroll processed',
       actor: actorName(firstSet(p.employeeId, p.processedBy), s.members), resource, category: 'HR & Payroll', severity: 'info',
-      summary: `Net pay ${formatUsd(numOf(firstSet(p.net, p.gross)))} for ${resource}`,
+      summary: `Net pay ${formatMoney(numOf(firstSet(p.net, p.gross)))} for ${resource}`,
     };
   });
   const expenses = pendingExpenses(s.expenses).slice(0, 15).map((x): AuditEvent => ({
     id: `expense-${idOf(x)}`, source: 'expense', timestamp: at(firstSet(x.createdAt, x.date)), action: 'Expense awaiting approval',
     actor: actorName(firstSet(x.submittedBy, x.userId), s.members),
     resource: textOf(x.category) || textOf(x.description) || 'Expense', category: 'Finance', severity: 'medium',
-    summary: `${formatUsd(numOf(x.amount))} pending review`,
+    summary: `${formatMoney(numOf(x.amount))} pending review`,
   }));
   return [...logs, ...stock, ...payroll, ...expenses].sort((a, b) => b.timestamp.getTime() - a.timestamp.getTime());
 }

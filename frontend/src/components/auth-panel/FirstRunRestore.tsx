@@ -8,7 +8,7 @@ import Button from '@mui/material/Button';
 import CircularProgress from '@mui/material/CircularProgress';
 import Stack from '@mui/material/Stack';
 import RestoreRounded from '@mui/icons-material/RestoreRounded';
-import { notifyOfflineAuthChanged } from '@/app/auth';
+import { notifyOfflineAuthChanged } from '@/platform/session';
 import { RestoreFileInput } from '@/components/backup/BackupRestoreButtons';
 import { useBackupRestore } from '@/components/backup/useBackupRestore';
 import type { PageMessage } from '@/components/message/pageMessage';

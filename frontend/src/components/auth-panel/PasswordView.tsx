@@ -10,7 +10,7 @@ import Typography from '@mui/material/Typography';
 import ArrowBackRounded from '@mui/icons-material/ArrowBackRounded';
 import ArrowForwardRounded from '@mui/icons-material/ArrowForwardRounded';
 import LockRounded from '@mui/icons-material/LockRounded';
-import { avatarColor } from '@/app/auth';
+import { avatarColor } from '@/platform/session';
 import type { AuthPanelModel } from './useAuthPanel';
 
 export function PasswordView({ panel }: { panel: AuthPanelModel }) {

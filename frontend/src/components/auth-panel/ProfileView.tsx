@@ -11,7 +11,7 @@ import ArrowForwardIosRounded from '@mui/icons-material/ArrowForwardIosRounded';
 import BusinessRounded from '@mui/icons-material/BusinessRounded';
 import PersonAddAlt1Rounded from '@mui/icons-material/PersonAddAlt1Rounded';
 import LoginRounded from '@mui/icons-material/LoginRounded';
-import { avatarColor, type PublicProfile } from '@/app/auth';
+import { avatarColor, type PublicProfile } from '@/platform/session';
 import { FirstRunRestore } from './FirstRunRestore';
 import { profileBadge } from './profileOrder';
 import type { AuthPanelModel } from './useAuthPanel';

@@ -1,6 +1,6 @@
 // The order and badges of the profile picker.
 
-import type { PublicProfile } from '@/app/auth/types';
+import type { PublicProfile } from '@/platform/session/types';
 
 const NOT_RECENT = 999;
 

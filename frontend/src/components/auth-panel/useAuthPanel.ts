@@ -17,7 +17,7 @@ import {
   type AccountRecord,
   type CompanySummary,
   type PublicProfile,
-} from '@/app/auth';
+} from '@/platform/session';
 import { orderProfiles } from './profileOrder';
 
 export type PanelView = 'welcome' | 'password' | 'manual' | 'register';

@@ -5,7 +5,7 @@ import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import ArrowBackRounded from '@mui/icons-material/ArrowBackRounded';
 import { Link as RouterLink } from 'react-router';
-import { useAuth } from '@/app/auth';
+import { useAuth } from '@/platform/session';
 
 export function BackToApp({ tone = 'default' }: { tone?: 'default' | 'light' }) {
   const { isSignedIn } = useAuth();

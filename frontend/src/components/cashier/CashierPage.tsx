@@ -25,15 +25,17 @@ import CloseRounded from '@mui/icons-material/CloseRounded';
 import DownloadRounded from '@mui/icons-material/DownloadRounded';
 import FilterListRounded from '@mui/icons-material/FilterListRounded';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
-import { useAuth } from '@/app/auth';
+import { useAuth } from '@/platform/session';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
-import { localDateText, timeOf } from '@/components/finance/dates';
-import { DEFAULT_FINANCE_SETTINGS, formatMoney, formatWholeDollars, toAmount, type AccountCategory, type PaymentType } from '@/components/finance/money';
+import { localDateText, timeOf } from '@/platform/formats';
+import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type PaymentType } from '@/components/finance/money';
+import { formatMoney, formatWholeMoney as formatWholeMoney, toAmount } from '@/platform/formats';
 import { DateField } from '@/components/finance/DateField';
 import { FigureCard, useMessageBar, usePaging } from '@/components/finance/ui';
-import { dataOf, listOf, useOrg, type Rec } from '@/components/finance/useOrg';
+import { dataOf, listOf, type Rec } from '@/components/finance/replies';
+import { useOrg } from '@/platform/session';
 import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
 import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
@@ -68,7 +70,7 @@ function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string;
               {r.name}
             </Typography>
             <Typography variant="body2" fontWeight={600} color={r.value < 0 ? 'error' : undefined}>
-              {formatWholeDollars(r.value)}
+              {formatWholeMoney(r.value)}
             </Typography>
           </Stack>
           <LinearProgress variant="determinate" value={(Math.abs(r.value) / max) * 100} sx={{ height: 6, borderRadius: 3 }} />

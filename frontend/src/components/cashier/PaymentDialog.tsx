@@ -27,8 +27,9 @@ import PaymentsRounded from '@mui/icons-material/PaymentsRounded';
 import WalletRounded from '@mui/icons-material/WalletRounded';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
-import { formatMoney, isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, type AccountCategory, type PaymentType } from '@/components/finance/money';
-import { dataOf, type Rec } from '@/components/finance/useOrg';
+import { isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, type AccountCategory, type PaymentType } from '@/components/finance/money';
+import { formatMoney } from '@/platform/formats';
+import { dataOf, type Rec } from '@/components/finance/replies';
 import { TYPE_LABELS, type TxType } from './cashierRules';
 import { EMPTY_DRAFT, isReady, previewPayment, studentName, transactionData, type Draft } from './cashierDraft';
 

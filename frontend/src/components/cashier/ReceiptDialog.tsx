@@ -11,7 +11,7 @@ import Typography from '@mui/material/Typography';
 import CloseRounded from '@mui/icons-material/CloseRounded';
 import { ReceiptView, type PosReceipt } from '@/components/receipt';
 import * as school from '@/platform/services/school';
-import { dataOf, type Rec } from '@/components/finance/useOrg';
+import { dataOf, type Rec } from '@/components/finance/replies';
 import { adjustTermFigures, buildCashierReceipt, needsFeeInfo } from './cashierRules';
 
 const FEE_KEYS = ['schoolTermId', 'schoolTermLabel', 'termFeesTotal', 'termFeesPaid', 'termFeesRemaining'] as const;

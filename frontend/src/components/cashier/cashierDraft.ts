@@ -1,6 +1,6 @@
 // The new-payment draft of the register and the record it saves.
 import { isSchoolPaymentType, type AccountCategory, type PaymentType } from '@/components/finance/money';
-import type { Rec } from '@/components/finance/useOrg';
+import type { Rec } from '@/components/finance/replies';
 import { isOutgoing, type TxType } from './cashierRules';
 
 export interface Draft {

@@ -1,9 +1,10 @@
 // Figures, filters, export and receipt of the cashier register.
 import { csvLine } from '@/platform/files';
 import type { PosReceipt } from '@/components/receipt';
-import { endOfDay, startOfDay, timeOf } from '@/components/finance/dates';
-import { isTuitionPaymentType, toAmount } from '@/components/finance/money';
-import type { Rec } from '@/components/finance/useOrg';
+import { endOfDay, startOfDay, timeOf } from '@/platform/formats';
+import { isTuitionPaymentType } from '@/components/finance/money';
+import { toAmount } from '@/platform/formats';
+import type { Rec } from '@/components/finance/replies';
 
 export type TxType = 'sale' | 'refund' | 'deposit' | 'withdrawal';
 export const TYPE_LABELS: Record<string, string> = { sale: 'Sale', refund: 'Refund', deposit: 'Deposit', withdrawal: 'Withdrawal' };

@@ -4,7 +4,7 @@ import Grid from '@mui/material/Grid';
 import Typography from '@mui/material/Typography';
 import { BarChart } from '@mui/x-charts/BarChart';
 import { PieChart } from '@mui/x-charts/PieChart';
-import { formatUsdWhole } from '../desk/common';
+import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
 import { stageSlices, type ClientGroup, type DealRow } from './crmModel';
 
 function ChartCard({ title, children }: { title: string; children: React.ReactNode }) {
@@ -41,9 +41,9 @@ export function CrmOverview({ rows, groups }: { rows: DealRow[]; groups: ClientG
           ) : (
             <BarChart height={260} hideLegend borderRadius={6}
               xAxis={[{ scaleType: 'band', data: top.map((g) => g.company) }]}
-              yAxis={[{ valueFormatter: (v: number) => formatUsdWhole(v), width: 80 }]}
+              yAxis={[{ valueFormatter: (v: number) => formatWholeMoney(v), width: 80 }]}
               series={[{ data: top.map((g) => g.pipeline), label: 'Pipeline value', color: 'rgba(10, 167, 117, 0.75)',
-                valueFormatter: (v) => formatUsdWhole(v) }]} />
+                valueFormatter: (v) => formatWholeMoney(v) }]} />
           )}
         </ChartCard>
       </Grid>

@@ -21,9 +21,10 @@ import BusinessIcon from '@mui/icons-material/BusinessOutlined';
 import TrendingUpIcon from '@mui/icons-material/TrendingUp';
 import { crm } from '@/platform/services';
 import { downloadCsv, todayUtc } from '@/platform/files';
-import { docsOf, formatUsdWhole, type Doc } from '../desk/common';
+import { docsOf, type Doc } from '../desk/common';
+import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
 import { CentredSpinner, FigureCard, NoticeBar, type Notice } from '../desk/ui';
-import { useOrgId } from '../desk/useOrgId';
+import { useOrg } from '@/platform/session';
 import { ContactDialog, DealDialog } from './CrmDialogs';
 import { CrmOverview } from './CrmOverview';
 import { ClientsTable, ContactsTable, PipelineTable } from './CrmTables';
@@ -35,7 +36,7 @@ import {
 type Reply = { success?: boolean; data?: unknown; error?: string };
 
 export function CrmPage() {
-  const { orgId } = useOrgId();
+  const { orgId = '' } = useOrg();
   const [contacts, setContacts] = useState<Doc[]>([]);
   const [loading, setLoading] = useState(true);
   const [search, setSearch] = useState('');
@@ -170,8 +171,8 @@ export function CrmPage() {
         {[
           { label: 'Contacts', value: figs.contacts, colour: '#0AA775', icon: <GroupIcon /> },
           { label: 'Clients', value: figs.clients, caption: 'Unique companies', colour: '#2196f3', icon: <BusinessIcon /> },
-          { label: 'Open pipeline', value: formatUsdWhole(figs.openPipeline), caption: `${figs.deals} deals`, colour: '#ff9800', icon: <TrendingUpIcon /> },
-          { label: 'Won revenue', value: formatUsdWhole(figs.wonValue), colour: '#0AA775', icon: <EmojiEventsIcon /> },
+          { label: 'Open pipeline', value: formatWholeMoney(figs.openPipeline), caption: `${figs.deals} deals`, colour: '#ff9800', icon: <TrendingUpIcon /> },
+          { label: 'Won revenue', value: formatWholeMoney(figs.wonValue), colour: '#0AA775', icon: <EmojiEventsIcon /> },
           { label: 'Win rate', value: `${figs.winRate}%`, colour: '#9c27b0', icon: <PercentIcon /> },
         ].map((f) => (
           <Grid key={f.label} size={{ xs: 6, sm: 4, lg: 2.4 }}>

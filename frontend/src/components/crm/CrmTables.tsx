@@ -17,7 +17,8 @@ import DeleteIcon from '@mui/icons-material/DeleteOutline';
 import EditIcon from '@mui/icons-material/EditOutlined';
 import MailIcon from '@mui/icons-material/MailOutline';
 import PhoneIcon from '@mui/icons-material/PhoneOutlined';
-import { asText, docsOf, formatUsdWhole, numOf, textOf, type Doc } from '../desk/common';
+import { asText, docsOf, numOf, textOf, type Doc } from '../desk/common';
+import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
 import { usePaging } from '../desk/ui';
 import { STAGES, firstEmail, firstPhone, stageOf, type ClientGroup, type DealRow } from './crmModel';
 
@@ -117,8 +118,8 @@ export function ClientsTable({ groups }: { groups: ClientGroup[] }) {
               </TableCell>
               <TableCell align="right">{g.contacts}</TableCell>
               <TableCell align="right">{g.deals}</TableCell>
-              <TableCell align="right">{formatUsdWhole(g.pipeline)}</TableCell>
-              <TableCell align="right">{formatUsdWhole(g.won)}</TableCell>
+              <TableCell align="right">{formatWholeMoney(g.pipeline)}</TableCell>
+              <TableCell align="right">{formatWholeMoney(g.won)}</TableCell>
             </TableRow>
           ))}
         </TableBody>
@@ -163,7 +164,7 @@ export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, 
                 <TableCell>{dash(r.contactName)}</TableCell>
                 <TableCell>{dash(r.company)}</TableCell>
                 <TableCell><StageChip stage={r.stage} /></TableCell>
-                <TableCell align="right">{formatUsdWhole(numOf(r.value))}</TableCell>
+                <TableCell align="right">{formatWholeMoney(numOf(r.value))}</TableCell>
                 <TableCell align="right">{numOf(r.probability)}%</TableCell>
                 <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
                   <EditDelete onEdit={() => onEdit(r)} onDelete={() => onDelete(r)} />

@@ -13,19 +13,6 @@ export function convertViaUsd(amount: number, from: string, to: string, rates: R
   return to === "USD" ? usd : usd * rateOf(rates, to);
 }
 
-export function formatCurrencyAmount(value: number, code: string, symbol?: string): string {
-  try {
-    return value.toLocaleString("en-US", {
-      style: "currency",
-      currency: code.length === 3 ? code : "USD",
-      maximumFractionDigits: code === "JPY" ? 0 : 2,
-      minimumFractionDigits: code === "JPY" ? 0 : undefined,
-    });
-  } catch {
-    return `${symbol ?? ""}${value.toLocaleString(undefined, { maximumFractionDigits: 2 })}`;
-  }
-}
-
 export function ratesCsv(currencies: Array<Record<string, unknown>>, rates: Rates): string {
   return toCsv(
     ["Code", "Symbol", "Decimals", "Rate per 1 USD"],

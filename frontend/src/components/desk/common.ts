@@ -1,15 +1,7 @@
-// What the service-desk pages share: the caller's organisation, record
-// field readers, money texts and the display name of a member record.
-
-import type { SessionUser } from '@/app/auth';
+// What the service-desk pages share: record field readers, status texts and
+// the display name of a member record.
 
 export type Doc = Record<string, unknown>;
-
-/** The signed-in user's organisation id, or the empty text. */
-export function orgIdOf(user: SessionUser | null | undefined): string {
-  const id = user?.publicMetadata?.companyId;
-  return typeof id === 'string' ? id : '';
-}
 
 /** A text member, or the empty text when it is missing or not a text. */
 export const textOf = (v: unknown): string => (typeof v === 'string' ? v : '');
@@ -34,23 +26,6 @@ export const docsOf = (v: unknown): Doc[] =>
 export function dataOf<T>(reply: { success?: boolean; data?: T } | null | undefined): T | null {
   return reply && reply.success === true && reply.data !== undefined && reply.data !== null ? reply.data : null;
 }
-
-function moneyValue(value: unknown): number {
-  let n: number;
-  if (typeof value === 'string') n = Number.parseFloat(value.trimStart());
-  else n = Number(value);
-  if (!Number.isFinite(n) || Object.is(n, -0)) return 0;
-  return n;
-}
-
-const USD = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', minimumFractionDigits: 2, maximumFractionDigits: 2 });
-const USD_WHOLE = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', maximumFractionDigits: 0 });
-
-/** $1,234.50 and -$150.00; unreadable values show as zero. */
-export const formatUsd = (value: unknown): string => USD.format(moneyValue(value));
-export const formatUsdAbs = (value: unknown): string => USD.format(Math.abs(moneyValue(value)));
-/** Whole dollars: $12,345. */
-export const formatUsdWhole = (value: unknown): string => USD_WHOLE.format(moneyValue(value));
 
 /** A status text with its first underscore as a blank, upper-cased; the fallback when empty. */
 export function statusChipLabel(status: unknown, fallback: string): string {

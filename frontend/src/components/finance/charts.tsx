@@ -3,7 +3,7 @@ import { BarChart } from '@mui/x-charts/BarChart';
 import { LineChart } from '@mui/x-charts/LineChart';
 import { PieChart } from '@mui/x-charts/PieChart';
 import Typography from '@mui/material/Typography';
-import { formatMoneyAbs } from './money';
+import { formatMoneyAbs } from '@/platform/formats';
 
 const money = (v: number | null) => formatMoneyAbs(v ?? 0);
 

@@ -1,47 +1,4 @@
 // Date readings and texts of the finance screens.
 
-/** A time from a record field: null when absent or unreadable. */
-export function timeOf(value: unknown): Date | null {
-  if (value === null || value === undefined || value === '') return null;
-  const d = value instanceof Date ? value : new Date(value as string | number);
-  return Number.isNaN(d.getTime()) ? null : d;
-}
-
-export const startOfDay = (d: Date) => new Date(d.getFullYear(), d.getMonth(), d.getDate(), 0, 0, 0, 0);
-export const endOfDay = (d: Date) => new Date(d.getFullYear(), d.getMonth(), d.getDate(), 23, 59, 59, 999);
-export const monthStart = (d = new Date()) => new Date(d.getFullYear(), d.getMonth(), 1);
-export const monthEnd = (d = new Date()) => new Date(d.getFullYear(), d.getMonth() + 1, 0, 23, 59, 59, 999);
-
-/** The UTC midnight of a YYYY-MM-DD text, or null for an empty or bad one. */
-export function utcMidnight(text: string): Date | null {
-  if (!/^\d{4}-\d{2}-\d{2}$/.test(text)) return null;
-  const d = new Date(`${text}T00:00:00.000Z`);
-  return Number.isNaN(d.getTime()) ? null : d;
-}
-
-/** YYYY-MM-DD in local time. */
-export function localDateText(d: Date): string {
-  const p = (n: number) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
-}
-
-/** "YYYY-MM" of a local time. */
-export const monthKey = (d: Date) => localDateText(d).slice(0, 7);
-
-export function shortDate(value: unknown, none = '—'): string {
-  const d = timeOf(value);
-  return d ? d.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' }) : none;
-}
-
-export function shortTime(value: unknown): string {
-  const d = timeOf(value);
-  return d ? d.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' }) : '';
-}
-
-export function localeDate(value: unknown, none = '—'): string {
-  const d = timeOf(value);
-  return d ? d.toLocaleDateString() : none;
-}
-
 /** The last n characters of an id as text. */
 export const tail = (value: unknown, n = 8) => String(value ?? '').slice(-n);

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { formatMoney, formatMoneyAbs, isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
+import { isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
+import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { changeText, healthScore, periodBounds, priorBounds, topCategories } from './dashboard/dashboardRules';
 import { filterPayments, paymentPayload, sourceOf } from './payments/paymentRules';
 import { collectionRows, invoicePayload, invoiceRow, receivableFigures, schoolRows } from './receivables/receivableRules';

@@ -5,7 +5,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
-import { AuthProvider } from '@/app/auth';
+import { AuthProvider } from '@/platform/session';
 import { JournalView } from './ledger/LedgerViews';
 import PaymentsTab from './payments/PaymentsTab';
 import ExpensesTab from './expenses/ExpensesTab';

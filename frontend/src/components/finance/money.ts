@@ -1,5 +1,6 @@
 // Money texts and the payment-type groups shared by the finance and cashier
 // screens.
+import { toAmount } from '@/platform/formats';
 
 export interface PaymentType {
   id: string;
@@ -33,25 +34,6 @@ export const DEFAULT_FINANCE_SETTINGS: FinanceSettings = {
     type('misc', 'Miscellaneous'),
   ],
 };
-
-/** A number from any value: a text by its leading decimal, else Number(); non-finite is 0. */
-export function toAmount(value: unknown): number {
-  const n = typeof value === 'string' ? Number.parseFloat(value) : Number(value);
-  if (!Number.isFinite(n) || Object.is(n, -0)) return 0;
-  return n;
-}
-
-const usd = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', minimumFractionDigits: 2, maximumFractionDigits: 2 });
-const usdWhole = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', maximumFractionDigits: 0 });
-
-export function formatMoney(value: unknown): string {
-  const n = toAmount(value);
-  const text = usd.format(n);
-  return text === '-$0.00' ? '$0.00' : text;
-}
-
-export const formatMoneyAbs = (value: unknown): string => formatMoney(Math.abs(toAmount(value)));
-export const formatWholeDollars = (value: unknown): string => usdWhole.format(toAmount(value));
 
 const SCHOOL_IDS = new Set(['tuition-fees', 'transport', 'uniform-fee']);
 const SCHOOL_WORDS = /\b(tuition|transport|uniform|school\s*fee|enrolment|enrollment)\b/i;

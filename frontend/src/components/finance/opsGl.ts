@@ -1,4 +1,4 @@
-import { toAmount } from './money';
+import { toAmount } from '@/platform/formats';
 
 /** The Ops ↔ GL comparison: in sync below one dollar of difference. */
 export function opsGlDelta(opsNet: unknown, glNet: unknown): { delta: number; inSync: boolean } {

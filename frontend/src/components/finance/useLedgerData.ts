@@ -2,8 +2,8 @@
 import { useCallback, useEffect, useState } from 'react';
 import * as accounting from '@/platform/services/accounting';
 import * as finance from '@/platform/services/finance';
-import { monthEnd, monthStart } from './dates';
-import { dataOf, listOf, type Rec } from './useOrg';
+import { monthEnd, monthStart } from '@/platform/formats';
+import { dataOf, listOf, type Rec } from './replies';
 
 export interface LedgerData {
   summary: Rec | null;

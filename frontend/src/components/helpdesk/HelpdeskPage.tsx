@@ -15,11 +15,11 @@ import CheckCircleIcon from '@mui/icons-material/CheckCircleOutline';
 import RefreshIcon from '@mui/icons-material/Refresh';
 import ScheduleIcon from '@mui/icons-material/Schedule';
 import SupportIcon from '@mui/icons-material/SupportAgent';
-import { useOrgId } from '../desk/useOrgId';
+import { useOrg } from '@/platform/session';
 import { KnowledgeSection, RequestsSection, TicketsSection } from './sections';
 
 export function HelpdeskPage() {
-  const { orgId } = useOrgId();
+  const { orgId = '' } = useOrg();
   const [section, setSection] = useState(0);
   const [reloads, setReloads] = useState(0);
   const key = `${section}-${reloads}`;

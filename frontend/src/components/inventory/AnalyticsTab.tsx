@@ -5,7 +5,7 @@ import { BarChart, LineChart, PieChart } from "@mui/x-charts";
 import { getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
 import { getPOSOrders } from "@/platform/services/pos";
 import { listOf } from "@/components/stock-pages/useTimedNote";
-import { usd0 } from "./DashboardTab";
+import { formatWholeMoney as formatWholeMoney } from "@/platform/formats";
 import { dailySeries, salesOfPeriod, stockBands, stockByCategory, topSellers } from "./analytics";
 import { isLow, stockFigures, type Item } from "./stock";
 
@@ -63,7 +63,7 @@ export function AnalyticsTab() {
             Inventory performance, sales trends, and stock movement insights
           </Typography>
         </Box>
-        <Chip label={usd0(f.value)} />
+        <Chip label={formatWholeMoney(f.value)} />
         <Chip label={`${orders.length} orders`} />
         {data.items.filter(isLow).length > 0 && <Chip color="warning" label={`${data.items.filter(isLow).length} low stock`} />}
         <TextField size="small" select value={days} onChange={(e) => setDays(Number(e.target.value))}>
@@ -76,10 +76,10 @@ export function AnalyticsTab() {
       </Stack>
       <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(180px, 1fr))" }}>
         {[
-          ["Total Stock Value", usd0(f.value)],
-          ["Total Sales", usd0(sales)],
+          ["Total Stock Value", formatWholeMoney(f.value)],
+          ["Total Sales", formatWholeMoney(sales)],
           ["Total Orders", String(orders.length)],
-          ["Avg Order Value", usd0(orders.length ? sales / orders.length : 0)],
+          ["Avg Order Value", formatWholeMoney(orders.length ? sales / orders.length : 0)],
           ["Total Items", String(data.items.length)],
           ["Low Stock Alerts", String(f.low.length)],
         ].map(([t, v]) => (
@@ -121,7 +121,7 @@ export function AnalyticsTab() {
               <Typography sx={{ width: 24 }}>{i + 1}</Typography>
               <Typography sx={{ flex: 1 }}>{t.name}</Typography>
               <Typography color="text.secondary">{t.quantity} units sold</Typography>
-              <Typography fontWeight={700}>{usd0(t.revenue)}</Typography>
+              <Typography fontWeight={700}>{formatWholeMoney(t.revenue)}</Typography>
             </Stack>
           ))
         )}

@@ -1,4 +1,5 @@
 // "Overview": figures, low-stock alerts and the newest items.
+import { formatWholeMoney } from '@/platform/formats';
 import { useEffect, useState } from "react";
 import { Box, Chip, CircularProgress, LinearProgress, Paper, Stack, Typography } from "@mui/material";
 import { getAllInventoryItems } from "@/platform/services/inventory";
@@ -6,7 +7,6 @@ import { getMenuItems, getPOSOrders } from "@/platform/services/pos";
 import { listOf } from "@/components/stock-pages/useTimedNote";
 import { isLow, isOut, priceOf, qtyOf, stockFigures, type Item } from "./stock";
 
-export const usd0 = (n: number) => n.toLocaleString("en-US", { style: "currency", currency: "USD", maximumFractionDigits: 0 });
 
 function Figure({ title, value, mark }: { title: string; value: string; mark?: string }) {
   return (
@@ -53,19 +53,19 @@ export function DashboardTab() {
           </Typography>
         </Box>
         <Chip label={`${items.length} products`} />
-        <Chip label={usd0(f.value)} />
+        <Chip label={formatWholeMoney(f.value)} />
         {f.low.length > 0 && <Chip color="warning" label={`${f.low.length} low stock`} />}
         {f.out > 0 && <Chip color="error" label={`${f.out} out`} />}
       </Stack>
       <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(200px, 1fr))" }}>
         <Figure title="Total Products" value={String(items.length)} />
-        <Figure title="Stock Value" value={usd0(f.value)} />
+        <Figure title="Stock Value" value={formatWholeMoney(f.value)} />
         <Figure title="Low Stock Alerts" value={String(f.low.length)} mark={f.low.length ? "Action" : undefined} />
         <Figure title="Total Quantity" value={items.reduce((s, i) => s + qtyOf(i), 0).toLocaleString("en-US")} />
         <Figure title="Out of Stock" value={String(items.filter(isOut).length)} mark={f.out ? "Critical" : undefined} />
-        <Figure title="Average Price" value={usd0(avg)} />
+        <Figure title="Average Price" value={formatWholeMoney(avg)} />
         <Figure title="Items in POS" value={String(menu)} />
-        <Figure title="Total Sales" value={usd0(sales)} />
+        <Figure title="Total Sales" value={formatWholeMoney(sales)} />
       </Box>
       <Box sx={{ display: "grid", gap: 2, gridTemplateColumns: { xs: "1fr", md: "1fr 1fr" } }}>
         <Paper variant="outlined" sx={{ p: 2 }}>

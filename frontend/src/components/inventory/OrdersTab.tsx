@@ -5,7 +5,7 @@ import { downloadCsv, todayUtc } from "@/platform/files";
 import { getPurchaseOrdersForCurrentOrg } from "@/platform/services/purchaseOrders";
 import { getPOSOrders } from "@/platform/services/pos";
 import { listOf } from "@/components/stock-pages/useTimedNote";
-import { usd0 } from "./DashboardTab";
+import { formatWholeMoney as formatWholeMoney } from "@/platform/formats";
 import { STATUS_LABELS, orderRows, ordersCsv, type OrderRow } from "./orderRows";
 
 const when = (iso: string) => {
@@ -67,8 +67,8 @@ export function OrdersTab() {
           </Typography>
         </Box>
         <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
-          <Chip label={`${usd0(purchases.reduce((n, r) => n + r.total, 0))} purchases`} />
-          <Chip label={`${usd0(sales.reduce((n, r) => n + r.total, 0))} sales`} />
+          <Chip label={`${formatWholeMoney(purchases.reduce((n, r) => n + r.total, 0))} purchases`} />
+          <Chip label={`${formatWholeMoney(sales.reduce((n, r) => n + r.total, 0))} sales`} />
           <Chip label={`${pending} pending`} />
           <Button variant="outlined" disabled={!shown.length} onClick={() => downloadCsv(ordersCsv(shown), `orders-${todayUtc()}.csv`, "text/csv")}>
             Export CSV
@@ -112,7 +112,7 @@ export function OrdersTab() {
                   <Typography fontWeight={700}>{r.partner}</Typography>
                   <Typography color="text.secondary">{r.reference}</Typography>
                   <Box sx={{ flex: 1 }} />
-                  <Typography fontWeight={700}>{usd0(r.total)}</Typography>
+                  <Typography fontWeight={700}>{formatWholeMoney(r.total)}</Typography>
                   <Chip size="small" label={STATUS_LABELS[r.status] ?? r.status} />
                 </Stack>
                 <Typography variant="body2" color="text.secondary">
@@ -132,7 +132,7 @@ export function OrdersTab() {
             {shown.slice(0, 6).map((r) => (
               <Box key={`${r.type}-${r.id}-recent`} sx={{ mt: 1 }}>
                 <Typography variant="body2">
-                  {r.partner} — {usd0(r.total)}
+                  {r.partner} — {formatWholeMoney(r.total)}
                 </Typography>
                 <Typography variant="caption" color="text.secondary">
                   {r.reference} · {when(r.date)}

@@ -16,11 +16,11 @@ import DashboardIcon from '@mui/icons-material/SpaceDashboardOutlined';
 import InventoryIcon from '@mui/icons-material/Inventory2Outlined';
 import RefreshIcon from '@mui/icons-material/Refresh';
 import SupportIcon from '@mui/icons-material/SupportAgent';
-import { useOrgId } from '../desk/useOrgId';
+import { useOrg } from '@/platform/session';
 import { AssetsTab, DashboardTab, TicketsTab } from './ItTabs';
 
 export function ItPage() {
-  const { orgId, user } = useOrgId();
+  const { orgId = '', user } = useOrg();
   const [tab, setTab] = useState(0);
   const [reloads, setReloads] = useState(0);
   if (!orgId) return <Alert severity="warning">Organization ID not found. Please complete your profile setup.</Alert>;

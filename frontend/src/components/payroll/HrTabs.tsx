@@ -17,7 +17,8 @@ import { useNavigate } from 'react-router';
 import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
 import { Pager, usePage } from '@/components/workspace/paging';
 import { EmptyRow, HeadRow } from '@/components/workspace/tables';
-import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveCounts, money0, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
+import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveCounts, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
+import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
 
 
 export function HrOverview({ members, leave, records }: { members: HrMember[]; leave: Doc[]; records: Doc[] }) {
@@ -75,11 +76,11 @@ export function HrOverview({ members, leave, records }: { members: HrMember[]; l
                   <TableRow key={idText(r._id) || i}>
                     <TableCell>{text(r.payPeriod) || '—'}</TableCell>
                     <TableCell>{text(r.employeeName) || hrName(members, r.employeeId)}</TableCell>
-                    <TableCell align="right">{money0(num(r.gross))}</TableCell>
-                    <TableCell align="right">{money0(hrPaye(r))}</TableCell>
-                    <TableCell align="right">{money0(hrNssa(r))}</TableCell>
+                    <TableCell align="right">{formatWholeMoney(num(r.gross))}</TableCell>
+                    <TableCell align="right">{formatWholeMoney(hrPaye(r))}</TableCell>
+                    <TableCell align="right">{formatWholeMoney(hrNssa(r))}</TableCell>
                     <TableCell align="right" sx={{ fontWeight: 700 }}>
-                      {money0(hrNet(r))}
+                      {formatWholeMoney(hrNet(r))}
                     </TableCell>
                   </TableRow>
                 ))}

@@ -11,7 +11,8 @@ import Stack from '@mui/material/Stack';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { computeZwPayroll } from './zimbabwePayroll';
-import { money2, type HrMember } from './payrollFigures';
+import { type HrMember } from './payrollFigures';
+import { formatMoney as formatMoney } from '@/platform/formats';
 
 export interface RecordForm {
   employeeId: string;
@@ -85,12 +86,12 @@ export function PayrollRecordDialog({ open, editing, form, members, saving, stor
             <TextField key={key} label={label} type="number" value={form[key]} onChange={set(key)} slotProps={{ htmlInput: { 'data-testid': `payroll-${key}`, step: '0.01' } }} />
           ))}
           <Typography sx={{ fontWeight: 600 }} data-testid="payroll-live-net">
-            Net pay: {money2(formNet(form))}
+            Net pay: {formatMoney(formNet(form))}
           </Typography>
           {zw && (
             <Typography variant="body2" color="text.secondary" data-testid="payroll-zw-preview">
-              Zimbabwe figures on save: PAYE {money2(zw.paye)}, AIDS levy {money2(zw.aidsLevy)}, NSSA {money2(zw.nssaEmployee)}, net{' '}
-              {money2(zw.net)}
+              Zimbabwe figures on save: PAYE {formatMoney(zw.paye)}, AIDS levy {formatMoney(zw.aidsLevy)}, NSSA {formatMoney(zw.nssaEmployee)}, net{' '}
+              {formatMoney(zw.net)}
             </Typography>
           )}
         </Stack>

@@ -15,7 +15,8 @@ import TextField from '@mui/material/TextField';
 import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
 import { Pager, usePage } from '@/components/workspace/paging';
 import { EmptyRow, HeadRow } from '@/components/workspace/tables';
-import { deductionSlices, deductionTotal, idText, money2, num, payrollName, periodGroups, text, trendGroups, type Doc, type HrMember } from './payrollFigures';
+import { deductionSlices, deductionTotal, idText, num, payrollName, periodGroups, text, trendGroups, type Doc, type HrMember } from './payrollFigures';
+import { formatMoney as formatMoney } from '@/platform/formats';
 
 export function PayrollOverview({ records }: { records: Doc[] }) {
   const trend = trendGroups(records);
@@ -31,7 +32,7 @@ export function PayrollOverview({ records }: { records: Doc[] }) {
           label="Net pay"
           height={260}
           empty="Add payroll records to see trends."
-          format={(v) => money2(v ?? 0)}
+          format={(v) => formatMoney(v ?? 0)}
         />
       </ChartCard>
     </Box>
@@ -75,12 +76,12 @@ export function PayrollRecordsTab({ rows, members, periods, search, period, onSe
                 <TableCell>
                   <Chip size="small" label={text(r.payPeriod) || '—'} />
                 </TableCell>
-                <TableCell align="right">{money2(num(r.gross))}</TableCell>
+                <TableCell align="right">{formatMoney(num(r.gross))}</TableCell>
                 <TableCell align="right" data-testid="payroll-row-deductions">
-                  {money2(deductionTotal(r))}
+                  {formatMoney(deductionTotal(r))}
                 </TableCell>
                 <TableCell align="right" sx={{ fontWeight: 700 }} data-testid="payroll-row-net">
-                  {money2(num(r.net))}
+                  {formatMoney(num(r.net))}
                 </TableCell>
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>
                   <Button size="small" onClick={() => onEdit(r)}>
@@ -114,8 +115,8 @@ export function PayrollPeriodsTab({ records }: { records: Doc[] }) {
               <TableRow key={g.period}>
                 <TableCell>{g.period}</TableCell>
                 <TableCell align="right">{g.records}</TableCell>
-                <TableCell align="right">{money2(g.gross)}</TableCell>
-                <TableCell align="right">{money2(g.net)}</TableCell>
+                <TableCell align="right">{formatMoney(g.gross)}</TableCell>
+                <TableCell align="right">{formatMoney(g.net)}</TableCell>
               </TableRow>
             ))}
             {groups.length === 0 && <EmptyRow span={4}>No pay periods to summarise.</EmptyRow>}

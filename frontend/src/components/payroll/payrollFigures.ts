@@ -29,10 +29,6 @@ export function text(value: unknown): string {
   return typeof value === 'string' ? value : '';
 }
 
-const usd2 = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', minimumFractionDigits: 2, maximumFractionDigits: 2 });
-const usd0 = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', maximumFractionDigits: 0 });
-export const money2 = (v: number) => usd2.format(v);
-export const money0 = (v: number) => usd0.format(v);
 
 const dateFormat = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric' });
 /** "Jun 3, 2026", or "—" for no date. */

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { getUserDisplayName, getUserInitial } from './displayName';
 import { orderProfiles, profileBadge } from '../auth-panel/profileOrder';
-import type { PublicProfile } from '@/app/auth/types';
+import type { PublicProfile } from '@/platform/session/types';
 
 describe('display names', () => {
   it.each([

@@ -4,7 +4,7 @@
 import type { PosReceipt, ReceiptFiscal, ReceiptPayment } from "@/components/receipt";
 import { completePOSOrder, createPOSOrder } from "@/platform/services/pos";
 import { fiscalisePosSale } from "@/platform/services/fiscal";
-import type { SessionUser } from "@/app/auth";
+import type { SessionUser } from "@/platform/session";
 import { cartLines, cartTotals, fiscalPrice, type Cart } from "./cart";
 import { idText } from "./catalogue";
 

@@ -2,7 +2,8 @@
 import { Box, Button, Dialog, DialogActions, DialogContent, DialogTitle, IconButton, MenuItem, Stack, TextField, Typography } from "@mui/material";
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { idText } from "@/components/pos/catalogue";
-import { freshLine, lineWith, linesTotal, usd2, type Doc, type PoLine } from "./orders";
+import { freshLine, lineWith, linesTotal, type Doc, type PoLine } from "./orders";
+import { formatMoney as formatMoney } from "@/platform/formats";
 
 export interface PoFormValue {
   vendor: string;
@@ -57,7 +58,7 @@ export function PoForm({ value, suppliers, onChange, onClose, onSave }: {
                 <TextField size="small" label="Description" value={l.description} onChange={(e) => setLine(i, { description: e.target.value })} sx={{ flex: 2 }} slotProps={{ htmlInput: { "data-testid": `po-line-${i}-description` } }} />
                 <TextField size="small" type="number" label="Qty" value={l.quantity} onChange={(e) => setLine(i, { quantity: num(e.target.value) })} sx={{ flex: 1 }} slotProps={{ htmlInput: { "data-testid": `po-line-${i}-qty` } }} />
                 <TextField size="small" type="number" label="Unit price" value={l.unitPrice} onChange={(e) => setLine(i, { unitPrice: num(e.target.value) })} sx={{ flex: 1 }} slotProps={{ htmlInput: { "data-testid": `po-line-${i}-price` } }} />
-                <TextField size="small" label="Total" value={usd2(l.total)} slotProps={{ input: { readOnly: true } }} sx={{ flex: 1 }} />
+                <TextField size="small" label="Total" value={formatMoney(l.total)} slotProps={{ input: { readOnly: true } }} sx={{ flex: 1 }} />
                 {value.lines.length > 1 && (
                   <IconButton aria-label="Remove line" onClick={() => onChange({ ...value, lines: value.lines.filter((_x, j) => j !== i) })}>
                     <DeleteOutlineRounded />
@@ -69,7 +70,7 @@ export function PoForm({ value, suppliers, onChange, onClose, onSave }: {
           <Stack direction="row" justifyContent="space-between" alignItems="center">
             <Button onClick={() => onChange({ ...value, lines: [...value.lines, freshLine()] })}>Add line</Button>
             <Typography fontWeight={700} data-testid="po-form-total">
-              Total: {usd2(linesTotal(value.lines))}
+              Total: {formatMoney(linesTotal(value.lines))}
             </Typography>
           </Stack>
         </Stack>

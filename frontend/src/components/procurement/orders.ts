@@ -20,7 +20,6 @@ const text = (v: unknown) => (typeof v === "string" ? v : v && typeof v === "obj
 export const poNumber = (po: Doc) => text(po.poNumber) || text(po._id);
 export const poStatus = (po: Doc) => text(po.status) || "draft";
 export const poLines = (po: Doc): PoLine[] => (Array.isArray(po.lines) ? (po.lines as PoLine[]) : []);
-export const usd2 = (n: number) => n.toLocaleString("en-US", { style: "currency", currency: "USD" });
 export const poDate = (po: Doc) => {
   const d = new Date(text(po.createdAt));
   return Number.isNaN(d.getTime()) ? "" : d.toLocaleDateString("en-US", { year: "numeric", month: "short", day: "numeric" });

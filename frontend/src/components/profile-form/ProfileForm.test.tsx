@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
-import { AuthProvider } from '@/app/auth';
+import { AuthProvider } from '@/platform/session';
 import { ProfileForm } from './ProfileForm';
 
 const signedIn = {

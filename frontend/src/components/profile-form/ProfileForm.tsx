@@ -17,7 +17,7 @@ import PersonRounded from '@mui/icons-material/PersonRounded';
 import SaveRounded from '@mui/icons-material/SaveRounded';
 import { useRevalidator } from 'react-router';
 import { getCurrentUserProfile, updateCurrentUserProfile } from '@/platform/services/userProfile';
-import { publishSignedInUser, useAuth, type AccountRecord } from '@/app/auth';
+import { publishSignedInUser, useAuth, type AccountRecord } from '@/platform/session';
 import { OfflineAuthStore } from '@/store/offlineAuthStore';
 import { getUserDisplayName, getUserInitial } from '../people/displayName';
 import { errorText } from '../message/pageMessage';

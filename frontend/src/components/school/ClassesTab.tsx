@@ -25,7 +25,8 @@ import { anyErrorText } from '@/components/message/pageMessage';
 import { orDash, text } from './feeRows';
 import { LevelSwitcher } from './LevelSwitcher';
 import { LoadError, Spinner } from './LoadState';
-import { formatUsd, levelMeta } from './levelMeta';
+import { levelMeta } from './levelMeta';
+import { formatMoney as formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { EMPTY_CLASS, classFormOf, classPayload, type ClassForm } from './schoolForms';
 import { RowActions } from './RowActions';
@@ -182,7 +183,7 @@ export function ClassesTab() {
                     </TableCell>
                     <TableCell>{orDash(c.gradeLevel)}</TableCell>
                     {tertiary && <TableCell>{orDash(c.faculty)}</TableCell>}
-                    <TableCell>{typeof c.feesPerTerm === 'number' ? formatUsd(c.feesPerTerm) : '—'}</TableCell>
+                    <TableCell>{typeof c.feesPerTerm === 'number' ? formatMoney(c.feesPerTerm) : '—'}</TableCell>
                     <TableCell>{orDash(c.room)}</TableCell>
                     <RowActions onEdit={() => { setForm(classFormOf(c)); setEditing(text(c._id)); }} onDelete={() => void remove(c)} />
                   </TableRow>

@@ -9,7 +9,8 @@ import Typography from '@mui/material/Typography';
 import { getSchoolDashboardStats } from '@/platform/services/school';
 import { LevelIcon, LevelSwitcher } from './LevelSwitcher';
 import { LoadError, Spinner } from './LoadState';
-import { formatUsd, isLevel, levelMeta, toNumber, type LevelId } from './levelMeta';
+import { isLevel, levelMeta, toNumber, type LevelId } from './levelMeta';
+import { formatMoney as formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { useEnvelope } from './useEnvelope';
 
@@ -85,7 +86,7 @@ export function DashboardTab() {
         <StatCard label="Total students" value={String(stats.totalStudents)} color="#1976d2" />
         <StatCard label="Active" value={String(stats.activeStudents)} color="#2e7d32" />
         <StatCard label="Classes & programmes" value={String(stats.classCount)} color="#ed6c02" />
-        <StatCard label="Fees this month" value={formatUsd(stats.feesThisMonth)} color="#9c27b0" />
+        <StatCard label="Fees this month" value={formatMoney(stats.feesThisMonth)} color="#9c27b0" />
       </Box>
       {stats.byLevel.length > 0 && (
         <Card variant="outlined" sx={{ p: 2 }}>

@@ -13,7 +13,7 @@ import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { getCashierTransactionsFiltered } from '@/platform/services/finance';
 import { formatWhen, orDash, schoolPaymentsOf, signedAmount, text, totalCollected } from './feeRows';
-import { formatUsd } from './levelMeta';
+import { formatMoney as formatMoney } from '@/platform/formats';
 import { LoadError, Spinner } from './LoadState';
 import { useEnvelope } from './useEnvelope';
 import { usePaging } from './usePaging';
@@ -33,7 +33,7 @@ export function FeePaymentsTab() {
         All cashier payments marked as school-related, linked to enrolled students.
       </Typography>
       <Typography variant="h6" fontWeight={700} data-testid="total-collected">
-        Total collected: {formatUsd(totalCollected(payments))}
+        Total collected: {formatMoney(totalCollected(payments))}
       </Typography>
       <TableContainer sx={{ overflowX: 'auto' }}>
         <Table size="small" sx={{ minWidth: 720 }}>
@@ -72,7 +72,7 @@ export function FeePaymentsTab() {
                     <TableCell>{orDash(tx.paymentType)}</TableCell>
                     <TableCell>{orDash(tx.reference)}</TableCell>
                     <TableCell align="right" sx={{ color: amount < 0 ? 'error.main' : undefined, fontWeight: 600 }}>
-                      {formatUsd(amount)}
+                      {formatMoney(amount)}
                     </TableCell>
                   </TableRow>
                 );

@@ -22,7 +22,8 @@ import { anyErrorText } from '@/components/message/pageMessage';
 import { orDash, text } from './feeRows';
 import { LevelSwitcher } from './LevelSwitcher';
 import { LoadError, Spinner } from './LoadState';
-import { formatUsd, levelMeta, toNumber } from './levelMeta';
+import { levelMeta, toNumber } from './levelMeta';
+import { formatMoney as formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { shownStudents } from './schoolForms';
 import { StudentDialog } from './StudentDialog';
@@ -44,7 +45,7 @@ function Balance({ balance }: { balance: unknown }) {
   return (
     <Box sx={{ minWidth: 140 }}>
       <Typography variant="body2" fontWeight={600} color={remaining > 0 ? 'error.main' : 'success.main'}>
-        {formatUsd(remaining)} left
+        {formatMoney(remaining)} left
       </Typography>
       <LinearProgress variant="determinate" value={Math.min(100, percent)} color={remaining <= 0 ? 'success' : 'primary'}
                       sx={{ height: 6, borderRadius: 3, my: 0.5 }} />

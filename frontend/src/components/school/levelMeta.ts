@@ -122,13 +122,6 @@ export function taglineCaption(level: LevelId): string {
   return LEVEL_META[level].tagline.split('—')[0].trim().slice(0, 28);
 }
 
-const usd = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD' });
-
-export function formatUsd(value: unknown): string {
-  const n = typeof value === 'number' && Number.isFinite(value) ? value : 0;
-  return usd.format(n);
-}
-
 export function toNumber(value: unknown): number {
   if (typeof value === 'number' && Number.isFinite(value)) return value;
   if (typeof value === 'string') {

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { levelCaption } from './DashboardTab';
 import { schoolPaymentsOf, totalCollected } from './feeRows';
-import { formatUsd, levelsTitle, normalizeLevel, taglineCaption, type LevelId } from './levelMeta';
+import { levelsTitle, normalizeLevel, taglineCaption, type LevelId } from './levelMeta';
+import { formatMoney as formatMoney } from '@/platform/formats';
 import { levelsStat } from './SchoolPage';
 import { classPayload, EMPTY_CLASS, EMPTY_STUDENT, shownStudents, studentPayload } from './schoolForms';
 import { toggleLevel } from './settingsForm';
@@ -20,7 +21,7 @@ describe('level vocabulary', () => {
     expect([normalizeLevel('Tertiary'), normalizeLevel(undefined, 'tertiary'), normalizeLevel('high_school')]).toEqual([
       'primary', 'tertiary', 'high_school',
     ]);
-    expect([formatUsd(1234.5), formatUsd(undefined), formatUsd(-20)]).toEqual(['$1,234.50', '$0.00', '-$20.00']);
+    expect([formatMoney(1234.5), formatMoney(undefined), formatMoney(-20)]).toEqual(['$1,234.50', '$0.00', '-$20.00']);
     expect(levelCaption({ level: 'primary', students: 12, classes: 4 })).toBe('12 learners · 4 classes');
     expect([levelsStat(3, 'X'), levelsStat(1, 'Hill'), levelsStat(2, 'X')]).toEqual([
       'Primary · High school · Tertiary', 'Hill', '2 levels',

@@ -23,14 +23,15 @@ import {
 } from "@mui/material";
 import { BarChart } from "@mui/x-charts";
 import { Link as RouterLink } from "react-router";
-import { useAuth } from "@/app/auth";
+import { useAuth } from "@/platform/session";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import * as fx from "@/platform/services/currencies";
 import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
 import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
-import { convertViaUsd, formatCurrencyAmount, ratesCsv, type Rates } from "@/components/currency/fx";
+import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
+import { formatCurrencyAmount } from "@/platform/formats";
 
 type Doc = Record<string, unknown>;
 const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);

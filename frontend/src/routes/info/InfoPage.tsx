@@ -17,7 +17,7 @@ import BusinessRounded from '@mui/icons-material/BusinessRounded';
 import CheckCircleRounded from '@mui/icons-material/CheckCircleRounded';
 import GroupAddRounded from '@mui/icons-material/GroupAddRounded';
 import SearchRounded from '@mui/icons-material/SearchRounded';
-import { useAuth } from '@/app/auth';
+import { useAuth } from '@/platform/session';
 import { searchOrgsBridge } from '@/platform/services/orgs';
 import { idText, type OrgDoc } from './orgId';
 

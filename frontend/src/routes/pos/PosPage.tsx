@@ -26,7 +26,7 @@ import {
 import ClearRounded from "@mui/icons-material/ClearRounded";
 import ExpandLessRounded from "@mui/icons-material/ExpandLessRounded";
 import ExpandMoreRounded from "@mui/icons-material/ExpandMoreRounded";
-import { useAuth } from "@/app/auth";
+import { useAuth } from "@/platform/session";
 import { FiscalPanel } from "@/components/fiscal/FiscalPanel";
 import { CartPanel } from "@/components/pos/CartPanel";
 import { HistoryDialog } from "@/components/pos/HistoryDialog";

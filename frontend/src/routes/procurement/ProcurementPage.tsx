@@ -23,7 +23,7 @@ import {
   Typography,
 } from "@mui/material";
 import { BarChart, PieChart } from "@mui/x-charts";
-import { useAuth } from "@/app/auth";
+import { useAuth } from "@/platform/session";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { getAllSuppliers } from "@/platform/services/inventory";
 import {
@@ -36,7 +36,8 @@ import {
 import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
 import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
-import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, usd2, type Doc } from "@/components/procurement/orders";
+import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
+import { formatMoney as formatMoney } from "@/platform/formats";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
 const COLORS: Record<string, "success" | "warning" | "info" | "secondary" | "error"> = {
@@ -152,7 +153,7 @@ export default function ProcurementPage() {
       <FigureTiles
         tiles={[
           ["Purchase orders", String(orders.length), ""],
-          ["Total spend", usd2(spend), ""],
+          ["Total spend", formatMoney(spend), ""],
           ["Pending", String(count("draft") + count("sent")), `${count("draft")} draft · ${count("sent")} sent`],
           ["Approved", String(count("approved")), `${count("received")} received`],
           ["Suppliers", String(suppliers.length), ""],
@@ -172,7 +173,7 @@ export default function ProcurementPage() {
           <Paper variant="outlined" sx={{ p: 2, minWidth: 0 }}>
             <Typography variant="subtitle1">Spend by vendor</Typography>
             {vendors.length ? (
-              <BarChart height={240} hideLegend xAxis={[{ scaleType: "band", data: vendors.map((v) => v.vendor) }]} series={[{ data: vendors.map((v) => v.total), valueFormatter: (v) => usd2(v ?? 0) }]} />
+              <BarChart height={240} hideLegend xAxis={[{ scaleType: "band", data: vendors.map((v) => v.vendor) }]} series={[{ data: vendors.map((v) => v.total), valueFormatter: (v) => formatMoney(v ?? 0) }]} />
             ) : (
               <Typography>No vendor spend recorded.</Typography>
             )}
@@ -214,7 +215,7 @@ export default function ProcurementPage() {
                         <TableCell>{poNumber(po).slice(-8)}</TableCell>
                         <TableCell>{String(po.vendor ?? "") || "—"}</TableCell>
                         <TableCell>{poLines(po).length}</TableCell>
-                        <TableCell>{usd2(Number(po.total) || 0)}</TableCell>
+                        <TableCell>{formatMoney(Number(po.total) || 0)}</TableCell>
                         <TableCell>
                           <Chip size="small" color={COLORS[st]} label={st} />
                         </TableCell>
@@ -289,7 +290,7 @@ export default function ProcurementPage() {
               <Chip size="small" label={String(view.vendor ?? "") || "Vendor"} />
             </Stack>
             <Typography variant="body2">
-              {poDate(view)} · Total {usd2(Number(view.total) || 0)}
+              {poDate(view)} · Total {formatMoney(Number(view.total) || 0)}
             </Typography>
             <Table size="small">
               <TableHead>
@@ -304,8 +305,8 @@ export default function ProcurementPage() {
                   <TableRow key={i}>
                     <TableCell>{String(l.description ?? "")}</TableCell>
                     <TableCell>{l.quantity}</TableCell>
-                    <TableCell>{usd2(Number(l.unitPrice) || 0)}</TableCell>
-                    <TableCell>{usd2(Number(l.total) || 0)}</TableCell>
+                    <TableCell>{formatMoney(Number(l.unitPrice) || 0)}</TableCell>
+                    <TableCell>{formatMoney(Number(l.total) || 0)}</TableCell>
                   </TableRow>
                 ))}
               </TableBody>

@@ -34,9 +34,10 @@ import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { SharePie, TwoSeriesArea, TwoSeriesBars } from '../charts';
 import { DateField } from '../DateField';
-import { formatMoney, formatMoneyAbs, toAmount } from '../money';
+import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { CardRow, CenterSpinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
-import { dataOf, listOf, useOrg, type Rec } from '../useOrg';
+import { dataOf, listOf, type Rec } from '../replies';
+import { useOrg } from '@/platform/session';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };

@@ -1,7 +1,7 @@
 import { csvLine } from '@/platform/files';
-import { localeDate, utcMidnight } from '../dates';
-import { toAmount } from '../money';
-import type { Rec } from '../useOrg';
+import { localeDate, utcMidnight } from '@/platform/formats';
+import { toAmount } from '@/platform/formats';
+import type { Rec } from '../replies';
 
 export const BUDGET_CATEGORIES = ['Operations', 'Marketing', 'Sales', 'HR', 'IT', 'R&D', 'Administration', 'Facilities', 'Travel', 'Training'];
 

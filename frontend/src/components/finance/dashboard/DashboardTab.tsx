@@ -20,10 +20,12 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as finance from '@/platform/services/finance';
 import { SharePie, TwoSeriesArea } from '../charts';
 import { DateField } from '../DateField';
-import { localeDate, tail } from '../dates';
-import { formatMoney, formatMoneyAbs, toAmount } from '../money';
+import { tail } from '../dates';
+import { localeDate } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { CardRow, CenterSpinner, ChartCard, FigureCard, type Tone } from '../ui';
-import { listOf, useOrg, type Rec } from '../useOrg';
+import { listOf, type Rec } from '../replies';
+import { useOrg } from '@/platform/session';
 import { changeText, healthScore, periodBounds, priorBounds, profitMargin, topCategories, type Period } from './dashboardRules';
 
 const dateText = (d: Date) => d.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' });

@@ -31,10 +31,11 @@ import EditRounded from '@mui/icons-material/EditRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { DateField } from '../DateField';
-import { formatMoneyAbs, toAmount } from '../money';
+import { formatMoneyAbs, toAmount } from '@/platform/formats';
 import { StatusChip } from '../StatusChip';
 import { CardRow, CenterSpinner, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
-import { listOf, useOrg, type Rec } from '../useOrg';
+import { listOf, type Rec } from '../replies';
+import { useOrg } from '@/platform/session';
 import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expenseFigures, expensePayload, expensesCsv, viewExpenses, type ExpenseView } from './expenseRules';
 
 const emptyForm = () => ({ category: '', description: '', amount: '', date: todayUtc(), isRecurring: false, recurringFrequency: '', receipt: '' });

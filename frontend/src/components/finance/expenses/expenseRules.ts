@@ -1,7 +1,7 @@
 import { csvLine } from '@/platform/files';
-import { localeDate, timeOf, utcMidnight } from '../dates';
-import { toAmount } from '../money';
-import type { Rec } from '../useOrg';
+import { localeDate, timeOf, utcMidnight } from '@/platform/formats';
+import { toAmount } from '@/platform/formats';
+import type { Rec } from '../replies';
 
 export const EXPENSE_CATEGORIES = [
   'Office Supplies', 'Travel', 'Utilities', 'Marketing', 'Professional Services', 'Equipment',

@@ -12,7 +12,8 @@ import MenuBookRounded from '@mui/icons-material/MenuBookRounded';
 import * as accounting from '@/platform/services/accounting';
 import { SettingsFrame } from '../settings/SettingsFrame';
 import { useMessageBar } from '../ui';
-import { dataOf, useOrg } from '../useOrg';
+import { dataOf } from '../replies';
+import { useOrg } from '@/platform/session';
 import { countedValue } from './LedgerViews';
 
 export default function LedgerSettingsTab() {

@@ -21,10 +21,10 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import ExpandLessRounded from '@mui/icons-material/ExpandLessRounded';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
-import { localeDate } from '../dates';
-import { formatMoneyAbs, toAmount } from '../money';
+import { localeDate } from '@/platform/formats';
+import { formatMoneyAbs, toAmount } from '@/platform/formats';
 import { usePaging } from '../ui';
-import type { Rec } from '../useOrg';
+import type { Rec } from '../replies';
 
 const money = (v: unknown) => formatMoneyAbs(v);
 const dash = (v: unknown) => (toAmount(v) === 0 ? '—' : formatMoneyAbs(v));

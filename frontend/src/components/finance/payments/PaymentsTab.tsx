@@ -27,11 +27,13 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import VisibilityRounded from '@mui/icons-material/VisibilityRounded';
 import * as finance from '@/platform/services/finance';
 import { MonthLine, SharePie } from '../charts';
-import { shortDate, shortTime, tail } from '../dates';
-import { formatMoneyAbs } from '../money';
+import { tail } from '../dates';
+import { shortDate, shortTime } from '@/platform/formats';
+import { formatMoneyAbs } from '@/platform/formats';
 import { StatusChip } from '../StatusChip';
 import { CardRow, CenterSpinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
-import { listOf, useOrg, type Rec } from '../useOrg';
+import { listOf, type Rec } from '../replies';
+import { useOrg } from '@/platform/session';
 import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
 
 const EMPTY_FORM = { invoiceId: '', amount: '', method: 'bank_transfer', status: 'pending', reference: '', notes: '' };

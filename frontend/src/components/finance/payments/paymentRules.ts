@@ -1,6 +1,6 @@
-import { monthKey, monthStart, timeOf } from '../dates';
-import { toAmount } from '../money';
-import type { Rec } from '../useOrg';
+import { monthKey, monthStart, timeOf } from '@/platform/formats';
+import { toAmount } from '@/platform/formats';
+import type { Rec } from '../replies';
 
 export const underscoreToBlank = (v: unknown) => String(v ?? '').replace('_', ' ');
 

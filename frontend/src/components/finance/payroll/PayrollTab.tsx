@@ -31,10 +31,10 @@ import { computeZwPayroll } from '@/components/payroll/zimbabwePayroll';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as payroll from '@/platform/services/payroll';
 import { SharePie, TwoSeriesBars } from '../charts';
-import { localeDate } from '../dates';
-import { formatMoney, formatMoneyAbs } from '../money';
+import { localeDate } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { CardRow, CenterSpinner, EmptyNote, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
-import { listOf, type Rec } from '../useOrg';
+import { listOf, type Rec } from '../replies';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
 
 const EMPTY: PayrollForm = { employeeId: '', payPeriod: '', gross: '' };

@@ -1,8 +1,8 @@
 import { csvLine } from '@/platform/files';
 import { computeZwPayroll } from '@/components/payroll/zimbabwePayroll';
-import { localeDate } from '../dates';
-import { toAmount } from '../money';
-import type { Rec } from '../useOrg';
+import { localeDate } from '@/platform/formats';
+import { toAmount } from '@/platform/formats';
+import type { Rec } from '../replies';
 
 const text = (v: unknown) => (v === null || v === undefined ? '' : String(v));
 

@@ -25,17 +25,19 @@ import Typography from '@mui/material/Typography';
 import DeleteOutlineRounded from '@mui/icons-material/DeleteOutlineRounded';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import SendRounded from '@mui/icons-material/SendRounded';
-import { useAuth } from '@/app/auth';
+import { useAuth } from '@/platform/session';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
 import { MonthLine, SharePie } from '../charts';
 import { DateField } from '../DateField';
-import { shortDate, tail } from '../dates';
-import { formatMoneyAbs } from '../money';
+import { tail } from '../dates';
+import { shortDate } from '@/platform/formats';
+import { formatMoneyAbs } from '@/platform/formats';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
 import { StatusChip } from '../StatusChip';
 import { CardRow, CenterSpinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
-import { listOf, useOrg } from '../useOrg';
+import { listOf } from '../replies';
+import { useOrg } from '@/platform/session';
 import {
   collectionRows,
   filterReceivables,

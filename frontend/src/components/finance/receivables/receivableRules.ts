@@ -1,6 +1,6 @@
-import { monthStart, timeOf } from '../dates';
-import { toAmount } from '../money';
-import type { Rec } from '../useOrg';
+import { monthStart, timeOf } from '@/platform/formats';
+import { toAmount } from '@/platform/formats';
+import type { Rec } from '../replies';
 
 export interface Receivable {
   _id: string;

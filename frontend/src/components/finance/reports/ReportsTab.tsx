@@ -23,10 +23,12 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { DateField } from '../DateField';
-import { shortDate, tail, timeOf } from '../dates';
-import { formatMoney, formatMoneyAbs, toAmount } from '../money';
+import { tail } from '../dates';
+import { shortDate, timeOf } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { CardRow, CenterSpinner, FigureCard, SectionTitle } from '../ui';
-import { listOf, useOrg, type Rec } from '../useOrg';
+import { listOf, type Rec } from '../replies';
+import { useOrg } from '@/platform/session';
 import { cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
 
 type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';

@@ -1,7 +1,7 @@
 import { csvLine } from '@/platform/files';
-import { shortDate, timeOf } from '../dates';
-import { toAmount } from '../money';
-import type { Rec } from '../useOrg';
+import { shortDate, timeOf } from '@/platform/formats';
+import { toAmount } from '@/platform/formats';
+import type { Rec } from '../replies';
 
 export type RangeKey = 'all' | 'month' | 'quarter' | 'year' | 'custom';
 

@@ -23,9 +23,10 @@ import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as school from '@/platform/services/school';
 import { SharePie } from '../charts';
-import { formatMoneyAbs } from '../money';
+import { formatMoneyAbs } from '@/platform/formats';
 import { CardRow, CenterSpinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging } from '../ui';
-import { dataOf, useOrg, type Rec } from '../useOrg';
+import { dataOf, type Rec } from '../replies';
+import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
 

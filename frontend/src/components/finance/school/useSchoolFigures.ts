@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
-import { listOf, type Rec } from '../useOrg';
+import { listOf, type Rec } from '../replies';
 import { isSchoolFeeTransaction, schoolTermFor, sumSchoolFees, summariseBalances, toBalanceRows, withTimestamp } from './schoolFees';
 
 export interface SchoolFigures {

@@ -14,7 +14,8 @@ import TuneRounded from '@mui/icons-material/TuneRounded';
 import * as finance from '@/platform/services/finance';
 import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type FinanceSettings, type PaymentType } from '../money';
 import { useMessageBar } from '../ui';
-import { dataOf, useOrg } from '../useOrg';
+import { dataOf } from '../replies';
+import { useOrg } from '@/platform/session';
 import { SettingsFrame } from './SettingsFrame';
 import { newCategory, newPaymentType } from './settingsRules';
 

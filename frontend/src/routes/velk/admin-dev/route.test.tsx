@@ -1,7 +1,7 @@
 import { afterEach, expect, it } from 'vitest';
 import { cleanup, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
-import { AuthProvider } from '@/app/auth';
+import { AuthProvider } from '@/platform/session';
 import { ROUTES } from '@/app/routeTable';
 import { AppFrame } from '@/platform/frame';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';

@@ -14,7 +14,7 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { updateUserModules } from '@/platform/services/admin';
 import { getUserDisplayName, getUserInitial } from '@/components/people/displayName';
-import { MODULE_DISPLAY_NAMES } from '../access';
+import { MODULE_DISPLAY_NAMES } from '@/platform/session/access';
 import { str, type Doc, type Notify } from './adminTypes';
 
 const ROLE_COLOURS: Record<string, 'error' | 'warning' | 'info'> = { owner: 'error', admin: 'warning', manager: 'info' };

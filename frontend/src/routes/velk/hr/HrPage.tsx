@@ -22,7 +22,8 @@ import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
 import { listOf, useLoads } from '@/components/workspace/useLoads';
 import { EmployeesTab, HrOverview, LeaveTab } from '@/components/payroll/HrTabs';
 import { emptyLeaveForm, LeaveDialog, type LeaveForm } from '@/components/payroll/LeaveDialog';
-import { asMembers, EMPLOYEES_CSV_HEADING, employeeCsvRows, filterLeave, filterMembers, hrFigures, idText, leaveDays, money0, type Doc } from '@/components/payroll/payrollFigures';
+import { asMembers, EMPLOYEES_CSV_HEADING, employeeCsvRows, filterLeave, filterMembers, hrFigures, idText, leaveDays, type Doc } from '@/components/payroll/payrollFigures';
+import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
 
 const LOADERS = [getOrgMembersForHR, () => getLeaveRequestsForCurrentOrg(), () => getPayrollRecordsForCurrentOrg()];
 
@@ -128,15 +129,15 @@ export default function HrPage() {
       <LoadError error={loads.error} onRetry={() => void loads.reload()} />
       <FigureGrid columns={{ xs: 2, md: 3, lg: 4 }}>
         <FigureCard label="Headcount" value={f.headcount} icon={<GroupsOutlined />} />
-        <FigureCard label="Gross payroll" value={money0(f.gross)} sub={`${f.runs} run${f.runs === 1 ? '' : 's'}`} icon={<PaymentsOutlined />} />
-        <FigureCard label="Net paid" value={money0(f.net)} sub="Take-home" icon={<SavingsOutlined />} color="#9c27b0" />
-        <FigureCard label="Employer cost" value={money0(f.employerCost)} sub="Gross + NSSA employer" icon={<AccountBalanceOutlined />} color="#673ab7" />
-        <FigureCard label="PAYE + AIDS" value={money0(f.paye)} sub="Statutory tax" icon={<GavelOutlined />} color="#f44336" />
-        <FigureCard label="NSSA (employee)" value={money0(f.nssa)} sub="4.5% capped" icon={<HealthAndSafetyOutlined />} color="#2196f3" />
+        <FigureCard label="Gross payroll" value={formatWholeMoney(f.gross)} sub={`${f.runs} run${f.runs === 1 ? '' : 's'}`} icon={<PaymentsOutlined />} />
+        <FigureCard label="Net paid" value={formatWholeMoney(f.net)} sub="Take-home" icon={<SavingsOutlined />} color="#9c27b0" />
+        <FigureCard label="Employer cost" value={formatWholeMoney(f.employerCost)} sub="Gross + NSSA employer" icon={<AccountBalanceOutlined />} color="#673ab7" />
+        <FigureCard label="PAYE + AIDS" value={formatWholeMoney(f.paye)} sub="Statutory tax" icon={<GavelOutlined />} color="#f44336" />
+        <FigureCard label="NSSA (employee)" value={formatWholeMoney(f.nssa)} sub="4.5% capped" icon={<HealthAndSafetyOutlined />} color="#2196f3" />
         <FigureCard label="Pending leave" value={f.pendingLeave} icon={<BeachAccessOutlined />} color="#ff9800" />
         <FigureCard
           label="Avg gross / run"
-          value={money0(f.avgGross)}
+          value={formatWholeMoney(f.avgGross)}
           sub={f.departments > 0 ? `${f.departments} dept` : 'No dept set'}
           icon={<BusinessCenterOutlined />}
           color="#607d8b"

@@ -6,7 +6,7 @@ import Typography from '@mui/material/Typography';
 import HomeRounded from '@mui/icons-material/HomeRounded';
 import LockRounded from '@mui/icons-material/LockRounded';
 import { Link as RouterLink, useLocation } from 'react-router';
-import { moduleDisplayName, moduleKeyForPath, useCurrentModuleAccess } from '../access';
+import { moduleDisplayName, moduleKeyForPath, useCurrentModuleAccess } from '@/platform/session/access';
 
 export function NotAllowedCard({ moduleKey, showDashboardLink }: { moduleKey: string | null; showDashboardLink: boolean }) {
   return (

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
-import { AuthProvider } from '@/app/auth';
+import { AuthProvider } from '@/platform/session';
 import { AccountMenu } from './AccountMenu';
 
 const owner = {

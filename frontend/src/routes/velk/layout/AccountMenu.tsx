@@ -18,8 +18,8 @@ import SettingsRounded from '@mui/icons-material/SettingsRounded';
 import ExpandLessRounded from '@mui/icons-material/ExpandLessRounded';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
 import { useNavigate, useRevalidator } from 'react-router';
-import { signOut, useAuth } from '@/app/auth';
-import { useCurrentModuleAccess } from '../access';
+import { signOut, useAuth } from '@/platform/session';
+import { useCurrentModuleAccess } from '@/platform/session/access';
 import { accountInitials } from './menuLogic';
 
 export type AccountMenuPlacement = 'side' | 'header' | 'mobile';

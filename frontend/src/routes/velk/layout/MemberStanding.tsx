@@ -9,7 +9,7 @@ import AlertTitle from '@mui/material/AlertTitle';
 import Button from '@mui/material/Button';
 import Stack from '@mui/material/Stack';
 import { useLocation, useNavigate } from 'react-router';
-import { useAuth } from '@/app/auth';
+import { useAuth } from '@/platform/session';
 import { createJoinRequest, getJoinRequestsForCurrentOrg } from '@/platform/services/joinRequests';
 import { errorText } from '@/components/message/pageMessage';
 import { OwnCompanyDialog } from './OwnCompanyDialog';

@@ -17,7 +17,7 @@ import LogoutRounded from '@mui/icons-material/LogoutRounded';
 import MenuRounded from '@mui/icons-material/MenuRounded';
 import NotificationsRounded from '@mui/icons-material/NotificationsRounded';
 import { useNavigate } from 'react-router';
-import { useAuth } from '@/app/auth';
+import { useAuth } from '@/platform/session';
 import { AccountMenu, useSignOutAction } from './AccountMenu';
 import { SideMenu, type MenuBadges } from './SideMenu';
 import { TutorialsCard } from './TutorialsCard';

@@ -1,6 +1,6 @@
 // Pure rules of the frame: which entries show, which is active, the title.
 
-import { canAccessPath, isOrgOwner, type AccessValues } from '../access/rules';
+import { canAccessPath, isOrgOwner, type AccessValues } from '@/platform/session/access/rules';
 import { DEFAULT_OPEN_SECTIONS, SIDE_MENU_SECTIONS, type SideMenuSection } from './menuSections';
 
 export function filterMenuSections(values: AccessValues, sections: SideMenuSection[] = SIDE_MENU_SECTIONS): SideMenuSection[] {

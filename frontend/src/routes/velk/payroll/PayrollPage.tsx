@@ -15,17 +15,18 @@ import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
 import { PageHead } from '@/components/workspace/PageHead';
 import { PageTabs } from '@/components/workspace/PageTabs';
 import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
-import { useCompanyId } from '@/components/workspace/useCompanyId';
+import { useOrg } from '@/platform/session';
 import { listOf, useLoads } from '@/components/workspace/useLoads';
 import { emptyRecordForm, fieldNumber, formNet, PayrollRecordDialog, type RecordForm } from '@/components/payroll/PayrollRecordDialog';
 import { PayrollOverview, PayrollPeriodsTab, PayrollRecordsTab } from '@/components/payroll/PayrollTabs';
-import { asMembers, deduction, filterPayroll, idText, money2, num, PAYROLL_CSV_HEADING, payPeriods, payrollCsvRows, payrollTotals, text, type Doc } from '@/components/payroll/payrollFigures';
+import { asMembers, deduction, filterPayroll, idText, num, PAYROLL_CSV_HEADING, payPeriods, payrollCsvRows, payrollTotals, text, type Doc } from '@/components/payroll/payrollFigures';
+import { formatMoney as formatMoney } from '@/platform/formats';
 
 type Mode = { kind: 'closed' } | { kind: 'create' } | { kind: 'edit'; record: Doc };
 
 export default function PayrollPage() {
   const navigate = useNavigate();
-  const companyId = useCompanyId();
+  const companyId = useOrg().orgId ?? null;
   const loads = useLoads(companyId ? [() => getPayrollRecordsForCurrentOrg(), getOrgMembersForHR] : null, 'Failed to load payroll data', companyId ?? '');
   const records = listOf(loads.data[0]);
   const members = asMembers(loads.data[1]);
@@ -136,9 +137,9 @@ export default function PayrollPage() {
       <FigureGrid columns={{ xs: 2, md: 3, lg: 5 }}>
         <FigureCard label="Records" value={totals.records} icon={<DescriptionOutlined />} color="#0AA775" />
         <FigureCard label="Employees paid" value={totals.employees} icon={<GroupsOutlined />} color="#2196f3" />
-        <FigureCard label="Gross pay" value={money2(totals.gross)} icon={<PaymentsOutlined />} color="#ff9800" />
-        <FigureCard label="Deductions" value={money2(totals.deductions)} icon={<RemoveCircleOutline />} color="#f44336" />
-        <FigureCard label="Net pay" value={money2(totals.net)} icon={<AccountBalanceWalletOutlined />} color="#0AA775" />
+        <FigureCard label="Gross pay" value={formatMoney(totals.gross)} icon={<PaymentsOutlined />} color="#ff9800" />
+        <FigureCard label="Deductions" value={formatMoney(totals.deductions)} icon={<RemoveCircleOutline />} color="#f44336" />
+        <FigureCard label="Net pay" value={formatMoney(totals.net)} icon={<AccountBalanceWalletOutlined />} color="#0AA775" />
       </FigureGrid>
       <PageTabs value={tab} onChange={setTab} labels={['Overview', `Records (${records.length})`, 'By period']} />
       {tab === 0 && <PayrollOverview records={records} />}

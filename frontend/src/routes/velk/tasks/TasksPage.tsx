@@ -16,7 +16,7 @@ import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
 import { PageHead } from '@/components/workspace/PageHead';
 import { PageTabs } from '@/components/workspace/PageTabs';
 import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
-import { useCompanyId } from '@/components/workspace/useCompanyId';
+import { useOrg } from '@/platform/session';
 import { listOf, useLoads } from '@/components/workspace/useLoads';
 import { emptyProjectForm, emptyTaskForm, ProjectDialog, projectFormOf, TaskDialog, taskData, taskFormOf, type ProjectForm, type TaskForm } from '@/components/projects/ItemDialogs';
 import { ProjectsTab, TasksOverview, TasksTab } from '@/components/projects/TasksTabs';
@@ -27,7 +27,7 @@ type Mode = { kind: 'closed' } | { kind: 'create' } | { kind: 'edit'; id: string
 
 export default function TasksPage() {
   const navigate = useNavigate();
-  const companyId = useCompanyId();
+  const companyId = useOrg().orgId ?? null;
   const loads = useLoads(
     companyId ? [() => getProjectsForCurrentOrg(), () => getTasksForCurrentOrg(), getOrgMembersForTasks, getWorkBoardConfig] : null,
     'Failed to load projects and tasks',

@@ -3,3 +3,4 @@ export * from './facade';
 export * from './sessionMirror';
 export * from './recentUsers';
 export * from './types';
+export * from './useOrg';

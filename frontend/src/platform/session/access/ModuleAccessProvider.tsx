@@ -1,5 +1,5 @@
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
-import { useAuth } from '@/app/auth';
+import { useAuth } from '@/platform/session';
 import { accessValuesFromUser, buildModuleAccess, mergeAccessValues, type AccessValues, type ModuleAccess } from './rules';
 
 const SeedContext = createContext<AccessValues>({});

@@ -1,11 +1,4 @@
-import { useAuth } from '@/app/auth';
-
-/** The signed-in user's company, or undefined before sign-in finishes. */
-export function useOrg(): { orgId: string | undefined; isLoaded: boolean; userKey: string } {
-  const { user, isLoaded } = useAuth();
-  const id = user?.publicMetadata?.companyId;
-  return { orgId: typeof id === 'string' && id !== '' ? id : undefined, isLoaded, userKey: user?.id ?? '' };
-}
+// Readings of the finance screens' replies.
 
 export type Rec = Record<string, unknown>;
 

@@ -1,0 +1,49 @@
+import { describe, expect, it } from 'vitest';
+import { countOf, formatCurrencyAmount, formatMoney, formatMoneyAbs, formatMoneyTick, formatWholeMoney, nounOf, shortDate, toAmount } from '.';
+
+describe('money texts', () => {
+  it.each([
+    [1234.5, '$1,234.50'],
+    ['150.129xyz', '$150.13'],
+    [-150, '-$150.00'],
+    [-0.001, '$0.00'],
+    ['abc', '$0.00'],
+    [null, '$0.00'],
+    [Number.NaN, '$0.00'],
+  ])('formatMoney(%s) is %s', (value, text) => expect(formatMoney(value)).toBe(text));
+
+  it('writes whole, unsigned and axis amounts with the currency sign', () => {
+    expect(formatWholeMoney(12345.4)).toBe('$12,345');
+    expect(formatWholeMoney(-0.2)).toBe('$0');
+    expect(formatMoneyAbs(-20)).toBe('$20.00');
+    expect([0, 950, 1500, 2_000_000].map(formatMoneyTick)).toEqual(['$0', '$950', '$1.5K', '$2M']);
+    expect(toAmount(' 12.5 kg')).toBe(12.5);
+  });
+
+  it('writes an amount in a currency by its code', () => {
+    expect(formatCurrencyAmount(1234.5, 'EUR')).toBe('€1,234.50');
+    expect(formatCurrencyAmount(1234.5, 'JPY')).toBe('¥1,235');
+    expect(formatCurrencyAmount(5, 'XX', 'Z ')).toBe('$5.00');
+  });
+});
+
+describe('counts', () => {
+  it.each([
+    [0, 'record', undefined, '0 records'],
+    [1, 'record', undefined, '1 record'],
+    [2, 'record', undefined, '2 records'],
+    [1, 'entry', 'entries', '1 entry'],
+    [3, 'entry', 'entries', '3 entries'],
+    [12000, 'person', 'people', '12,000 people'],
+  ])('countOf(%s, %s)', (n, singular, plural, text) => expect(countOf(n, singular, plural)).toBe(text));
+
+  it('gives the noun alone', () => expect([nounOf(1, 'day'), nounOf(5, 'day')]).toEqual(['day', 'days']));
+});
+
+describe('dates', () => {
+  it('writes a short date, or the fallback for no time', () => {
+    expect(shortDate('2026-01-05T12:00:00')).toBe('Jan 5, 2026');
+    expect(shortDate('not a date')).toBe('—');
+    expect(shortDate(undefined, '')).toBe('');
+  });
+});
