@@ -20,9 +20,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <boost/json/serialize.hpp>
+#include <boost/json/serializer.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -141,26 +142,47 @@ void BM_CreateAndCompleteOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateAndCompleteOrder)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// AES-256-GCM of the text under a fixed key and nonce, as Base64 in an
+// The documents' text (boost::json's serializer, a piece at a time) sealed
+// with AES-256-GCM under a fixed key and nonce and put in Base64, straight
+// into one buffer reserved from the size of the file it replaces, inside an
 // envelope of the store's shape: the floor's own sealing.
-std::string floor_seal(const std::string& plain) {
+std::string floor_seal(const json::array& docs, std::size_t reserve) {
   static const unsigned char key[32] = {7}, iv[12] = {1, 2, 3};
   static const unsigned char aad[] = "varkona:floor";
-  std::string sealed(plain.size() + 16, '\0');
-  auto* o = reinterpret_cast<unsigned char*>(sealed.data());
-  int len = 0, fin = 0;
+  std::string out = R"({"v":1,"algo":"AES-256-GCM","iv":"AAAAAAAAAAAAAAAA","tag":"AAAAAAAAAAAAAAAAAAAAAA==","data":")";
+  out.reserve(reserve);
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int len = 0;
   EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
   EVP_EncryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
-  EVP_EncryptUpdate(ctx, o, &len, reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
-  EVP_EncryptFinal_ex(ctx, o + len, &fin);
-  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, o + len + fin);
+  constexpr std::size_t kPiece = 3 * 16 * 1024;
+  char text[kPiece];
+  unsigned char sealed[kPiece + 32];
+  std::size_t held = 0;  // sealed bytes not yet in Base64 (fewer than three)
+  auto to_base64 = [&](bool last) {
+    const std::size_t whole = last ? held : held / 3 * 3;
+    const std::size_t at = out.size();
+    out.resize(at + (whole + 2) / 3 * 4 + 1);
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at), sealed, static_cast<int>(whole));
+    out.resize(at + static_cast<std::size_t>(n));
+    std::memmove(sealed, sealed + whole, held - whole);
+    held -= whole;
+  };
+  boost::json::serializer writer;
+  writer.reset(&docs);
+  while (!writer.done()) {
+    const std::string_view piece = writer.read(text, kPiece);
+    EVP_EncryptUpdate(ctx, sealed + held, &len, reinterpret_cast<const unsigned char*>(piece.data()),
+                      static_cast<int>(piece.size()));
+    held += static_cast<std::size_t>(len);
+    to_base64(false);
+  }
+  EVP_EncryptFinal_ex(ctx, sealed + held, &len);
+  held += static_cast<std::size_t>(len);
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, sealed + held);
+  held += 16;
   EVP_CIPHER_CTX_free(ctx);
-  std::string out = R"({"v":1,"algo":"AES-256-GCM","iv":"AAAAAAAAAAAAAAAA","tag":"AAAAAAAAAAAAAAAAAAAAAA==","data":")";
-  const std::size_t head = out.size();
-  out.resize(head + (sealed.size() + 2) / 3 * 4 + 1);
-  const int b64 = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + head), o, static_cast<int>(sealed.size()));
-  out.resize(head + static_cast<std::size_t>(b64));
+  to_base64(true);
   out += "\"}";
   return out;
 }
@@ -190,7 +212,8 @@ void floor_put(const std::filesystem::path& dir, const std::string& name, const 
 // The floor of one sale at this size: each file the sale rewrites is
 // serialised from the documents the store holds, sealed, written to a new
 // file, synced and renamed into place (and the folder synced), once; the
-// orders file twice.
+// orders file twice. Room for each text is reserved from the file's size,
+// as the store's write does.
 double floor_millis(std::int64_t orders) {
   SizedRoot& s = root_of(orders);
   const store::AppState& app = s.app();
@@ -202,8 +225,10 @@ double floor_millis(std::int64_t orders) {
                           "payments"}) {
       auto docs = store::read_docs_shared(app, c);  // the documents where the store keeps them, not a copy
       const std::string file = store::collection_file_name(c);
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(dir / file, ec);
       const auto t0 = std::chrono::steady_clock::now();
-      floor_put(dir, file, floor_seal(boost::json::serialize(**docs)));
+      floor_put(dir, file, floor_seal(**docs, ec ? 0 : size + size / 8));
       total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     best = round == 0 ? total : std::min(best, total);
