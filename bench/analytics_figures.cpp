@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bridge/registry.hpp"
+#include "medians.hpp"
 #include "store/file.hpp"
 #include "store/time.hpp"
 #include "support/owner_root.hpp"
@@ -119,29 +120,21 @@ void BM_ReportsPage12Months(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportsPage12Months)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-class FigureReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, std::map<std::int64_t, double>> millis;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.benchmark_name();
-      const auto slash = name.rfind('/');
-      if (slash == std::string::npos || name.find("OneDashboardCall") != std::string::npos) continue;
-      millis[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  FigureReporter reporter;
+  vk::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // The medians of the sized runs, by benchmark and size.
+  std::map<std::string, std::map<std::int64_t, double>> millis;
+  for (const auto& name : reporter.names()) {
+    const auto slash = name.rfind('/');
+    if (slash == std::string::npos || name.find("OneDashboardCall") != std::string::npos) continue;
+    millis[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = reporter.median(name);
+  }
   std::printf("\n%-24s %10s %14s %14s\n", "", "orders", "time", "x previous");
-  for (const auto& [name, runs] : reporter.millis) {
+  for (const auto& [name, runs] : millis) {
     double previous = 0;
     for (const auto& [n, ms] : runs) {
       std::printf("%-24s %10lld %11.2f ms", name.c_str(), static_cast<long long>(n), ms);

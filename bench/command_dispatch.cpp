@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "bridge/call.hpp"
+#include "medians.hpp"
 #include "support/command_harness.hpp"
 
 namespace vk::system {
@@ -17,14 +18,15 @@ namespace {
 
 using namespace vk;
 
-double g_dispatch_ns = 0, g_handler_ns = 0;
+constexpr const char* kDispatch = "dispatch health_check (lock, write check, handler)";
+constexpr const char* kAlone = "health_check handler alone";
 
 void BM_DispatchHealthCheck(benchmark::State& state) {
   testing::CommandHarness h{{system::register_commands}};
   h.call("health_check");
   for (auto _ : state) benchmark::DoNotOptimize(h.call("health_check"));
 }
-BENCHMARK(BM_DispatchHealthCheck)->Name("dispatch health_check (lock, write check, handler)");
+BENCHMARK(BM_DispatchHealthCheck)->Name(kDispatch);
 
 void BM_HandlerAlone(benchmark::State& state) {
   testing::CommandHarness h{{system::register_commands}};
@@ -36,30 +38,17 @@ void BM_HandlerAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(c.take_answer());
   }
 }
-BENCHMARK(BM_HandlerAlone)->Name("health_check handler alone");
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      if (r.benchmark_name().rfind("dispatch", 0) == 0) g_dispatch_ns = r.GetAdjustedRealTime();
-      else g_handler_ns = r.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (g_handler_ns > 0)
-      std::printf("dispatch over handler: %.0f ns more, %.1fx\n", g_dispatch_ns - g_handler_ns,
-                  g_dispatch_ns / g_handler_ns);
-  }
-};
+BENCHMARK(BM_HandlerAlone)->Name(kAlone);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  vk::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double dispatch = reporter.median(kDispatch), alone = reporter.median(kAlone);
+  if (alone > 0)
+    std::printf("dispatch over handler (medians): %.0f ns more, %.1fx\n", dispatch - alone, dispatch / alone);
+  benchmark::Shutdown();
   return 0;
 }

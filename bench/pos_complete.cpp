@@ -1,24 +1,39 @@
 // Creating and completing one point-of-sale order through the commands,
 // with 100, 1,000, 10,000 and 100,000 earlier orders in the collection, as a
 // real shop's books hold them: a tenth as many items, two movements, one
-// journal entry and one payment per earlier order. Prints each time beside
-// the floor of the same sale under this file format: serialising,
-// encrypting, writing and syncing once each the files the sale must rewrite
-// (orders twice: the creation and the completion; items, movements,
-// journal, payments once), and the ratio of the two.
+// journal entry and one payment per earlier order. Prints, from the medians
+// of the repetitions, each time beside
+// - the floor of the same sale under this file format: serialising,
+//   encrypting, writing and syncing once each the files the sale must
+//   rewrite (orders twice: the creation and the completion; items,
+//   movements, journal, payments once), with OpenSSL and boost::json called
+//   here, sharing no code with the store;
+// - the peer: SQLite in WAL mode with synchronous=FULL holding the same
+//   documents as text, one table a collection, doing the same two commits
+//   (the creation inserts the order; the completion reads the order and both
+//   items, updates them and inserts both movements, the journal entry and
+//   the payment), one transaction each;
+// and the ratios of the sale over each.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <boost/json/serializer.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bridge/registry.hpp"
+#include "medians.hpp"
 #include "store/collections.hpp"
-#include "store/crypto.hpp"
 #include "store/file.hpp"
-#include "store/fs.hpp"
 #include "store/paths.hpp"
 #include "store/time.hpp"
 #include "support/owner_root.hpp"
@@ -127,10 +142,78 @@ void BM_CreateAndCompleteOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateAndCompleteOrder)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The documents' text (boost::json's serializer, a piece at a time) sealed
+// with AES-256-GCM under a fixed key and nonce and put in Base64, straight
+// into one buffer reserved from the size of the file it replaces, inside an
+// envelope of the store's shape: the floor's own sealing.
+std::string floor_seal(const json::array& docs, std::size_t reserve) {
+  static const unsigned char key[32] = {7}, iv[12] = {1, 2, 3};
+  static const unsigned char aad[] = "varkona:floor";
+  std::string out = R"({"v":1,"algo":"AES-256-GCM","iv":"AAAAAAAAAAAAAAAA","tag":"AAAAAAAAAAAAAAAAAAAAAA==","data":")";
+  out.reserve(reserve);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int len = 0;
+  EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
+  EVP_EncryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
+  constexpr std::size_t kPiece = 3 * 16 * 1024;
+  char text[kPiece];
+  unsigned char sealed[kPiece + 32];
+  std::size_t held = 0;  // sealed bytes not yet in Base64 (fewer than three)
+  auto to_base64 = [&](bool last) {
+    const std::size_t whole = last ? held : held / 3 * 3;
+    const std::size_t at = out.size();
+    out.resize(at + (whole + 2) / 3 * 4 + 1);
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at), sealed, static_cast<int>(whole));
+    out.resize(at + static_cast<std::size_t>(n));
+    std::memmove(sealed, sealed + whole, held - whole);
+    held -= whole;
+  };
+  boost::json::serializer writer;
+  writer.reset(&docs);
+  while (!writer.done()) {
+    const std::string_view piece = writer.read(text, kPiece);
+    EVP_EncryptUpdate(ctx, sealed + held, &len, reinterpret_cast<const unsigned char*>(piece.data()),
+                      static_cast<int>(piece.size()));
+    held += static_cast<std::size_t>(len);
+    to_base64(false);
+  }
+  EVP_EncryptFinal_ex(ctx, sealed + held, &len);
+  held += static_cast<std::size_t>(len);
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, sealed + held);
+  held += 16;
+  EVP_CIPHER_CTX_free(ctx);
+  to_base64(true);
+  out += "\"}";
+  return out;
+}
+
+// Writes the text to a new file, syncs it, renames it into place and syncs
+// the folder, with the system calls alone.
+void floor_put(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
+  const auto temp = dir / ("floor-" + name), done = dir / ("floor-done-" + name);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  for (std::size_t at = 0; fd >= 0 && at < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+    if (n <= 0) break;
+    at += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  ::rename(temp.c_str(), done.c_str());
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
 // The floor of one sale at this size: each file the sale rewrites is
-// serialised from the documents the store holds, encrypted into room
-// reserved from the file's size, written to a new file, synced and renamed
-// into place (and the folder synced), once; the orders file twice.
+// serialised from the documents the store holds, sealed, written to a new
+// file, synced and renamed into place (and the folder synced), once; the
+// orders file twice. Room for each text is reserved from the file's size,
+// as the store's write does.
 double floor_millis(std::int64_t orders) {
   SizedRoot& s = root_of(orders);
   const store::AppState& app = s.app();
@@ -145,12 +228,7 @@ double floor_millis(std::int64_t orders) {
       std::error_code ec;
       const auto size = std::filesystem::file_size(dir / file, ec);
       const auto t0 = std::chrono::steady_clock::now();
-      // Room for the text reserved from the file, as the store's write does.
-      auto text = store::encrypt_collection(**docs, std::string(store::kDbName) + ":" + file, ec ? 0 : size + size / 8);
-      const auto temp = dir / ("floor-" + file);
-      (void)store::write_file_synced(temp, *text);
-      ::rename(temp.c_str(), (dir / ("floor-done-" + file)).c_str());
-      store::sync_dir(dir);
+      floor_put(dir, file, floor_seal(**docs, ec ? 0 : size + size / 8));
       total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     best = round == 0 ? total : std::min(best, total);
@@ -158,36 +236,153 @@ double floor_millis(std::int64_t orders) {
   return best;
 }
 
-// Keeps the real time of every run to print the growth at the end.
-class GrowthReporter : public benchmark::ConsoleReporter {
+// The peer: the same collections in SQLite, a table each of (id, org, doc
+// text), WAL mode, synchronous=FULL.
+class SqlitePeer {
  public:
-  std::map<std::int64_t, double> millis;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.benchmark_name();
-      const auto slash = name.rfind('/');
-      if (slash != std::string::npos) millis[std::stoll(name.substr(slash + 1))] = r.GetAdjustedRealTime();
+  explicit SqlitePeer(const SizedRoot& s) {
+    const auto path = std::filesystem::path(store::db_dir(s.app())).parent_path() / "peer.sqlite";
+    std::filesystem::remove(path);
+    sqlite3_open(path.c_str(), &db_);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("BEGIN");
+    for (const char* c : kTables) {
+      exec(std::string("CREATE TABLE ") + c + " (id TEXT PRIMARY KEY, org TEXT NOT NULL, doc TEXT NOT NULL)");
+      exec(std::string("CREATE INDEX ") + c + "_org ON " + c + " (org)");
+      sqlite3_stmt* ins = prepare(std::string("INSERT INTO ") + c + " VALUES (?, ?, ?)");
+      for (const auto& d : **store::read_docs_shared(s.app(), c)) {
+        bind(ins, {std::string(*json::find_string(d, "_id")), s.org, json::to_text(d)});
+        step(ins);
+      }
+      sqlite3_finalize(ins);
+      insert_[c] = prepare(std::string("INSERT INTO ") + c + " VALUES (?, ?, ?)");
+      update_[c] = prepare(std::string("UPDATE ") + c + " SET doc = ? WHERE id = ?");
+      select_[c] = prepare(std::string("SELECT doc FROM ") + c + " WHERE id = ?");
     }
-    ConsoleReporter::ReportRuns(runs);
+    exec("COMMIT");
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
+  ~SqlitePeer() {
+    for (auto* m : {&insert_, &update_, &select_})
+      for (auto& [c, st] : *m) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
+
+  // The sale's two commits; false when a step failed.
+  bool sale(const SizedRoot& s, std::int64_t n) {
+    const std::string id = store::new_object_id(), at = store::now_iso(), ref = "ORD-peer-" + std::to_string(n);
+    json::object order{{"_id", id}, {"orgId", s.org}, {"orderId", ref}, {"status", "pending"},
+                       {"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}}, {"subtotal", 5.0},
+                       {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"}, {"createdAt", at}};
+    exec("BEGIN");
+    bind(insert_["pos_orders"], {id, s.org, json::to_text(order)});
+    bool ok = step(insert_["pos_orders"]) == SQLITE_DONE;
+    ok = exec("COMMIT") && ok;
+
+    exec("BEGIN");
+    ok = read_doc("pos_orders", id).has_value() && ok;
+    order["status"] = "completed";
+    order["completedAt"] = at;
+    bind(update_["pos_orders"], {json::to_text(order), id});
+    ok = step(update_["pos_orders"]) == SQLITE_DONE && ok;
+    for (const auto* item : {&s.sold_a, &s.sold_b}) {
+      auto doc = read_doc("inventory_items", *item);
+      if (!doc) return false;
+      json::object& o = doc->as_object();
+      o["quantity"] = o["quantity"].to_number<std::int64_t>() - 1;
+      o["updatedAt"] = at;
+      bind(update_["inventory_items"], {json::to_text(*doc), *item});
+      ok = step(update_["inventory_items"]) == SQLITE_DONE && ok;
+      const std::string mid = store::new_object_id();
+      json::object movement{{"_id", mid}, {"orgId", s.org}, {"itemId", *item}, {"itemName", "Item"}, {"type", "OUT"},
+                            {"quantity", 1}, {"previousQuantity", 5}, {"newQuantity", 4}, {"reason", "POS sale"},
+                            {"reference", ref}, {"createdBy", "bench"}, {"createdAt", at}};
+      bind(insert_["stock_movements"], {mid, s.org, json::to_text(movement)});
+      ok = step(insert_["stock_movements"]) == SQLITE_DONE && ok;
+    }
+    const std::string jid = store::new_object_id(), pid = store::new_object_id();
+    json::object entry{{"_id", jid}, {"orgId", s.org}, {"date", at}, {"memo", "POS sale"}, {"sourceType", "pos"},
+                       {"sourceId", id}, {"sourceRef", "pos:completed:" + id}, {"status", "posted"},
+                       {"lines", json::array{json::object{{"accountCode", "1000"}, {"debit", 5.0}, {"credit", 0.0}},
+                                             json::object{{"accountCode", "4100"}, {"debit", 0.0}, {"credit", 5.0}}}},
+                       {"postedAt", at}, {"createdAt", at}};
+    bind(insert_["journal_entries"], {jid, s.org, json::to_text(entry)});
+    ok = step(insert_["journal_entries"]) == SQLITE_DONE && ok;
+    json::object payment{{"_id", pid}, {"orgId", s.org}, {"amount", 5.0}, {"method", "cash"},
+                         {"status", "completed"}, {"sourceType", "pos"}, {"sourceRef", "pos:" + id},
+                         {"sourceId", id}, {"transactionId", ref}, {"createdAt", at}};
+    bind(insert_["payments"], {pid, s.org, json::to_text(payment)});
+    ok = step(insert_["payments"]) == SQLITE_DONE && ok;
+    return exec("COMMIT") && ok;
+  }
+
+ private:
+  static constexpr const char* kTables[] = {"pos_orders", "inventory_items", "stock_movements", "journal_entries",
+                                            "payments"};
+
+  bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+  sqlite3_stmt* prepare(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+    return st;
+  }
+  static void bind(sqlite3_stmt* st, std::initializer_list<std::string> values) {
+    sqlite3_reset(st);
+    int i = 1;
+    for (const auto& v : values) sqlite3_bind_text(st, i++, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  static int step(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc;
+  }
+  std::optional<json::value> read_doc(const char* table, const std::string& id) {
+    sqlite3_stmt* st = select_[table];
+    bind(st, {id});
+    std::optional<json::value> out;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      auto parsed = json::parse(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 0))));
+      if (parsed) out = std::move(*parsed);
+    }
+    sqlite3_reset(st);
+    return out;
+  }
+
+  sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> insert_, update_, select_;
 };
+
+void BM_SqliteSale(benchmark::State& state) {
+  SizedRoot& s = root_of(state.range(0));
+  SqlitePeer peer(s);
+  std::int64_t n = 0;
+  for (auto _ : state)
+    if (!peer.sale(s, ++n)) {
+      state.SkipWithError("the peer's sale failed");
+      break;
+    }
+}
+BENCHMARK(BM_SqliteSale)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  GrowthReporter reporter;
+  vk::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-16s %16s %14s %14s %14s\n", "earlier orders", "create+complete", "floor", "sale/floor",
-              "x previous");
-  double previous = 0;
-  for (const auto& [n, ms] : reporter.millis) {
-    const double floor = floor_millis(n);
-    const double growth = previous > 0 ? ms / previous : 0;
-    std::printf("%-16lld %13.2f ms %11.2f ms %13.2fx %13.2fx\n", static_cast<long long>(n), ms, floor,
-                floor > 0 ? ms / floor : 0.0, growth);
-    previous = ms;
+  std::printf("\n%-16s %16s %12s %12s %12s %12s %12s\n", "earlier orders", "create+complete", "floor", "sqlite",
+              "sale/floor", "sale/sqlite", "x at 100");
+  const double first = reporter.median("BM_CreateAndCompleteOrder/100");
+  for (std::int64_t n : {100, 1'000, 10'000, 100'000}) {
+    const double ms = reporter.median("BM_CreateAndCompleteOrder/" + std::to_string(n));
+    const double peer = reporter.median("BM_SqliteSale/" + std::to_string(n));
+    if (ms <= 0 && peer <= 0) continue;
+    const double floor = ms > 0 ? floor_millis(n) : 0;
+    auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+    std::printf("%-16lld %13.2f ms %9.2f ms %9.2f ms %11.2fx %11.2fx %11.2fx\n", static_cast<long long>(n), ms,
+                floor, peer, ratio(ms, floor), ratio(ms, peer), ratio(ms, first));
   }
   benchmark::Shutdown();
   return 0;

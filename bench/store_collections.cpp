@@ -6,7 +6,9 @@
 // The file format holds the ciphertext in Base64, so both floors carry it;
 // the ratios over the floors without it are printed too. A read of an
 // unchanged file is printed beside a stat of it; a read of a changed file
-// also beside the floor measured after the same untimed rewrite. Prints
+// also beside the floor measured after the same untimed rewrite. A read of
+// an unchanged file through read_docs is the cache's private copy: its
+// column, copy/floor, is that copy over the floor's full read. Prints
 // each store figure over its floor, a read under a passphrase key over a
 // read under a raw key, and the store's text alone over
 // boost::json::serialize.
@@ -346,7 +348,7 @@ int main(int argc, char** argv) {
     auto it = reporter.seconds.find(name);
     return it == reporter.seconds.end() ? 0.0 : it->second;
   };
-  std::printf("\n%-10s %14s %14s %14s %14s %14s %14s %14s %14s\n", "documents", "write/floor", "read/floor",
+  std::printf("\n%-10s %14s %14s %14s %14s %14s %14s %14s %14s\n", "documents", "write/floor", "copy/floor",
               "changed/floor", "unchanged/stat", "write/raw", "changed/raw", "write growth", "read growth");
   double prev_w = 0, prev_r = 0;
   for (int n : {100, 1'000, 10'000, 100'000}) {

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ make pkg-config git ca-certificates openssl python3
   libboost-json1.81-dev libssl-dev libsodium-dev libcurl4-openssl-dev libbrotli-dev libglib2.0-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
   poppler-utils zbar-tools  # the journeys read the PDFs the app saves
 )

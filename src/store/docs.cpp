@@ -11,8 +11,17 @@ namespace {
 
 constexpr const char* kNotFound = "Document not found";
 
+// The document's id text where it is stored, without a copy.
+std::optional<std::string_view> id_view(const json::value& doc) {
+  const json::value* id = json::find(doc, "_id");
+  if (!id) return std::nullopt;
+  if (id->is_string()) return std::string_view(id->get_string());
+  if (const auto* oid = json::find_string(*id, "$oid")) return std::string_view(*oid);
+  return std::nullopt;
+}
+
 bool has_id(const json::value& v, std::string_view id) {
-  auto text = doc_id(v);
+  auto text = id_view(v);
   return text && *text == id;
 }
 
@@ -182,10 +191,11 @@ Result<bool> delete_org_doc(const AppState& app, std::string_view collection, st
 Result<std::optional<json::object>> find_org_doc_by_field(const AppState& app, std::string_view collection,
                                                           std::string_view org_id, std::string_view field,
                                                           std::string_view value) {
-  auto docs = list_org_docs(app, collection, org_id);
+  // Looked up in the shared documents: only the one found is copied.
+  auto docs = read_docs_shared(app, collection);
   if (!docs) return err(docs.error());
-  for (const auto& d : *docs)
-    if (member_matches_value(d, field, value))
+  for (const auto& d : **docs)
+    if (doc_in_org(d, org_id) && member_matches_value(d, field, value))
       return std::optional<json::object>(std::in_place, d.get_object(), boost::json::storage_ptr());
   return std::optional<json::object>();
 }

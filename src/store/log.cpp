@@ -1,0 +1,230 @@
+#include "store/log.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "store/crypto.hpp"
+#include "store/file.hpp"
+#include "store/fs.hpp"
+#include "store/paths.hpp"
+
+namespace vk::store {
+
+namespace {
+
+constexpr std::string_view kMagic = "VKLOG 1 ";
+constexpr std::size_t kIdDigits = 32;
+
+std::optional<std::uint64_t> decimal(std::string_view text) {
+  if (text.empty() || text.size() > 19 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+  std::uint64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+bool is_log_id(std::string_view id) {
+  if (id.size() != kIdDigits) return false;
+  for (char c : id)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+std::string header_text(const std::string& id, std::uint64_t first_seq) {
+  return std::string(kMagic) + id + " " + std::to_string(first_seq) + "\n";
+}
+
+// The file's parts: its header, and each whole record line as it stands.
+struct Scanned {
+  std::string id;
+  std::uint64_t first_seq = 1;
+  struct Line {
+    std::uint64_t seq;
+    std::string_view envelope;
+  };
+  std::vector<Line> lines;
+  std::size_t end = 0;  // past the last whole line
+};
+
+std::string damaged(std::uint64_t seq, const std::filesystem::path& path, std::string_view cause) {
+  return "damaged write-ahead log record " + std::to_string(seq) + " (" + path_text(path) + "): " + std::string(cause);
+}
+
+// Splits the text into its header and record lines. A last line without its
+// line feed, with zeros in it, or whose envelope is shorter than its length
+// says, is left out.
+Result<Scanned> scan(std::string_view text, const std::filesystem::path& path) {
+  Scanned out;
+  const std::size_t header_end = text.find('\n');
+  if (header_end == std::string_view::npos || text.substr(0, kMagic.size()) != kMagic)
+    return err("unreadable write-ahead log header (" + path_text(path) + ")");
+  std::string_view header = text.substr(kMagic.size(), header_end - kMagic.size());
+  const std::size_t blank = header.find(' ');
+  auto first = blank == std::string_view::npos ? std::nullopt : decimal(header.substr(blank + 1));
+  if (!first || *first == 0 || !is_log_id(header.substr(0, blank)))
+    return err("unreadable write-ahead log header (" + path_text(path) + ")");
+  out.id = std::string(header.substr(0, blank));
+  out.first_seq = *first;
+  std::size_t at = header_end + 1;
+  out.end = at;
+  std::uint64_t expected = out.first_seq;
+  while (at < text.size()) {
+    std::string_view rest = text.substr(at);
+    const std::size_t nl = rest.find('\n');
+    // The last line is cut short when it has no line feed yet, or holds the
+    // zeros of blocks a crash kept from being written: never acknowledged.
+    const bool last = nl == std::string_view::npos || nl + 1 == rest.size();
+    std::string_view line = rest.substr(0, nl);
+    if (last && (nl == std::string_view::npos || line.find('\0') != std::string_view::npos)) break;
+    const std::size_t b1 = line.find(' ');
+    const std::size_t b2 = b1 == std::string_view::npos ? b1 : line.find(' ', b1 + 1);
+    auto seq = b2 == std::string_view::npos ? std::nullopt : decimal(line.substr(0, b1));
+    auto length = seq ? decimal(line.substr(b1 + 1, b2 - b1 - 1)) : std::nullopt;
+    if (!seq || !length) return err(damaged(expected, path, "the record's numbers do not read"));
+    if (b2 + 1 + *length != line.size()) {
+      if (last) break;  // the append did not reach its end
+      return err(damaged(*seq, path, "the record's length does not match"));
+    }
+    if (*seq != expected)
+      return err(damaged(*seq, path, "it stands where record " + std::to_string(expected) + " belongs"));
+    out.lines.push_back({*seq, line.substr(b2 + 1)});
+    ++expected;
+    at += nl + 1;
+    out.end = at;
+  }
+  return out;
+}
+
+Status write_all_at(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err(os_error_text(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  return {};
+}
+
+Status put_in_place(const std::filesystem::path& path, std::string_view text) {
+  const std::filesystem::path dir = path.parent_path();
+  if (auto made = create_private_dirs(dir); !made) return made;
+  const std::filesystem::path temp = dir / temp_file_name(path.filename().string());
+  if (auto w = write_file_synced(temp, text); !w) {
+    ::unlink(temp.c_str());
+    return w;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    return err(os_error_text(e));
+  }
+  sync_dir(dir);
+  return {};
+}
+
+}  // namespace
+
+std::string log_record_aad(const std::string& log_id, std::uint64_t seq) {
+  return std::string(kDbName) + ":log:" + log_id + ":" + std::to_string(seq);
+}
+
+Result<Log> Log::open(const std::filesystem::path& data_root) {
+  Log log;
+  log.path_ = data_root / kLogFolder / kLogFileName;
+  if (::access(log.path_.c_str(), F_OK) != 0) {
+    if (errno != ENOENT) return err("open " + path_text(log.path_) + ": " + os_error_text(errno));
+    unsigned char random[kIdDigits / 2];
+    if (!random_bytes(random, sizeof random)) return err(kRandomSourceFailed);
+    const std::string id = hex_encode(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+    if (auto made = put_in_place(log.path_, header_text(id, 1)); !made)
+      return err("create " + path_text(log.path_) + ": " + made.error());
+  }
+  if (auto loaded = log.load(); !loaded) return err(loaded.error());
+  return log;
+}
+
+Status Log::load() {
+  auto text = read_whole_file(path_);
+  if (!text) return err("read " + path_text(path_) + ": " + text.error());
+  auto scanned = scan(*text, path_);
+  if (!scanned) return err(scanned.error());
+  if (!id_.empty() && scanned->id != id_)
+    return err("the write-ahead log " + path_text(path_) + " belongs to another data root");
+  id_ = scanned->id;
+  first_seq_ = scanned->first_seq;
+  next_seq_ = first_seq_ + scanned->lines.size();
+  end_ = scanned->end;
+  return {};
+}
+
+Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
+  auto text = read_whole_file(path_);
+  if (!text) return err("read " + path_text(path_) + ": " + text.error());
+  auto scanned = scan(*text, path_);
+  if (!scanned) return err(scanned.error());
+  if (!id_.empty() && scanned->id != id_)
+    return err("the write-ahead log " + path_text(path_) + " belongs to another data root");
+  auto key = derive_db_key();
+  if (!key) return err(key.error());
+  std::vector<LogRecord> out;
+  for (const auto& line : scanned->lines) {
+    if (line.seq <= after) continue;
+    auto steps = decode_collection_file(line.envelope, log_record_aad(scanned->id, line.seq), key);
+    if (!steps) return err(damaged(line.seq, path_, steps.error()));
+    out.push_back({line.seq, std::move(*steps)});
+  }
+  id_ = scanned->id;
+  first_seq_ = scanned->first_seq;
+  next_seq_ = first_seq_ + scanned->lines.size();
+  end_ = scanned->end;
+  return out;
+}
+
+Result<std::uint64_t> Log::append(const json::array& steps) {
+  // Another process may have appended, or started the log afresh, since.
+  if (auto loaded = load(); !loaded) return err(loaded.error());
+  const std::uint64_t seq = next_seq_;
+  auto envelope = encrypt_collection(steps, log_record_aad(id_, seq));
+  if (!envelope) return err(envelope.error());
+  std::string line = std::to_string(seq) + " " + std::to_string(envelope->size()) + " ";
+  line += *envelope;
+  line += '\n';
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return err("write " + path_text(path_) + ": " + os_error_text(errno));
+  const off_t at = static_cast<off_t>(end_);
+  // Written over whatever a cut-short append left, then cut to its end.
+  Status written = write_all_at(fd, line, at);
+  if (written && ::ftruncate(fd, at + static_cast<off_t>(line.size())) != 0) written = err(os_error_text(errno));
+  if (written && ::fdatasync(fd) != 0) written = err(os_error_text(errno));
+  if (!written) {
+    // Nothing of the record may stay: a later append would otherwise follow
+    // part of it, and a reader take the part for damage.
+    (void)!::ftruncate(fd, at);
+    ::fdatasync(fd);
+    ::close(fd);
+    return err("write " + path_text(path_) + ": " + written.error());
+  }
+  ::close(fd);
+  end_ += line.size();
+  ++next_seq_;
+  return seq;
+}
+
+Status Log::restart_after(std::uint64_t seq) {
+  if (auto made = put_in_place(path_, header_text(id_, seq + 1)); !made)
+    return err("write " + path_text(path_) + ": " + made.error());
+  first_seq_ = next_seq_ = seq + 1;
+  end_ = header_text(id_, seq + 1).size();
+  return {};
+}
+
+}  // namespace vk::store

@@ -1,0 +1,92 @@
+// The data root's write-ahead log: changes recorded as one encrypted record
+// each, appended and flushed to stable storage before they count, so that
+// what a command changes costs one append however large the collections are.
+//
+// The file, "{data root}/log/varkona.log", is text, one line per entry:
+//
+//   VKLOG 1 {log id} {first seq}\n          the header, once
+//   {seq} {length} {envelope}\n              one line per record
+//
+// - {log id}: 32 lower-case hexadecimal digits, drawn from the operating
+//   system's random source when the log is made; it stays with the data root
+//   when the log starts afresh (restart_after).
+// - {first seq}: the number of the first record the file may hold (decimal,
+//   from 1). Records are numbered one by one from it, with no gaps.
+// - {seq}: the record's number in decimal; {length}: the envelope's length in
+//   bytes, in decimal.
+// - {envelope}: the collection file envelope ({"v":1,"algo":"AES-256-GCM",
+//   "iv":..,"tag":..,"data":..}) of the record's plaintext, a compact JSON
+//   array of steps (the forms of store::Intent's steps: {collection, put,
+//   remove} or {collection, docs} per collection, {secret, text} per secrets
+//   file). It is encrypted under the at-rest key with the additional data
+//   "varkona:log:{log id}:{seq}": a record moved to another place in the log,
+//   or taken from another data root's log, does not open.
+//
+// Reading: a last line without its line feed, or shorter than its length,
+// was cut short by a crash during its append and never acknowledged; it is
+// ignored, and the next append writes over it. Any other line that does not
+// parse, carries another number than the next one, or does not open stops the
+// read with "damaged write-ahead log record {seq} ({path}): {cause}", and
+// none of the records is handed out, so that a damaged log changes nothing.
+//
+// The caller holds the data root's lock (store/root_lock.hpp) for every call:
+// one writer at a time, across processes. Not safe for use by two threads.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/result.hpp"
+#include "json/json.hpp"
+
+namespace vk::store {
+
+inline constexpr const char* kLogFolder = "log";
+inline constexpr const char* kLogFileName = "varkona.log";
+
+struct LogRecord {
+  std::uint64_t seq = 0;
+  json::array steps;
+};
+
+class Log {
+ public:
+  // The log at "{data root}/log/varkona.log", made (with a new id, first
+  // seq 1) when there is none. A header that cannot be read is an error.
+  static Result<Log> open(const std::filesystem::path& data_root);
+
+  const std::string& id() const { return id_; }
+  const std::filesystem::path& path() const { return path_; }
+  // The number the next record gets.
+  std::uint64_t next_seq() const { return next_seq_; }
+  // The file's size up to the end of its last whole record.
+  std::uint64_t size() const { return end_; }
+
+  // Every record numbered above `after`, in order. The log is read again
+  // from its file (another process may have appended or started it afresh).
+  Result<std::vector<LogRecord>> read_after(std::uint64_t after);
+
+  // Appends one record of the steps and flushes it; its number. When the
+  // append fails (a full disk, say), the file is cut back to its former end
+  // and the error returned: the record does not exist.
+  Result<std::uint64_t> append(const json::array& steps);
+
+  // Starts the log afresh: a new file holding only the header, its first seq
+  // one past `seq`, put in place through a temporary file and a rename. For
+  // once every record up to `seq` is held elsewhere (folded into files).
+  Status restart_after(std::uint64_t seq);
+
+ private:
+  Log() = default;
+  Status load();
+  std::filesystem::path path_;
+  std::string id_;
+  std::uint64_t first_seq_ = 1, next_seq_ = 1, end_ = 0;
+};
+
+// The additional data of record `seq` of the log `log_id`.
+std::string log_record_aad(const std::string& log_id, std::uint64_t seq);
+
+}  // namespace vk::store

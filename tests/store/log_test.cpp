@@ -1,0 +1,258 @@
+#include "store/log.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "store/fs.hpp"
+#include "support/file_size_limit.hpp"
+#include "support/temp_root.hpp"
+
+namespace vk::store {
+namespace {
+
+namespace fs = std::filesystem;
+using vk::testing::FileSizeLimit;
+using vk::testing::TempRoot;
+
+json::array step_putting(std::string_view id, int n) {
+  return json::array{json::object{{"collection", "pos_orders"},
+                                  {"put", json::array{json::object{{"_id", id}, {"n", n}}}},
+                                  {"remove", json::array()}}};
+}
+
+std::string file_text(const fs::path& p) {
+  auto t = read_whole_file(p);
+  return t ? *t : std::string();
+}
+
+void put_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
+
+// The log with records 1..n, each putting document "d{seq}".
+Log log_with(const TempRoot& root, int n) {
+  auto log = Log::open(root.path());
+  EXPECT_TRUE(log) << log.error();
+  for (int i = 1; i <= n; ++i) EXPECT_TRUE(log->append(step_putting("d" + std::to_string(i), i)));
+  return std::move(*log);
+}
+
+std::vector<std::uint64_t> seqs(const std::vector<LogRecord>& records) {
+  std::vector<std::uint64_t> out;
+  for (const auto& r : records) out.push_back(r.seq);
+  return out;
+}
+
+TEST(Log, RecordsReadBackInOrderAcrossOpensAndAfterAPosition) {
+  TempRoot root;
+  Log log = log_with(root, 3);
+  EXPECT_EQ(log.next_seq(), 4u);
+  auto again = Log::open(root.path());
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->id(), log.id());
+  EXPECT_EQ(again->next_seq(), 4u);
+  auto all = again->read_after(0);
+  ASSERT_TRUE(all) << all.error();
+  ASSERT_EQ(seqs(*all), (std::vector<std::uint64_t>{1, 2, 3}));
+  EXPECT_EQ(json::to_text(json::value((*all)[1].steps)), json::to_text(json::value(step_putting("d2", 2))));
+  auto tail = again->read_after(2);
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(seqs(*tail), (std::vector<std::uint64_t>{3}));
+  // The text is the header, then one line a record; nothing of a document
+  // is readable in it.
+  const std::string text = file_text(log.path());
+  EXPECT_EQ(text.rfind("VKLOG 1 " + log.id() + " 1\n", 0), 0u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+  EXPECT_EQ(text.find("pos_orders"), std::string::npos);
+}
+
+TEST(Log, AppendsFromTwoHoldersFollowEachOther) {
+  TempRoot root;
+  auto a = Log::open(root.path());
+  auto b = Log::open(root.path());
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(*a->append(step_putting("x", 1)), 1u);
+  EXPECT_EQ(*b->append(step_putting("y", 2)), 2u);  // b sees a's record first
+  EXPECT_EQ(*a->append(step_putting("z", 3)), 3u);
+  auto all = b->read_after(0);
+  ASSERT_TRUE(all) << all.error();
+  EXPECT_EQ(seqs(*all), (std::vector<std::uint64_t>{1, 2, 3}));
+}
+
+TEST(Log, ALastRecordCutShortIsIgnoredAndWrittenOver) {
+  // Cut inside the envelope, before its line feed, inside its numbers, and
+  // a line feed after zeros where blocks were never written.
+  for (std::size_t cut : {std::size_t{1}, std::size_t{40}, std::size_t{0}}) {
+    TempRoot root;
+    Log log = log_with(root, 3);
+    std::string text = file_text(log.path());
+    const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
+    if (cut == 0) std::fill(text.begin() + static_cast<long>(last) + 20, text.end() - 1, '\0');
+    else text.resize(cut == 1 ? text.size() - 1 : last + 3);
+    put_text(log.path(), text);
+    auto reopened = Log::open(root.path());
+    ASSERT_TRUE(reopened) << reopened.error();
+    auto all = reopened->read_after(0);
+    ASSERT_TRUE(all) << all.error();
+    EXPECT_EQ(seqs(*all), (std::vector<std::uint64_t>{1, 2})) << cut;
+    auto next = reopened->append(step_putting("again", 9));
+    ASSERT_TRUE(next) << next.error();
+    EXPECT_EQ(*next, 3u);
+    auto after = reopened->read_after(0);
+    ASSERT_TRUE(after) << after.error();
+    EXPECT_EQ(seqs(*after), (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(json::to_text(json::value(after->back().steps)), json::to_text(json::value(step_putting("again", 9))));
+  }
+}
+
+TEST(Log, ADamagedRecordStopsTheReadWithNothingHandedOut) {
+  TempRoot root;
+  Log log = log_with(root, 3);
+  const std::string good = file_text(log.path());
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < good.size();) {
+    const std::size_t nl = good.find('\n', at);
+    lines.push_back(good.substr(at, nl + 1 - at));
+    at = nl + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  // A record from another data root's log, at the same place.
+  TempRoot other;
+  Log foreign = log_with(other, 3);
+  const std::string foreign_text = file_text(foreign.path());
+  const std::size_t second = foreign_text.find('\n', foreign_text.find('\n') + 1) + 1;
+  const std::string foreign_line2 = foreign_text.substr(second, foreign_text.find('\n', second) + 1 - second);
+
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* cause;
+  };
+  std::string flipped = lines[2];
+  flipped[flipped.size() - 20] ^= 0x01;
+  std::string renumbered = lines[2];
+  renumbered[0] = '3';
+  std::string bad_length = lines[2];
+  bad_length.insert(bad_length.find(' ') + 1, "1");
+  const std::vector<Case> cases{
+      {"a flipped byte", lines[0] + lines[1] + flipped + lines[3], "record 2"},
+      {"a flipped byte in the last record", lines[0] + lines[1] + lines[2] + lines[3].substr(0, 30) + "x" +
+                                                lines[3].substr(31), "record 3"},
+      {"records swapped", lines[0] + lines[1] + lines[3] + lines[2], "record 3"},
+      {"a record renumbered", lines[0] + lines[1] + renumbered + lines[3], "record 3"},
+      {"a record of another data root", lines[0] + lines[1] + foreign_line2 + lines[3], "record 2"},
+      {"a wrong length", lines[0] + lines[1] + bad_length + lines[3], "record 2"},
+  };
+  for (const auto& c : cases) {
+    put_text(log.path(), c.text);
+    auto reopened = Log::open(root.path());
+    auto read = reopened ? reopened->read_after(0) : Result<std::vector<LogRecord>>(err(reopened.error()));
+    ASSERT_FALSE(read) << c.what;
+    EXPECT_NE(read.error().find("damaged write-ahead log record"), std::string::npos) << c.what << ": " << read.error();
+    EXPECT_NE(read.error().find(c.cause), std::string::npos) << c.what << ": " << read.error();
+    EXPECT_EQ(file_text(log.path()), c.text) << c.what;  // reading changes nothing
+  }
+}
+
+TEST(Log, AFullDiskRefusesTheAppendAndLeavesTheLogAsItWas) {
+  TempRoot root;
+  Log log = log_with(root, 2);
+  const std::string before = file_text(log.path());
+  {
+    FileSizeLimit limit(before.size() + 40);  // room for part of a record only
+    auto refused = log.append(step_putting("big", 3));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("write "), std::string::npos) << refused.error();
+  }
+  EXPECT_EQ(file_text(log.path()), before);
+  EXPECT_EQ(log.next_seq(), 3u);
+  auto next = log.append(step_putting("after", 3));
+  ASSERT_TRUE(next) << next.error();
+  EXPECT_EQ(*next, 3u);
+  auto all = log.read_after(0);
+  ASSERT_TRUE(all) << all.error();
+  EXPECT_EQ(seqs(*all), (std::vector<std::uint64_t>{1, 2, 3}));
+}
+
+TEST(Log, StartingAfreshKeepsTheIdAndNumbersOn) {
+  TempRoot root;
+  Log log = log_with(root, 3);
+  const std::string id = log.id();
+  ASSERT_TRUE(log.restart_after(3));
+  EXPECT_EQ(file_text(log.path()), "VKLOG 1 " + id + " 4\n");
+  auto reopened = Log::open(root.path());
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->next_seq(), 4u);
+  EXPECT_EQ(*reopened->append(step_putting("d4", 4)), 4u);
+  auto all = log.read_after(0);  // the first holder reads the new file
+  ASSERT_TRUE(all) << all.error();
+  EXPECT_EQ(seqs(*all), (std::vector<std::uint64_t>{4}));
+  // A record kept from before the new start does not open in its place.
+  TempRoot other;
+  Log moved = log_with(other, 1);
+  put_text(moved.path(), "VKLOG 1 " + id + " 1\n" + file_text(moved.path()).substr(file_text(moved.path()).find('\n') + 1));
+  auto foreign = Log::open(other.path());
+  ASSERT_TRUE(foreign);
+  EXPECT_FALSE(foreign->read_after(0));
+}
+
+TEST(Log, AnUnreadableHeaderIsAnError) {
+  TempRoot root;
+  fs::create_directories(root.path() / kLogFolder);
+  for (const char* text : {"", "VKLOG 2 00 1\n", "VKLOG 1 0123456789abcdef0123456789abcdef 0\n", "garbage"}) {
+    put_text(root.path() / kLogFolder / kLogFileName, text);
+    auto log = Log::open(root.path());
+    ASSERT_FALSE(log) << text;
+    EXPECT_NE(log.error().find("write-ahead log header"), std::string::npos) << log.error();
+  }
+}
+
+// A writer killed at any moment of its appends: every record it was told
+// was written is there and opens; a record cut short is ignored.
+TEST(Log, AWriterKilledAtAnyMomentLosesNoAcknowledgedRecord) {
+  for (int round = 0; round < 6; ++round) {
+    TempRoot root;
+    ASSERT_TRUE(Log::open(root.path()));
+    int acks[2];
+    ASSERT_EQ(::pipe(acks), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(acks[0]);
+      auto log = Log::open(root.path());
+      for (int i = 1; log; ++i) {
+        json::array steps = step_putting("d" + std::to_string(i), i);
+        steps[0].get_object()["pad"] = std::string(static_cast<std::size_t>(1000 * (i % 7)), 'p');
+        auto seq = log->append(steps);
+        if (!seq) break;
+        const std::uint64_t acked = *seq;
+        if (::write(acks[1], &acked, sizeof acked) != sizeof acked) break;
+      }
+      ::_exit(0);
+    }
+    ::close(acks[1]);
+    std::uint64_t acked = 0, got = 0;
+    const int wanted = 5 + round * 7;
+    for (int n = 0; n < wanted && ::read(acks[0], &got, sizeof got) == sizeof got; ++n) acked = got;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    while (::read(acks[0], &got, sizeof got) == sizeof got) acked = got;  // acknowledged before the kill
+    ::close(acks[0]);
+    auto log = Log::open(root.path());
+    ASSERT_TRUE(log) << log.error();
+    auto all = log->read_after(0);
+    ASSERT_TRUE(all) << all.error();
+    ASSERT_GE(all->size(), acked) << round;
+    for (std::size_t i = 0; i < all->size(); ++i) EXPECT_EQ((*all)[i].seq, i + 1);
+    ASSERT_TRUE(log->append(step_putting("next", 0)));
+    auto after = log->read_after(0);
+    ASSERT_TRUE(after) << after.error();
+    EXPECT_EQ(after->size(), all->size() + 1);
+  }
+}
+
+}  // namespace
+}  // namespace vk::store
