@@ -259,7 +259,10 @@ bool apply_intent_step(json::array& docs, const json::object& step, json::object
   if (const json::value* puts = step.if_contains("put"); puts && puts->is_array()) {
     for (const auto& doc : puts->get_array()) {
       auto id = doc_id(doc);
-      auto index = id ? find_doc_index_by_id(docs, *id) : std::nullopt;
+      // A document that names its organisation replaces that organisation's
+      // document with the id, never another's that happens to share it.
+      auto org = doc_org(doc);
+      auto index = !id ? std::nullopt : org ? find_org_doc_index(docs, *org, *id) : find_doc_index_by_id(docs, *id);
       if (!index) {
         docs.push_back(doc);
         if (id) undo_remove.push_back(json::value(*id));
