@@ -3,8 +3,8 @@ import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { localDate, statusChipLabel, type Doc } from '../desk/common';
-import { ToneChip } from '../desk/ToneChip';
 import { isAssigned, priorityLabel, priorityTone, statusTone, ticketDescription, ticketSubject } from './ticketModel';
+import { ToneChip } from '@/kit';
 
 /** One ticket: subject, status and priority chips, first message, date and assignment. */
 export function TicketCard({ ticket }: { ticket: Doc }) {

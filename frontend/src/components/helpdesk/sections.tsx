@@ -21,11 +21,11 @@ import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
 import { helpdesk, knowledgeBase, userRequests, users } from '@/platform/services';
 import { asText, docsOf, localDate, numOf, textOf, type Doc } from '../desk/common';
-import { ToneChip } from '../desk/ToneChip';
-import { FigureCard, SectionHeading, usePaging } from '../desk/ui';
 import { TicketCard } from './TicketCard';
 import { REQUEST_TABS, categoryTabs, requestCounts, requestRow, requestTone, type RequestRow } from './requestModel';
 import { priorityLabel, priorityTone, ticketCounts, ticketKey, ticketsOfTab } from './ticketModel';
+import Button from '@mui/material/Button';
+import { ToneChip, FigureCard, SectionTitle, usePaging } from '@/kit';
 
 type Reply = { success?: boolean; data?: unknown };
 const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);
@@ -41,7 +41,7 @@ function Empty({ icon, text, sub }: { icon?: ReactNode; text: string; sub?: stri
 }
 
 function CardGrid<T>({ items, render, keyOf }: { items: T[]; render: (t: T) => ReactNode; keyOf: (t: T, i: number) => string }) {
-  const { shown, pager } = usePaging(items, 20);
+  const { shown, pager } = usePaging(items, { perPage: 20 });
   return (
     <>
       <Grid container spacing={2}>
@@ -72,15 +72,15 @@ export function TicketsSection({ orgId }: { orgId: string }) {
   const shown = useMemo(() => ticketsOfTab(tickets, tab), [tickets, tab]);
   return (
     <Box>
-      <SectionHeading title="Support Tickets" line="Manage support tickets, escalations, and track resolution metrics." button="New Ticket" icon={<AddIcon />} />
+      <SectionTitle title="Support Tickets" subtitle="Manage support tickets, escalations, and track resolution metrics." actions={<Button variant="contained" startIcon={<AddIcon />}>New Ticket</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Grid container spacing={2}>
             {[
-              { label: 'Total Tickets', value: counts.total, colour: '#455a64', icon: <SupportIcon /> },
-              { label: 'Open', value: counts.open, colour: '#d32f2f', icon: <WarningIcon /> },
-              { label: 'In Progress', value: counts.inProgress, colour: '#ed6c02', icon: <ScheduleIcon /> },
-              { label: 'Resolved', value: counts.resolved, colour: '#2e7d32', icon: <CheckCircleIcon /> },
+              { label: 'Total Tickets', value: counts.total, color: '#455a64', icon: <SupportIcon /> },
+              { label: 'Open', value: counts.open, color: '#d32f2f', icon: <WarningIcon /> },
+              { label: 'In Progress', value: counts.inProgress, color: '#ed6c02', icon: <ScheduleIcon /> },
+              { label: 'Resolved', value: counts.resolved, color: '#2e7d32', icon: <CheckCircleIcon /> },
             ].map((c) => <Grid key={c.label} size={{ xs: 12, sm: 6, md: 3 }}><FigureCard {...c} /></Grid>)}
           </Grid>
           <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
@@ -136,7 +136,7 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
   const shown = category === 'All' ? articles : articles.filter((a) => a.category === category);
   return (
     <Box>
-      <SectionHeading title="Knowledge Base" line="Articles, FAQs, and documentation for quick issue resolution." button="New Article" icon={<AddIcon />} />
+      <SectionTitle title="Knowledge Base" subtitle="Articles, FAQs, and documentation for quick issue resolution." actions={<Button variant="contained" startIcon={<AddIcon />}>New Article</Button>} />
       <Card variant="outlined" sx={{ p: 2, mb: 2 }}>
         <TextField fullWidth size="small" placeholder="Search articles..." value={search} onChange={(e) => setSearch(e.target.value)} />
       </Card>
@@ -197,7 +197,7 @@ export function RequestsSection({ orgId }: { orgId: string }) {
   const shown = tab === 0 ? rows : rows.filter((r) => r.status === REQUEST_TABS[tab]);
   return (
     <Box>
-      <SectionHeading title="User Requests" line="View and manage user requests for support, resources, and access." />
+      <SectionTitle title="User Requests" subtitle="View and manage user requests for support, resources, and access." />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Grid container spacing={2}>

@@ -17,11 +17,10 @@ import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
 import { assets as assetsApi, helpdesk } from '@/platform/services';
 import { asText, docsOf, localDate, statusChipLabel, textOf, type Doc } from '../desk/common';
-import { ToneChip } from '../desk/ToneChip';
-import { FigureCard, NoticeBar, SectionHeading, usePaging, type Notice } from '../desk/ui';
 import { TicketCard } from '../helpdesk/TicketCard';
 import { ticketKey, ticketSubject, ticketDescription, ticketsOfTab } from '../helpdesk/ticketModel';
 import { AssetDialog, TicketDialog } from './ItDialogs';
+import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, type PageMessage as Notice } from '@/kit';
 import {
   EMPTY_ASSET, EMPTY_TICKET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures, ticketPayload,
   type AssetForm, type TicketForm,
@@ -71,11 +70,11 @@ export function DashboardTab({ orgId }: { orgId: string }) {
   if (loading) return <Box><LinearProgress /><Typography sx={{ mt: 2 }} color="text.secondary">Loading IT dashboard...</Typography></Box>;
   const f = itFigures(tickets, assets);
   const cards = [
-    { label: 'TOTAL TICKETS', value: f.totalTickets, caption: `${f.openTickets} open, ${f.resolvedTickets} resolved`, colour: '#455a64', icon: <SupportIcon /> },
-    { label: 'OPEN TICKETS', value: f.openTickets, caption: `${f.inProgressTickets} in progress`, colour: f.openTickets > 0 ? '#d32f2f' : '#455a64', icon: <WarningIcon />,
+    { label: 'TOTAL TICKETS', value: f.totalTickets, sub: `${f.openTickets} open, ${f.resolvedTickets} resolved`, color: '#455a64', icon: <SupportIcon /> },
+    { label: 'OPEN TICKETS', value: f.openTickets, sub: `${f.inProgressTickets} in progress`, color: f.openTickets > 0 ? '#d32f2f' : '#455a64', icon: <WarningIcon />,
       extra: f.openTickets > 0 ? <Chip size="small" color="error" label="Action Required" sx={{ mt: 0.5 }} /> : undefined },
-    { label: 'RESOLVED', value: f.resolvedTickets, caption: `${f.resolutionRate}% resolution rate`, colour: '#455a64', icon: <CheckIcon /> },
-    { label: 'TOTAL ASSETS', value: f.totalAssets, caption: `${f.activeAssets} active, ${f.maintenanceAssets} in maintenance`, colour: '#455a64', icon: <StorageIcon /> },
+    { label: 'RESOLVED', value: f.resolvedTickets, sub: `${f.resolutionRate}% resolution rate`, color: '#455a64', icon: <CheckIcon /> },
+    { label: 'TOTAL ASSETS', value: f.totalAssets, sub: `${f.activeAssets} active, ${f.maintenanceAssets} in maintenance`, color: '#455a64', icon: <StorageIcon /> },
   ];
   return (
     <Stack spacing={2}>
@@ -107,7 +106,7 @@ export function DashboardTab({ orgId }: { orgId: string }) {
 }
 
 function Cards<T>({ items, keyOf, render, empty }: { items: T[]; keyOf: (t: T, i: number) => string; render: (t: T) => ReactNode; empty?: string }) {
-  const { shown, pager } = usePaging(items, 20);
+  const { shown, pager } = usePaging(items, { perPage: 20 });
   if (items.length === 0) return empty ? <Typography color="text.secondary" sx={{ py: 3, textAlign: 'center' }}>{empty}</Typography> : null;
   return (
     <>
@@ -130,7 +129,7 @@ function ToneCard({ colour, title, chip, line }: { colour: string; title: string
   );
 }
 
-/** A tab's list, reloaded on demand; a failed reply leaves it as it was. */
+/** A tab's list, reloaded on demand; a failed reply leaves it was. */
 function useList(load: () => Promise<Reply>, what: string) {
   const [list, setList] = useState<Doc[]>([]);
   const [loading, setLoading] = useState(true);
@@ -178,7 +177,7 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
   );
   return (
     <Box>
-      <SectionHeading title="Support Ticket Management" line="Track support tickets, issues, and escalation reports." button="New Ticket" onClick={() => setOpen(true)} />
+      <SectionTitle title="Support Ticket Management" subtitle="Track support tickets, issues, and escalation reports." actions={<Button variant="contained" onClick={() => setOpen(true)}>New Ticket</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
@@ -191,7 +190,7 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
         </Stack>
       )}
       <TicketDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />
-      <NoticeBar notice={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
+      <NoticeSnackbar message={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
     </Box>
   );
 }
@@ -275,7 +274,7 @@ export function AssetsTab({ orgId }: { orgId: string }) {
   );
   return (
     <Box>
-      <SectionHeading title="Asset Management" line="Track hardware assets, maintenance, and inventory." button="Add Asset" onClick={() => setOpen(true)} />
+      <SectionTitle title="Asset Management" subtitle="Track hardware assets, maintenance, and inventory." actions={<Button variant="contained" onClick={() => setOpen(true)}>Add Asset</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
@@ -291,7 +290,7 @@ export function AssetsTab({ orgId }: { orgId: string }) {
         </Stack>
       )}
       <AssetDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />
-      <NoticeBar notice={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
+      <NoticeSnackbar message={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
     </Box>
   );
 }

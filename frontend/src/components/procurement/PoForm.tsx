@@ -3,7 +3,7 @@ import { Box, Button, Dialog, DialogActions, DialogContent, DialogTitle, IconBut
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { idText } from "@/components/pos/catalogue";
 import { freshLine, lineWith, linesTotal, type Doc, type PoLine } from "./orders";
-import { formatMoney as formatMoney } from "@/platform/formats";
+import { formatMoney } from "@/platform/formats";
 
 export interface PoFormValue {
   vendor: string;

@@ -13,11 +13,11 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import ViewColumnOutlined from '@mui/icons-material/ViewColumnOutlined';
 import { migrateProjectStatuses, migrateTaskStatuses, saveWorkBoardConfig, updateProject, updateTask } from '@/platform/services/projects';
-import type { Notify } from '@/components/workspace/Notice';
 import { ColumnEditorDialog } from './ColumnEditorDialog';
 import { applyColumnEdits, type ColumnEdits } from './columnEdits';
 import { KanbanBoard } from './KanbanBoard';
 import { idText, itemCounts, memberName, projectCards, projectId, taskCards, type BoardConfig, type Doc, type TaskMember } from './taskRules';
+import { Notify } from '@/kit';
 
 export interface WorkBoardPanelProps {
   projects: Doc[];

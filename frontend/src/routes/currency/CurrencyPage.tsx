@@ -28,10 +28,10 @@ import { downloadCsv, todayUtc } from "@/platform/files";
 import * as fx from "@/platform/services/currencies";
 import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
-import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
+import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage } from "@/kit";
 
 type Doc = Record<string, unknown>;
 const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
@@ -162,14 +162,14 @@ export default function CurrencyPage() {
     }
   }
 
-  if (loading) return <PageLoading />;
+  if (loading) return <Spinner />;
   const chart = others.map((c) => ({ code: c, rate: rates[c] ?? 0 })).sort((a, b) => b.rate - a.rate);
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
-      <PageHeading
+      <PageHead
         overline="Finance tools"
         title="Multi-Currency"
-        lead="Manage exchange rates, convert amounts, and view payroll in any currency."
+        line="Manage exchange rates, convert amounts, and view payroll in any currency."
         actions={
           <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
             <Button component={RouterLink} to="/payroll" variant="text">
@@ -195,7 +195,7 @@ export default function CurrencyPage() {
             Rates last updated: {new Date(updated).toLocaleString("en-US", { dateStyle: "medium", timeStyle: "short" })}
           </Typography>
         )}
-      </PageHeading>
+      </PageHead>
       <FigureTiles
         tiles={[
           ["Currencies", String(codes.length), ""],
@@ -367,7 +367,7 @@ export default function CurrencyPage() {
           </Button>
         </DialogActions>
       </Dialog>
-      <BottomNote note={note} onClose={() => setNote(null)} />
+      <NoticeSnackbar message={noteMessage(note)} onClose={() => setNote(null)} testId="page-note" />
     </Stack>
   );
 }

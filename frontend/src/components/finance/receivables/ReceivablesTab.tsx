@@ -28,16 +28,13 @@ import SendRounded from '@mui/icons-material/SendRounded';
 import { useAuth } from '@/platform/session';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
-import { MonthLine, SharePie } from '../charts';
-import { DateField } from '../DateField';
 import { tail } from '../dates';
 import { shortDate } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
-import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf } from '../replies';
 import { useOrg } from '@/platform/session';
+import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
 import {
   collectionRows,
   filterReceivables,
@@ -66,7 +63,7 @@ export default function ReceivablesTab() {
   const [search, setSearch] = useState('');
   const [open, setOpen] = useState(false);
   const [form, setForm] = useState(EMPTY_FORM);
-  const { show, bar } = useMessageBar();
+  const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
   const load = useCallback(async () => {
     if (!isLoaded) return;
@@ -103,7 +100,7 @@ export default function ReceivablesTab() {
   const byStatus = useMemo(() => sumsBy(parts.invoices, (r) => r.status.toUpperCase(), (r) => r.total), [parts.invoices]);
   const trend = useMemo(() => monthlySums(parts.invoices, (r) => r.total), [parts.invoices]);
   const view = useMemo(() => filterReceivables(rows, status, search), [rows, status, search]);
-  const { shown, pager } = usePaging(view);
+  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
   const formTotal = form.lines.reduce((s, l) => s + l.quantity * l.unitPrice, 0);
 
   const setLine = (i: number, patch: Partial<InvoiceLine>) =>
@@ -143,7 +140,7 @@ export default function ReceivablesTab() {
     }
   };
 
-  if (loading) return <CenterSpinner text="Loading invoices..." />;
+  if (loading) return <Spinner testId="finance-loading" text="Loading invoices..." />;
 
   const countLine = [
     `${view.length} ${view.length === 1 ? 'record' : 'records'} found`,
@@ -171,12 +168,12 @@ export default function ReceivablesTab() {
           </>
         }
       />
-      <CardRow>
-        <FigureCard title="Total Receivables" value={formatMoneyAbs(figures.total)} tone="info" caption={`${figures.count} invoices`} testId="recv-total" />
-        <FigureCard title="Overdue" value={formatMoneyAbs(figures.overdue)} tone="error" caption={`${figures.overdueCount} overdue`} />
-        <FigureCard title="This Month" value={formatMoneyAbs(figures.month)} tone="success" caption="Total invoiced" />
-        <FigureCard title="Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={`${figures.paidCount} paid`} testId="recv-paid" />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Total Receivables" value={formatMoneyAbs(figures.total)} tone="info" sub={`${figures.count} invoices`} testId="recv-total" />
+        <FigureCard label="Overdue" value={formatMoneyAbs(figures.overdue)} tone="error" sub={`${figures.overdueCount} overdue`} />
+        <FigureCard label="This Month" value={formatMoneyAbs(figures.month)} tone="success" sub="Total invoiced" />
+        <FigureCard label="Paid" value={formatMoneyAbs(figures.paid)} tone="success" sub={`${figures.paidCount} paid`} testId="recv-paid" />
+      </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <ChartCard title="Invoice Status" subtitle="Distribution by status">
             <SharePie height={250} data={byStatus} colors={['#4caf50', '#2196f3', '#ff9800', '#f44336', '#9c27b0', '#00bcd4']} empty="No invoice data available" />
@@ -217,7 +214,7 @@ export default function ReceivablesTab() {
                   <ReceivableRow key={r._id} r={r} onSend={() => void send(r)} />
                 ))}
                 {view.length === 0 ? (
-                  <EmptyRow cols={6} text="No receivables found" hint={search || status !== 'all' ? 'Try adjusting your search or filter criteria' : 'Create invoices or record school fee balances with remaining amounts'} />
+                  <EmptyRow span={6} hint={search || status !== 'all' ? 'Try adjusting your search or filter criteria' : 'Create invoices or record school fee balances with remaining amounts'}>No receivables found</EmptyRow>
                 ) : null}
               </TableBody>
             </Table>

@@ -17,7 +17,7 @@ import Typography from '@mui/material/Typography';
 import DeleteOutlineRounded from '@mui/icons-material/DeleteOutlineRounded';
 import { deleteLocalCompany, deleteLocalUser, listLocalCompanies, listLocalUsers } from '@/platform/services/admin';
 import { deleteOfflineUser, listOfflineUsers } from '@/platform/services/auth';
-import { errorText } from '@/components/message/pageMessage';
+import { errorText } from '@/platform/formats/messages';
 import { ProfileForm } from '@/components/profile-form/ProfileForm';
 import { buildCompanyRows, buildUserRows, rowInitial, rowsOfCompany, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
 import type { Doc, Notify } from './adminTypes';
