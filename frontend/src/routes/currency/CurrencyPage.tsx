@@ -63,8 +63,8 @@ function Converter({ codes, rates }: { codes: string[]; rates: Rates }) {
   );
   return (
     <Stack spacing={2}>
-      <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
-        <TextField size="small" label="Amount" value={amount} onChange={(e) => (setAmount(e.target.value), setResult(null))} slotProps={{ htmlInput: { "data-testid": "fx-amount" } }} />
+      <Stack direction={{ xs: "column", sm: "row" }} spacing={1} useFlexGap sx={{ flexWrap: "wrap" }}>
+        <TextField size="small" label="Amount" value={amount} onChange={(e) => (setAmount(e.target.value), setResult(null))} sx={{ flex: "1 1 140px", minWidth: 140 }} slotProps={{ htmlInput: { "data-testid": "fx-amount" } }} />
         {select("From", from, setFrom)}
         {select("To", to, setTo)}
         <Button variant="contained" onClick={() => void convert()}>

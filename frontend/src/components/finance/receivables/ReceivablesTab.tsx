@@ -34,7 +34,7 @@ import { formatMoneyAbs } from '@/platform/formats';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
 import { listOf } from '../replies';
 import { useOrg } from '@/platform/session';
-import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
+import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField } from '@/kit';
 import {
   collectionRows,
   filterReceivables,
@@ -245,8 +245,8 @@ export default function ReceivablesTab() {
             {form.lines.map((l, i) => (
               <Stack key={i} direction={{ xs: 'column', sm: 'row' }} spacing={1} alignItems={{ sm: 'center' }}>
                 <TextField size="small" label="Description" value={l.description} onChange={(e) => setLine(i, { description: e.target.value })} sx={{ flex: 2 }} slotProps={{ htmlInput: { 'data-testid': `invoice-line-${i}-description` } }} />
-                <TextField size="small" label="Qty" type="number" value={l.quantity} onChange={(e) => setLine(i, { quantity: Number.parseInt(e.target.value, 10) || 0 })} sx={{ width: { sm: 90 } }} slotProps={{ htmlInput: { 'data-testid': `invoice-line-${i}-qty` } }} />
-                <TextField size="small" label="Unit Price" type="number" value={l.unitPrice} onChange={(e) => setLine(i, { unitPrice: Number.parseFloat(e.target.value) || 0 })} sx={{ width: { sm: 140 } }} slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> }, htmlInput: { 'data-testid': `invoice-line-${i}-price` } }} />
+                <NumberField size="small" label="Qty" integer value={l.quantity} onChange={(n) => setLine(i, { quantity: n })} sx={{ width: { sm: 90 } }} slotProps={{ htmlInput: { 'data-testid': `invoice-line-${i}-qty` } }} />
+                <NumberField size="small" label="Unit Price" value={l.unitPrice} onChange={(n) => setLine(i, { unitPrice: n })} sx={{ width: { sm: 140 } }} slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> }, htmlInput: { 'data-testid': `invoice-line-${i}-price` } }} />
                 <TextField size="small" label="Total" value={formatMoneyAbs(l.quantity * l.unitPrice)} sx={{ width: { sm: 130 } }} slotProps={{ input: { readOnly: true } }} />
                 <IconButton aria-label="Remove line" disabled={form.lines.length === 1} onClick={() => setForm((f) => ({ ...f, lines: f.lines.filter((_, j) => j !== i) }))}>
                   <DeleteOutlineRounded />
