@@ -29,6 +29,7 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     include: ["src/**/*.test.{ts,tsx}"],
+    setupFiles: ["./vitest.setup.ts"],
     // Page tests render whole pages (editor, charts) in jsdom; on a busy
     // machine the default 5 s is too short for the slowest of them.
     testTimeout: 20_000,
