@@ -33,7 +33,7 @@ import { grouped, toNumber } from './money';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { dataOf, type Figures } from './replies';
 import { PERIODS, periodLabel, readReports, seriesFor, TABS, trendCsv } from './reportsFigures';
-import { FigureCard } from '@/kit';
+import { FigureCard, SCROLLING_TABS } from '@/kit';
 import type { StatCardProps } from './HeadlineStrip';
 import { SideCard } from './ReportsSideCard';
 import { TrendChart } from './TrendChart';
@@ -139,7 +139,7 @@ export function ReportsView() {
           <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', md: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(5, minmax(0, 1fr))' } }}>
             {headline(figures.summary).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} />)}
           </Box>
-          <Tabs value={tab} onChange={(_, v: number) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v: number) => setTab(v)} {...SCROLLING_TABS}>
             {TABS.map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           <Box ref={exportArea} data-testid="export-area"

@@ -27,7 +27,7 @@ import { numOf } from '../desk/common';
 import { useOrg } from '@/platform/session';
 import { buildDashboard, listOrEmpty, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
-import { Spinner, attention } from '@/kit';
+import { Spinner, attention, SCROLLING_TABS } from '@/kit';
 
 type Reply = { success?: boolean; data?: unknown };
 const NOT_SENT: Reply = { success: false };
@@ -125,7 +125,7 @@ export function AuditPage() {
         <Tooltip title="Refresh data"><span><IconButton onClick={() => void load()} disabled={loading}><RefreshIcon /></IconButton></span></Tooltip>
       </Stack>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 }, minHeight: 400 }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={badge('Activity trail', st?.totalEvents ?? 0)} />
           <Tab label={badge('Compliance', st?.openIssues ?? 0)} />

@@ -27,7 +27,7 @@ import { useOrg } from '@/platform/session';
 import { ContactDialog, DealDialog } from './CrmDialogs';
 import { CrmOverview } from './CrmOverview';
 import { ClientsTable, ContactsTable, PipelineTable } from './CrmTables';
-import { Spinner, FigureCard, LoadError, NoticeSnackbar, thrownText, type PageMessage as Notice } from '@/kit';
+import { Spinner, FigureCard, LoadError, NoticeSnackbar, thrownText, type PageMessage as Notice, SCROLLING_TABS } from '@/kit';
 import {
   EMPTY_CONTACT, INITIAL_DEAL, clientGroups, contactForm, contactIdText, contactPayload, contactsCsv, dealForm,
   dealPayload, dealRows, figures, filterContacts, filterDeals, type ContactForm, type DealForm, type DealRow,
@@ -187,7 +187,7 @@ export function CrmPage() {
       </Grid>
 
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={`Contacts (${contacts.length})`} />
           <Tab label={`Clients (${groups.length})`} />

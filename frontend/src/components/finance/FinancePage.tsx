@@ -36,7 +36,7 @@ import OpsSettingsTab from './settings/OpsSettingsTab';
 import { ChartView, JournalView, ReconcileView, StatementsView } from './ledger/LedgerViews';
 import LedgerSettingsTab from './ledger/LedgerSettingsTab';
 import { SchoolCollectionsTab, SchoolDashboardTab, SchoolOutstandingTab } from './school/SchoolTabs';
-import { Spinner, attention } from '@/kit';
+import { Spinner, attention, SCROLLING_TABS } from '@/kit';
 
 type Mode = 'ops' | 'ledger' | 'schools';
 
@@ -234,8 +234,7 @@ export default function FinancePage() {
       <Tabs
         value={tab}
         onChange={(_, v: number) => setTabs((t) => ({ ...t, [mode]: v }))}
-        variant="scrollable"
-        scrollButtons="auto"
+        {...SCROLLING_TABS}
         sx={{ mb: 2, borderBottom: 1, borderColor: 'divider' }}
       >
         {TABS[mode].map((label, i) => (

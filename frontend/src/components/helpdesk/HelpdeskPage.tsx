@@ -17,6 +17,7 @@ import ScheduleIcon from '@mui/icons-material/Schedule';
 import SupportIcon from '@mui/icons-material/SupportAgent';
 import { useOrg } from '@/platform/session';
 import { KnowledgeSection, RequestsSection, TicketsSection } from './sections';
+import { SCROLLING_TABS } from '@/kit';
 
 export function HelpdeskPage() {
   const { orgId = '' } = useOrg();
@@ -41,7 +42,7 @@ export function HelpdeskPage() {
         </Stack>
       </Card>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
-        <Tabs value={section} onChange={(_, v) => setSection(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+        <Tabs value={section} onChange={(_, v) => setSection(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab icon={<SupportIcon />} iconPosition="start" label="Support Tickets" />
           <Tab icon={<CheckCircleIcon />} iconPosition="start" label="Knowledge Base" />
           <Tab icon={<ScheduleIcon />} iconPosition="start" label="User Requests" />

@@ -25,7 +25,7 @@ import { TicketCard } from './TicketCard';
 import { REQUEST_TABS, categoryTabs, requestCounts, requestRow, requestTone, type RequestRow } from './requestModel';
 import { priorityLabel, priorityTone, ticketCounts, ticketKey, ticketsOfTab } from './ticketModel';
 import Button from '@mui/material/Button';
-import { ToneChip, FigureCard, SectionTitle, usePaging } from '@/kit';
+import { ToneChip, FigureCard, SectionTitle, usePaging, SCROLLING_TABS } from '@/kit';
 
 type Reply = { success?: boolean; data?: unknown };
 const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);
@@ -83,7 +83,7 @@ export function TicketsSection({ orgId }: { orgId: string }) {
               { label: 'Resolved', value: counts.resolved, color: '#2e7d32', icon: <CheckCircleIcon /> },
             ].map((c) => <Grid key={c.label} size={{ xs: 12, sm: 6, md: 3 }}><FigureCard {...c} /></Grid>)}
           </Grid>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
             {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {shown.length === 0 ? <Empty icon={<SupportIcon sx={{ fontSize: 56, opacity: 0.3 }} />} text="No tickets found" /> : (
@@ -140,7 +140,7 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
       <Card variant="outlined" sx={{ p: 2, mb: 2 }}>
         <TextField fullWidth size="small" placeholder="Search articles..." value={search} onChange={(e) => setSearch(e.target.value)} />
       </Card>
-      <Tabs value={Math.min(tab, tabs.length - 1)} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+      <Tabs value={Math.min(tab, tabs.length - 1)} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
         {tabs.map((t) => <Tab key={t} label={t} />)}
       </Tabs>
       {loading ? <LinearProgress /> : shown.length === 0 ? (
@@ -211,7 +211,7 @@ export function RequestsSection({ orgId }: { orgId: string }) {
               </Grid>
             ))}
           </Grid>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
             {REQUEST_TABS.map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {shown.length === 0 ? <Empty text="No requests found" /> : (

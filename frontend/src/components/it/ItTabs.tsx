@@ -20,7 +20,7 @@ import { asText, docsOf, localDate, statusChipLabel, textOf, type Doc } from '..
 import { TicketCard } from '../helpdesk/TicketCard';
 import { ticketKey, ticketSubject, ticketDescription, ticketsOfTab } from '../helpdesk/ticketModel';
 import { AssetDialog, TicketDialog } from './ItDialogs';
-import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, type PageMessage as Notice } from '@/kit';
+import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, type PageMessage as Notice, SCROLLING_TABS } from '@/kit';
 import {
   EMPTY_ASSET, EMPTY_TICKET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures, ticketPayload,
   type AssetForm, type TicketForm,
@@ -180,7 +180,7 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
       <SectionTitle title="Support Ticket Management" subtitle="Track support tickets, issues, and escalation reports." actions={<Button variant="contained" onClick={() => setOpen(true)}>New Ticket</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
             {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {tab === 0 && <Cards items={shown} keyOf={ticketKey} empty="No tickets found" render={(t) => <TicketCard ticket={t} />} />}
@@ -277,7 +277,7 @@ export function AssetsTab({ orgId }: { orgId: string }) {
       <SectionTitle title="Asset Management" subtitle="Track hardware assets, maintenance, and inventory." actions={<Button variant="contained" onClick={() => setOpen(true)}>Add Asset</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
             {['All Assets', 'Active', 'Maintenance', 'Details'].map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {tab === 0 && <Cards items={list} keyOf={keyOf} empty="No assets found"

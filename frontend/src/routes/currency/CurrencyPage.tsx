@@ -31,7 +31,7 @@ import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS } from "@/kit";
 
 type Doc = Record<string, unknown>;
 const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
@@ -212,7 +212,7 @@ export default function CurrencyPage() {
           ))}
         </TextField>
       </FigureTiles>
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} variant="scrollable">
+      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
         <Tab label="Overview" />
         <Tab label={`Currencies (${currencies.length})`} />
         <Tab label="Converter" />

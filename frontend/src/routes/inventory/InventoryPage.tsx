@@ -11,7 +11,7 @@ import { SuppliersTab } from "@/components/inventory/SuppliersTab";
 import { OrdersTab } from "@/components/inventory/OrdersTab";
 import { AnalyticsTab } from "@/components/inventory/AnalyticsTab";
 import { stockFigures, type Item } from "@/components/inventory/stock";
-import { useNotice, attention } from "@/kit";
+import { useNotice, attention, SCROLLING_TABS } from "@/kit";
 
 const TABS = ["Dashboard", "Products", "Movements", "Suppliers", "Orders", "Analytics"] as const;
 
@@ -80,7 +80,7 @@ export default function InventoryPage() {
           {more}
         </Alert>
       )}
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} variant="scrollable" scrollButtons="auto">
+      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
         {TABS.map((t, i) => (
           <Tab
             key={t}

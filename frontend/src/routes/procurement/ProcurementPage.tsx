@@ -37,7 +37,7 @@ import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
 import { formatMoney } from "@/platform/formats";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS } from "@/kit";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
 const COLORS: Record<string, "success" | "warning" | "info" | "secondary" | "error"> = {
@@ -159,7 +159,7 @@ export default function ProcurementPage() {
           ["Suppliers", String(suppliers.length), ""],
         ]}
       />
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} variant="scrollable">
+      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
         <Tab label="Overview" />
         <Tab label={`Orders (${orders.length})`} />
         <Tab label={`Suppliers (${suppliers.length})`} />

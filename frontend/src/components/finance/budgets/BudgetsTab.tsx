@@ -36,7 +36,7 @@ import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { dataOf, listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
-import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
+import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS } from '@/kit';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
 
@@ -177,7 +177,7 @@ export default function BudgetsTab() {
           />
         </FigureRow>
       ) : null}
-      <Tabs value={inner} onChange={(_, v: number) => setInner(v)} variant="scrollable" sx={{ mb: 2 }}>
+      <Tabs value={inner} onChange={(_, v: number) => setInner(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
         <Tab label="Overview" />
         <Tab label="Budgets" data-testid="budget-tab-list" />
         <Tab label="Analytics" />
