@@ -22,13 +22,23 @@ const WIDTHS = [[1280, 800], [420, 800]];
 const INSPECT = `
   const cut = [];
   const visible = (el) => el.offsetParent !== null && el.clientWidth > 0;
+  // A text cut with an ellipsis may report no overflow of its own: its laid-out text is measured as well.
+  const textWidth = (el) => {
+    if (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA') return 0;
+    const range = document.createRange();
+    range.selectNodeContents(el);
+    return range.getBoundingClientRect().width;
+  };
   const check = (el, what) => {
     if (!visible(el)) return;
-    if (el.scrollWidth > el.clientWidth + 1) cut.push(what + ': ' + (el.value || el.textContent || '').trim().slice(0, 60) + ' (' + el.scrollWidth + ' > ' + el.clientWidth + ')');
+    const inner = textWidth(el);
+    if (el.scrollWidth > el.clientWidth + 1 || inner > el.getBoundingClientRect().width + 1) {
+      cut.push(what + ': ' + (el.value || el.textContent || '').trim().slice(0, 60) + ' (' + Math.max(el.scrollWidth, Math.round(inner)) + ' > ' + el.clientWidth + ')');
+    }
   };
   const selectors = [
     '[data-testid="figure-label"]', '[data-testid="figure-value"]', '[data-testid$="-value"]',
-    '.MuiCard-root .MuiTypography-noWrap', '.MuiInputLabel-root', '.MuiFormLabel-root',
+    '[data-testid="finance-stat"] p', '[data-testid^="stat-"] p', '.MuiCard-root .MuiTypography-noWrap', '.MuiInputLabel-root', '.MuiFormLabel-root',
     'input:not([type=checkbox]):not([type=radio]):not([type=hidden]):not([type=file])', 'textarea',
   ];
   for (const s of selectors) for (const el of document.querySelectorAll(s)) check(el, s);

@@ -41,7 +41,7 @@ function MetricTile({ m }: { m: Metric }) {
     <Box sx={{ p: 1.5, borderRadius: 2, border: 1, borderColor: 'divider', minWidth: 0 }}>
       <Stack direction="row" spacing={1} alignItems="center" sx={{ color: TONE[m.tone], mb: 0.5 }}>
         <InsightsRounded fontSize="small" />
-        <Typography variant="caption" sx={{ fontWeight: 600 }} noWrap>{m.label}</Typography>
+        <Typography variant="caption" sx={{ fontWeight: 600, minWidth: 0, overflowWrap: 'break-word' }}>{m.label}</Typography>
       </Stack>
       <Typography variant="h6" sx={{ fontWeight: 700, wordBreak: 'break-word' }}>{m.value}</Typography>
       {m.hint && <Typography variant="caption" color="text.secondary">{m.hint}</Typography>}

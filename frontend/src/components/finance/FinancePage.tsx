@@ -74,7 +74,7 @@ function StatCard({ label, value, icon, pulse }: { label: string; value: string;
     >
       <Stack direction="row" spacing={1} alignItems="center">
         <Box sx={{ color: 'primary.main', display: 'flex' }}>{icon}</Box>
-        <Typography variant="body2" color="text.secondary" noWrap>
+        <Typography variant="body2" color="text.secondary" sx={{ minWidth: 0, overflowWrap: 'break-word' }}>
           {label}
         </Typography>
       </Stack>

@@ -80,7 +80,7 @@ export default function ReportsTab() {
     return (
       <Stack key={label} alignItems="center" sx={{ flex: 1, height: '100%', justifyContent: 'flex-end' }}>
         <Box sx={{ width: '70%', height: `${h}%`, minHeight: 40, bgcolor: color, borderRadius: 1, color: '#fff', display: 'flex', alignItems: 'center', justifyContent: 'center', px: 0.5 }}>
-          <Typography variant="caption" fontWeight={700} noWrap>
+          <Typography variant="caption" fontWeight={700} sx={{ minWidth: 0, overflowWrap: 'anywhere', textAlign: 'center' }}>
             {text}
           </Typography>
         </Box>
