@@ -54,6 +54,11 @@ function useClock() {
   return now.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit', second: '2-digit' });
 }
 
+/** The ticking time, drawn on its own so the page around it stands still. */
+function Clock() {
+  return <>{useClock()}</>;
+}
+
 function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string; value: number }> }) {
   if (rows.length === 0) return null;
   const max = Math.max(1, ...rows.map((r) => Math.abs(r.value)));
@@ -95,7 +100,6 @@ function DetailRow({ label, value, color }: { label: string; value: string; colo
 export default function CashierPage() {
   const { isLoaded, user } = useAuth();
   const { orgId } = useOrg();
-  const clock = useClock();
   const cashierName = cashierDisplayName(user as Rec | null);
   const [transactions, setTransactions] = useState<Rec[]>([]);
   const [categories, setCategories] = useState<AccountCategory[]>(DEFAULT_FINANCE_SETTINGS.accountCategories);
@@ -195,7 +199,7 @@ export default function CashierPage() {
               Hello, {cashierName}
             </Typography>
             <Typography variant="body2" color="text.secondary" data-testid="cashier-count">
-              {clock} · {view.length} payments in view
+              <Clock /> · {view.length} payments in view
             </Typography>
           </Box>
           <Tooltip title="Refresh">
