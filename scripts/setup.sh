@@ -9,6 +9,7 @@ packages=(
   libboost-json1.81-dev libssl-dev libsodium-dev libcurl4-openssl-dev libbrotli-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
+  poppler-utils zbar-tools  # the journeys read the PDFs the app saves
 )
 missing=()
 for p in "${packages[@]}"; do

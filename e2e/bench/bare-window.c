@@ -19,19 +19,28 @@ static const char *PAGE_PROBE =
     "return JSON.stringify({ origin: performance.timeOrigin, paint: fcp ? fcp.startTime : null,"
     "  dcl: nav ? nav.domContentLoadedEventEnd : null });";
 
+/* The same message the app's bridge posts; every answer must be an echo of it. */
 static const char *IPC_PROBE =
     "const h = window.webkit.messageHandlers.bench;"
-    "for (let i = 0; i < 200; i++) await h.postMessage({});"
+    "const message = { cmd: 'health_check', args: '{}' };"
+    "const echo = await h.postMessage(message);"
+    "if (!echo || echo.cmd !== message.cmd || echo.args !== message.args) return JSON.stringify({ error: 'bad echo: ' + JSON.stringify(echo) });"
+    "for (let i = 0; i < 200; i++) await h.postMessage(message);"
     "const n = 1000; let t = performance.now();"
-    "for (let i = 0; i < n; i++) await h.postMessage({});"
+    "for (let i = 0; i < n; i++) await h.postMessage(message);"
     "return JSON.stringify({ ipc: (performance.now() - t) / n });";
 
-static gboolean on_message(WebKitUserContentManager *ucm, WebKitJavascriptResult *msg, WebKitScriptMessageReply *reply,
+/* On the 4.1 API the reply signal hands over the message as a JSCValue. The
+ * echo goes back through its JSON text, as the app's answers do. */
+static gboolean on_message(WebKitUserContentManager *ucm, JSCValue *message, WebKitScriptMessageReply *reply,
                            gpointer data) {
   (void)ucm;
   (void)data;
-  JSCValue *value = webkit_javascript_result_get_js_value(msg);
-  webkit_script_message_reply_return_value(reply, value);
+  char *text = jsc_value_to_json(message, 0);
+  JSCValue *echo = jsc_value_new_from_json(jsc_value_get_context(message), text ? text : "null");
+  g_free(text);
+  webkit_script_message_reply_return_value(reply, echo);
+  g_object_unref(echo);
   return TRUE;
 }
 

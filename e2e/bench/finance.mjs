@@ -6,24 +6,10 @@
 import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { go, press, signUpOwner } from "../pages/people.mjs";
+import { seedPayments } from "./seed.mjs";
 
 const count = Number(process.argv[2] ?? 10_000);
 const owner = { firstName: "Bench", lastName: "Owner", email: "bench@ledger.example", username: "bench", password: "s3cret-pass", company: "Bench Books" };
-
-function seedPayments(orgId, n) {
-  const methods = ["cash", "bank_transfer", "credit_card", "check"];
-  const statuses = ["completed", "completed", "pending", "failed"];
-  const now = Date.now();
-  return Array.from({ length: n }, (_, i) => ({
-    _id: `bench-pay-${i}`,
-    orgId,
-    amount: 10 + (i % 500),
-    method: methods[i % 4],
-    status: statuses[i % 4],
-    reference: `REF-${i}`,
-    createdAt: new Date(now - i * 3_600_000).toISOString(),
-  }));
-}
 
 function seedJournal(orgId, n) {
   const now = Date.now();

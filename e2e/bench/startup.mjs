@@ -1,7 +1,9 @@
 // Start-up beside a bare WebKitGTK window: the app and a window of the same
 // engine showing a small page (bare-window.c, built here with gcc) are each
 // started cold; printed are first paint, the web process's memory (PSS), an
-// IPC round trip and the idle CPU of both processes, with the app's ratios.
+// IPC round trip and the idle CPU of both processes, with the app's ratios,
+// and the app's launch to the sign-in page's own text (its first paint is the
+// static splash shown while the scripts load).
 // Private memory counts the engine's library pages that no other process on
 // the machine has mapped at that moment, so it moves with what else runs;
 // anonymous memory (heaps, JIT code, the page's own data) does not.
@@ -185,6 +187,7 @@ async function pairRun(bin, bareEnv, appEnv, showRegions) {
     const idle = await idleCpu(windows.flatMap((w) => [w.pid, w.web]));
     const runs = windows.map((w, i) => ({
       firstPaint: w.probe.origin + w.probe.paint - w.launched,
+      pageText: typeof w.probe.text === "number" ? w.probe.origin + w.probe.text - w.launched : null,
       navToPaint: w.probe.paint,
       pss: memoryKb(w.web, "Pss"),
       private: memoryKb(w.web, "Private_Clean") + memoryKb(w.web, "Private_Dirty"),
@@ -229,6 +232,8 @@ const row = (label, key, unit, digits = 1) => {
 console.log(`runs: ${runs} (medians), load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 row("launch to first paint", "firstPaint", "ms");
 row("navigation start to first paint", "navToPaint", "ms");
+// The app's first paint is its static splash; its first page's own text comes later.
+console.log(`launch to the sign-in page's own text (app): ${pick(ours, "pageText").toFixed(1)} ms, ${(pick(ours, "pageText") / pick(bare, "firstPaint")).toFixed(2)}x the bare window's first paint`);
 row("web process memory (PSS)", "pss", "kB", 0);
 row("web process private memory", "private", "kB", 0);
 row("web process anonymous memory", "anonymous", "kB", 0);

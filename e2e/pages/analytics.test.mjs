@@ -7,6 +7,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
+import { darkShare, pdfGreyPages, savePdfPicture } from "../lib/pdf.mjs";
 import { byTestId, clickText, go, signUpOwner, waitForPath } from "./people.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Moyo", email: "rudo@figures.example", username: "rudo", password: "figures-pass-1", company: "Figures Co" };
@@ -130,8 +131,8 @@ describe("dashboard and reports", () => {
       return lines.length === 13;
     }, 20_000, "the whole CSV");
     assert.equal(lines.length, 13);
-    assert.equal(lines[0], '"Period","POS revenue","Finance revenue","Expenses"');
-    assert.match(lines[12], /^"[A-Z][a-z]{2} \d{2}","10\.00","500\.00","1120\.00"$/);
+    assert.equal(lines[0], 'Period,POS revenue,Finance revenue,Expenses');
+    assert.match(lines[12], /^[A-Z][a-z]{2} \d{2},10\.00,500\.00,1120\.00$/);
 
     await (await app.session.findElement(By.css('button[aria-label="Export PDF"]'))).click();
     const [pdf] = await app.waitForDownload((n) => n === "reports-12m.pdf");
@@ -150,6 +151,18 @@ describe("dashboard and reports", () => {
     const width = Number(bytes.match(/\/Subtype \/Image[\s\S]*?\/Width (\d+)/)?.[1]);
     const height = Number(bytes.match(/\/Subtype \/Image[\s\S]*?\/Height (\d+)/)?.[1]);
     assert.ok(Math.abs(width - 2 * area[0]) <= 2 && Math.abs(height - 2 * area[1]) <= 2, `image ${width}x${height}, area ${area}`);
+    // The page drawn at one pixel per pixel of the capture: the area's title
+    // is there, its export buttons are not.
+    const [page] = pdfGreyPages(join(app.dirs.downloads, pdf), width / (210 / 25.4));
+    savePdfPicture(join(app.dirs.downloads, pdf), "analytics-reports-pdf");
+    const boxes = await app.script(`
+      const area = document.querySelector('[data-testid="export-area"]').getBoundingClientRect();
+      const box = (el) => { const r = el.getBoundingClientRect();
+        return { x: 2 * (r.left - area.left), y: 2 * (r.top - area.top), width: 2 * r.width, height: 2 * r.height }; };
+      return { buttons: box(document.querySelector('button[aria-label="Export PDF"]').parentElement),
+        title: box(document.querySelector('[data-testid="export-area"] h6')) };`);
+    assert.ok(darkShare(page, boxes.title) > 0.02, `the title drawn: ${darkShare(page, boxes.title)}`);
+    assert.equal(darkShare(page, boxes.buttons), 0, "no export button in the PDF");
     await narrow(app, "analytics-reports-narrow", ["export-area"]);
   });
 });

@@ -111,7 +111,7 @@ describe("finance and cashier pages", () => {
     const [name] = await app.waitForDownload((n) => n.startsWith("expenses_"));
     const csv = readFileSync(join(app.dirs.downloads, name), "utf8").split("\n");
     assert.equal(csv[0], '"Date","Category","Description","Amount","Status"');
-    assert.ok(csv.slice(1).every((line) => /^"[^"]*","[^"]*","[^"]*","[^"]*","[^"]*"$/.test(line)), csv.join("\n"));
+    assert.ok(csv.slice(1).every((line) => /^"[^"]*","[^"]*","[^"]*",-?\d+\.\d{2},"[^"]*"$/.test(line)), csv.join("\n"));
   });
 
   it("creates a budget and shows its variance report", async () => {
@@ -222,7 +222,9 @@ describe("finance and cashier pages", () => {
     const [name] = await app.waitForDownload((n) => n.startsWith("cashier-"));
     const lines = readFileSync(join(app.dirs.downloads, name), "utf8").split("\n");
     assert.equal(lines.length, 4);
-    assert.ok(lines.every((l) => l.split('","').length === 7 && l.startsWith('"') && l.endsWith('"')));
+    // Text quoted, the amount a bare number at two decimals.
+    assert.equal(lines[0], '"Date","Type","Category","Payment Type","Description","Reference","Amount"');
+    assert.ok(lines.slice(1).every((l) => /^"[^"]*"(,"[^"]*"){5},-?\d+\.\d{2}$/.test(l)), lines.join("\n"));
   });
 
   it("fits a narrow window", async () => {

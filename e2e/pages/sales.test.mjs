@@ -12,6 +12,7 @@ import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { byTestId, clickText, go, signUpOwner, type } from "./people.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
+import { pdfPictures, savePdfPicture } from "../lib/pdf.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Till", email: "nyasha@kiosk.example", username: "nyasha", password: "s3cret-pass", company: "Kiosk & Co" };
 const STEP = 20_000;
@@ -197,6 +198,21 @@ describe("point of sale and inventory", () => {
     await app.screenshot("sales-history-fiscalised");
     const orders = (await app.invoke("pos_get_orders_cmd", { limit: 10 })).value.data;
     assert.ok(orders.every((o) => o.fiscal && o.fiscalPending !== true), JSON.stringify(orders).slice(0, 400));
+  });
+
+  it("saves a history receipt as a PDF that shows the receipt and its QR", async () => {
+    const orders = (await app.invoke("pos_get_orders_cmd", { limit: 10 })).value.data;
+    await clickWhenFree(app, By.css('button[aria-label="Download receipt"]'), "Download receipt");
+    const [name] = await app.waitForDownload((n) => /^receipt-.+\.pdf$/.test(n));
+    const order = orders.find((o) => name === `receipt-${o.orderId || o._id}.pdf`);
+    assert.ok(order, `${name} names a stored order`);
+    const pages = pdfPictures(join(app.dirs.downloads, name));
+    savePdfPicture(join(app.dirs.downloads, name), "sales-history-receipt-pdf");
+    assert.equal(pages.length, 1, "one A4 page");
+    // A drawn receipt: lines of text and rules, not a white sheet.
+    assert.ok(pages[0].dark > 0.01, `dark share ${pages[0].dark}`);
+    assert.ok(order.fiscal?.qrCodeUrl, JSON.stringify(order).slice(0, 300));
+    assert.deepEqual(pages[0].codes, [order.fiscal.qrCodeUrl]);
   });
 
   it("issues a credit note from the history", async () => {

@@ -6,6 +6,7 @@
 #include "accounting/chart.hpp"
 #include "accounting/journal.hpp"
 #include "accounting/org.hpp"
+#include "accounting/posting.hpp"
 #include "accounting/record_postings.hpp"
 #include "store/docs.hpp"
 #include "store/filters.hpp"
@@ -48,6 +49,10 @@ const std::vector<Walk>& walks() {
        [](const store::AppState& a, std::string_view o, const json::value& d) { (void)post_cashier_record(a, o, d); }},
       {"pos_orders", [](const json::value& d) { return status_is_one_of(d, {"completed"}); },
        [](const store::AppState& a, std::string_view o, const json::value& d) { (void)post_pos_order_record(a, o, d); }},
+      {"pos_orders", [](const json::value& d) { return status_is_one_of(d, {"refunded"}); },
+       [](const store::AppState& a, std::string_view o, const json::value& d) {
+         (void)post_pos_refund(a, o, record_posting_id(d));
+       }},
       {"payroll_records", [](const json::value&) { return true; },
        [](const store::AppState& a, std::string_view o, const json::value& d) { post_payroll_record(a, o, d); }},
   };

@@ -3,6 +3,7 @@
 #include "accounting/values.hpp"
 #include "accounting/chart.hpp"
 #include "accounting/org.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
@@ -68,6 +69,7 @@ std::vector<json::object> JournalBatch::added() const {
 }
 
 Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySource& source, json::array lines) {
+  if (!json::amounts_fit(lines)) return err(json::kAmountTooLarge);
   if (!loaded_) {
     loaded_ = true;
     auto all = store::read_docs(app_, kJournalCollection);
@@ -98,6 +100,9 @@ Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySour
 
 Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
                                                const EntrySource& source, json::array lines) {
+  // The ledger holds finite amounts only: a line that is not one is never
+  // posted (as null), whatever figure led to it.
+  if (!json::amounts_fit(lines)) return err(json::kAmountTooLarge);
   if (JournalBatch* batch = JournalBatch::open_for(app)) return batch->post(org_id, source, std::move(lines));
   // The journal is the largest collection and every sale posts into it: the
   // reference is looked up in the store's parsed documents without a copy,

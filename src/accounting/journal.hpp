@@ -32,7 +32,9 @@ struct EntrySource {
 };
 
 // Seeds the organisation, then posts once per sourceRef; the lines are
-// stored as given. The entry found or written, or the store's error.
+// stored as given. The entry found or written, or the store's error; lines
+// with a figure that is not an amount (json::amount_fits) are refused with
+// json::kAmountTooLarge and nothing is written.
 Result<json::object> post_journal_entry(const store::AppState& app, std::string_view org_id,
                                         const EntrySource& source, json::array lines);
 // The same without the seeding check, for callers that have just made it.

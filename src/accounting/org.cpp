@@ -23,4 +23,14 @@ Result<OrgSession> accounting_org(const store::AppState& app, const auth::Sessio
   return session_org(app, session, requested, kForbidden);
 }
 
+Result<OrgSession> accounting_owner_org(const store::AppState& app, const auth::SessionState& session,
+                                        const std::optional<std::string>& requested) {
+  auto org = accounting_org(app, session, requested);
+  if (!org) return org;
+  auto owner = auth::is_org_owner(org->ctx.account, app, org->org);
+  if (!owner) return std::move(owner).take_error();
+  if (!*owner) return err(kOwnerOnly);
+  return org;
+}
+
 }  // namespace vk::accounting

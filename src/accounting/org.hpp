@@ -20,6 +20,7 @@ struct OrgSession {
 };
 
 inline constexpr const char* kForbidden = "Forbidden";
+inline constexpr const char* kOwnerOnly = "Only the organisation owner can perform this action";
 
 Result<std::string> pick_org(const auth::SessionContext& ctx, const std::optional<std::string>& requested,
                              std::string_view refusal);
@@ -31,5 +32,9 @@ Result<OrgSession> session_org(const store::AppState& app, const auth::SessionSt
 // The accounting commands' rule: refusal "Forbidden".
 Result<OrgSession> accounting_org(const store::AppState& app, const auth::SessionState& session,
                                   const std::optional<std::string>& requested);
+// The same, for what holds for the whole organisation (its settings, its
+// opening balances): only its owner (kOwnerOnly).
+Result<OrgSession> accounting_owner_org(const store::AppState& app, const auth::SessionState& session,
+                                        const std::optional<std::string>& requested);
 
 }  // namespace vk::accounting

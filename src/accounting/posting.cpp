@@ -3,6 +3,9 @@
 #include "accounting/chart.hpp"
 #include "accounting/journal.hpp"
 #include "accounting/values.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/filters.hpp"
 
 namespace vk::accounting {
 
@@ -66,6 +69,63 @@ Result<std::optional<json::object>> pos_sale_entry(const store::AppState& app, s
 
 Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total) {
   return post_rule(app, org_id, pos_sale_source(order_id), kCash, kPosRevenue, total);
+}
+
+Status post_pos_refund(const store::AppState& app, std::string_view org_id, std::string_view order_id) {
+  auto journal = store::read_docs_shared(app, kJournalCollection);
+  if (!journal) return std::move(journal).take_error();
+  const json::value* sale = find_entry_by_source(**journal, org_id, pos_sale_source(order_id).sourceRef);
+  if (!sale) return {};
+  double posted = 0;
+  if (const json::value* lines = json::find(*sale, "lines"); lines && lines->is_array())
+    for (const auto& line : lines->get_array())
+      if (store::member_text_equals(line, "accountCode", kCash.code)) posted += member_number(line, "debit");
+  journal->reset();
+  if (posted == 0 || !auto_post_enabled(app, org_id)) return {};
+  return post_rule(app, org_id,
+                   {joined("pos:refunded:", order_id), "pos", std::string(order_id), "POS credit note"}, kPosRevenue,
+                   kCash, round_cents(posted));
+}
+
+PayrollPosted payroll_posted(const json::array& journal, std::string_view org_id, std::string_view record_id) {
+  PayrollPosted out;
+  const std::string accrual = joined("payroll:accrued:", record_id);
+  const std::string adjusted = joined("payroll:adjusted:", record_id) + ":";
+  for (const auto& entry : journal) {
+    if (!store::doc_in_org(entry, org_id)) continue;
+    const auto* ref = json::find_string(entry, "sourceRef");
+    if (!ref) continue;
+    std::string_view r(*ref);
+    bool is_accrual = r == accrual;
+    if (!is_accrual && r.substr(0, adjusted.size()) != adjusted) continue;
+    out.accrued = out.accrued || is_accrual;
+    ++out.entries;
+    if (const json::value* lines = json::find(entry, "lines"); lines && lines->is_array())
+      for (const auto& line : lines->get_array())
+        if (store::member_text_equals(line, "accountCode", kPayrollExpense.code))
+          out.amount += member_number(line, "debit") - member_number(line, "credit");
+  }
+  return out;
+}
+
+void post_payroll_adjustment(const store::AppState& app, std::string_view org_id, std::string_view record_id,
+                             double amount, const std::optional<std::string>& employee_name) {
+  if (!auto_post_enabled(app, org_id)) return;
+  auto journal = store::read_docs_shared(app, kJournalCollection);
+  if (!journal) return;
+  PayrollPosted posted = payroll_posted(**journal, org_id, record_id);
+  journal->reset();
+  if (!posted.accrued) {
+    if (amount > 0) post_payroll_accrual(app, org_id, record_id, amount, employee_name);
+    return;
+  }
+  double change = round_cents(amount - posted.amount);
+  if (change == 0) return;
+  EntrySource source{joined("payroll:adjusted:", record_id) + ":" + std::to_string(posted.entries), "payroll",
+                     std::string(record_id), memo_with("Payroll adjustment", employee_name)};
+  bool rise = change > 0;
+  (void)post_rule(app, org_id, std::move(source), rise ? kPayrollExpense : kPayrollPayable,
+                  rise ? kPayrollPayable : kPayrollExpense, rise ? change : -change);
 }
 
 void post_payroll_accrual(const store::AppState& app, std::string_view org_id, std::string_view record_id,

@@ -3,6 +3,7 @@
 // has, or automatic posting switched off, writes nothing.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +29,31 @@ Result<std::optional<json::object>> pos_sale_entry(const store::AppState& app, s
 // text (the rule the payment mirror reads it by), else 0.
 double pos_order_total(const json::object& order);
 
+// The reversal of a refunded sale: debit 4100, credit 1000 at the amount
+// the sale was posted at; source "pos:refunded:{orderId}", memo "POS credit
+// note". Nothing when the sale was never posted or is reversed already.
+Status post_pos_refund(const store::AppState& app, std::string_view org_id, std::string_view order_id);
+
 // Debit 5100 Payroll expense, credit 2100 Payroll payable;
 // source "payroll:accrued:{recordId}". Failures are dropped.
 void post_payroll_accrual(const store::AppState& app, std::string_view org_id, std::string_view record_id,
                           double amount, const std::optional<std::string>& employee_name);
+
+// What the ledger holds for a payroll record: the net of 5100 over its
+// accrual and adjustments, and how many of those entries there are.
+struct PayrollPosted {
+  double amount = 0;
+  std::size_t entries = 0;
+  bool accrued = false;
+};
+PayrollPosted payroll_posted(const json::array& journal, std::string_view org_id, std::string_view record_id);
+
+// Brings the ledger to `amount` for a record already accrued: the
+// difference as an entry of its own ("payroll:adjusted:{recordId}:{n}",
+// debit 5100 and credit 2100 for a rise, the other way round for a fall).
+// A record never accrued is accrued at `amount`. Failures are dropped.
+void post_payroll_adjustment(const store::AppState& app, std::string_view org_id, std::string_view record_id,
+                             double amount, const std::optional<std::string>& employee_name);
 
 // The finance records' rules. Each reports a failed posting in its status;
 // the live callers go on whatever it says.

@@ -8,6 +8,7 @@
 #include "accounting/settings.hpp"
 #include "accounting/trial_balance.hpp"
 #include "accounting/values.hpp"
+#include "json/amounts.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/time.hpp"
@@ -40,8 +41,11 @@ std::optional<json::object> adjustment(std::string_view org_id, std::string_view
 Result<json::object> reconcile_cash_and_bank(const store::AppState& app, const auth::SessionState& session,
                                              const std::string& org_id, double counted_cash, double counted_bank,
                                              const std::optional<std::string>& notes) {
-  auto org = accounting_org(app, session, org_id);
+  // The counted amounts become the organisation's opening balances: the
+  // owner's to set, as every other accounting setting.
+  auto org = accounting_owner_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
+  if (!json::amount_fits(counted_cash) || !json::amount_fits(counted_bank)) return err(json::kAmountTooLarge);
   auto rows = get_trial_balance(app, session, org->org);
   if (!rows) return err(rows.error().empty() ? "Trial balance failed" : rows.error());
 

@@ -4,7 +4,8 @@
 // expenses. Each adjustment's sourceRef is unique to its run; both are
 // written in one journal write, whose failure is the command's. The counted
 // amounts then become the settings' opening balances; when that fails, the
-// answer is still the reconciliation, with `warning` saying so.
+// answer is still the reconciliation, with `warning` saying so. Only the
+// organisation's owner reconciles (kOwnerOnly): nothing is posted otherwise.
 #pragma once
 
 #include <optional>

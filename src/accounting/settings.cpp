@@ -3,6 +3,7 @@
 #include "accounting/chart.hpp"
 #include "accounting/org.hpp"
 #include "accounting/owned_keys.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/time.hpp"
 
@@ -21,11 +22,9 @@ Result<json::object> get_accounting_settings(const store::AppState& app, const a
 
 Result<bool> update_accounting_settings(const store::AppState& app, const auth::SessionState& session,
                                         const std::string& org_id, const json::value& patch) {
-  auto org = accounting_org(app, session, org_id);
+  auto org = accounting_owner_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  auto owner = auth::is_org_owner(org->ctx.account, app, org->org);
-  if (!owner) return std::move(owner).take_error();
-  if (!*owner) return err(kOwnerOnly);
+  if (!json::amounts_fit(patch)) return err(json::kAmountTooLarge);
   return save_accounting_settings(app, org->org, patch);
 }
 

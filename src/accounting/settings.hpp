@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "accounting/org.hpp"
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
@@ -17,8 +18,6 @@ namespace vk::accounting {
 
 Result<json::object> get_accounting_settings(const store::AppState& app, const auth::SessionState& session,
                                              const std::optional<std::string>& org_id);
-
-inline constexpr const char* kOwnerOnly = "Only the organisation owner can perform this action";
 
 // Only the session's own organisation ("Forbidden" otherwise), and only its
 // owner (kOwnerOnly): the settings hold for the whole organisation.

@@ -1,9 +1,9 @@
 #include "accounting/values.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
+
+#include "core/number_text.hpp"
 
 namespace vk::accounting {
 
@@ -20,24 +20,7 @@ double number_or_zero(const json::value* v) {
 double member_number(const json::value& doc, std::string_view key) { return number_or_zero(json::find(doc, key)); }
 
 std::optional<double> parse_number_text(std::string_view text) {
-  std::string_view body = text;
-  bool negative = false;
-  if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
-    negative = body.front() == '-';
-    body.remove_prefix(1);
-  }
-  // from_chars takes no sign of its own beyond '-', and no second sign.
-  if (body.empty() || body.front() == '+' || body.front() == '-') return std::nullopt;
-  double out = 0;
-  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), out, std::chars_format::general);
-  if (end != body.data() + body.size()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    std::string copy(body);
-    out = std::strtod(copy.c_str(), nullptr);
-  } else if (ec != std::errc()) {
-    return std::nullopt;
-  }
-  return negative ? -out : out;
+  return number_text::read(text, number_text::Words::Read);
 }
 
 std::optional<double> number_or_numeric_text(const json::value* v) {

@@ -20,7 +20,8 @@ double number_or_zero(const json::value* v);
 double member_number(const json::value& doc, std::string_view key);
 
 // A text that reads whole as a decimal floating-point number (optional
-// sign, digits, optional fraction and exponent, "inf" and "nan"; no blanks).
+// sign, digits, optional fraction and exponent, the words inf, infinity and
+// nan; no blanks): number_text::read.
 std::optional<double> parse_number_text(std::string_view text);
 // A JSON number, or a text that reads whole as a number; none otherwise.
 std::optional<double> number_or_numeric_text(const json::value* v);

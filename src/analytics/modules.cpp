@@ -1,5 +1,6 @@
-// The module panels' figures: finance (revenue, payables, profit), people
-// (team, recent accounts, interview and training tasks) and marketing
+// The module panels' figures: finance (revenue, payables, profit; only for
+// those who may use finance), people (team, recent accounts, interview and
+// training tasks, approved leave) and marketing
 // (contacts, deals, campaign projects, advertising spend), each with its
 // progress against a fixed goal.
 #include "analytics/builders.hpp"
@@ -14,10 +15,12 @@ namespace {
 inline constexpr std::int64_t kThirtyDays = 30 * kDayMillis;
 
 // The organisation, or the failure these three builders reply.
-Result<std::string> panel_org(const store::AppState& app, const auth::SessionState& session, const OptText& org_id) {
+Result<std::string> panel_org(const store::AppState& app, const auth::SessionState& session, const OptText& org_id,
+                              bool money = false) {
   Scope scope = resolve_scope(app, session, org_id);
   if (scope.kind == Scope::Kind::NoSession) return err(scope.error);
   if (scope.kind == Scope::Kind::OtherOrg) return err(kOtherOrganization);
+  if (money && !scope.finance) return err(kNoFinanceModule);
   return scope.org;
 }
 
@@ -27,7 +30,7 @@ bool is_new_hire(const json::value& user, std::int64_t now) {
   auto it = o->find("createdAt");
   if (it == o->end() || !it->value().is_string()) return false;
   auto t = store::parse_iso_millis(std::string_view(it->value().get_string()));
-  return t && *t >= now - kThirtyDays;
+  return t && *t >= now - kThirtyDays && *t <= now;
 }
 
 std::uint64_t count_named(const json::array& docs, std::string_view word) {
@@ -57,7 +60,7 @@ bool is_advertising(const json::value& expense) {
 
 Result<json::object> finance_analytics(const store::AppState& app, const auth::SessionState& session,
                                        const OptText& org_id) {
-  auto org = panel_org(app, session, org_id);
+  auto org = panel_org(app, session, org_id, true);
   if (!org) return std::move(org).take_error();
   json::array invoices = org_docs(app, "invoices", *org);
   json::array expenses = org_docs(app, "expenses", *org);
@@ -99,6 +102,7 @@ Result<json::object> hr_analytics(const store::AppState& app, const auth::Sessio
   if (!org) return std::move(org).take_error();
   json::array users = org_docs(app, "users", *org);
   json::array tasks = org_docs(app, "tasks", *org);
+  json::array leave = org_docs(app, "leave_requests", *org);
 
   std::uint64_t hires = 0;
   for (const auto& u : users)
@@ -106,20 +110,19 @@ Result<json::object> hr_analytics(const store::AppState& app, const auth::Sessio
   std::uint64_t interviews = count_named(tasks, "interview");
   std::uint64_t training = count_named(tasks, "training");
   std::uint64_t members = users.size();
+  std::uint64_t approved = count_with_status(leave, "Approved");
 
   return json::object{
       {"activities", json::object{{"interviewsProgress", count_progress(interviews, 30)},
                                   {"interviewsScheduled", count_text(interviews)},
-                                  {"leavesApproved", "87"},
-                                  {"leavesProgress", 87},
+                                  {"leavesApproved", count_text(approved)},
+                                  {"leavesProgress", count_progress(approved, 100)},
                                   {"trainingProgress", count_progress(training, 60)},
                                   {"trainingSessions", count_text(training)}}},
       {"employees", json::object{{"employees", count_text(members)},
                                  {"employeesProgress", count_progress(members, 200)},
                                  {"newHires", count_text(hires)},
-                                 {"newHiresProgress", count_progress(hires, 10)},
-                                 {"openPositions", "5"},
-                                 {"positionsProgress", 25}}},
+                                 {"newHiresProgress", count_progress(hires, 10)}}},
   };
 }
 

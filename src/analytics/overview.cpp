@@ -86,7 +86,7 @@ Result<json::object> overview_analytics(const store::AppState& app, const auth::
   double pos_revenue_this_month = completed_in(orders, month).revenue;
 
   StockCounts stock = stock_counts(items);
-  return json::object{
+  json::object out{
       {"customers", 0},
       {"expenses", spent},
       {"income", income},
@@ -100,6 +100,10 @@ Result<json::object> overview_analytics(const store::AppState& app, const auth::
       {"revenue", revenue},
       {"sales", revenue + pos_revenue},
   };
+  // The company's money is for those who may use finance.
+  if (!scope.finance)
+    for (const char* key : {"expenses", "income", "posRevenue", "posRevenueThisMonth", "revenue", "sales"}) out.erase(key);
+  return out;
 }
 
 Result<json::object> inventory_pos_analytics(const store::AppState& app, const auth::SessionState& session,

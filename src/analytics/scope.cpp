@@ -1,6 +1,7 @@
 #include "analytics/scope.hpp"
 
 #include "auth/guards.hpp"
+#include "auth/session_user.hpp"
 #include "store/docs.hpp"
 
 namespace vk::analytics {
@@ -19,6 +20,7 @@ Scope resolve_scope(const store::AppState& app, const auth::SessionState& sessio
   }
   s.kind = Scope::Kind::Org;
   s.org = ctx->companyId;
+  s.finance = auth::account_may_use(ctx->account, "finance");
   return s;
 }
 

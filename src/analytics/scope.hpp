@@ -14,12 +14,14 @@
 namespace vk::analytics {
 
 inline constexpr const char* kOtherOrganization = "Cannot access another organization";
+inline constexpr const char* kNoFinanceModule = "The finance module is not enabled for your account";
 
 struct Scope {
   enum class Kind { Org, NoSession, OtherOrg };
   Kind kind = Kind::NoSession;
   std::string org;    // the organisation, for Kind::Org
   std::string error;  // the session guard's text, for Kind::NoSession
+  bool finance = false;  // whether the account may see the company's money
 };
 
 Scope resolve_scope(const store::AppState& app, const auth::SessionState& session,

@@ -11,8 +11,9 @@ namespace {
 constexpr const char* kCollection = "assets";
 constexpr const char* kNotFound = "Asset not found";
 
-Result<json::value> patched(const AppState& app, std::string_view id, const json::object& patch) {
-  auto updated = store::update_doc(app, kCollection, id, patch);
+Result<json::value> patched(const AppState& app, const desk::SessionContext& ctx, std::string_view id,
+                            const json::object& patch) {
+  auto updated = store::update_org_doc(app, kCollection, ctx.companyId, id, patch);
   if (!updated) return std::move(updated).take_error();
   return json::value(std::move(*updated));
 }
@@ -79,7 +80,7 @@ Result<json::value> update_asset(const AppState& app, const SessionState& sessio
   VK_DESK_SESSION(ctx)
   if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
   if (!data.is_object()) return err("Invalid asset patch");
-  return patched(app, asset_id, desk::payload_without(data.get_object(), {"_id"}));
+  return patched(app, *ctx, asset_id, desk::payload_without(data.get_object(), {"_id"}));
 }
 
 Result<json::value> assign_asset_to_user(const AppState& app, const SessionState& session, std::string_view asset_id,
@@ -88,13 +89,13 @@ Result<json::value> assign_asset_to_user(const AppState& app, const SessionState
   if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
   json::object patch;
   patch["assignedToUserId"] = user_id;
-  return patched(app, asset_id, patch);
+  return patched(app, *ctx, asset_id, patch);
 }
 
 Result<bool> delete_asset(const AppState& app, const SessionState& session, std::string_view asset_id) {
   VK_DESK_SESSION(ctx)
   if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
-  return store::delete_doc(app, kCollection, asset_id);
+  return store::delete_org_doc(app, kCollection, ctx->companyId, asset_id);
 }
 
 }  // namespace vk::assets

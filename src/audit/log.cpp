@@ -65,15 +65,15 @@ Result<std::int64_t> delete_old_audit_logs(const AppState& app, const SessionSta
                                            std::string_view before_date_iso) {
   auto ctx = auth::require_org_owner(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto cutoff = store::parse_iso_millis(before_date_iso);
-  if (!cutoff) return err("Invalid beforeDate");
+  auto cutoff = store::parse_time_bound(before_date_iso);
+  if (!cutoff || !*cutoff) return err("Invalid beforeDate");
   auto all = store::read_docs(app, kCollection);
   if (!all) return std::move(all).take_error();
   std::size_t before = all->size();
   json::array kept = store::filter_docs(std::move(*all), [&](const json::value& e) {
     if (!store::doc_in_org(e, ctx->companyId)) return true;
     auto ms = readable_timestamp(e);
-    return ms && *ms >= *cutoff;
+    return ms && *ms >= **cutoff;
   });
   auto removed = static_cast<std::int64_t>(before - kept.size());
   auto written = store::write_docs(app, kCollection, kept);
@@ -114,12 +114,14 @@ Result<json::array> get_audit_logs_by_resource(const AppState& app, const Sessio
 Result<json::array> get_audit_logs_by_date_range(const AppState& app, const SessionState& session,
                                                  std::string_view org_id, std::string_view start_iso,
                                                  std::string_view end_iso) {
-  auto start = store::parse_iso_millis(start_iso);
-  auto end = store::parse_iso_millis(end_iso);
+  auto start = store::parse_time_bound(start_iso);
+  if (!start) return std::move(start).take_error();
+  auto end = store::parse_time_bound(end_iso);
+  if (!end) return std::move(end).take_error();
   return org_entries(app, session, org_id, [&](const json::value& e) {
     auto ms = readable_timestamp(e);
     if (!ms) return true;
-    return (!start || *ms >= *start) && (!end || *ms <= *end);
+    return (!*start || *ms >= **start) && (!*end || *ms <= **end);
   });
 }
 

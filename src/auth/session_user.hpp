@@ -24,6 +24,11 @@ inline constexpr std::array<std::string_view, 18> ALL_MODULES = {
 // The owner marks of the metadata: role "owner", or companyOwnerId = own id.
 bool owner_by_metadata(const OfflineUser& account);
 
+// Whether the account may use the module: the owner every module, any other
+// account those listed in its metadata's allowedModules ("dashboard" alone
+// when it has none).
+bool account_may_use(const OfflineUser& account, std::string_view module);
+
 void write_auth_user(json::Writer& w, const OfflineUser& account);
 std::string auth_user_text(const OfflineUser& account);
 json::value public_user(const OfflineUser& account);

@@ -2,6 +2,7 @@
 
 #include "auth/text.hpp"
 #include "store/file.hpp"
+#include "store/time.hpp"
 
 namespace vk::auth {
 
@@ -65,6 +66,12 @@ void mirror_user_record(json::array& users, const OfflineUser& a) {
   doc["orgId"] = org_id;
   doc["publicMetadata"] = a.metadata.is_null() ? json::value(json::object()) : a.metadata;
   doc["role"] = role;
+  // The entry is dated once, by the account's sign-up (or now, for a new
+  // entry of an account without one); a date it has is kept.
+  if (!doc.contains("createdAt")) {
+    if (a.createdAt > 0) doc["createdAt"] = store::iso_from_millis(a.createdAt);
+    else if (!existing) doc["createdAt"] = store::now_iso();
+  }
 
   if (existing) *existing = std::move(doc);
   else users.push_back(std::move(doc));

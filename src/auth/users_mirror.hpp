@@ -4,7 +4,8 @@
 //   clerkId, email, firstName|null, fullName, id, lastName|null, metadata,
 //   orgId (account companyId, else metadata companyId, else null),
 //   publicMetadata (= metadata), role (metadata role, else the stored one,
-//   else "user").
+//   else "user"), createdAt (kept when present, else the account's sign-up
+//   time; now for a new entry of an account without one).
 // The first document whose `id` is the account id is updated in place and
 // keeps its other keys (the profile's username, phone and imageUrl among
 // them, also those inside its metadata); otherwise a new one is appended.

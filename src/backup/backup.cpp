@@ -217,6 +217,8 @@ Answer merge_backup(const store::AppState& app, const auth::SessionState& sessio
     if (!collection) continue;  // not a collection of this system (the session file among them)
     auto docs = store::decode_collection_file(text, std::string(store::kDbName) + ":" + name);
     if (!docs) return error_answer(400, "Backup file " + name + ": " + docs.error());
+    for (const auto& d : *docs)
+      if (store::names_two_orgs(d)) return error_answer(400, "Backup file " + name + ": " + store::kTwoOrgs);
     collections.emplace_back(*collection, std::move(*docs));
   }
 

@@ -18,8 +18,9 @@
 // merged: the rest of an archive (other organisations kept here) is skipped. Accounts are
 // merged by `id`, only members of those organisations; an archived account
 // whose e-mail or user name another account already bears is skipped too.
-// Every file is read before anything is written; an unreadable one refuses
-// the whole archive (status 400). What is added (collections and accounts)
+// Every file is read before anything is written; an unreadable one, or one
+// holding a document whose orgId and companyId name two organisations,
+// refuses the whole archive (status 400). What is added (collections and accounts)
 // is written through one store intent, so a restore cut short by a crash is
 // finished whole at the next start. Answer:
 //   {"totals": {"added", "skipped"}, "secrets": {"skipped", "applied"}}

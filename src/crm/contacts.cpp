@@ -33,11 +33,12 @@ json::array deals_of(const json::object& contact) {
   return d && d->is_array() ? d->get_array() : json::array();
 }
 
-Result<json::value> write_deals(const AppState& app, std::string_view contact_id, json::array deals) {
+Result<json::value> write_deals(const AppState& app, const desk::SessionContext& ctx, std::string_view contact_id,
+                                json::array deals) {
   json::object patch;
   patch["deals"] = std::move(deals);
   patch["updatedAt"] = store::now_iso();
-  auto updated = store::update_doc(app, kCollection, contact_id, patch);
+  auto updated = store::update_org_doc(app, kCollection, ctx.companyId, contact_id, patch);
   if (!updated) return std::move(updated).take_error();
   return json::value(std::move(*updated));
 }
@@ -72,17 +73,16 @@ Result<json::value> update_contact(const AppState& app, const SessionState& sess
   if (!data.is_object()) return err("Invalid update payload");
   json::object patch = desk::payload_without(data.get_object(), {"_id"});
   patch["updatedAt"] = store::now_iso();
-  auto updated = store::update_doc(app, kCollection, contact_id, patch);
+  auto updated = store::update_org_doc(app, kCollection, ctx->companyId, contact_id, patch);
   if (!updated) return std::move(updated).take_error();
   return json::value(std::move(*updated));
 }
 
 Result<bool> delete_contact(const AppState& app, const SessionState& session, std::string_view contact_id) {
   VK_DESK_SESSION(ctx)
-  auto docs = listed(app, *ctx);
-  if (!docs) return std::move(docs).take_error();
-  if (!store::find_doc_index_by_id(*docs, contact_id)) return err(kNotFound);
-  return store::delete_doc(app, kCollection, contact_id);
+  auto removed = store::delete_org_doc(app, kCollection, ctx->companyId, contact_id);
+  if (removed && !*removed) return err(kNotFound);
+  return removed;
 }
 
 Result<json::array> search_contacts(const AppState& app, const SessionState& session, std::string_view org_id,
@@ -123,7 +123,7 @@ Result<json::value> add_deal_to_contact(const AppState& app, const SessionState&
   if (!d.contains("dealId")) d["dealId"] = store::new_object_id();
   json::array deals = deals_of(*contact);
   deals.push_back(std::move(d));
-  return write_deals(app, contact_id, std::move(deals));
+  return write_deals(app, *ctx, contact_id, std::move(deals));
 }
 
 Result<json::value> update_deal_on_contact(const AppState& app, const SessionState& session,
@@ -142,7 +142,7 @@ Result<json::value> update_deal_on_contact(const AppState& app, const SessionSta
       if (k != "dealId") d.get_object()[k] = v;
   }
   if (!matched) return err("Deal not found");
-  return write_deals(app, contact_id, std::move(deals));
+  return write_deals(app, *ctx, contact_id, std::move(deals));
 }
 
 Result<json::value> delete_deal_from_contact(const AppState& app, const SessionState& session,
@@ -154,7 +154,7 @@ Result<json::value> delete_deal_from_contact(const AppState& app, const SessionS
   std::size_t before = deals.size();
   json::array kept = store::filter_docs(std::move(deals), [&](const json::value& d) { return deal_id_of(d) != deal_id; });
   if (kept.size() == before) return err("Deal not found");
-  return write_deals(app, contact_id, std::move(kept));
+  return write_deals(app, *ctx, contact_id, std::move(kept));
 }
 
 }  // namespace vk::crm

@@ -8,8 +8,8 @@ namespace vk::desk {
 
 std::optional<json::object> own_doc(const store::AppState& app, std::string_view collection, std::string_view org_id,
                                     std::string_view id) {
-  auto doc = store::get_doc(app, collection, id);
-  if (!doc || !store::doc_in_org(*doc, org_id)) return std::nullopt;
+  auto doc = store::get_org_doc(app, collection, org_id, id);
+  if (!doc) return std::nullopt;
   return std::move(*doc);
 }
 

@@ -21,12 +21,13 @@ namespace vk::finance {
 namespace {
 
 // Trimmed; empty is no bound; a bare date takes the given time of day.
-std::optional<std::int64_t> filter_bound(const std::optional<std::string>& text, std::string_view time_of_day) {
-  if (!text) return std::nullopt;
+Result<std::optional<std::int64_t>> filter_bound(const std::optional<std::string>& text,
+                                                 std::string_view time_of_day) {
+  if (!text) return std::optional<std::int64_t>();
   std::string t = unicode::trim(*text);
-  if (t.empty()) return std::nullopt;
+  if (t.empty()) return std::optional<std::int64_t>();
   if (t.size() == 10) t += time_of_day;
-  return store::parse_iso_millis(t);
+  return store::parse_time_bound(t);
 }
 
 bool cashier_kept(const json::value& tx, const std::optional<std::string>& cashier_id) {
@@ -66,7 +67,11 @@ Result<json::array> list_cashier_transactions(const store::AppState& app, const 
                                               const CashierFilters& filters) {
   auto org = resolve_request_org(app, session, filters.orgId);
   if (!org) return std::move(org).take_error();
-  Window window{filter_bound(filters.startDate, "T00:00:00"), filter_bound(filters.endDate, "T23:59:59")};
+  auto start = filter_bound(filters.startDate, "T00:00:00");
+  if (!start) return std::move(start).take_error();
+  auto end = filter_bound(filters.endDate, "T23:59:59");
+  if (!end) return std::move(end).take_error();
+  Window window{*start, *end};
   auto all = store::read_docs(app, kCashierTransactions);
   if (!all) return std::move(all).take_error();
   // Only the organisation's own documents: never another's, nor ownerless ones.

@@ -22,7 +22,12 @@ Result<json::object> daily_cash_summary(const store::AppState& app, const auth::
                                         const std::optional<std::string>& date) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  std::optional<std::int64_t> moment = date ? store::parse_iso_millis(*date) : std::nullopt;
+  std::optional<std::int64_t> moment;
+  if (date) {
+    auto given = store::parse_time_bound(*date);
+    if (!given) return std::move(given).take_error();
+    moment = *given;
+  }
   std::int64_t start = start_of_day(moment.value_or(store::now_millis()));
   Window day{start, start + kDayMillis - 1};
   auto transactions = store::list_org_docs(app, kCashierTransactions, org->org);

@@ -66,11 +66,12 @@ Result<json::array> list_expenses(const store::AppState& app, const auth::Sessio
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   sync_payroll_expenses_reporting(app, org->org);
-  Window window = range_window(start, end);
+  auto window = range_window(start, end);
+  if (!window) return std::move(window).take_error();
   auto expenses = store::list_org_docs(app, kExpenses, org->org);
   if (!expenses) return std::move(expenses).take_error();
   json::array kept = store::filter_docs(std::move(expenses).value(),
-                                        [&](const json::value& e) { return expense_in_window(e, window); });
+                                        [&](const json::value& e) { return expense_in_window(e, *window); });
   sort_newest_date_first(kept);
   return kept;
 }

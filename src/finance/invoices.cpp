@@ -97,11 +97,12 @@ Result<json::array> list_invoices(const store::AppState& app, const auth::Sessio
                                   const std::optional<std::string>& end) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  Window window = range_window(start, end);
+  auto window = range_window(start, end);
+  if (!window) return std::move(window).take_error();
   auto invoices = store::list_org_docs(app, kInvoices, org->org);
   if (!invoices) return std::move(invoices).take_error();
   json::array kept = store::filter_docs(std::move(invoices).value(),
-                                        [&](const json::value& d) { return dated_inside(d, "createdAt", window); });
+                                        [&](const json::value& d) { return dated_inside(d, "createdAt", *window); });
   store::sort_docs(kept, "createdAt", store::KeyKind::Text, store::Direction::Descending);
   return kept;
 }

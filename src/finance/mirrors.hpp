@@ -23,6 +23,12 @@ Status sync_pos_order_payment(const store::AppState& app, std::string_view org_i
 Result<std::optional<json::object>> pos_order_payment(std::string_view org_id, const json::object& order,
                                                       const json::array& payments);
 
+// The negative payment of a refunded order: the sale's payment ("pos:{_id}")
+// taken back under "pos:refunded:{_id}", once. None for another status, or
+// when the sale has no payment or is taken back already.
+Result<std::optional<json::object>> pos_refund_payment(std::string_view org_id, const json::object& order,
+                                                       const json::array& payments);
+
 // Mirrors a payroll record into the organisation's expenses once
 // ("payroll:{_id}"); "Payroll record id missing" without an id.
 Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record);
@@ -44,6 +50,13 @@ Result<std::optional<json::object>> cashier_transaction_payment(std::string_view
 // expenses documents given; not written. None when it would add nothing.
 Result<std::optional<json::object>> payroll_record_expense(std::string_view org_id, const json::object& record,
                                                            const json::array& expenses);
+
+// The payroll record's expense after an edit: its mirror with the amount,
+// description and notes of the record as it is now (none when nothing of
+// them changed), or a new mirror when it has none yet.
+Result<std::optional<json::object>> payroll_record_expense_followed(std::string_view org_id,
+                                                                    const json::object& record,
+                                                                    const json::array& expenses);
 
 // Mirrors every payroll record of the organisation (a record that fails is
 // written to standard error), then re-dates payroll expenses that carry no

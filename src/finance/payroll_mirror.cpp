@@ -92,6 +92,31 @@ Result<std::optional<json::object>> payroll_record_expense(std::string_view org_
   return std::optional<json::object>(std::move(stored).value());
 }
 
+Result<std::optional<json::object>> payroll_record_expense_followed(std::string_view org_id,
+                                                                    const json::object& record,
+                                                                    const json::array& expenses) {
+  auto id = store::doc_id(json::value(record));
+  if (!id) return err("Payroll record id missing");
+  const std::string source_ref = "payroll:" + *id;
+  const json::value* mirror = nullptr;
+  for (const auto& e : expenses)
+    if (store::doc_in_org(e, org_id) && store::member_text_equals(e, "sourceRef", source_ref)) mirror = &e;
+  if (!mirror || !mirror->is_object()) return payroll_record_expense(org_id, record, expenses);
+  auto now = payroll_expense(record, *id);
+  if (!now) return std::optional<json::object>();
+  json::object followed(mirror->get_object(), boost::json::storage_ptr());
+  bool changed = false;
+  for (const char* key : {"amount", "description", "notes"}) {
+    const json::value* before = followed.if_contains(key);
+    if (before && *before == now->at(key)) continue;
+    followed[key] = now->at(key);
+    changed = true;
+  }
+  if (!changed) return std::optional<json::object>();
+  followed["updatedAt"] = json::value(store::now_iso());
+  return std::optional<json::object>(std::move(followed));
+}
+
 Status sync_payroll_record_expense(const store::AppState& app, std::string_view org_id, const json::object& record) {
   auto expense = build_mirror(app, kExpenses, org_id, record, payroll_record_expense);
   if (!expense) return std::move(expense).take_error();

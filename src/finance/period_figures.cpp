@@ -1,5 +1,9 @@
 #include "finance/period_figures.hpp"
 
+#include <string>
+#include <unordered_map>
+
+#include "accounting/record_postings.hpp"
 #include "accounting/values.hpp"
 #include "finance/collections.hpp"
 #include "finance/records.hpp"
@@ -48,6 +52,24 @@ double counted_expenses(const json::array& expenses, const Window& window) {
   for (const auto& expense : expenses)
     if (member_is_one_of(expense, "status", {"approved", "pending"}) && expense_in_window(expense, window))
       sum += accounting::member_number(expense, "amount");
+  return sum;
+}
+
+double payroll_employer_nssa(const json::array& expenses, const json::array& payroll_records, const Window& window) {
+  std::unordered_map<std::string, const json::value*> records;
+  for (const auto& r : payroll_records)
+    if (auto id = store::doc_id(r)) records.emplace(*id, &r);
+  double sum = 0;
+  for (const auto& expense : expenses) {
+    if (!member_is_one_of(expense, "sourceType", {"payroll"}) || !member_is_one_of(expense, "status", {"approved", "pending"}) ||
+        !expense_in_window(expense, window))
+      continue;
+    const auto* source = json::find_string(expense, "sourceId");
+    auto it = source ? records.find(std::string(*source)) : records.end();
+    if (it == records.end()) continue;
+    double extra = accounting::payroll_accrual_amount(*it->second) - accounting::member_number(expense, "amount");
+    if (extra > 0) sum += extra;
+  }
   return sum;
 }
 

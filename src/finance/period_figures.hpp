@@ -22,6 +22,11 @@ struct PeriodSources {
 // The organisation's documents; a collection that cannot be read is empty.
 PeriodSources read_period_sources(const store::AppState& app, std::string_view org_id);
 
+// What the ledger carries on the payroll expenses counted in the window
+// beyond their gross: each mirrored record's accrual (its employer cost,
+// the employer's NSSA included) less the expense's amount, never below 0.
+double payroll_employer_nssa(const json::array& expenses, const json::array& payroll_records, const Window& window);
+
 // `total` (number only) of the "paid" invoices dated inside by `createdAt`.
 double paid_invoice_revenue(const json::array& invoices, const Window& window);
 

@@ -2,6 +2,7 @@
 
 #include "accounting/owned_keys.hpp"
 #include "finance/org.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/filters.hpp"
 #include "store/time.hpp"
@@ -10,6 +11,7 @@ namespace vk::finance {
 
 Result<json::object> page_payload(const json::value& data, std::string_view invalid) {
   if (!data.is_object()) return err(std::string(invalid));
+  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
   return accounting::without_owned_keys(data.get_object(), accounting::PatchKind::Record);
 }
 

@@ -12,7 +12,8 @@
 
 namespace vk::finance {
 
-// The cleaned payload, or `invalid` when it is not an object.
+// The cleaned payload, or `invalid` when it is not an object; a figure too
+// large to be an amount refuses it (json::kAmountTooLarge).
 Result<json::object> page_payload(const json::value& data, std::string_view invalid);
 // The cleaned patch with `updatedAt` set to now, or `invalid`.
 Result<json::object> page_patch(const json::value& data, std::string_view invalid);

@@ -121,6 +121,33 @@ std::optional<json::object> pos_payment_fields(const json::object& order) {
 
 }  // namespace
 
+Result<std::optional<json::object>> pos_refund_payment(std::string_view org_id, const json::object& order,
+                                                       const json::array& payments) {
+  const json::value doc(order);
+  if (!store::member_text_equals(doc, "status", "refunded")) return std::optional<json::object>();
+  auto id = store::doc_id(doc);
+  if (!id) return err("POS order id missing");
+  const std::string source_ref = "pos:refunded:" + *id;
+  if (mirrored_in(payments, org_id, source_ref)) return std::optional<json::object>();
+  const json::value* sale = nullptr;
+  for (const auto& p : payments)
+    if (store::doc_in_org(p, org_id) && store::member_text_equals(p, "sourceRef", "pos:" + *id)) sale = &p;
+  if (!sale || !sale->is_object()) return std::optional<json::object>();
+  double amount = accounting::member_number(*sale, "amount");
+  if (amount == 0) return std::optional<json::object>();
+
+  json::object payment;
+  for (const char* key : {"method", "transactionId", "reference", "receivedBy"}) copy_member(sale->get_object(), key, payment, key);
+  payment["amount"] = -amount;
+  payment["status"] = "completed";
+  payment["sourceType"] = "pos";
+  payment["sourceRef"] = json::value(source_ref);
+  payment["sourceId"] = json::value(*id);
+  payment["notes"] = "POS credit note";
+  if (!copy_member(order, "refundedAt", payment, "createdAt")) payment["createdAt"] = json::value(store::now_iso());
+  return stamped(org_id, std::move(payment));
+}
+
 Status sync_cashier_transaction_payment(const store::AppState& app, std::string_view org_id,
                                         const json::object& transaction) {
   return mirror_into_payments(app, org_id, transaction, cashier_transaction_payment);

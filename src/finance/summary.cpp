@@ -1,26 +1,31 @@
 #include "finance/summary.hpp"
 
 #include "accounting/values.hpp"
+#include "finance/collections.hpp"
 #include "finance/expenses.hpp"
 #include "finance/org.hpp"
 #include "finance/period_figures.hpp"
 #include "finance/records.hpp"
+#include "store/docs.hpp"
 #include "store/time.hpp"
 
 namespace vk::finance {
 
 namespace {
 
-Window summary_period(const std::optional<std::string>& start_date, const std::optional<std::string>& end_date) {
+Result<Window> summary_period(const std::optional<std::string>& start_date,
+                              const std::optional<std::string>& end_date) {
   std::int64_t now = store::now_millis();
   if (start_date && end_date) {
-    std::int64_t start = store::parse_iso_millis(*start_date).value_or(0);
-    std::int64_t end = end_of_day(store::parse_iso_millis(*end_date).value_or(now));
-    return {start, end};
+    auto start = store::parse_time_bound(*start_date);
+    if (!start) return std::move(start).take_error();
+    auto end = store::parse_time_bound(*end_date);
+    if (!end) return std::move(end).take_error();
+    return Window{start->value_or(0), end_of_day(end->value_or(now))};
   }
   YearMonth ym = year_month_of(now);
   auto [start, end] = month_window_millis(ym.year, ym.month);
-  return {start, end};
+  return Window{start, end};
 }
 
 double sum_where(const json::array& docs, std::initializer_list<std::string_view> statuses, const char* amount_key) {
@@ -45,7 +50,9 @@ Result<json::object> financial_summary(const store::AppState& app, const auth::S
                                        const std::optional<std::string>& end_date) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  Window period = summary_period(start_date, end_date);
+  auto checked = summary_period(start_date, end_date);
+  if (!checked) return std::move(checked).take_error();
+  const Window period = *checked;
   sync_payroll_expenses_reporting(app, org->org);
   PeriodSources s = read_period_sources(app, org->org);
 
@@ -54,6 +61,8 @@ Result<json::object> financial_summary(const store::AppState& app, const auth::S
   double cashier_revenue = cashier_net_revenue(s.cashierTransactions, period);
   double total_revenue = invoice_revenue + pos.revenue + cashier_revenue;
   double total_expenses = counted_expenses(s.expenses, period);
+  auto payroll_records = store::list_org_docs(app, kPayrollRecords, org->org);
+  double employer_nssa = payroll_records ? payroll_employer_nssa(s.expenses, *payroll_records, period) : 0.0;
 
   return json::object{
       {"invoiceRevenue", invoice_revenue},
@@ -62,6 +71,7 @@ Result<json::object> financial_summary(const store::AppState& app, const auth::S
       {"totalRevenue", total_revenue},
       {"totalExpenses", total_expenses},
       {"netIncome", total_revenue - total_expenses},
+      {"payrollEmployerNssa", employer_nssa},
       {"accountsReceivable", sum_where(s.invoices, {"sent", "overdue"}, "total")},
       {"accountsPayable", sum_where(s.expenses, {"approved"}, "amount")},
       {"overdueInvoices", count_where(s.invoices, "overdue")},

@@ -23,6 +23,14 @@ void WholeWrite::put_mirror(std::string_view collection, std::string_view org_id
   else if (*mirror) put(collection, json::value(std::move(**mirror)));
 }
 
+Result<json::object> WholeWrite::put_patched(std::string_view collection, std::string_view org_id,
+                                             std::string_view id, const json::object& patch) {
+  auto doc = patched_org_record(app_, collection, org_id, id, patch);
+  if (!doc) return store::update_org_doc(app_, collection, org_id, id, patch);
+  put(collection, json::value(*doc));
+  return doc;
+}
+
 Status WholeWrite::commit(const std::vector<store::HeldCollection>& held) {
   std::vector<json::object> entries = batch_.added();
   for (auto& entry : entries) intent_.put(accounting::kJournalCollection, json::value(std::move(entry)));
@@ -42,8 +50,8 @@ Result<json::object> patched_org_record(const store::AppState& app, std::string_
                                         std::string_view org_id, std::string_view id, const json::object& patch) {
   auto docs = store::read_docs_shared(app, collection);
   if (!docs) return std::move(docs).take_error();
-  auto index = store::find_doc_index_by_id(**docs, id);
-  if (!index || !store::doc_in_org((**docs)[*index], org_id)) return err("Document not found");
+  auto index = store::find_org_doc_index(**docs, org_id, id);
+  if (!index) return err("Document not found");
   json::object doc((**docs)[*index].get_object(), boost::json::storage_ptr());  // out of the cache's arena
   for (const auto& kv : patch) doc[kv.key()] = kv.value();
   return doc;

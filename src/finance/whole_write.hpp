@@ -46,6 +46,11 @@ class WholeWrite {
   // prefix.
   void put_mirror(std::string_view collection, std::string_view org_id, const json::object& record,
                   MirrorBuild build, std::string_view failure_prefix);
+  // The organisation's document with the `_id`, shallow-patched and put. One
+  // whose `_id` another organisation's document holds first is patched where
+  // it is, in a write of its own. The patched document, or the store's error.
+  Result<json::object> put_patched(std::string_view collection, std::string_view org_id, std::string_view id,
+                                   const json::object& patch);
   // Writes every change once; a failed write leaves nothing changed.
   Status commit(const std::vector<store::HeldCollection>& held = {});
 

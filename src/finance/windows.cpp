@@ -44,11 +44,18 @@ std::pair<std::int64_t, std::int64_t> month_window_millis(std::int64_t year, int
   return {first * kDayMillis, next * kDayMillis - 1};
 }
 
-Window range_window(const std::optional<std::string>& start, const std::optional<std::string>& end) {
+Result<Window> range_window(const std::optional<std::string>& start, const std::optional<std::string>& end) {
   Window w;
-  if (start) w.start = store::parse_iso_millis(*start);
-  if (end)
-    if (auto t = store::parse_iso_millis(*end)) w.end = end_of_day(*t);
+  if (start) {
+    auto t = store::parse_time_bound(*start);
+    if (!t) return std::move(t).take_error();
+    w.start = *t;
+  }
+  if (end) {
+    auto t = store::parse_time_bound(*end);
+    if (!t) return std::move(t).take_error();
+    if (*t) w.end = end_of_day(**t);
+  }
   return w;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/result.hpp"
 #include "json/json.hpp"
 
 namespace vk::finance {
@@ -34,8 +35,9 @@ YearMonth year_month_of(std::int64_t t);
 std::pair<std::int64_t, std::int64_t> month_window_millis(std::int64_t year, int month);
 
 // A list's date range: the start as it reads, the end moved to the last
-// millisecond of its day; a text that does not read is no bound.
-Window range_window(const std::optional<std::string>& start, const std::optional<std::string>& end);
+// millisecond of its day; a text that does not read is no bound, one with
+// impossible fields is refused (store::kImpossibleTime).
+Result<Window> range_window(const std::optional<std::string>& start, const std::optional<std::string>& end);
 
 // The member's time when it is a text that reads.
 std::optional<std::int64_t> member_time(const json::value& doc, std::string_view key);

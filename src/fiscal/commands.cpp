@@ -22,7 +22,6 @@ void answer(Call& c, const R& r) {
   c.reply(r ? ApiResponse::ok(*r) : ApiResponse::fail(r.error()));
 }
 
-void answer_status(Call& c, const Status& s) { c.reply(s ? ApiResponse::ok_null() : ApiResponse::fail(s.error())); }
 
 using DeviceCommand = Outcome<json::value> (*)(const store::AppState&, const auth::SessionState&);
 
@@ -43,7 +42,7 @@ void register_commands(bridge::Registry& r) {
   r.add("fiscal_update_settings_cmd", [](Call& c) {
     auto [app, session] = auth::bind_states(c);
     auto patch = c.value("patch");
-    answer_status(c, update_fiscal_settings(app, session, patch));
+    answer(c, update_fiscal_settings(app, session, patch));
   });
   add_device_command(r, "fiscal_ping_device_cmd", ping_fiscal_device);
   add_device_command(r, "fiscal_sync_config_cmd", sync_fiscal_config);

@@ -2,7 +2,11 @@
 
 #include <limits>
 
+#include "accounting/posting.hpp"
 #include "auth/guards.hpp"
+#include "finance/collections.hpp"
+#include "finance/mirrors.hpp"
+#include "finance/whole_write.hpp"
 #include "fiscal/config.hpp"
 #include "fiscal/counters.hpp"
 #include "fiscal/fiscal_day.hpp"
@@ -83,6 +87,7 @@ FiscalResult mark_fiscal_pending(const store::AppState& app, std::string_view or
   if (!order_id) return result;
   auto order = find_order(app, org_id, *order_id);
   if (!order || !*order) return result;
+  if (const json::value* fiscal = (*order)->if_contains("fiscal"); fiscal && fiscal->is_object()) return result;
   json::object patch;
   patch["fiscalPending"] = true;
   if (auto w = store::update_org_doc(app, kOrdersCollection, org_id, *order_id, patch); !w)
@@ -90,13 +95,26 @@ FiscalResult mark_fiscal_pending(const store::AppState& app, std::string_view or
   return result;
 }
 
+// Marks the order refunded with the patch, reverses its sale in the ledger
+// and takes its payment back, all in one write.
+Status record_refund(const store::AppState& app, std::string_view org_id, const std::string& order_id,
+                     json::object patch) {
+  patch["status"] = "refunded";
+  patch["refundedAt"] = store::now_iso();
+  finance::WholeWrite write(app);
+  auto order = write.put_patched(kOrdersCollection, org_id, order_id, patch);
+  if (!order) return std::move(order).take_error();
+  (void)accounting::post_pos_refund(app, org_id, store::doc_id(json::value(*order)).value_or(order_id));
+  write.put_mirror(finance::kPayments, org_id, *order, finance::pos_refund_payment,
+                   "[pos] finance payment sync failed: ");
+  return write.commit();
+}
+
 FiscalResult refund_without_credit_note(const store::AppState& app, std::string_view org_id,
                                         const std::string& order_id) {
   json::object patch;
-  patch["status"] = "refunded";
-  patch["refundedAt"] = store::now_iso();
   patch["refundedWithoutFiscalCreditNote"] = true;
-  (void)store::update_org_doc(app, kOrdersCollection, org_id, order_id, patch);
+  (void)record_refund(app, org_id, order_id, std::move(patch));
   FiscalResult r;
   r.success = true;
   r.skipped = true;
@@ -183,7 +201,9 @@ FiscalResult fiscalise_sale(const store::AppState& app, const auth::SessionState
   if (!*loaded) return fiscal_success();
   const json::object& settings = **loaded;
   if (!member_true(settings, "enabled")) return fiscal_success();
-  if (!has_credentials(settings)) return fiscal_failure_result(kCertificateMissing);
+  // A sale made before the device is registered waits for it.
+  if (!has_credentials(settings))
+    return mark_fiscal_pending(app, org, order_id, fiscal_failure_result(kCertificateMissing));
 
   // A sale that already carries its fiscal receipt is not submitted again.
   if (order_id) {
@@ -260,12 +280,10 @@ FiscalResult fiscalise_credit_note(const store::AppState& app, const auth::Sessi
                                            : fiscal_failure_result(submitted.error());
 
   json::object patch;
-  patch["status"] = "refunded";
-  patch["refundedAt"] = store::now_iso();
   patch["creditNoteFiscal"] = submitted->result;
   patch["refundedWithoutFiscalCreditNote"] = false;
   std::optional<std::string> warning = submitted->warning;
-  auto updated = store::update_org_doc(app, kOrdersCollection, org, order_id, patch);
+  auto updated = record_refund(app, org, order_id, std::move(patch));
   if (!updated) add_warning(warning, "Credit note accepted by FDMS, but the sale could not be updated: " + updated.error());
   return fiscal_success(json::value(std::move(submitted->result)), std::move(warning));
 }

@@ -134,8 +134,11 @@ Status store_settings_patch(const store::AppState& app, std::string_view org_id,
   auto stored = load_fiscal_settings(app, org_id);
   if (!stored) return std::move(stored).take_error();
   json::object record = *stored ? std::move(**stored) : first_settings(org_id);
+  // The record's organisation is the caller's alone: a patch never names
+  // another one beside it.
   if (patch.is_object())
-    for (const auto& [k, v] : patch.get_object()) record[k] = v;
+    for (const auto& [k, v] : patch.get_object())
+      if (k != "orgId" && k != "companyId") record[k] = v;
   // A verification address from a patch or a sync is kept only when it is an absolute https address.
   if (const json::value* qr = record.if_contains("qrUrl")) {
     auto given = qr->is_string() ? std::optional<std::string>(std::string(qr->get_string())) : std::nullopt;
@@ -159,11 +162,17 @@ Result<json::value> get_fiscal_settings(const store::AppState& app, const auth::
   return json::value(std::move(data));
 }
 
-Status update_fiscal_settings(const store::AppState& app, const auth::SessionState& session,
-                              const json::value& patch) {
+Result<json::value> update_fiscal_settings(const store::AppState& app, const auth::SessionState& session,
+                                           const json::value& patch) {
   auto ctx = require_fiscal_owner(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  return store_settings_patch(app, ctx->companyId, patch);
+  if (auto stored = store_settings_patch(app, ctx->companyId, patch); !stored) return std::move(stored).take_error();
+  auto settings = load_fiscal_settings(app, ctx->companyId);
+  if (!settings || !*settings) return json::value(nullptr);
+  const json::object& s = **settings;
+  bool waits = member_true(s, "enabled") && !(member_has_text(s, "certificatePem") && member_has_text(s, "privateKeyPem"));
+  if (!waits) return json::value(nullptr);
+  return json::value(json::object{{"notice", kSalesWaitForDevice}});
 }
 
 }  // namespace vk::fiscal

@@ -55,10 +55,17 @@ json::object settings_view(const json::object& settings);
 Result<auth::SessionContext> require_fiscal_owner(const store::AppState& app, const auth::SessionState& session);
 Status store_settings_patch(const store::AppState& app, std::string_view org_id, const json::value& patch);
 
+// What saving settings that switch fiscalisation on without a device
+// certificate answers: sales wait for the device.
+inline constexpr const char* kSalesWaitForDevice =
+    "ZIMRA settings saved. Fiscalisation is on but no device certificate is stored: sales will wait until the "
+    "device is registered, then they can be fiscalised from the order history.";
+
 // The bodies of fiscal_get_settings_cmd ({settings, state}) and
-// fiscal_update_settings_cmd.
+// fiscal_update_settings_cmd (null, or {notice} when sales will wait for the
+// device to be registered).
 Result<json::value> get_fiscal_settings(const store::AppState& app, const auth::SessionState& session);
-Status update_fiscal_settings(const store::AppState& app, const auth::SessionState& session,
+Result<json::value> update_fiscal_settings(const store::AppState& app, const auth::SessionState& session,
                               const json::value& patch);
 
 }  // namespace vk::fiscal

@@ -18,9 +18,10 @@ Result<json::object> found(const AppState& app, const desk::SessionContext& ctx,
   return std::move(*doc);
 }
 
-Result<json::value> patched(const AppState& app, std::string_view id, json::object patch) {
+Result<json::value> patched(const AppState& app, const desk::SessionContext& ctx, std::string_view id,
+                            json::object patch) {
   patch["updatedAt"] = store::now_iso();
-  auto updated = store::update_doc(app, kCollection, id, patch);
+  auto updated = store::update_org_doc(app, kCollection, ctx.companyId, id, patch);
   if (!updated) return std::move(updated).take_error();
   return json::value(std::move(*updated));
 }
@@ -68,7 +69,7 @@ Result<json::value> update_ticket(const AppState& app, const SessionState& sessi
   auto ticket = found(app, *ctx, ticket_id);
   if (!ticket) return std::move(ticket).take_error();
   if (!data.is_object()) return err("Invalid ticket patch");
-  return patched(app, ticket_id, desk::payload_without(data.get_object(), {"_id", "createdAt", "createdBy"}));
+  return patched(app, *ctx, ticket_id, desk::payload_without(data.get_object(), {"_id", "createdAt", "createdBy"}));
 }
 
 Result<json::value> assign_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id,
@@ -78,7 +79,7 @@ Result<json::value> assign_ticket(const AppState& app, const SessionState& sessi
   if (!ticket) return std::move(ticket).take_error();
   json::object patch;
   patch["assignedTo"] = user_id;
-  return patched(app, ticket_id, std::move(patch));
+  return patched(app, *ctx, ticket_id, std::move(patch));
 }
 
 Result<json::value> add_message_to_ticket(const AppState& app, const SessionState& session,
@@ -93,14 +94,14 @@ Result<json::value> add_message_to_ticket(const AppState& app, const SessionStat
   thread.push_back(std::move(entry));
   json::object patch;
   patch["messages"] = std::move(thread);
-  return patched(app, ticket_id, std::move(patch));
+  return patched(app, *ctx, ticket_id, std::move(patch));
 }
 
 Result<bool> delete_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id) {
   VK_DESK_SESSION(ctx)
   auto ticket = found(app, *ctx, ticket_id);
   if (!ticket) return std::move(ticket).take_error();
-  return store::delete_doc(app, kCollection, ticket_id);
+  return store::delete_org_doc(app, kCollection, ctx->companyId, ticket_id);
 }
 
 Result<json::array> get_tickets_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {

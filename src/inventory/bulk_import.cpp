@@ -8,6 +8,7 @@
 #include "inventory/clock.hpp"
 #include "inventory/items.hpp"
 #include "inventory/suppliers.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/time.hpp"
@@ -153,6 +154,7 @@ std::string bulk_result_text(const BulkUpsertResult& result) {
 
 Result<BulkUpsertResult> bulk_upsert_inventory_items(const store::AppState& app, const auth::SessionState& session,
                                                      const json::array& rows, bool update_existing) {
+  if (!json::amounts_fit(rows)) return err(json::kAmountTooLarge);
   return bulk_upsert(kItemImport, app, session, rows, update_existing);
 }
 

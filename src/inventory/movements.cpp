@@ -45,8 +45,8 @@ std::optional<json::value> item_without_movement(const json::array& items, const
   const json::value* item_ref = json::find(movement, "itemId");
   auto item_id = item_ref ? store::record_id_text(*item_ref) : std::nullopt;
   if (!item_id) return std::nullopt;
-  auto index = store::find_doc_index_by_id(items, *item_id);
-  if (!index || !store::doc_in_org(items[*index], org_id) || !items[*index].is_object()) return std::nullopt;
+  auto index = store::find_org_doc_index(items, org_id, *item_id);
+  if (!index || !items[*index].is_object()) return std::nullopt;
   auto quantity = undone_quantity(movement, items[*index]);
   if (!quantity) return std::nullopt;
   json::value item(items[*index], boost::json::storage_ptr());  // out of the cache's arena
@@ -135,8 +135,8 @@ Result<json::value> delete_stock_movement(const store::AppState& app, const auth
   {
     auto docs = store::read_docs_shared(app, kMovements);
     if (!docs) return std::move(docs).take_error();
-    auto index = store::find_doc_index_by_id(**docs, movement_id);
-    if (!index || !store::doc_in_org((**docs)[*index], ctx->companyId)) return err("Stock movement not found");
+    auto index = store::find_org_doc_index(**docs, ctx->companyId, movement_id);
+    if (!index) return err("Stock movement not found");
     // The removal takes every document with the id: never another
     // organisation's.
     for (const auto& m : **docs)

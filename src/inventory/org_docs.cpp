@@ -26,8 +26,8 @@ Result<json::value> change_org_doc(const store::AppState& app, std::string_view 
                                    const std::function<void(json::value&)>& change) {
   auto docs = store::read_docs(app, collection);
   if (!docs) return std::move(docs).take_error();
-  auto index = store::find_doc_index_by_id(*docs, id);
-  if (!index || !store::doc_in_org((*docs)[*index], org_id)) return err(std::string(not_found));
+  auto index = store::find_org_doc_index(*docs, org_id, id);
+  if (!index) return err(std::string(not_found));
   json::value& doc = (*docs)[*index];
   change(doc);
   json::value result = doc;

@@ -1,12 +1,9 @@
 #include "inventory/quantity.hpp"
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <locale.h>
-#include <string>
 
+#include "core/number_text.hpp"
 #include "core/unicode.hpp"
 
 namespace vk::inventory {
@@ -15,44 +12,6 @@ namespace {
 
 constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
 constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-
-bool ieq(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (x != b[i]) return false;
-  }
-  return true;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Digits with an optional point, then an optional exponent; nothing else.
-bool is_decimal_syntax(std::string_view s) {
-  std::size_t i = 0;
-  std::size_t digits = 0;
-  while (i < s.size() && is_digit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && is_digit(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t exp_digits = 0;
-    while (i < s.size() && is_digit(s[i])) ++i, ++exp_digits;
-    if (exp_digits == 0) return false;
-  }
-  return i == s.size();
-}
-
-// The decimal point is always '.', whatever locale the process runs under.
-double c_strtod(const std::string& text) {
-  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return strtod_l(text.c_str(), nullptr, c_locale);
-}
 
 }  // namespace
 
@@ -82,19 +41,7 @@ std::optional<std::int64_t> lenient_quantity(const json::value* v) {
 }
 
 std::optional<double> parse_decimal(std::string_view text) {
-  std::string_view s = text;
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (ieq(s, "inf") || ieq(s, "infinity")) {
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  }
-  if (ieq(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
-  if (!is_decimal_syntax(s)) return std::nullopt;
-  double d = c_strtod(std::string(s));
-  return negative ? -d : d;
+  return number_text::read(text, number_text::Words::Read);
 }
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {

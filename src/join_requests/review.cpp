@@ -83,7 +83,8 @@ Result<ApiResponse> approve_join_request(const store::AppState& app, const auth:
   auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
   orgs::put_member_entry(
-      *users, orgs::MemberEntry{member_id, email ? std::string(*email) : std::string(), company, company_name, false});
+      *users,
+      orgs::MemberEntry{member_id, email ? std::string(*email) : std::string(), company, company_name, false, true});
   intent.replace("users", std::move(*users));
   if (account) {
     account->companyId = company;

@@ -58,7 +58,7 @@ Result<json::value> get_article(const AppState& app, const SessionState& session
   json::object patch;
   patch["views"] = next_view_count(doc->if_contains("views"));
   stamp(patch);
-  auto updated = store::update_doc(app, kCollection, article_id, patch);
+  auto updated = store::update_org_doc(app, kCollection, ctx->companyId, article_id, patch);
   return json::value(updated ? std::move(*updated) : std::move(*doc));
 }
 
@@ -69,7 +69,7 @@ Result<json::value> update_article(const AppState& app, const SessionState& sess
   if (!data.is_object()) return err("Invalid article patch");
   json::object patch = desk::payload_without(data.get_object(), {"_id", "createdAt", "views"});
   stamp(patch);
-  auto updated = store::update_doc(app, kCollection, article_id, patch);
+  auto updated = store::update_org_doc(app, kCollection, ctx->companyId, article_id, patch);
   if (!updated) return std::move(updated).take_error();
   return json::value(std::move(*updated));
 }
@@ -77,7 +77,7 @@ Result<json::value> update_article(const AppState& app, const SessionState& sess
 Result<bool> delete_article(const AppState& app, const SessionState& session, std::string_view article_id) {
   VK_DESK_SESSION(ctx)
   if (!desk::own_doc(app, kCollection, ctx->companyId, article_id)) return err(kNotFound);
-  return store::delete_doc(app, kCollection, article_id);
+  return store::delete_org_doc(app, kCollection, ctx->companyId, article_id);
 }
 
 Result<json::array> get_articles_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {

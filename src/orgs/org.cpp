@@ -57,6 +57,8 @@ void put_member_entry(json::array& users, const MemberEntry& e) {
   entry["role"] = role;
   entry["metadata"] = with_company(existing ? existing->if_contains("metadata") : nullptr, e);
   entry["publicMetadata"] = with_company(existing ? existing->if_contains("publicMetadata") : nullptr, e);
+  // A member joins when the entry is first made; a date it has is kept.
+  if (!entry.contains("createdAt") && (!existing || e.joining)) entry["createdAt"] = store::now_iso();
   if (existing) *existing = std::move(entry);
   else users.push_back(std::move(entry));
 }
@@ -88,7 +90,7 @@ Result<bool> ensure_org(const store::AppState& app, const auth::OfflineUser& acc
   }
   auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
-  put_member_entry(*users, MemberEntry{account.id, account.email, r.company_id, r.name.value_or("Company"), owner});
+  put_member_entry(*users, MemberEntry{account.id, account.email, r.company_id, r.name.value_or("Company"), owner, false});
   intent.replace("users", std::move(*users));
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return true;

@@ -33,7 +33,9 @@ struct MemberEntry {
   std::string company_id;
   std::string company_name;
   bool owner = false;
+  bool joining = false;  // an approval: the entry is dated now unless it has a date
 };
+// A new entry is dated now; one without a date is dated now when joining.
 void put_member_entry(json::array& users, const MemberEntry& entry);
 
 struct EnsureOrg {

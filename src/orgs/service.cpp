@@ -48,12 +48,22 @@ Result<ApiResponse> create_org(const store::AppState& app, const auth::SessionSt
   auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
   const bool unlinked = has_no_company(*account, *users);
+  // A member of another owner's company leaves it first: a new organisation
+  // would take their member entry out of that company while the account
+  // still works in it.
+  if (!unlinked) {
+    auto company = auth::user_company_id(*account, app);
+    if (!company) return std::move(company).take_error();
+    auto owner = auth::is_org_owner(*account, app, *company);
+    if (!owner) return std::move(owner).take_error();
+    if (!*owner) return ApiResponse::fail(kLeaveCompanyFirst);
+  }
 
   // The organisation, its owner's member entry and the owner's link land
   // together.
   store::Intent intent;
   intent.put("orgs", doc);
-  put_member_entry(*users, MemberEntry{account->id, account->email, id, trimmed, true});
+  put_member_entry(*users, MemberEntry{account->id, account->email, id, trimmed, true, false});
   if (unlinked) {
     auto accounts = auth::load_offline_users(store::secrets_dir(app));
     if (!accounts) return std::move(accounts).take_error();

@@ -19,7 +19,9 @@ namespace vk::orgs {
 using bridge::ApiResponse;
 
 // A new organisation owned by the caller: "Invalid organization payload",
-// "Organization name is required".
+// "Organization name is required". A member of a company they do not own is
+// answered success false kLeaveCompanyFirst, and nothing is written.
+inline constexpr const char* kLeaveCompanyFirst = "Leave your company before creating another";
 Result<ApiResponse> create_org(const store::AppState& app, const auth::SessionState& session, const json::value& payload);
 // The caller's own organisation; another id: success false "Organization not found".
 Result<ApiResponse> get_own_org(const store::AppState& app, const auth::SessionState& session, std::string_view org_id);

@@ -22,12 +22,17 @@ std::string text_or(const json::value& doc, std::string_view key, std::string_vi
   return t ? std::string(*t) : std::string(fallback);
 }
 
+// A document of the company: its companyId, with no orgId of another
+// organisation beside it.
+bool of_company(const json::value& doc, std::string_view company) {
+  return store::member_text_equals(doc, "companyId", company) && !store::names_two_orgs(doc);
+}
+
 // The company's project id: the first project of the company whose id reads
 // as a record id.
 std::optional<std::string> project_in(const json::array& projects, std::string_view company) {
   for (const auto& p : projects) {
-    if (!store::member_text_equals(p, "companyId", company) || !store::member_text_equals(p, "type", "overrides"))
-      continue;
+    if (!of_company(p, company) || !store::member_text_equals(p, "type", "overrides")) continue;
     if (auto id = store::doc_id(p)) return id;
   }
   return std::nullopt;
@@ -40,8 +45,8 @@ Result<std::optional<std::string>> find_project(const AppState& app, std::string
 }
 
 bool is_file(const json::value& doc, std::string_view company, std::string_view project, std::string_view path) {
-  return store::member_text_equals(doc, "companyId", company) &&
-         store::member_text_equals(doc, "projectId", project) && store::member_text_equals(doc, "path", path);
+  return of_company(doc, company) && store::member_text_equals(doc, "projectId", project) &&
+         store::member_text_equals(doc, "path", path);
 }
 
 json::object file_view(const json::value& doc) {
@@ -141,8 +146,7 @@ Result<json::value> list_override_files(const AppState& app, const SessionState&
     auto files = store::read_docs(app, kFiles);
     if (!files) return std::move(files).take_error();
     json::array mine = store::filter_docs(std::move(*files), [&](const json::value& f) {
-      return store::member_text_equals(f, "companyId", ctx->companyId) &&
-             store::member_text_equals(f, "projectId", **project);
+      return of_company(f, ctx->companyId) && store::member_text_equals(f, "projectId", **project);
     });
     store::sort_docs(mine, "path", store::KeyKind::Text, store::Direction::Ascending);
     for (const auto& f : mine) summaries.push_back(store::override_file_summary(f));

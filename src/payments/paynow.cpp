@@ -6,6 +6,7 @@
 
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/time.hpp"
@@ -77,6 +78,7 @@ std::string poll_reply(bool paid, const json::value& doc, std::string_view statu
 
 Result<ApiResponse> initiate_pos_paynow_payment(const store::AppState& app, const auth::SessionState& session,
                                                 const bridge::InitiatePosPaynowPaymentInput& input) {
+  if (!json::amount_fits(input.amount)) return err(json::kAmountTooLarge);
   PaymentRequest request;
   request.orgId = input.orgId;
   request.amount = input.amount;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kRequests = "leave_requests";
 const RecordKind kKind{kRequests, "Leave request not found"};
+constexpr const char* kOwnRequest = "You cannot decide your own leave request";
 
 template <class Pred>
 Result<json::array> sorted_requests(const store::AppState& app, std::string_view org, Pred keep) {
@@ -46,6 +47,15 @@ Result<json::object> create_leave_request(const store::AppState& app, const auth
 
 Result<json::object> update_leave_request(const store::AppState& app, const auth::SessionState& session,
                                           std::string_view id, const json::value& data) {
+  // Approving or rejecting is for someone other than the person on leave.
+  const json::value* status = data.is_object() ? data.get_object().if_contains("status") : nullptr;
+  if (status && status->is_string() && (status->get_string() == "Approved" || status->get_string() == "Rejected")) {
+    auto ctx = auth::require_session(app, session);
+    if (!ctx) return std::move(ctx).take_error();
+    auto stored = own_doc(app, kRequests, ctx->companyId, id);
+    if (stored && *stored && !ctx->account.id.empty() && employee_is(json::value(**stored), ctx->account.id))
+      return err(kOwnRequest);
+  }
   return update_record(app, session, kKind, id, data);
 }
 

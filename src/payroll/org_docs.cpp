@@ -1,6 +1,7 @@
 #include "payroll/org_docs.hpp"
 
 #include "accounting/org.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/time.hpp"
@@ -30,6 +31,7 @@ Result<std::string> requested_org(const store::AppState& app, const auth::Sessio
 Result<json::object> object_without(const json::value& data, std::initializer_list<std::string_view> keys,
                                     std::string_view invalid) {
   if (!data.is_object()) return err(std::string(invalid));
+  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
   json::object copy = data.get_object();
   for (auto k : keys) copy.erase(k);
   return copy;
@@ -39,8 +41,8 @@ Result<std::optional<json::object>> own_doc(const store::AppState& app, std::str
                                             std::string_view org, std::string_view id) {
   auto docs = store::read_docs(app, collection);
   if (!docs) return std::move(docs).take_error();
-  const json::value* doc = store::find_doc_by_id(*docs, id);
-  if (!doc || !doc->is_object() || !store::doc_in_org(*doc, org)) return std::optional<json::object>();
+  const json::value* doc = store::find_org_doc_by_id(*docs, org, id);
+  if (!doc || !doc->is_object()) return std::optional<json::object>();
   return std::optional<json::object>(json::object(doc->get_object(), boost::json::storage_ptr()));
 }
 

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view kRecords = "payroll_records";
 const RecordKind kKind{kRecords, "Payroll record not found"};
+constexpr const char* kGrossRequired = "Gross pay must be above 0";
 
 // The keys the Zimbabwean rules write.
 constexpr std::string_view kComputedKeys[] = {"currency",   "deductions",     "employerCost",   "net",
@@ -41,13 +42,28 @@ std::optional<std::string> employee_name(const json::object& record) {
   return std::nullopt;
 }
 
-void post_accrual(const store::AppState& app, std::string_view org, const json::object& stored) {
+// What the ledger carries for the record: its employer cost or its net,
+// whichever is larger; nothing for a record without pay (a gross of 0 or less).
+double accrual_amount(const json::object& stored) {
   double amount = std::max(zw::payroll_employer_cost(stored), net_value(stored));
-  // A record without pay (a gross of 0 or less) leaves the ledger alone.
   auto gross = zw::json_number(json::find(stored, "gross"));
-  if (!(amount > 0.0) || (gross && !(*gross > 0.0))) return;
+  if (!(amount > 0.0) || (gross && !(*gross > 0.0))) return 0.0;
+  return amount;
+}
+
+void post_accrual(const store::AppState& app, std::string_view org, const json::object& stored) {
+  double amount = accrual_amount(stored);
+  if (!(amount > 0.0)) return;
   std::string id = store::doc_id(json::value(stored)).value_or("");
   accounting::post_payroll_accrual(app, org, id, amount, employee_name(stored));
+}
+
+// A gross the update sets must be pay: a positive number.
+bool gross_refused(const json::object& patch) {
+  const json::value* gross = patch.if_contains("gross");
+  if (!gross) return false;
+  auto g = zw::json_number(gross);
+  return !g || !(*g > 0.0);
 }
 
 // A changed gross of a Zimbabwean record brings its figures along.
@@ -101,7 +117,26 @@ Result<json::object> create_payroll_record(const store::AppState& app, const aut
 
 Result<json::object> update_payroll_record(const store::AppState& app, const auth::SessionState& session,
                                            std::string_view id, const json::value& data) {
-  return update_record(app, session, kKind, id, data, recompute_on_new_gross);
+  auto org = session_org(app, session);
+  if (!org) return std::move(org).take_error();
+  auto stored = own_doc(app, kRecords, *org, id);
+  if (!stored || !*stored) return err(std::string(kKind.not_found));
+  auto patch = object_without(data, {"_id", "orgId", "companyId"}, kInvalidUpdate);
+  if (!patch) return patch;
+  if (gross_refused(*patch)) return err(kGrossRequired);
+  (*patch)["updatedAt"] = store::now_iso();
+  recompute_on_new_gross(**stored, *patch);
+  // The record, its expense and the ledger's difference are stored
+  // together; the expense mirror never fails the record.
+  finance::WholeWrite write(app);
+  auto updated = write.put_patched(kRecords, *org, id, *patch);
+  if (!updated) return updated;
+  write.put_mirror(finance::kExpenses, *org, *updated, finance::payroll_record_expense_followed,
+                   "[payroll] expense sync failed: ");
+  accounting::post_payroll_adjustment(app, *org, store::doc_id(json::value(*updated)).value_or(""),
+                                      accrual_amount(*updated), employee_name(*updated));
+  if (auto w = write.commit(); !w) return std::move(w).take_error();
+  return updated;
 }
 
 Result<bool> delete_payroll_record(const store::AppState& app, const auth::SessionState& session,

@@ -1,6 +1,7 @@
 // Payroll records (`payroll_records`): one employee's pay for one period.
 // A new record gets the Zimbabwean figures, then is mirrored once into the
-// company's expenses and posted once to its ledger as a payroll accrual.
+// company's expenses and posted once to its ledger as a payroll accrual; an
+// edit that changes the figures brings both along.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,10 @@ Result<json::value> get_payroll_record(const store::AppState& app, const auth::S
 // "Invalid payroll payload" unless data is an object.
 Result<json::object> create_payroll_record(const store::AppState& app, const auth::SessionState& session,
                                            const json::value& data);
-// A Zimbabwean record whose gross changes gets its figures again; the
-// accrual and the expense stay as first posted.
+// A Zimbabwean record whose gross changes gets its figures again; its
+// expense follows the record and the ledger gets the difference of what it
+// carries as an adjusting entry of its own. A gross that is not above 0 is
+// refused ("Gross pay must be above 0").
 Result<json::object> update_payroll_record(const store::AppState& app, const auth::SessionState& session,
                                            std::string_view id, const json::value& data);
 Result<bool> delete_payroll_record(const store::AppState& app, const auth::SessionState& session,

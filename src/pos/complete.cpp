@@ -49,9 +49,8 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   auto orders = store::read_docs_shared(app, kOrders);
   if (!orders) return std::move(orders).take_error();
   const json::array& all_orders = **orders;
-  auto index = store::find_doc_index_by_id(all_orders, order_id);
-  if (!index || !all_orders[*index].is_object() || !store::doc_in_org(all_orders[*index], org))
-    return err("Order not found");
+  auto index = store::find_org_doc_index(all_orders, org, order_id);
+  if (!index || !all_orders[*index].is_object()) return err("Order not found");
   const json::object& order = all_orders[*index].get_object();
   auto ready = readiness(order);
   if (!ready) return std::move(ready).take_error();

@@ -82,8 +82,8 @@ Result<json::value> sync_inventory_item_to_pos(const store::AppState& app, const
   const std::string& org = ctx->companyId;
   auto items = store::read_docs(app, inventory::kItems);
   if (!items) return std::move(items).take_error();
-  const json::value* item = store::find_doc_by_id(*items, input.inventoryItemId);
-  if (!item || !store::doc_in_org(*item, org)) return err("Inventory item not found");
+  const json::value* item = store::find_org_doc_by_id(*items, org, input.inventoryItemId);
+  if (!item) return err("Inventory item not found");
   auto menu = store::read_docs(app, kMenuItems);
   if (!menu) return std::move(menu).take_error();
   const std::string name = text_or_empty(*item, "name");

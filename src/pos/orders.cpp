@@ -6,6 +6,7 @@
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
 #include "inventory/clock.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/order.hpp"
@@ -74,6 +75,7 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   if (!data.is_object()) return err("Invalid order payload");
+  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
   auto orders = store::take_docs(app, kOrders);
   if (!orders) return std::move(orders).take_error();
   const std::string order_id = unused_order_id(*orders, store::now_millis());

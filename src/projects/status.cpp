@@ -52,8 +52,8 @@ Result<json::object> add_project_member(const store::AppState& app, const auth::
                                         const bridge::AddMemberToProjectInput& input) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
-  auto project = store::get_doc(app, "projects", input.projectId);
-  if (!project || !store::doc_in_org(json::value(*project), *org)) return err("Project not found");
+  auto project = store::get_org_doc(app, "projects", *org, input.projectId);
+  if (!project) return err("Project not found");
   json::array members;
   if (const json::value* m = json::find(*project, "members"); m && m->is_array()) members = m->get_array();
   bool present = false;

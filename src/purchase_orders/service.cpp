@@ -4,6 +4,7 @@
 #include <string>
 
 #include "auth/guards.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/filters.hpp"
 #include "store/order.hpp"
@@ -39,8 +40,8 @@ Result<json::value> list_for_org(const store::AppState& app, const auth::Session
 
 // The organisation's order with the id, or none (also on a failed read).
 std::optional<json::object> find_org_order(const store::AppState& app, std::string_view id, std::string_view org) {
-  auto doc = store::get_doc(app, kPurchaseOrders, id);
-  if (!doc || !store::doc_in_org(json::value(*doc), org)) return std::nullopt;
+  auto doc = store::get_org_doc(app, kPurchaseOrders, org, id);
+  if (!doc) return std::nullopt;
   return std::move(*doc);
 }
 
@@ -51,6 +52,7 @@ Result<json::value> create_purchase_order(const store::AppState& app, const auth
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   if (!data.is_object()) return err("Invalid purchase order payload");
+  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
   json::object order = data.get_object();
   order.erase("companyId");
   order["createdAt"] = store::now_iso();
@@ -75,6 +77,7 @@ Result<json::value> update_purchase_order(const store::AppState& app, const auth
   if (!ctx) return std::move(ctx).take_error();
   if (!find_org_order(app, po_number, ctx->companyId)) return err("Purchase order not found");
   if (!data.is_object()) return err("Invalid update payload");
+  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
   json::object patch = data.get_object();
   patch.erase("_id");
   patch.erase("orgId");

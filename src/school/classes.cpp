@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/unicode.hpp"
+#include "json/amounts.hpp"
 #include "school/common.hpp"
 #include "school/levels.hpp"
 #include "school/settings.hpp"
@@ -93,6 +94,7 @@ Result<json::object> create_school_class(const store::AppState& app, const auth:
   auto s = school_session(app, session);
   if (!s) return std::move(s).take_error();
   if (!input.is_object()) return err("Invalid class payload");
+  if (!json::amounts_fit(input)) return err(json::kAmountTooLarge);
   auto settings = load_school_settings(app, s->org);
   if (!settings) return std::move(settings).take_error();
   auto id = store::try_new_object_id();
@@ -117,10 +119,11 @@ Result<json::value> update_school_class(const store::AppState& app, const auth::
   auto s = school_session(app, session);
   if (!s) return std::move(s).take_error();
   if (!patch.is_object()) return err("Invalid class patch");
+  if (!json::amounts_fit(patch)) return err(json::kAmountTooLarge);
   auto docs = store::read_docs(app, kClasses);
   if (!docs) return std::move(docs).take_error();
-  auto at = store::find_doc_index_by_id(*docs, class_id);
-  if (!at || !store::doc_in_org((*docs)[*at], s->org) || !(*docs)[*at].is_object()) return err(kNotFound);
+  auto at = store::find_org_doc_index(*docs, s->org, class_id);
+  if (!at || !(*docs)[*at].is_object()) return err(kNotFound);
   json::object& cls = (*docs)[*at].get_object();
   for (const auto& [key, value] : patch.get_object()) {
     if (key == "_id" || key == "orgId" || key == "companyId" || key == "createdAt") continue;

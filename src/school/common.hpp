@@ -20,6 +20,7 @@ inline constexpr std::string_view kStudents = "school_students";
 inline constexpr std::string_view kCashier = "cashier_transactions";
 
 inline constexpr const char* kOtherOrganization = "Cannot access another organization";
+inline constexpr const char* kOwnerOnly = "Only the organisation owner can perform this action";
 
 struct SchoolSession {
   auth::SessionContext ctx;

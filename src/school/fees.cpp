@@ -45,8 +45,14 @@ json::object term_fee_balance(double fees_per_term, const json::array& txs, std:
   const double fees = fees_per_term > 0 ? fees_per_term : 0;
   const double paid = std::max(0.0, std::max(total, 0.0) + additional_payment);
   const double remaining = fees - paid > 0 ? fees - paid : 0;
+  // Capped while still a double: a payment far beyond the fees has no whole
+  // number of its own.
   std::int64_t percent = 0;
-  if (fees > 0) percent = std::min<std::int64_t>(100, static_cast<std::int64_t>(std::round(paid / fees * 100)));
+  if (fees > 0) {
+    const double share = std::round(paid / fees * 100);
+    if (share >= 100) percent = 100;
+    else if (share > 0) percent = static_cast<std::int64_t>(share);
+  }
 
   json::object b;
   b["termId"] = term.id;

@@ -47,6 +47,10 @@ Result<json::object> update_school_settings(const store::AppState& app, const au
                                             const json::value& input) {
   auto s = school_session(app, session);
   if (!s) return std::move(s).take_error();
+  // The settings hold for the whole school: the owner's to change.
+  auto owner = auth::is_org_owner(s->ctx.account, app, s->org);
+  if (!owner) return std::move(owner).take_error();
+  if (!*owner) return err(kOwnerOnly);
   if (!input.is_object()) return err("Invalid settings payload");
   auto levels = parse_enabled_levels(json::find(input, "enabledLevels"));
   std::string candidate(text_member(input, "defaultLevel").value_or("primary"));

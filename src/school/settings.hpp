@@ -22,7 +22,8 @@ std::string default_level_of(const json::object& settings);
 
 Result<json::object> get_school_settings(const store::AppState& app, const auth::SessionState& session,
                                          const std::optional<std::string>& org_id);
-// A save replaces the organisation's document whole.
+// A save replaces the organisation's document whole; only the owner saves
+// (kOwnerOnly).
 Result<json::object> update_school_settings(const store::AppState& app, const auth::SessionState& session,
                                             const json::value& input);
 

@@ -169,8 +169,8 @@ Result<json::value> update_student(const store::AppState& app, const auth::Sessi
   if (!input.is_object()) return err("Invalid student patch");
   auto docs = store::read_docs(app, kStudents);
   if (!docs) return std::move(docs).take_error();
-  auto at = store::find_doc_index_by_id(*docs, student_id);
-  if (!at || !store::doc_in_org((*docs)[*at], s->org) || !(*docs)[*at].is_object()) return err(kNotFound);
+  auto at = store::find_org_doc_index(*docs, s->org, student_id);
+  if (!at || !(*docs)[*at].is_object()) return err(kNotFound);
 
   json::object set(input.get_object(), boost::json::storage_ptr());
   auto cls = linked_class(app, s->org, input);

@@ -20,13 +20,13 @@ struct PendingReply {
   std::string tagged;
 };
 
+// The tagged reply goes to the page as one string, which the bridge script
+// parses: a string crosses to the web process as a single copy, where a
+// structured value built here would be taken apart and rebuilt node by node
+// on both main threads.
 void settle(WebKitScriptMessageReply* reply, JSCContext* js, const std::string& tagged) {
-  JSCValue* value = jsc_value_new_from_json(js, tagged.c_str());
-  if (!value || jsc_context_get_exception(js)) {
-    jsc_context_clear_exception(js);
-    if (value) g_object_unref(value);
-    value = jsc_value_new_from_json(js, tagged_reply(bridge::Answer::reject("JSON error: invalid reply")).c_str());
-  }
+  // JSON text holds no NUL byte (it is written as \u0000).
+  JSCValue* value = jsc_value_new_string(js, tagged.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
 }

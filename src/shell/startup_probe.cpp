@@ -1,6 +1,7 @@
 // --startup-probe, for the start-up benchmark: once the first page has
 // loaded and rendered, prints one JSON line on standard output with the
-// page's timings; then, at each line read from standard input, the mean
+// page's timings (first paint, which is the static splash, and the frame
+// that first draws the page's own heading); then, at each line read from standard input, the mean
 // round trip of a thousand sequential health_check calls as another line.
 // The benchmark measures the app this way, as it does its bare WebKitGTK
 // window, with no WebDriver session attached, and reads the memory of the
@@ -12,15 +13,30 @@
 namespace vk::shell {
 namespace {
 
+// At document start: notes the animation frame in which the first page's own
+// heading is drawn with the splash gone.
+constexpr const char* kPageTextWatch = R"JS((function () {
+  if (window.top !== window) return;
+  var watch = new MutationObserver(function () {
+    var root = document.getElementById("root");
+    var heading = root && root.querySelector("h1");
+    if (!heading || !heading.textContent.trim() || document.getElementById("vk-splash")) return;
+    watch.disconnect();
+    requestAnimationFrame(function () { window.__vkPageTextAt = performance.now(); });
+  });
+  watch.observe(document, { childList: true, subtree: true, characterData: true });
+})();)JS";
+
 constexpr const char* kPageProbe = R"JS(
 const deadline = performance.now() + 30000;
-while (document.getElementById("vk-splash") && performance.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+while ((document.getElementById("vk-splash") || window.__vkPageTextAt === undefined) && performance.now() < deadline)
+  await new Promise((r) => setTimeout(r, 20));
 await new Promise((r) => setTimeout(r, 500));
 const paint = performance.getEntriesByType("paint");
 const fcp = paint.find((e) => e.name === "first-contentful-paint") || paint[0];
 const nav = performance.getEntriesByType("navigation")[0];
 return JSON.stringify({ origin: performance.timeOrigin, paint: fcp ? fcp.startTime : null,
-  dcl: nav ? nav.domContentLoadedEventEnd : null });
+  dcl: nav ? nav.domContentLoadedEventEnd : null, text: window.__vkPageTextAt ?? null });
 )JS";
 
 constexpr const char* kIpcProbe = R"JS(
@@ -64,6 +80,10 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer view) {
 }  // namespace
 
 void connect_startup_probe(Shell& shell) {
+  WebKitUserScript* watch = webkit_user_script_new(kPageTextWatch, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(shell.view), watch);
+  webkit_user_script_unref(watch);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer) {
                      static bool probed = false;
                      if (event != WEBKIT_LOAD_FINISHED || probed) return;

@@ -23,7 +23,13 @@ const char* const kBridgeScript = R"JS((function () {
     } catch (e) {
       return Promise.reject(String(e && e.message ? e.message : e));
     }
-    return channel.postMessage(message).then(function (r) {
+    return channel.postMessage(message).then(function (text) {
+      var r;
+      try {
+        r = typeof text === "string" ? JSON.parse(text) : null;
+      } catch (e) {
+        return Promise.reject("JSON error: invalid reply");
+      }
       if (r && r.ok === true) return r.value;
       return Promise.reject(r && typeof r.error === "string" ? r.error : "invalid reply from the shell");
     }, function (e) {

@@ -3,9 +3,10 @@
 // The page's one entry point is window.varkona.invoke(name, args): the
 // script below, injected at document start into the top frame only, posts
 // {"cmd": name, "args": JSON text of args} (or {"cmd", "raw": true} for a
-// byte body) to the shell's script message handler and gets back a tagged
-// value: {"ok": true, "value": REPLY} resolves with REPLY, {"ok": false,
-// "error": TEXT} rejects with the bare TEXT (a string, not an Error).
+// byte body) to the shell's script message handler and gets back the JSON
+// text of a tagged value, which it parses: {"ok": true, "value": REPLY}
+// resolves with REPLY, {"ok": false, "error": TEXT} rejects with the bare
+// TEXT (a string, not an Error).
 #pragma once
 
 #include <optional>

@@ -31,6 +31,7 @@ Result<json::object> patch_first(const AppState& app, std::string_view collectio
   if (!found) return err(kNotFound);
   json::object& doc = found->get_object();
   for (const auto& kv : patch) doc[kv.key()] = kv.value();
+  if (names_two_orgs(*found)) return err(kTwoOrgs);
   // Single documents handed out leave the collection's arena, so that
   // keeping one never keeps the whole collection in memory.
   json::object copy(doc, boost::json::storage_ptr());
@@ -78,6 +79,17 @@ std::optional<std::size_t> find_doc_index_by_id(const json::array& docs, std::st
   return std::nullopt;
 }
 
+const json::value* find_org_doc_by_id(const json::array& docs, std::string_view org_id, std::string_view id) {
+  auto index = find_org_doc_index(docs, org_id, id);
+  return index ? &docs[*index] : nullptr;
+}
+
+std::optional<std::size_t> find_org_doc_index(const json::array& docs, std::string_view org_id, std::string_view id) {
+  for (std::size_t i = 0; i < docs.size(); ++i)
+    if (has_id(docs[i], id) && doc_in_org(docs[i], org_id)) return i;
+  return std::nullopt;
+}
+
 bool doc_in_org(const json::value& doc, std::string_view org_id) {
   if (!doc.is_object()) return false;
   if (const json::value* org = json::find(doc, "orgId")) {
@@ -86,6 +98,25 @@ bool doc_in_org(const json::value& doc, std::string_view org_id) {
   }
   const auto* company = json::find_string(doc, "companyId");
   return company && *company == org_id;
+}
+
+bool names_two_orgs(const json::value& doc) { return doc.is_object() && names_two_orgs(doc.get_object()); }
+
+bool names_two_orgs(const json::object& doc) {
+  const json::value* org = json::find(doc, "orgId");
+  const auto* company = json::find_string(doc, "companyId");
+  if (!org || !company || company->empty()) return false;
+  auto text = record_id_text(*org);
+  return text && !text->empty() && *text != *company;
+}
+
+std::optional<std::string> doc_org(const json::value& doc) {
+  if (!doc.is_object() || names_two_orgs(doc)) return std::nullopt;
+  if (const json::value* org = json::find(doc, "orgId"))
+    if (auto text = record_id_text(*org); text && !text->empty()) return text;
+  if (const auto* company = json::find_string(doc, "companyId"); company && !company->empty())
+    return std::string(*company);
+  return std::nullopt;
 }
 
 Result<json::array> list_org_docs(const AppState& app, std::string_view collection, std::string_view org_id) {
@@ -108,6 +139,7 @@ Result<json::object> stamp_new_org_doc(std::string_view org_id, json::object doc
   if (!id) return err(id.error());
   doc["_id"] = *id;
   doc["orgId"] = org_id;
+  if (names_two_orgs(doc)) return err(kTwoOrgs);
   if (!id_key.empty()) doc[id_key] = *id;
   if (!doc.contains("createdAt")) doc["createdAt"] = now_iso();
   return doc;
@@ -128,21 +160,13 @@ Result<json::object> insert_doc_named(const AppState& app, std::string_view coll
   return stamped;
 }
 
-Result<json::object> get_doc(const AppState& app, std::string_view collection, std::string_view id) {
-  auto docs = read_docs(app, collection);
+Result<json::object> get_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
+                                 std::string_view id) {
+  auto docs = read_docs_shared(app, collection);
   if (!docs) return err(docs.error());
-  const json::value* d = find_doc_by_id(*docs, id);
+  const json::value* d = find_org_doc_by_id(**docs, org_id, id);
   if (!d) return err(kNotFound);
   return json::object(d->get_object(), boost::json::storage_ptr());  // out of the collection's arena
-}
-
-Result<json::object> update_doc(const AppState& app, std::string_view collection, std::string_view id,
-                                const json::object& patch) {
-  return patch_first(app, collection, id, patch, [](const json::value&) { return true; });
-}
-
-Result<bool> delete_doc(const AppState& app, std::string_view collection, std::string_view id) {
-  return remove_all(app, collection, id, [](const json::value&) { return true; });
 }
 
 Result<json::object> update_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,

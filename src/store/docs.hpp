@@ -20,12 +20,27 @@ std::optional<std::string> record_id_text(const json::value& v);
 std::optional<std::string> doc_id(const json::value& doc);
 const json::value* find_doc_by_id(const json::array& docs, std::string_view id);
 std::optional<std::size_t> find_doc_index_by_id(const json::array& docs, std::string_view id);
+// The organisation's first document with the id, among documents already
+// read: another organisation's document with the same id, before it or
+// after it, is passed over.
+const json::value* find_org_doc_by_id(const json::array& docs, std::string_view org_id, std::string_view id);
+std::optional<std::size_t> find_org_doc_index(const json::array& docs, std::string_view org_id, std::string_view id);
 // orgId (by record_id_text) equals org, else companyId is the string org.
 bool doc_in_org(const json::value& doc, std::string_view org_id);
+// Whether the document's orgId and companyId name two different
+// organisations: such a document would answer to both, so no write takes it
+// (kTwoOrgs).
+bool names_two_orgs(const json::value& doc);
+bool names_two_orgs(const json::object& doc);
+inline constexpr const char* kTwoOrgs = "Document names two organisations";
+// The organisation a document answers to: its orgId, else its companyId;
+// none when it names none (or names two).
+std::optional<std::string> doc_org(const json::value& doc);
 
 Result<json::array> list_org_docs(const AppState& app, std::string_view collection, std::string_view org_id);
 // The document as an insert stores it, not written: a new _id (also under
-// `id_key` when given), the orgId, createdAt when missing.
+// `id_key` when given), the orgId, createdAt when missing. A companyId of
+// another organisation is refused (kTwoOrgs).
 Result<json::object> stamp_new_org_doc(std::string_view org_id, json::object doc, std::string_view id_key = {});
 // Appends one document to the collection: one write.
 Status append_doc(const AppState& app, std::string_view collection, json::object doc);
@@ -37,18 +52,18 @@ Result<json::object> insert_doc(const AppState& app, std::string_view collection
 // without it.
 Result<json::object> insert_doc_named(const AppState& app, std::string_view collection, std::string_view org_id,
                                       json::object doc, std::string_view id_key);
-// "Document not found" when absent.
-Result<json::object> get_doc(const AppState& app, std::string_view collection, std::string_view id);
-// Shallow patch of the first document with the id; "Document not found".
-Result<json::object> update_doc(const AppState& app, std::string_view collection, std::string_view id,
-                                const json::object& patch);
-// Removes every document with the id; false (nothing written) when none.
-Result<bool> delete_doc(const AppState& app, std::string_view collection, std::string_view id);
-// The same, limited to the organisation's documents: another organisation's
-// document with the id is neither changed nor removed ("Document not found",
-// false). Use these wherever a signed-in user acts.
+// By id, always inside one organisation: another organisation's document
+// with the same id is never read, changed or removed, wherever it stands.
+// The organisation's first document with the id; "Document not found".
+Result<json::object> get_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
+                                 std::string_view id);
+// Shallow patch of the organisation's first document with the id;
+// "Document not found". A patch that would leave the document naming two
+// organisations is refused (kTwoOrgs) and nothing is written.
 Result<json::object> update_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
                                     std::string_view id, const json::object& patch);
+// Removes the organisation's documents with the id; false (nothing
+// written) when none.
 Result<bool> delete_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
                             std::string_view id);
 Result<std::optional<json::object>> find_org_doc_by_field(const AppState& app, std::string_view collection,

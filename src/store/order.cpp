@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/number_text.hpp"
 #include "store/time.hpp"
 
 namespace vk::store {
@@ -17,37 +18,7 @@ namespace {
 // A decimal number and nothing else: sign, digits, optional fraction and
 // exponent ("12", "-1.5", ".5", "5.", "1e3"). Infinity and NaN do not read.
 std::optional<double> decimal_number(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t exp_digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
-    if (exp_digits == 0) return std::nullopt;
-  }
-  if (i != s.size()) return std::nullopt;
-  // from_chars takes no leading '+'.
-  std::string_view body = s[0] == '+' ? s.substr(1) : s;
-  double d = 0;
-  auto res = std::from_chars(body.data(), body.data() + body.size(), d);
-  if (res.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: the closest value.
-    bool negative = body[0] == '-';
-    std::size_t e = body.find_first_of("eE");
-    bool tiny = e != std::string_view::npos && body.find('-', e) != std::string_view::npos;
-    d = tiny ? 0.0 : HUGE_VAL;
-    return negative ? -d : d;
-  }
-  if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return std::nullopt;
-  return d;
+  return number_text::read(s, number_text::Words::Refused);
 }
 
 // One document's key for one sort member.

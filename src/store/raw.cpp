@@ -1,6 +1,10 @@
 #include "store/raw.hpp"
 
+#include <set>
+#include <string>
+
 #include "store/collections.hpp"
+#include "store/docs.hpp"
 #include "store/file.hpp"
 
 namespace vk::store {
@@ -30,9 +34,16 @@ Status write_org_collection(const AppState& app, std::string_view collection, co
   if (!all) return err(all.error());
   json::array merged;
   merged.reserve(all->size() + docs.size());
-  for (auto& d : *all)
-    if (!belongs(d)) merged.push_back(std::move(d));
-  for (const auto& d : docs) merged.push_back(d);
+  std::set<std::string> others;
+  for (auto& d : *all) {
+    if (belongs(d)) continue;
+    if (auto id = doc_id(d)) others.insert(std::move(*id));
+    merged.push_back(std::move(d));
+  }
+  for (const auto& d : docs) {
+    if (auto id = doc_id(d); id && others.count(*id)) return err(kIdOfAnotherOrg);
+    merged.push_back(d);
+  }
   return write_docs(app, collection, merged);
 }
 

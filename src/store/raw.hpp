@@ -26,7 +26,10 @@ using BelongsToOrg = std::function<bool(const json::value&)>;
 // Only the documents that belong.
 Result<json::array> read_org_collection(const AppState& app, std::string_view collection, const BelongsToOrg& belongs);
 // Replaces the documents that belong by `docs`: every other document stays
-// as it is, in its order, and `docs` follow them.
+// as it is, in its order, and `docs` follow them. A document of `docs` whose
+// `_id` one of those others already has refuses the whole write
+// (kIdOfAnotherOrg): an id names one document of the collection.
+inline constexpr const char* kIdOfAnotherOrg = "Document id belongs to another organisation";
 Status write_org_collection(const AppState& app, std::string_view collection, const json::array& docs,
                             const BelongsToOrg& belongs);
 

@@ -106,6 +106,28 @@ std::optional<std::int64_t> parse_iso_millis(std::string_view text) {
   return (days * 86400 + *hour * 3600 + *minute * 60 + *second) * 1000;
 }
 
+bool has_impossible_time_fields(std::string_view text) {
+  if (!parse_iso_millis(text)) return false;
+  const std::int64_t year = *field(text.substr(0, 4));
+  const std::int64_t month = *field(text.substr(5, 2));
+  const std::int64_t day = *field(text.substr(8, 2));
+  const std::int64_t hour = *field(text.substr(11, 2));
+  const std::int64_t minute = *field(text.substr(14, 2));
+  const std::int64_t second = *field(text.substr(17, 2));
+  if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+      second > 59)
+    return true;
+  // The month's length: the first of the next month less the first of this one.
+  const std::int64_t length = days_from_civil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) -
+                              days_from_civil(year, month, 1);
+  return day > length;
+}
+
+Result<std::optional<std::int64_t>> parse_time_bound(std::string_view text) {
+  if (has_impossible_time_fields(text)) return err(kImpossibleTime);
+  return parse_iso_millis(text);
+}
+
 std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
   // Computed in 128 bits so that no input overflows; the result wraps like
   // the 64-bit arithmetic it stands for.

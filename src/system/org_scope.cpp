@@ -41,6 +41,8 @@ store::BelongsToOrg org_scope(std::string_view collection, std::string org_id) {
 }
 
 Result<json::array> claim_for_org(std::string_view collection, json::array docs, std::string_view org_id) {
+  for (const auto& d : docs)
+    if (store::names_two_orgs(d)) return err(store::kTwoOrgs);
   if (is_device_wide_collection(collection)) return docs;
   const auto belongs = org_scope(collection, std::string(org_id));
   const bool stamp = collection != "users" && collection != "orgs";

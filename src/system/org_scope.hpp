@@ -25,7 +25,8 @@ store::BelongsToOrg org_scope(std::string_view collection, std::string org_id);
 
 // The documents given to a write, as they are to be stored: an object that
 // names no organisation is given the caller's orgId; one that names another
-// organisation refuses the whole write (kOtherOrgDocument).
+// organisation refuses the whole write (kOtherOrgDocument), and so does one
+// whose orgId and companyId name two (store::kTwoOrgs).
 Result<json::array> claim_for_org(std::string_view collection, json::array docs, std::string_view org_id);
 
 }  // namespace vk::system

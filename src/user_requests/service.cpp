@@ -18,8 +18,8 @@ constexpr const char* kNotFound = "User request not found";
 // The caller's request by id, or none (unknown, unreadable, another organisation's).
 std::optional<json::object> own_request(const store::AppState& app, const auth::SessionContext& ctx,
                                         std::string_view id) {
-  auto doc = store::get_doc(app, kCollection, id);
-  if (!doc || !store::doc_in_org(*doc, ctx.companyId)) return std::nullopt;
+  auto doc = store::get_org_doc(app, kCollection, ctx.companyId, id);
+  if (!doc) return std::nullopt;
   return std::move(*doc);
 }
 
@@ -71,7 +71,7 @@ ApiResponse update_user_request(const store::AppState& app, const auth::SessionS
   json::object p = patch.get_object();
   for (const char* key : {"_id", "orgId", "createdAt", "companyId"}) p.erase(key);
   if (sets_completed(p)) p["completedAt"] = store::now_iso();
-  auto updated = store::update_doc(app, kCollection, request_id, p);
+  auto updated = store::update_org_doc(app, kCollection, ctx->companyId, request_id, p);
   if (!updated) return ApiResponse::fail(updated.error());
   return ApiResponse::ok(*updated);
 }
@@ -80,7 +80,7 @@ ApiResponse delete_user_request(const store::AppState& app, const auth::SessionS
                                 std::string_view request_id) {
   VK_SESSION_OR_FAIL(ctx)
   if (!own_request(app, *ctx, request_id)) return ApiResponse::fail(kNotFound);
-  auto removed = store::delete_doc(app, kCollection, request_id);
+  auto removed = store::delete_org_doc(app, kCollection, ctx->companyId, request_id);
   if (!removed) return ApiResponse::fail(removed.error());
   return ApiResponse::ok(json::value(*removed));
 }

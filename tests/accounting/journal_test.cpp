@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "accounting/chart.hpp"
 #include "accounting/journal.hpp"
@@ -56,6 +58,22 @@ TEST_F(JournalTest, WithoutASourceIdTheKeyIsLeftOutAndUnbalancedLinesAreStoredAs
   ASSERT_TRUE(entry.ok());
   EXPECT_FALSE(entry->contains("sourceId"));
   EXPECT_EQ(entry->at("lines").get_array().size(), 1u);
+}
+
+// The ledger holds finite amounts only: whatever figure led to a line that
+// is not one, the entry is refused and nothing is written, in a batch too.
+TEST_F(JournalTest, ALineThatIsNotAnAmountIsNeverPosted) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double amount : {1.7e308 * 10, -inf, std::nan(""), 1e16}) {
+    auto entry = post_journal_entry(l.app(), org, {"x:1", "pos", "1", "m"}, two_lines(amount));
+    ASSERT_FALSE(entry) << amount;
+    EXPECT_EQ(entry.error(), "Amount is too large");
+    JournalBatch batch(l.app());
+    EXPECT_EQ(batch.post(org, {"x:2", "pos", "2", "m"}, two_lines(amount)).error(), "Amount is too large");
+    ASSERT_TRUE(batch.close());
+  }
+  EXPECT_TRUE(l.docs(kJournalCollection).empty());
+  EXPECT_TRUE(post_journal_entry(l.app(), org, {"x:3", "pos", "3", "m"}, two_lines(1e15)));
 }
 
 TEST_F(JournalTest, AnUnreadableJournalWritesNothing) {

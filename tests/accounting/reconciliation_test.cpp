@@ -122,16 +122,34 @@ TEST_F(ReconciliationTest, PostedAdjustmentsStandWhenTheSettingsCannotBeSaved) {
   EXPECT_EQ(adjustments().size(), 1u);
 }
 
-// The settings hold for the whole organisation: a member may reconcile (the
-// opening balances follow) but not change them directly.
-TEST_F(ReconciliationTest, OnlyTheOwnerUpdatesTheSettingsWhileAMemberStillReconciles) {
+// The settings hold for the whole organisation, and a reconciliation sets
+// their opening balances: a member neither changes them directly nor
+// reconciles, and nothing is posted for a refused reconciliation.
+TEST_F(ReconciliationTest, OnlyTheOwnerUpdatesTheSettingsOrReconciles) {
+  const std::string settings_before = text_of(l.ok("accounting_get_settings_cmd"));
   l.sign_in_linked_member({.email = "clerk@books.test", .password = "clerk password", .firstName = "Cal"}, org);
   EXPECT_EQ(l.fail("accounting_update_settings_cmd", with_org(R"({"orgId":"{org}","patch":{"basis":"cash"}})", org)),
             "Only the organisation owner can perform this action");
-  json::value result = reconcile(125, 0);
-  EXPECT_FALSE(result.get_object().contains("warning")) << text_of(result);
-  EXPECT_EQ(text_of(l.ok("accounting_get_settings_cmd").at("cashOpeningBalance")), "125.0");
-  EXPECT_NE(str(l.ok("accounting_get_settings_cmd"), "basis"), "cash");
+  EXPECT_EQ(l.fail("accounting_reconcile_cmd", with_org(R"({"orgId":"{org}","countedCash":125,"countedBank":0})", org)),
+            "Only the organisation owner can perform this action");
+  EXPECT_TRUE(adjustments().empty());
+  EXPECT_EQ(text_of(l.ok("accounting_get_settings_cmd")), settings_before);
+}
+
+// Counted amounts whose differences or balances would not be finite are
+// refused before anything is posted or stored.
+TEST_F(ReconciliationTest, AnAmountTooLargeIsRefusedWithNothingPosted) {
+  const std::string settings_before = text_of(l.ok("accounting_get_settings_cmd"));
+  for (const char* counted : {R"("countedCash":1.7e308,"countedBank":0)", R"("countedCash":0,"countedBank":-1e16)"}) {
+    EXPECT_EQ(l.fail("accounting_reconcile_cmd", with_org(R"({"orgId":"{org}",)", org) + counted + "}"),
+              "Amount is too large")
+        << counted;
+    EXPECT_EQ(l.fail("accounting_update_settings_cmd",
+                     with_org(R"({"orgId":"{org}","patch":{"cashOpeningBalance":1.7e308}})", org)),
+              "Amount is too large");
+  }
+  EXPECT_TRUE(adjustments().empty());
+  EXPECT_EQ(text_of(l.ok("accounting_get_settings_cmd")), settings_before);
 }
 
 TEST_F(ReconciliationTest, SettingsUpdateMergesThePatchWithoutTheOwnedKeys) {

@@ -8,6 +8,17 @@
 namespace vk::accounting {
 namespace {
 
+// A text other than the listed forms of a number reads as 0, never as NaN.
+TEST(JsonAsF64, TextsOutsideTheListedFormsAreZero) {
+  for (const char* text : {"nan(1)", "NaN(abc)", "-nan()", "infinite", "0x1p3", " 5", "5 ", "1.2.3"}) {
+    json::value v(text);
+    EXPECT_EQ(json_as_f64(&v), 0.0) << text;
+    EXPECT_FALSE(parse_number_text(text)) << text;
+  }
+  json::value five("-5.5e1");
+  EXPECT_EQ(json_as_f64(&five), -55.0);
+}
+
 TEST(RoundCents, HalvesAwayFromZeroOnTheDoubleValue) {
   struct Case {
     double in, out;

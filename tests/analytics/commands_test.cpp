@@ -5,6 +5,9 @@
 
 #include "analytics/builders.hpp"
 #include "analytics/commands.hpp"
+#include "analytics/scope.hpp"
+#include "auth/accounts.hpp"
+#include "store/paths.hpp"
 #include "store/collections.hpp"
 #include "store/time.hpp"
 #include "support/signed_in_harness.hpp"
@@ -61,10 +64,9 @@ TEST_F(AnalyticsCommands, AnEmptyOrganisationHasZeroFigures) {
   EXPECT_EQ(h.call(kCommands[2]), ok(kZeroFinance));
   // The owner's own member record is the one member; it carries no createdAt.
   EXPECT_EQ(h.call(kCommands[3]),
-            ok(R"({"activities":{"interviewsProgress":0,"interviewsScheduled":"0","leavesApproved":"87",)"
-               R"("leavesProgress":87,"trainingProgress":0,"trainingSessions":"0"},"employees":{"employees":"1",)"
-               R"("employeesProgress":1,"newHires":"0","newHiresProgress":0,"openPositions":"5",)"
-               R"("positionsProgress":25}})"));
+            ok(R"({"activities":{"interviewsProgress":0,"interviewsScheduled":"0","leavesApproved":"0",)"
+               R"("leavesProgress":0,"trainingProgress":0,"trainingSessions":"0"},"employees":{"employees":"1",)"
+               R"("employeesProgress":1,"newHires":"1","newHiresProgress":10}})"));
   EXPECT_EQ(h.call(kCommands[4]),
             ok(R"({"affiliate":{"affiliateLeads":"0","affiliateProgress":0,"campaignsProgress":0,)"
                R"("mediumCampaigns":"0","referralsProgress":0,"websiteReferrals":"0"},"campaign":{)"
@@ -230,17 +232,20 @@ TEST_F(FiguresOnAClock, PanelFigures) {
   users.push_back(json::object{{"orgId", org}, {"createdAt", "2025-05-15T12:00:00.000Z"}});  // 31 days
   users.push_back(json::object{{"orgId", org}});
   h.put_docs("users", users);
+  put("leave_requests", R"([{"orgId":"{org}","status":"Approved"},{"orgId":"{org}","status":"Approved"},
+                            {"orgId":"{org}","status":"Pending"},{"orgId":"other","status":"Approved"}])");
 
   EXPECT_EQ(text_of(*finance_analytics(h.app(), h.session(), std::nullopt)),
             R"({"expenses":{"expenses":"169.00","expensesProgress":0,"invoicesPaid":"2","invoicesProgress":1,)"
             R"("paymentsProgress":6,"pendingPayments":"1250.00"},"refunds":{"invoicesPaid":"2","invoicesProgress":1},)"
             R"("revenue":{"invoiceRevenue":"400.50","overdueInvoices":"1","pendingExpenses":"1","posRevenue":"81.99",)"
             R"("profit":"313.49","profitProgress":1,"revenueProgress":0,"totalRevenue":"482.49"}})");
-  // Of the owner (no createdAt) and three more, the one of 29 days ago is the new hire.
+  // Of the owner (signed up after the clock's day) and three more, the one of
+  // 29 days ago is the new hire; approved leave is counted from the requests.
   EXPECT_EQ(text_of(*hr_analytics(h.app(), h.session(), std::nullopt, now)),
-            R"({"activities":{"interviewsProgress":3,"interviewsScheduled":"1","leavesApproved":"87",)"
-            R"("leavesProgress":87,"trainingProgress":3,"trainingSessions":"2"},"employees":{"employees":"4",)"
-            R"("employeesProgress":2,"newHires":"1","newHiresProgress":10,"openPositions":"5","positionsProgress":25}})");
+            R"({"activities":{"interviewsProgress":3,"interviewsScheduled":"1","leavesApproved":"2",)"
+            R"("leavesProgress":2,"trainingProgress":3,"trainingSessions":"2"},"employees":{"employees":"4",)"
+            R"("employeesProgress":2,"newHires":"1","newHiresProgress":10}})");
   EXPECT_EQ(text_of(*marketing_analytics(h.app(), h.session(), std::nullopt)),
             R"({"affiliate":{"affiliateLeads":"1","affiliateProgress":0,"campaignsProgress":0,)"
             R"("mediumCampaigns":"2","referralsProgress":1,"websiteReferrals":"3"},"campaign":{)"
@@ -289,15 +294,31 @@ std::map<std::string, int> opens_during(testing::SignedInHarness& h, const char*
   return opens;
 }
 
+TEST_F(FiguresOnAClock, AMemberWithoutFinanceSeesNoCompanyMoney) {
+  h.sign_in_linked_member({.email = "till@figures.test", .password = "correct horse battery", .firstName = "Tino"}, org);
+  json::value o = *json::parse(overview());
+  for (const char* key : {"expenses", "income", "posRevenue", "posRevenueThisMonth", "revenue", "sales"})
+    EXPECT_FALSE(o.as_object().contains(key)) << key;
+  EXPECT_EQ(text_of(o.at("orders")), "6");
+  EXPECT_EQ(finance_analytics(h.app(), h.session(), std::nullopt).error(), kNoFinanceModule);
+
+  // Given the finance module, the member sees them.
+  auth::OfflineUserPatch grant;
+  grant.metadata = json::object{{"role", "user"}, {"companyId", org}, {"allowedModules", json::array{"finance"}}};
+  ASSERT_TRUE(auth::update_offline_user(store::secrets_dir(h.app()), h.user_id(), grant).ok());
+  EXPECT_TRUE(json::parse(overview())->as_object().contains("income"));
+  EXPECT_TRUE(finance_analytics(h.app(), h.session(), std::nullopt).ok());
+}
+
 TEST_F(AnalyticsCommands, EachCommandReadsEachOfItsCollectionsOnce) {
   for (const char* c : {"invoices", "expenses", "payments", "pos_orders", "inventory_items", "tasks", "contacts",
-                        "projects"})
+                        "projects", "leave_requests"})
     put(c, R"([{"orgId":"{org}","status":"paid"}])");
   const std::map<std::string, std::vector<std::string>> reads = {
       {kCommands[0], {"invoices", "expenses", "payments", "pos_orders", "inventory_items"}},
       {kCommands[1], {"inventory_items", "pos_orders"}},
       {kCommands[2], {"invoices", "expenses", "pos_orders"}},
-      {kCommands[3], {"users", "tasks"}},
+      {kCommands[3], {"users", "tasks", "leave_requests"}},
       {kCommands[4], {"contacts", "projects", "expenses"}},
       {kCommands[5], {"pos_orders", "invoices", "expenses", "inventory_items"}},
   };

@@ -49,5 +49,9 @@ TEST_F(Assets, AssignmentListsAndLookups) {
   EXPECT_EQ(fail("assets_delete_asset_cmd", R"({"assetId":"a"})"), "Asset not found");
 }
 
+TEST_F(Assets, AnotherOrganisationsCopyOfAnIdIsNeverReached) {
+  expect_same_id_kept_apart({"assets", "assetId", "assets_get_asset_cmd", "assets_update_asset_cmd", "assets_delete_asset_cmd"});
+}
+
 }  // namespace
 }  // namespace vk::testing

@@ -64,5 +64,32 @@ TEST_F(Audit, OnlyTheOwnerRemovesOldEntries) {
   EXPECT_EQ(ids(h.docs("audit_logs")), "keep theirs");
 }
 
+// A time whose fields name no moment is not carried over to another one: the
+// clean-up and the date filter refuse it, and nothing is deleted.
+TEST_F(Audit, ImpossibleTimesAreRefusedWhereTheyFilterOrDelete) {
+  put("audit_logs", R"([{"_id":"a","orgId":"ORG","timestamp":"2024-06-01T00:00:00.000Z"},
+                        {"_id":"b","orgId":"ORG","timestamp":"2026-06-01T00:00:00.000Z"}])");
+  for (const char* t : {"2025-13-45T99:99:99", "2025-02-29T00:00:00", "2024-00-10T00:00:00", "2024-01-01T24:00:00",
+                        "2024-01-01T-1:00:00", "2024-04-31T00:00:00Z"}) {
+    EXPECT_EQ(fail("audit_delete_old_audit_logs_cmd", std::string(R"({"beforeDateIso":")") + t + "\"}"),
+              "Invalid beforeDate")
+        << t;
+    EXPECT_EQ(fail("audit_get_audit_logs_by_date_range_cmd",
+                   "{" + org() + R"(,"startDateIso":")" + t + R"(","endDateIso":"x"})"),
+              "Invalid date")
+        << t;
+    EXPECT_EQ(fail("audit_get_audit_logs_by_date_range_cmd",
+                   "{" + org() + R"(,"startDateIso":"x","endDateIso":")" + t + "\"}"),
+              "Invalid date")
+        << t;
+  }
+  EXPECT_EQ(ids(h.docs("audit_logs")), "a b");
+  EXPECT_EQ(ids(h.list("audit_get_audit_logs_by_date_range_cmd",
+                       "{" + org() + R"(,"startDateIso":"2024-02-29T00:00:00","endDateIso":"2025-12-31T23:59:59"})")),
+            "a");
+  EXPECT_EQ(call("audit_delete_old_audit_logs_cmd", R"({"beforeDateIso":"2025-12-31T23:59:59"})"),
+            R"({"success":true,"data":1})");
+}
+
 }  // namespace
 }  // namespace vk::testing

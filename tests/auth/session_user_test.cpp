@@ -110,14 +110,36 @@ class Mirror : public ::testing::Test {
   vk::testing::TempRoot root;
 };
 
-TEST_F(Mirror, WritesTheTenKeys) {
+TEST_F(Mirror, WritesTheElevenKeys) {
   OfflineUser a = account(R"({"role":"owner","companyId":"c1"})");
   a.firstName = "Ann";
+  a.createdAt = 951782400000;
   ASSERT_TRUE(sync_user_record(root.app(), a).ok());
   EXPECT_EQ(json::to_text(users()),
-            R"([{"clerkId":"u1","email":"ann@x.io","firstName":"Ann","fullName":"Ann","id":"u1","lastName":null,)"
+            R"([{"clerkId":"u1","createdAt":"2000-02-29T00:00:00.000Z","email":"ann@x.io","firstName":"Ann",)"
+            R"("fullName":"Ann","id":"u1","lastName":null,)"
             R"("metadata":{"companyId":"c1","role":"owner"},"orgId":"c1",)"
             R"("publicMetadata":{"companyId":"c1","role":"owner"},"role":"owner"}])");
+}
+
+TEST_F(Mirror, AnEntryIsDatedOnceBySignUp) {
+  json::array users{json::object{{"id", "u1"}}, json::object{{"id", "u2"}, {"createdAt", "2001-01-01T00:00:00.000Z"}}};
+  OfflineUser a = account();
+  mirror_user_record(users, a);  // no sign-up time known: an entry already there stays undated
+  EXPECT_FALSE(users[0].as_object().contains("createdAt"));
+  a.createdAt = 951782400000;
+  mirror_user_record(users, a);
+  EXPECT_EQ(users[0].at("createdAt"), "2000-02-29T00:00:00.000Z");
+  OfflineUser b = account();
+  b.id = "u2";
+  b.createdAt = 951782400000;
+  mirror_user_record(users, b);  // a date it has is kept
+  EXPECT_EQ(users[1].at("createdAt"), "2001-01-01T00:00:00.000Z");
+  OfflineUser c = account();
+  c.id = "u3";
+  mirror_user_record(users, c);  // a new entry is dated now
+  ASSERT_EQ(users.size(), 3u);
+  EXPECT_EQ(users[2].at("createdAt").as_string().size(), 24u);
 }
 
 TEST_F(Mirror, UpdatesInPlaceKeepingTheProfileKeys) {

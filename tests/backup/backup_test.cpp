@@ -107,6 +107,31 @@ TEST(Backup, AnArchivedAccountOfAnotherOrganisationStaysOut) {
   EXPECT_EQ(h.secret_text("offline-users.json").find("e@x.io"), std::string::npos);
 }
 
+// A document naming the caller's organisation and another one at once would
+// answer to both: the archive that holds one is refused whole; a document
+// whose `_id` another organisation's document has is skipped.
+TEST(Backup, AnArchiveCannotBringADocumentIntoAnotherOrganisation) {
+  IdentityHarness h;
+  const std::string alpha = text_at(h.sign_up_owner("a@x.io", "Alpha"), "user.companyId");
+  h.put_docs("contacts", json::parse(R"([{"_id":"c1","orgId":")" + alpha + R"("}])")->get_array());
+  const std::string beta = text_at(h.sign_up_owner("b@x.io", "Beta"), "user.companyId");
+  auto archive_of = [](const char* file, const std::string& docs) {
+    auto text = store::encrypt_collection(json::parse(docs)->get_array(), std::string("varkona:") + file);
+    json::object files{{file, *text}};
+    return json::to_text(json::value(json::object{{"files", files}}));
+  };
+  const std::string mixed = R"([{"_id":"ok","orgId":")" + beta + R"("},{"_id":"j9","orgId":")" + beta +
+                            R"(","companyId":")" + alpha + R"("}])";
+  auto refused = merge_into(h, archive_of("journal_entries.json", mixed));
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(refused.json, R"({"error":"Backup file journal_entries.json: Document names two organisations"})");
+  EXPECT_TRUE(h.docs("journal_entries").empty());
+
+  auto planted = merge_into(h, archive_of("contacts.crm.json", R"([{"_id":"c1","orgId":")" + beta + R"("}])"));
+  EXPECT_EQ(planted.json, R"({"totals":{"added":0,"skipped":1},"secrets":{"skipped":false,"applied":false}})");
+  EXPECT_EQ(text_of(json::value(h.docs("contacts"))), R"([{"_id":"c1","orgId":")" + alpha + R"("}])");
+}
+
 TEST(Backup, SignedOutMergeOnlyOnADataRootWithoutAccounts) {
   IdentityHarness from;
   from.sign_up_owner("a@x.io", "Alpha");

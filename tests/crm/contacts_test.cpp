@@ -88,5 +88,9 @@ TEST_F(Contacts, DealsLiveInsideTheirContact) {
   EXPECT_EQ(fail("crm_delete_deal_from_contact_cmd", R"({"contactId":"k","dealId":""})"), "Deal not found");
 }
 
+TEST_F(Contacts, AnotherOrganisationsCopyOfAnIdIsNeverReached) {
+  expect_same_id_kept_apart({"contacts", "contactId", "crm_get_contact_cmd", "crm_update_contact_cmd", "crm_delete_contact_cmd"});
+}
+
 }  // namespace
 }  // namespace vk::testing

@@ -35,6 +35,31 @@ class DeskTest : public ::testing::Test {
     return out;
   }
 
+  // The by-id commands of one kind of record.
+  struct ByIdCommands {
+    const char* collection;
+    const char* id_key;
+    const char* get;
+    const char* update;
+    const char* remove;
+  };
+  // Another organisation's document stored under the own one's id, before
+  // it and after it: the own organisation reads, changes and removes its own
+  // document only, and the other one stays exactly as it was.
+  void expect_same_id_kept_apart(const ByIdCommands& c) {
+    const std::string theirs = R"({"_id":"same","name":"theirs","orgId":"other"})";
+    const std::string mine = R"({"_id":"same","name":"mine","orgId":"ORG"})";
+    for (bool theirs_first : {true, false}) {
+      put(c.collection, "[" + (theirs_first ? theirs + "," + mine : mine + "," + theirs) + "]");
+      const std::string id = std::string(R"({")") + c.id_key + R"(":"same")";
+      EXPECT_EQ(str(ok(c.get, id + "}"), "name"), "mine") << c.get << theirs_first;
+      EXPECT_EQ(str(ok(c.update, id + R"(,"data":{"name":"changed"}})"), "name"), "changed") << c.update;
+      EXPECT_EQ(call(c.remove, id + "}"), R"({"success":true,"data":true})") << c.remove << theirs_first;
+      EXPECT_EQ(text_of(json::value(h.docs(c.collection))), "[" + theirs + "]") << c.collection << theirs_first;
+      EXPECT_EQ(fail(c.update, id + R"(,"data":{}})"), fail(c.remove, id + "}")) << c.update;
+    }
+  }
+
   SalesHarness h;
   std::string company;
 };

@@ -60,10 +60,20 @@ TEST_F(SummaryTest, FiguresOfAPeriod) {
                        R"({"input":{"startDate":"2025-03-01T00:00:00.000Z","endDate":"2025-03-31T08:30:00.000Z"}})");
   EXPECT_EQ(text_of(s),
             R"({"accountsPayable":305.0,"accountsReceivable":100.0,"cashierRevenue":95.0,"invoiceRevenue":150.0,)"
-            R"("netIncome":242.5,"overdueInvoices":1,"pendingExpenses":1,)"
+            R"("netIncome":242.5,"overdueInvoices":1,"payrollEmployerNssa":0.0,"pendingExpenses":1,)"
             R"("period":{"end":"2025-03-31T23:59:59.000Z","start":"2025-03-01T00:00:00.000Z"},)"
             R"("posOrders":3,"posRevenue":37.5,"totalExpenses":40.0,"totalRevenue":282.5})");
   EXPECT_EQ(l.docs("expenses").size(), 6u);  // the payroll record was mirrored first
+}
+
+TEST_F(SummaryTest, PayrollCountsItsGrossAndTheEmployersNssaApart) {
+  // The ledger carries 1,531.50 for this record; operations count its gross.
+  l.put("payroll_records", with_org(R"([{"_id":"r1","orgId":"{org}","gross":1500,"zwNssaEmployer":31.5,"employerCost":1531.5},
+                                        {"_id":"r2","orgId":"{org}","payrollCountry":"ZA","gross":1000,"net":900}])",
+                                    org));
+  json::value s = l.ok("finance_get_financial_summary_cmd");
+  EXPECT_EQ(text_of(s.at("totalExpenses")), "2500.0");
+  EXPECT_EQ(text_of(s.at("payrollEmployerNssa")), "31.5");
 }
 
 TEST_F(SummaryTest, PeriodsAndAnEmptyOrganisation) {

@@ -9,7 +9,10 @@
 
 #include <openssl/evp.h>
 
+#include "accounting/backfill.hpp"
+#include "accounting/posting.hpp"
 #include "fiscal/fiscal_harness.hpp"
+#include "fiscal/settings.hpp"
 #include "fiscal/fiscal_result.hpp"
 #include "fiscal/signature.hpp"
 #include "store/collections.hpp"
@@ -284,6 +287,74 @@ TEST_F(FiscalFlow, ACreditNoteWhileOfflineRecordsTheRefundLocally) {
   EXPECT_EQ(at(order("o1"), "refundedWithoutFiscalCreditNote"), json::value(false));
   EXPECT_EQ(call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o1"})"),
             R"({"success":false,"error":"Order already refunded"})");
+}
+
+// "{sourceRef} {debit code} {debit} / {credit code} {credit}" of the
+// organisation's journal entries.
+std::string journal_of(const json::array& entries) {
+  std::string out;
+  for (const auto& e : entries) {
+    if (str(e, "orgId") != "org-1") continue;
+    const auto& lines = at(e, "lines").get_array();
+    out += str(e, "sourceRef") + " " + str(lines[0], "accountCode") + " " + text(at(lines[0], "debit")) + " / " +
+           str(lines[1], "accountCode") + " " + text(at(lines[1], "credit")) + ";";
+  }
+  return out;
+}
+
+TEST_F(FiscalFlow, ACreditNoteReversesTheSaleInTheBooksOnce) {
+  register_device();
+  put_orders();
+  sale_ok(sale_tea());
+  // The sale as its completion left it: posted, and mirrored into payments.
+  ASSERT_TRUE(accounting::post_pos_sale(app(), kOrg, "o1", 25).ok());
+  put_docs("payments", R"([{"_id":"p1","orgId":"org-1","amount":25.0,"method":"cash","status":"completed",)"
+                       R"("sourceType":"pos","sourceRef":"pos:o1","sourceId":"o1","transactionId":"ORD-1"}])");
+  sale_ok(call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o1"})"));
+  const std::string books = "pos:completed:o1 1000 25.0 / 4100 25.0;pos:refunded:o1 4100 25.0 / 1000 25.0;";
+  EXPECT_EQ(journal_of(docs("journal_entries")), books);
+  auto payments = docs("payments");
+  ASSERT_EQ(payments.size(), 2u);
+  EXPECT_EQ(str(payments[1], "sourceRef"), "pos:refunded:o1");
+  EXPECT_EQ(text(at(payments[1], "amount")), "-25.0");
+  EXPECT_EQ(str(payments[1], "transactionId"), "ORD-1");
+  EXPECT_EQ(str(order("o1"), "status"), "refunded");
+  // The other organisation's order of the same id is untouched.
+  EXPECT_EQ(str(docs("pos_orders")[0], "status"), "completed");
+
+  // A backfill finds the reversal there and adds none (only the other sale).
+  accounting::backfill_org(app(), kOrg);
+  EXPECT_EQ(journal_of(docs("journal_entries")), books + "pos:completed:o2 1000 3.0 / 4100 3.0;");
+}
+
+TEST_F(FiscalFlow, ARefundRecordedOfflineReversesTheSaleToo) {
+  register_device();
+  put_orders();
+  sale_ok(sale_tea());
+  ASSERT_TRUE(accounting::post_pos_sale(app(), kOrg, "o1", 25).ok());
+  ::setenv("VARKONA_FDMS_TEST_URL", ("https://127.0.0.1:" + std::to_string(closed_port())).c_str(), 1);
+  call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o1"})");
+  use_fake();
+  EXPECT_EQ(journal_of(docs("journal_entries")),
+            "pos:completed:o1 1000 25.0 / 4100 25.0;pos:refunded:o1 4100 25.0 / 1000 25.0;");
+  // Crediting it with the authority later posts nothing more.
+  sale_ok(call("fiscal_fiscalise_credit_note_cmd", R"({"orderId":"o1"})"));
+  EXPECT_EQ(docs("journal_entries").size(), 2u);
+}
+
+TEST_F(FiscalFlow, ASaleBeforeTheDeviceIsRegisteredWaitsAndIsFiscalisedAfter) {
+  put_orders();
+  // Switched on without a certificate: saving says that sales wait.
+  EXPECT_EQ(text(ok("fiscal_update_settings_cmd", R"({"patch":{"enabled":true}})")),
+            R"({"notice":")" + std::string(kSalesWaitForDevice) + R"("})");
+  EXPECT_EQ(sale_tea(), R"({"success":false,"error":"ZIMRA device certificate not configured"})");
+  EXPECT_EQ(at(order("o1"), "fiscalPending"), json::value(true));
+
+  register_device();
+  EXPECT_TRUE(ok("fiscal_update_settings_cmd", R"({"patch":{"enabled":true}})").is_null());
+  auto fiscalised = sale_ok(sale_tea());
+  EXPECT_EQ(str(fiscalised, "receiptType"), "FISCALINVOICE");
+  EXPECT_EQ(at(order("o1"), "fiscalPending"), json::value(false));
 }
 
 TEST_F(FiscalFlow, ACloseKeepsTheDaysFiguresUnlessTheServiceReportsTheDayClosed) {

@@ -55,6 +55,21 @@ TEST_F(FiscalSettings, AFirstUpdateStoresTheFirstValuesAndThePatchOverThem) {
   EXPECT_EQ(docs("zimra_fiscal_settings").size(), 1u);
 }
 
+// The record belongs to the caller's organisation alone: a patch naming
+// another company beside it is not kept, so the secrets it carries never
+// reach that company's records or backups.
+TEST_F(FiscalSettings, APatchNeverNamesAnotherOrganisation) {
+  for (const char* patch : {R"({"companyId":"org-2","privateKeyPem":"KEY"})",
+                            R"({"companyId":{"$oid":"org-2"},"orgId":"org-2"})", R"({"companyId":"org-1"})"}) {
+    ok("fiscal_update_settings_cmd", std::string(R"({"patch":)") + patch + "}");
+    json::object stored = settings_doc();
+    EXPECT_EQ(stored.if_contains("companyId"), nullptr) << patch;
+    EXPECT_EQ(str(stored, "orgId"), "org-1") << patch;
+  }
+  EXPECT_EQ(str(settings_doc(), "privateKeyPem"), "KEY");
+  EXPECT_EQ(docs("zimra_fiscal_settings").size(), 1u);
+}
+
 TEST_F(FiscalSettings, SecretsNeverLeaveTheRecord) {
   ok("fiscal_update_settings_cmd",
      R"({"patch":{"certificatePem":"  ","privateKeyPem":"","activationKey":"SECRET-ACT","deviceId":5}})");

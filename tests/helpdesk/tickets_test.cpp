@@ -72,5 +72,9 @@ TEST_F(Tickets, ListsStayInsideTheOrganisation) {
   EXPECT_EQ(fail("helpdesk_update_ticket_cmd", id_body("a", R"(,"data":{})")), "Ticket not found");
 }
 
+TEST_F(Tickets, AnotherOrganisationsCopyOfAnIdIsNeverReached) {
+  expect_same_id_kept_apart({"helpdesk_tickets", "ticketId", "helpdesk_get_ticket_cmd", "helpdesk_update_ticket_cmd", "helpdesk_delete_ticket_cmd"});
+}
+
 }  // namespace
 }  // namespace vk::testing

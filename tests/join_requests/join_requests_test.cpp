@@ -136,6 +136,8 @@ TEST_F(JoinRequests, ApprovalLinksTheMemberOnce) {
   EXPECT_EQ(text_at(entry, "orgId"), company);
   EXPECT_EQ(text_at(entry, "role"), "user");
   EXPECT_EQ(text_at(entry, "publicMetadata.companyId"), company);
+  // Dated when the person signed up or was approved, and so counted as a new hire.
+  EXPECT_EQ(text_at(entry, "createdAt").size(), 24u);
 }
 
 TEST_F(JoinRequests, ApprovalRefusals) {
@@ -249,14 +251,23 @@ TEST_F(JoinRequests, OwnCompanyNoExistingCompanyChangesHands) {
 
 // Accounts that already have a company keep it, as the organisation's own
 // record is all that the call adds for them.
+// An owner who creates another organisation keeps their company; an
+// approved member is refused, and stays the company's member in the
+// account and in the owner's list alike.
 TEST_F(JoinRequests, OwnCompanyAnAccountWithACompanyKeepsIt) {
   h.sign_in("o@x.io");
   h.reply("join_requests_approve_cmd", R"({"requestId":")" + request_id + "\"}");
   for (const char* who : {"o@x.io", "m@x.io"}) {
     h.sign_in(who);
     const std::string accounts = h.secret_text("offline-users.json");
+    const std::string users = json::to_text(json::value(h.docs("users")));
     auto created = h.reply("org_create_cmd", R"({"data":{"name":"Side line"}})");
-    EXPECT_EQ(at(created, "success"), true) << who;
+    const bool member = std::string(who) == "m@x.io";
+    EXPECT_EQ(at(created, "success"), !member) << who;
+    if (member) {
+      EXPECT_EQ(text_at(created, "error"), "Leave your company before creating another");
+      EXPECT_EQ(json::to_text(json::value(h.docs("users"))), users);
+    }
     EXPECT_EQ(h.secret_text("offline-users.json"), accounts) << who;
     EXPECT_EQ(text_at(h.reply("auth_get_current_user"), "user.companyId"), company) << who;
   }

@@ -65,5 +65,9 @@ TEST_F(Articles, SearchAndCategory) {
   EXPECT_EQ(fail("knowledge_base_delete_article_cmd", R"({"articleId":"a"})"), "Article not found");
 }
 
+TEST_F(Articles, AnotherOrganisationsCopyOfAnIdIsNeverReached) {
+  expect_same_id_kept_apart({"knowledge_base", "articleId", "knowledge_base_get_article_cmd", "knowledge_base_update_article_cmd", "knowledge_base_delete_article_cmd"});
+}
+
 }  // namespace
 }  // namespace vk::testing

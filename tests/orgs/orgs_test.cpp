@@ -131,5 +131,26 @@ TEST_F(Orgs, AMembersSyncReadsTheRecordAndChangesNothing) {
   EXPECT_EQ(json::to_text(json::value(h.docs("orgs"))), before);
 }
 
+// A member of another owner's company leaves it before creating one: the
+// call is refused and the member stays in the owner's list, as the account
+// still reads the owner's records.
+TEST_F(Orgs, AnApprovedMemberCannotCreateAnotherOrganisation) {
+  h.sign_up_member("m@x.io", company);
+  auto users = h.docs("users");
+  users[1].as_object()["orgId"] = company;
+  h.put_docs("users", users);
+  const std::string orgs_before = json::to_text(json::value(h.docs("orgs")));
+  const std::string users_before = json::to_text(json::value(h.docs("users")));
+  const std::string accounts_before = h.secret_text("offline-users.json");
+  EXPECT_EQ(h.reply_text("org_create_cmd", R"({"data":{"name":"Mine"}})"),
+            R"({"success":false,"error":"Leave your company before creating another"})");
+  EXPECT_EQ(json::to_text(json::value(h.docs("orgs"))), orgs_before);
+  EXPECT_EQ(json::to_text(json::value(h.docs("users"))), users_before);
+  EXPECT_EQ(h.secret_text("offline-users.json"), accounts_before);
+  // The owner of a company may still create another.
+  h.sign_in("o@x.io");
+  EXPECT_EQ(text_at(h.reply("org_create_cmd", R"({"data":{"name":"Second"}})"), "data.name"), "Second");
+}
+
 }  // namespace
 }  // namespace vk::testing

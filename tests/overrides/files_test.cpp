@@ -65,6 +65,19 @@ TEST_F(Overrides, OnlyAProjectWithARecordIdCounts) {
             R"({"success":true,"data":{"content":"hello","source":"override"}})");
 }
 
+// A project or file that another organisation stored under this company's
+// id, beside its own orgId, is not this company's: its resolve keeps the
+// default.
+TEST_F(Overrides, AnotherOrganisationsPlantedProjectAndFilesAreNotResolved) {
+  put("company_projects", R"([{"_id":"p0","companyId":"ORG","orgId":"other","type":"overrides"}])");
+  put("company_files", R"([{"_id":"f0","companyId":"ORG","orgId":"other","projectId":"p0","path":"a.md",
+                           "content":"planted"}])");
+  EXPECT_EQ(call("overrides_resolve_or_default_cmd", R"({"path":"a.md","defaultContent":"d"})"),
+            R"({"success":true,"data":{"content":"d","source":"default"}})");
+  EXPECT_EQ(call("overrides_list_files_cmd"), R"({"success":true,"data":{"files":[]}})");
+  EXPECT_NE(str(ok("overrides_ensure_project_cmd"), "projectId"), "p0");
+}
+
 TEST_F(Overrides, PathsAreKeysAndTheShellAlwaysRefuses) {
   save("../../escape.txt", "kept in the store");
   EXPECT_FALSE(std::filesystem::exists(store::db_dir(h.app()) / ".." / ".." / "escape.txt"));

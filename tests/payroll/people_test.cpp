@@ -50,6 +50,29 @@ TEST_F(PeopleTest, ALeaveRequestThroughItsStatuses) {
   EXPECT_EQ(text_of(l.ok("payroll_delete_leave_request_cmd", R"({"requestId":")" + id + "\"}")), "true");
 }
 
+TEST_F(PeopleTest, NoOneDecidesTheirOwnLeaveRequest) {
+  const std::string me = l.user_id();
+  const std::string mine = str(l.ok("payroll_create_leave_request_cmd",
+                                    R"({"data":{"employeeId":")" + me + R"(","status":"Pending"}})"),
+                               "_id");
+  const std::string theirs = str(l.ok("payroll_create_leave_request_cmd",
+                                      R"({"data":{"employeeId":"someone-else","status":"Pending"}})"),
+                                 "_id");
+  for (const char* decision : {"Approved", "Rejected"})
+    EXPECT_EQ(l.fail("payroll_update_leave_request_cmd",
+                     R"({"requestId":")" + mine + R"(","data":{"status":")" + decision + R"("}})"),
+              "You cannot decide your own leave request");
+  EXPECT_EQ(str(l.docs("leave_requests")[0], "status"), "Pending");
+  // Their own request may still be changed otherwise, and another's decided.
+  EXPECT_EQ(str(l.ok("payroll_update_leave_request_cmd", R"({"requestId":")" + mine + R"(","data":{"reason":"trip"}})"),
+                "reason"),
+            "trip");
+  EXPECT_EQ(str(l.ok("payroll_update_leave_request_cmd",
+                     R"({"requestId":")" + theirs + R"(","data":{"status":"Approved"}})"),
+                "status"),
+            "Approved");
+}
+
 TEST_F(PeopleTest, LeaveRequestsComeNewestSubmittedFirst) {
   l.put("leave_requests", with_org(R"([{"_id":"a","orgId":"{org}","submittedDate":null},
     {"_id":"b","orgId":"{org}","submittedDate":"2026-01-02T00:00:00.000Z"},

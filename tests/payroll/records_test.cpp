@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "accounting/ledger_harness.hpp"
 
 namespace vk::payroll {
@@ -13,7 +15,7 @@ using testing::with_org;
 
 class PayrollRecordsTest : public testing::LedgerTest {
  protected:
-  PayrollRecordsTest() : LedgerTest({register_commands}) {}
+  PayrollRecordsTest() : LedgerTest({accounting::register_commands, register_commands}) {}
 
   json::value create(const std::string& data) { return l.ok("payroll_create_record_cmd", R"({"data":)" + data + "}"); }
   // "{sourceRef} {debit}" of each journal entry.
@@ -46,13 +48,69 @@ TEST_F(PayrollRecordsTest, ACreateStoresTheFiguresThenMirrorsAndAccruesOnce) {
   EXPECT_EQ(str(expenses[0], "sourceRef"), "payroll:" + id);
   EXPECT_EQ(str(expenses[0], "description"), "Salary \u2014 Rudo \u2014 2026-06");
 
-  // A new gross brings new figures; the accrual and the expense stay.
+  // A new gross brings new figures; the ledger gets the difference and the
+  // expense follows.
   json::value updated = l.ok("payroll_update_record_cmd", R"({"recordId":")" + id + R"(","data":{"gross":1800}})");
   EXPECT_EQ(text_of(updated.at("zwPaye")), "455.0");
   EXPECT_EQ(text_of(updated.at("net")), "1299.85");
   EXPECT_EQ(text_of(updated.at("netPay")), "1299.85");
-  EXPECT_EQ(accruals(), "payroll:accrued:" + id + " 1531.5;");
-  EXPECT_EQ(l.docs("expenses").size(), 1u);
+  EXPECT_EQ(accruals(), "payroll:accrued:" + id + " 1531.5;payroll:adjusted:" + id + ":1 300.0;");
+  ASSERT_EQ(l.docs("expenses").size(), 1u);
+  EXPECT_EQ(text_of(l.docs("expenses")[0].at("amount")), "1800.0");
+}
+
+// The 5100 balance of the trial balance, and its debit and credit totals.
+std::string payroll_books(testing::Ledger& l) {
+  json::value rows = l.ok("accounting_get_trial_balance_cmd", "{}");
+  double debit = 0, credit = 0;
+  std::string payroll;
+  for (const auto& r : rows.as_array()) {
+    debit += r.at("debit").to_number<double>();
+    credit += r.at("credit").to_number<double>();
+    if (str(r, "code") == "5100") payroll = text_of(r.at("balance"));
+  }
+  return payroll + (std::abs(debit - credit) < 0.005 ? " balanced" : " unbalanced");
+}
+
+TEST_F(PayrollRecordsTest, AnEditThatChangesTheFiguresPostsTheDifferenceOnce) {
+  std::string id = str(create(R"({"employeeName":"Rudo","payPeriod":"2026-06","gross":1500})"), "_id");
+  const std::string rid = R"({"recordId":")" + id + R"(","data":)";
+  json::value raised = l.ok("payroll_update_record_cmd", rid + R"({"gross":3000}})");
+  EXPECT_EQ(text_of(raised.at("employerCost")), "3031.5");
+  EXPECT_EQ(payroll_books(l), "3031.5 balanced");
+  auto expenses = l.docs("expenses");
+  ASSERT_EQ(expenses.size(), 1u);
+  EXPECT_EQ(text_of(expenses[0].at("amount")), "3000.0");
+  EXPECT_NE(str(expenses[0], "notes").find("Gross 3000.00"), std::string::npos);
+
+  // An edit that leaves the figures posts nothing; one that lowers them
+  // takes the difference back.
+  l.ok("payroll_update_record_cmd", rid + R"({"payPeriod":"2026-07"}})");
+  EXPECT_EQ(l.docs("journal_entries").size(), 2u);
+  l.ok("payroll_update_record_cmd", rid + R"({"gross":1500}})");
+  EXPECT_EQ(payroll_books(l), "1531.5 balanced");
+  auto journal = l.docs("journal_entries");
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(str(journal[2], "sourceRef"), "payroll:adjusted:" + id + ":2");
+  EXPECT_EQ(str(journal[2].at("lines").at(0), "accountCode"), "2100");
+  EXPECT_EQ(text_of(journal[2].at("lines").at(0).at("debit")), "1500.0");
+  EXPECT_EQ(text_of(l.docs("expenses")[0].at("amount")), "1500.0");
+
+  // A gross of 0 or less is refused as the pages refuse it, and nothing changes.
+  const std::string before = text_of(json::value(l.docs("payroll_records")));
+  for (const char* gross : {"0", "-5", "null", R"("abc")"})
+    EXPECT_EQ(l.fail("payroll_update_record_cmd", rid + R"({"gross":)" + gross + "}}"), "Gross pay must be above 0");
+  EXPECT_EQ(text_of(json::value(l.docs("payroll_records"))), before);
+  EXPECT_EQ(l.docs("journal_entries").size(), 3u);
+}
+
+TEST_F(PayrollRecordsTest, AnEditOfARecordNeverAccruedAccruesIt) {
+  l.put("payroll_records", with_org(R"([{"_id":"old","orgId":"{org}","gross":1000,"employerCost":1031.5}])", org));
+  l.ok("payroll_update_record_cmd", R"({"recordId":"old","data":{"employerCost":1100}})");
+  EXPECT_EQ(accruals(), "payroll:accrued:old 1100.0;");
+  auto expenses = l.docs("expenses");
+  ASSERT_EQ(expenses.size(), 1u);
+  EXPECT_EQ(str(expenses[0], "sourceRef"), "payroll:old");
 }
 
 TEST_F(PayrollRecordsTest, AccrualAmountsOfOtherCountriesAndNoneWithoutPay) {
@@ -72,6 +130,22 @@ TEST_F(PayrollRecordsTest, AccrualAmountsOfOtherCountriesAndNoneWithoutPay) {
     EXPECT_EQ(accruals(), want) << c.data;
   }
   EXPECT_EQ(text_of(l.docs("payroll_records")[0].at("net")), "900");
+}
+
+// A gross whose tax or cost would not be finite is refused: no record, no
+// expense and no accrual with null figures.
+TEST_F(PayrollRecordsTest, AGrossTooLargeIsRefusedWithNothingStoredOrPosted) {
+  for (const char* data : {R"({"employeeName":"Rudo","gross":1.7e308})", R"({"gross":1e16,"payrollCountry":"ZA"})",
+                           R"({"gross":100,"deductions":{"other":1.7e308}})"})
+    EXPECT_EQ(l.fail("payroll_create_record_cmd", std::string(R"({"data":)") + data + "}"), "Amount is too large")
+        << data;
+  EXPECT_TRUE(l.docs("payroll_records").empty());
+  EXPECT_TRUE(l.docs("expenses").empty());
+  EXPECT_TRUE(l.docs("journal_entries").empty());
+  json::value rec = create(R"({"employeeName":"Rudo","gross":1500})");
+  EXPECT_EQ(l.fail("payroll_update_record_cmd", R"({"recordId":")" + str(rec, "_id") + R"(","data":{"gross":1.7e308}})"),
+            "Amount is too large");
+  EXPECT_EQ(text_of(l.docs("payroll_records")[0].at("gross")), "1500");
 }
 
 TEST_F(PayrollRecordsTest, RefusalsAndAnotherCompanysRecords) {

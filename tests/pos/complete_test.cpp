@@ -110,6 +110,13 @@ TEST_F(CompleteOrder, ATotalInDecimalTextPostsThatAmount) {
   EXPECT_EQ(text(payments[0].at("amount")), "12.5");
 }
 
+TEST_F(CompleteOrder, AnOrderWithAFigureTooLargeIsRefused) {
+  for (const char* data : {R"({"items":[],"total":1.7e308})",
+                           R"({"items":[{"itemId":"tea","price":1.7e308,"quantity":2}],"total":1})"})
+    EXPECT_EQ(h.fail("pos_create_order_cmd", std::string(R"({"data":)") + data + "}"), "Amount is too large") << data;
+  EXPECT_TRUE(h.docs("pos_orders").empty());
+}
+
 TEST_F(CompleteOrder, OnlyPendingOrdersComplete) {
   const std::string id = create();
   auto orders = h.docs("pos_orders");

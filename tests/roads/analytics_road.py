@@ -145,11 +145,11 @@ def check_first(c, r, now):
         "revenue": {"invoiceRevenue": money(revenue), "overdueInvoices": "1", "pendingExpenses": "1",
                     "posRevenue": money(pos), "profit": money(profit), "profitProgress": 0,
                     "revenueProgress": progress(revenue + pos, 100000), "totalRevenue": money(revenue + pos)}})
+    # New hires: Chipo of five days ago and the owner, dated by the sign-up; no leave approved.
     c.eq("people", r.ok("analytics_get_hr_analytics_cmd"), {
-        "activities": {"interviewsProgress": 3, "interviewsScheduled": "1", "leavesApproved": "87",
-                       "leavesProgress": 87, "trainingProgress": 2, "trainingSessions": "1"},
-        "employees": {"employees": "2", "employeesProgress": 1, "newHires": "1", "newHiresProgress": 10,
-                      "openPositions": "5", "positionsProgress": 25}})
+        "activities": {"interviewsProgress": 3, "interviewsScheduled": "1", "leavesApproved": "0",
+                       "leavesProgress": 0, "trainingProgress": 2, "trainingSessions": "1"},
+        "employees": {"employees": "2", "employeesProgress": 1, "newHires": "2", "newHiresProgress": 20}})
     # Advertising spend: the pending marketing 80 and last month's 70.
     c.eq("marketing", r.ok("analytics_get_marketing_analytics_cmd"), {
         "affiliate": {"affiliateLeads": "1", "affiliateProgress": 0, "campaignsProgress": 0, "mediumCampaigns": "1",

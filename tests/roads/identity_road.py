@@ -109,8 +109,12 @@ def run(c, root, opts):
         c.eq("organisation", compact(orgs), compact([{"_id": acme, "createdAt": orgs[0]["createdAt"],
                                                       "email": "ann@shop.test", "name": "Acme Ltd",
                                                       "ownerId": ann_id}]))
+        users = r.value("read_collection", {"collection": "users"})
+        # The entry is dated by the sign-up.
+        created = users[0].get("createdAt", "") if users else ""
+        c.true("users mirror time text", re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z", created) is not None)
         c.eq("users mirror", r.text("read_collection", {"collection": "users"}),
-             compact([{"clerkId": ann_id, "email": "ann@shop.test", "firstName": "Ann", "fullName": "Ann Lee",
+             compact([{"clerkId": ann_id, "createdAt": created, "email": "ann@shop.test", "firstName": "Ann", "fullName": "Ann Lee",
                        "id": ann_id, "lastName": "Lee", "metadata": owner_meta, "orgId": acme,
                        "publicMetadata": owner_meta, "role": "owner"}]))
         c.eq("current user", r.text("auth_get_current_user"), ann_reply)

@@ -36,13 +36,12 @@ def people(r):
         r.ok("projects_create_task_cmd", {"data": {"name": name, "projectId": campaign["_id"], "status": "todo"}})
 
 
-def hr(members, hires, interviews, training):
+def hr(members, hires, interviews, training, approved):
     return {"activities": {"interviewsProgress": progress(interviews, 30), "interviewsScheduled": str(interviews),
-                           "leavesApproved": "87", "leavesProgress": 87,
+                           "leavesApproved": str(approved), "leavesProgress": progress(approved, 100),
                            "trainingProgress": progress(training, 60), "trainingSessions": str(training)},
             "employees": {"employees": str(members), "employeesProgress": progress(members, 200),
-                          "newHires": str(hires), "newHiresProgress": progress(hires, 10),
-                          "openPositions": "5", "positionsProgress": 25}}
+                          "newHires": str(hires), "newHiresProgress": progress(hires, 10)}}
 
 
 def run(c, root, opts):
@@ -50,10 +49,10 @@ def run(c, root, opts):
         r.value("auth_register_owner", {"email": "owner@crew.test", "password": "pw",
                                         "companyName": "Crew", "firstName": "Tariro"})
         people(r)
-        # The owner is the one member. An account's users entry carries no
-        # creation time, so it never counts as a new hire. "Interview and
-        # training day" counts in both activities.
-        c.eq("people", r.ok("analytics_get_hr_analytics_cmd"), hr(1, 0, 2, 2))
+        # The owner is the one member, dated by the sign-up just made, so a
+        # new hire. "Interview and training day" counts in both activities;
+        # one leave request of the two was approved.
+        c.eq("people", r.ok("analytics_get_hr_analytics_cmd"), hr(1, 1, 2, 2, 1))
 
         r.ok("finance_get_financial_summary_cmd", {"input": {}})
         payroll = [e for e in r.value("read_collection", {"collection": "expenses"}) if e.get("sourceType") == "payroll"]
@@ -73,7 +72,7 @@ def run(c, root, opts):
              ("1", "1"))
 
         r.value("auth_register_owner", {"email": "other@crew.test", "password": "pw", "companyName": "Others"})
-        c.eq("the second's people", r.ok("analytics_get_hr_analytics_cmd"), hr(1, 0, 0, 0))
+        c.eq("the second's people", r.ok("analytics_get_hr_analytics_cmd"), hr(1, 1, 0, 0, 0))
         c.eq("the second's spending", r.ok("analytics_get_finance_analytics_cmd")["expenses"]["expenses"], "0.00")
 
 

@@ -64,13 +64,21 @@ def payroll(c, r, org):
     updated = r.ok("payroll_update_record_cmd", {"recordId": ids[350], "data": {"gross": 1800}})
     c.eq("a new gross brings new figures", (updated["zwPaye"], updated["net"], updated["netPay"]),
          (455.0, 1299.85, 1299.85))
-    c.eq("no second accrual", len(r.value("read_collection", {"collection": "journal_entries"})), len(PAYROLL))
-    c.eq("no second expense", len(r.value("read_collection", {"collection": "expenses"})), len(PAYROLL))
+    # The ledger gets the difference of the employer cost as an entry of its
+    # own; the record's one expense follows the new gross.
+    journal = r.value("read_collection", {"collection": "journal_entries"})
+    adjusted = [e for e in journal if e["sourceRef"].startswith(f"payroll:adjusted:{ids[350]}:")]
+    accrued = next(e for e in journal if e["sourceRef"] == f"payroll:accrued:{ids[350]}")
+    c.eq("one adjusting entry of the difference", [l["debit"] for e in adjusted for l in e["lines"]],
+         [round(updated["employerCost"] - accrued["lines"][0]["debit"], 2), 0])
+    expenses = r.value("read_collection", {"collection": "expenses"})
+    c.eq("no second expense", len(expenses), len(PAYROLL))
+    c.eq("the expense follows", [e["amount"] for e in expenses if e["sourceRef"] == f"payroll:{ids[350]}"], [1800])
     listed = [d["_id"] for d in r.ok("payroll_get_records_for_current_org_cmd", {"limit": 500})]
     c.eq("every record listed", sorted(listed), sorted(ids.values()))
     c.eq("a gross of 0 is stored without figures",
          "zwPaye" in r.ok("payroll_create_record_cmd", {"data": {"gross": 0, "payPeriod": "2026-06"}}), False)
-    c.eq("and posts nothing", len(r.value("read_collection", {"collection": "journal_entries"})), len(PAYROLL))
+    c.eq("and posts nothing", len(r.value("read_collection", {"collection": "journal_entries"})), len(PAYROLL) + 1)
     return ids
 
 

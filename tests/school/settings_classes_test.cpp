@@ -41,6 +41,16 @@ TEST_F(SchoolSettingsTest, ADefaultStandsInUntilTheFirstSaveWhichLaterSavesRepla
   EXPECT_EQ(l.fail("school_update_settings_cmd", R"({"input":[1]})"), "Invalid settings payload");
 }
 
+// The settings hold for the whole school: a member reads them but only the
+// owner saves them.
+TEST_F(SchoolSettingsTest, OnlyTheOwnerSavesTheSettings) {
+  l.sign_in_linked_member({.email = "clerk@school.test", .password = "clerk password", .firstName = "Cal"}, org);
+  EXPECT_EQ(l.fail("school_update_settings_cmd", R"({"input":{"enabledLevels":["primary"],"institutionName":"X"}})"),
+            "Only the organisation owner can perform this action");
+  EXPECT_TRUE(l.docs("school_settings").empty());
+  EXPECT_EQ(str(l.ok("school_get_settings_cmd"), "defaultLevel"), "primary");
+}
+
 TEST_F(SchoolSettingsTest, StoredSettingsAreCleanedOnReadWithoutBeingWritten) {
   l.put("school_settings", with_org(R"([{"_id":"s","orgId":"{org}","enabledLevels":["tertiary"],
       "defaultLevel":"high_school","extra":1},{"_id":"t","orgId":"other","defaultLevel":"nope"}])", org));

@@ -151,6 +151,21 @@ TEST_F(FeesTest, CashierSchoolFeesCarryTheTermFiguresAndARefundLowersThePaidFigu
   EXPECT_EQ(text_of(balance.at("paidThisTerm")) + " " + text_of(balance.at("percentPaid")), "330.0 83");
 }
 
+// The share paid is capped while still a fraction: a payment far beyond the
+// fees of 400 is 100 percent, never a whole number out of range.
+TEST_F(FeesTest, PercentPaidIsCappedBeforeItIsAWholeNumber) {
+  struct Case {
+    const char* additional;
+    const char* percent;
+  };
+  for (auto c : {Case{"200", "50"}, {"399", "100"}, {"1e20", "100"}, {"1.7e308", "100"}, {"9.3e18", "100"},
+                 {"0", "0"}, {"-1e20", "0"}}) {
+    json::value balance = l.ok("school_get_student_term_fee_balance_cmd",
+                               "{\"studentId\":\"" + student + "\",\"additionalPayment\":" + c.additional + "}");
+    EXPECT_EQ(text_of(balance.at("percentPaid")), c.percent) << c.additional;
+  }
+}
+
 TEST_F(FeesTest, SnapshotIsABareReplyAndUnreadableCollectionsAreFailures) {
   pay(R"({"type":"sale","amount":100,"paymentTypeId":"tuition-fees","studentId":")" + student + "\"}");
   std::string id = str(l.docs("cashier_transactions")[0], "_id");

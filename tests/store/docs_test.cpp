@@ -72,26 +72,84 @@ TEST_F(Docs, InsertNeverWritesOverAFailedRead) {
 }
 
 TEST_F(Docs, GetUpdateDelete) {
-  seed("tasks", R"([{"_id":"t1","n":1,"o":{"x":1}},{"_id":{"$oid":"t2"}},{"_id":"t1","n":9},{"_id":5}])");
-  EXPECT_EQ(json::to_text(*get_doc(root_.app(), "tasks", "t1")), R"({"_id":"t1","n":1,"o":{"x":1}})");
-  EXPECT_TRUE(get_doc(root_.app(), "tasks", "t2"));
-  EXPECT_EQ(get_doc(root_.app(), "tasks", "5").error(), "Document not found");
-  EXPECT_EQ(get_doc(root_.app(), "missing", "t1").error(), "Document not found");
+  seed("tasks", R"([{"_id":"t1","orgId":"A","n":1,"o":{"x":1}},{"_id":{"$oid":"t2"},"orgId":"A"},)"
+                R"({"_id":"t1","orgId":"A","n":9},{"_id":5,"orgId":"A"}])");
+  EXPECT_EQ(json::to_text(*get_org_doc(root_.app(), "tasks", "A", "t1")), R"({"_id":"t1","n":1,"o":{"x":1},"orgId":"A"})");
+  EXPECT_TRUE(get_org_doc(root_.app(), "tasks", "A", "t2"));
+  EXPECT_EQ(get_org_doc(root_.app(), "tasks", "A", "5").error(), "Document not found");
+  EXPECT_EQ(get_org_doc(root_.app(), "missing", "A", "t1").error(), "Document not found");
 
-  auto updated = update_doc(root_.app(), "tasks", "t1", json::parse(R"({"o":{"y":2},"n":null,"z":true})")->get_object());
+  auto updated =
+      update_org_doc(root_.app(), "tasks", "A", "t1", json::parse(R"({"o":{"y":2},"n":null,"z":true})")->get_object());
   ASSERT_TRUE(updated);
-  EXPECT_EQ(json::to_text(*updated), R"({"_id":"t1","n":null,"o":{"y":2},"z":true})");
-  EXPECT_EQ(stored("tasks"),
-            R"([{"_id":"t1","n":null,"o":{"y":2},"z":true},{"_id":{"$oid":"t2"}},{"_id":"t1","n":9},{"_id":5}])");
-  EXPECT_EQ(update_doc(root_.app(), "tasks", "zz", json::object()).error(), "Document not found");
-  auto renamed = update_doc(root_.app(), "tasks", "t2", json::parse(R"({"_id":"t3"})")->get_object());
-  EXPECT_EQ(json::to_text(*renamed), R"({"_id":"t3"})");
+  EXPECT_EQ(json::to_text(*updated), R"({"_id":"t1","n":null,"o":{"y":2},"orgId":"A","z":true})");
+  EXPECT_EQ(stored("tasks"), R"([{"_id":"t1","n":null,"o":{"y":2},"orgId":"A","z":true},{"_id":{"$oid":"t2"},"orgId":"A"},)"
+                             R"({"_id":"t1","n":9,"orgId":"A"},{"_id":5,"orgId":"A"}])");
+  EXPECT_EQ(update_org_doc(root_.app(), "tasks", "A", "zz", json::object()).error(), "Document not found");
+  auto renamed = update_org_doc(root_.app(), "tasks", "A", "t2", json::parse(R"({"_id":"t3"})")->get_object());
+  EXPECT_EQ(json::to_text(*renamed), R"({"_id":"t3","orgId":"A"})");
 
-  EXPECT_FALSE(*delete_doc(root_.app(), "tasks", "nope"));
-  EXPECT_TRUE(*delete_doc(root_.app(), "tasks", "t1"));
-  EXPECT_EQ(stored("tasks"), R"([{"_id":"t3"},{"_id":5}])");
-  EXPECT_FALSE(*delete_doc(root_.app(), "never_written", "x"));
+  EXPECT_FALSE(*delete_org_doc(root_.app(), "tasks", "A", "nope"));
+  EXPECT_TRUE(*delete_org_doc(root_.app(), "tasks", "A", "t1"));
+  EXPECT_EQ(stored("tasks"), R"([{"_id":"t3","orgId":"A"},{"_id":5,"orgId":"A"}])");
+  EXPECT_FALSE(*delete_org_doc(root_.app(), "never_written", "A", "x"));
   EXPECT_FALSE(std::filesystem::exists(root_.db() / "never_written.collection.json"));
+}
+
+// Two organisations' documents under one id, in either order: each
+// organisation reads, changes and removes its own only.
+TEST_F(Docs, ByIdEveryOperationStaysInsideItsOrganisation) {
+  for (const char* order : {R"([{"_id":"x","orgId":"B","n":"b"},{"_id":"x","orgId":"A","n":"a"}])",
+                            R"([{"_id":"x","orgId":"A","n":"a"},{"_id":"x","companyId":"B","n":"b"}])"}) {
+    seed("tasks", order);
+    EXPECT_EQ(get_org_doc(root_.app(), "tasks", "A", "x")->at("n"), "a") << order;
+    EXPECT_EQ(get_org_doc(root_.app(), "tasks", "B", "x")->at("n"), "b") << order;
+    auto docs = *read_docs(root_.app(), "tasks");
+    EXPECT_EQ(json::find(*find_org_doc_by_id(docs, "A", "x"), "n")->as_string(), "a") << order;
+    EXPECT_EQ(find_org_doc_index(docs, "C", "x"), std::nullopt);
+    ASSERT_TRUE(update_org_doc(root_.app(), "tasks", "A", "x", json::parse(R"({"n":"a2"})")->get_object()));
+    EXPECT_EQ(get_org_doc(root_.app(), "tasks", "B", "x")->at("n"), "b") << order;
+    EXPECT_TRUE(*delete_org_doc(root_.app(), "tasks", "B", "x"));
+    EXPECT_EQ(get_org_doc(root_.app(), "tasks", "A", "x")->at("n"), "a2") << order;
+    EXPECT_EQ(read_docs(root_.app(), "tasks")->size(), 1u) << order;
+  }
+}
+
+TEST(DocOrgs, OrgIdAndCompanyIdNamingTwoOrganisations) {
+  struct Case {
+    const char* doc;
+    bool two;
+    const char* org;  // doc_org, "" for none
+  };
+  const Case cases[] = {
+      {R"({"orgId":"A","companyId":"B"})", true, ""},
+      {R"({"orgId":{"$oid":"A"},"companyId":"B"})", true, ""},
+      {R"({"orgId":"A","companyId":"A"})", false, "A"},
+      {R"({"orgId":{"$oid":"A"},"companyId":"A"})", false, "A"},
+      {R"({"orgId":"A"})", false, "A"},
+      {R"({"companyId":"B"})", false, "B"},
+      {R"({"orgId":"A","companyId":""})", false, "A"},
+      {R"({"orgId":"","companyId":"B"})", false, "B"},
+      {R"({"orgId":5,"companyId":"B"})", false, "B"},
+      {R"({"orgId":"A","companyId":{"$oid":"B"}})", false, "A"},
+      {R"({})", false, ""},
+      {R"("A")", false, ""},
+  };
+  for (const auto& c : cases) {
+    auto doc = json::parse(c.doc).value();
+    EXPECT_EQ(names_two_orgs(doc), c.two) << c.doc;
+    EXPECT_EQ(doc_org(doc).value_or(""), c.org) << c.doc;
+  }
+}
+
+TEST_F(Docs, InsertAndUpdateNeverLeaveADocumentNamingTwoOrganisations) {
+  EXPECT_EQ(insert_doc(root_.app(), "tasks", "A", json::parse(R"({"companyId":"B"})")->get_object()).error(),
+            "Document names two organisations");
+  EXPECT_TRUE(insert_doc(root_.app(), "tasks", "A", json::parse(R"({"companyId":"A"})")->get_object()));
+  seed("tasks", R"([{"_id":"t","orgId":"A"}])");
+  EXPECT_EQ(update_org_doc(root_.app(), "tasks", "A", "t", json::parse(R"({"companyId":"B"})")->get_object()).error(),
+            "Document names two organisations");
+  EXPECT_EQ(stored("tasks"), R"([{"_id":"t","orgId":"A"}])");
 }
 
 TEST_F(Docs, OrganisationScopedUpdateAndDelete) {

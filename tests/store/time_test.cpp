@@ -59,6 +59,30 @@ TEST(TimeText, Parse) {
   for (auto [text, want] : cases) EXPECT_EQ(parse_iso_millis(text), want) << text;
 }
 
+TEST(TimeText, ImpossibleFieldsAreRefusedAsABound) {
+  struct Case {
+    const char* text;
+    bool impossible;
+  };
+  const Case cases[] = {
+      {"2025-13-45T99:99:99", true}, {"2024-13-01T00:00:00", true}, {"2024-01-00T00:00:00", true},
+      {"2024-01-01T24:00:00", true}, {"2024-01-01T-1:00:00", true}, {"2024-01-01T00:60:00", true},
+      {"2024-01-01T00:00:60", true}, {"2023-02-29T00:00:00", true}, {"1900-02-29T00:00:00", true},
+      {"2024-04-31T00:00:00Z", true}, {"2024-02-29T23:59:59.999Z", false}, {"2000-02-29T00:00:00", false},
+      {"0000-02-29T00:00:00", false}, {"2024-12-31T00:00:00+05:00", false}, {"1970-01-01T00:00:00", false},
+      {"2024-1-01T00:00:00Z", false}, {"2024-01-01", false}, {"", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(has_impossible_time_fields(c.text), c.impossible) << c.text;
+    auto bound = parse_time_bound(c.text);
+    if (c.impossible) {
+      EXPECT_EQ(bound ? "" : bound.error(), "Invalid date") << c.text;
+    } else {
+      ASSERT_TRUE(bound) << c.text;
+      EXPECT_EQ(*bound, parse_iso_millis(c.text)) << c.text;
+    }
+  }
+}
+
 TEST(TimeText, RoundTripsFromYearZeroToYear9999) {
   const std::int64_t lo = -62'167'219'200'000, hi = 253'402'300'799'999;
   const std::int64_t step = 7'777'777'777'777;  // about 246 years, odd milliseconds

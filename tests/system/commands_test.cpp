@@ -183,6 +183,48 @@ TEST_F(RawCollections, OnlyTheOwnOrganisationsDocuments) {
   ASSERT_EQ(orgs.size(), 1u);
 }
 
+// Two owners on one device. A document answers to its orgId and to its
+// companyId, so one naming both organisations would show in the other's
+// books; a document whose `_id` the other's already has would stand for it.
+// Neither is ever written.
+TEST_F(RawCollections, NoDocumentReachesAnotherOrganisation) {
+  const std::string alpha = org_;
+  h_.put_docs("contacts", json::parse(R"([{"_id":"c1","orgId":")" + alpha + R"(","name":"Ann"}])")->get_array());
+  const std::string beta = vk::testing::text_at(h_.sign_up_owner("beta@b.test", "Beta"), "user.companyId");
+  struct Case {
+    const char* collection;
+    std::string doc;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"invoices", R"({"_id":"i1","orgId":")" + beta + R"(","companyId":")" + alpha + R"(","total":100000})",
+       "Document names two organisations"},
+      {"journal_entries", R"({"_id":"j1","orgId":{"$oid":")" + beta + R"("},"companyId":")" + alpha + R"("})",
+       "Document names two organisations"},
+      {"company_projects",
+       R"({"_id":"p1","orgId":")" + beta + R"(","companyId":")" + alpha + R"(","type":"overrides"})",
+       "Document names two organisations"},
+      {"company_files", R"({"_id":"f1","orgId":")" + beta + R"(","companyId":")" + alpha + R"(","path":"a.md"})",
+       "Document names two organisations"},
+      {"contacts", R"({"_id":"c1","orgId":")" + beta + R"(","name":"Planted"})",
+       "Document id belongs to another organisation"},
+      {"contacts", R"({"_id":{"$oid":"c1"},"name":"Planted"})", "Document id belongs to another organisation"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = vk::testing::text_of(json::value(h_.docs(c.collection)));
+    const std::string body = std::string(R"({"collection":")") + c.collection + R"(","docs":[)" + c.doc + "]}";
+    EXPECT_EQ(h_.rejection("write_collection", body), c.refusal) << c.doc;
+    EXPECT_EQ(vk::testing::text_of(json::value(h_.docs(c.collection))), before) << c.doc;
+  }
+  // The own organisation's document keeps its id, and ids of its own may repeat.
+  EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"contacts","docs":[{"_id":"c2"},{"_id":"c2"}]})"),
+            "null");
+  EXPECT_EQ(h_.docs("contacts").size(), 3u);
+  EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"invoices","docs":[{"_id":"i2","companyId":")" +
+                                                  beta + R"("}]})"),
+            "null");
+}
+
 TEST_F(RawCollections, OnlyTheOrganisationOwner) {
   h_.reply_text("auth_logout");
   EXPECT_EQ(h_.rejection("read_collection", R"({"collection":"orgs"})"), "Not signed in");

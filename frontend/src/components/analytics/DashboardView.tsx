@@ -56,7 +56,7 @@ export function DashboardView() {
         <>
           <HeadlineStrip />
           {TILES.some((t) => access.canAccess(t.path)) && <QuickNavigation canAccess={access.canAccess} />}
-          <ModulePanels />
+          <ModulePanels money={access.canAccess('/finance')} />
         </>
       )}
     </Stack>

@@ -23,9 +23,14 @@ export interface StatCardProps {
   icon: ReactNode;
 }
 
+// The money cards show only when the overview carries their figure (it
+// leaves the company's money out for a member without finance).
+const MONEY_KEYS: Record<string, string> = { Income: 'income', Sales: 'sales', Expenses: 'expenses', Revenue: 'revenue' };
+
 export function headlineCards(o: Figures): StatCardProps[] {
   const n = (key: string) => toNumber(o[key]);
-  return [
+  const takings = o.posRevenueThisMonth === undefined ? '' : ` · ${formatMoneyAbs(n('posRevenueThisMonth'))}`;
+  const cards: StatCardProps[] = [
     { title: 'Income', value: formatMoneyAbs(n('income')), caption: 'Payments received', color: '#0AA775', icon: <AccountBalanceWalletRounded fontSize="small" /> },
     { title: 'Sales', value: formatMoneyAbs(n('sales')), caption: 'Invoices + POS', color: '#ed6c02', icon: <ShoppingCartRounded fontSize="small" /> },
     { title: 'Expenses', value: formatMoneyAbs(n('expenses')), caption: 'Approved expenses', color: '#d32f2f', icon: <ReceiptLongRounded fontSize="small" /> },
@@ -33,8 +38,9 @@ export function headlineCards(o: Figures): StatCardProps[] {
     { title: 'Inventory', value: String(n('inventoryTotalItems')),
       caption: `${n('inventoryLowStock')} low stock, ${n('inventoryOutOfStock')} out`, color: '#00897b', icon: <InventoryRounded fontSize="small" /> },
     { title: 'POS Orders', value: String(n('orders')),
-      caption: `${n('ordersThisMonth')} this month · ${formatMoneyAbs(n('posRevenueThisMonth'))}`, color: '#1976d2', icon: <PointOfSaleRounded fontSize="small" /> },
+      caption: `${n('ordersThisMonth')} this month${takings}`, color: '#1976d2', icon: <PointOfSaleRounded fontSize="small" /> },
   ];
+  return cards.filter((c) => !(c.title in MONEY_KEYS) || o[MONEY_KEYS[c.title]] !== undefined);
 }
 
 const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(6, minmax(0, 1fr))' } };

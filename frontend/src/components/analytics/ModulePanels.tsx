@@ -118,22 +118,25 @@ function AttentionPanel({ alerts }: { alerts: Alert[] }) {
 const COLUMNS = { display: 'grid', gap: 2, alignItems: 'start', gridTemplateColumns: { xs: 'minmax(0, 1fr)', md: 'repeat(2, minmax(0, 1fr))', xl: 'repeat(4, minmax(0, 1fr))' } };
 const FIRST_TABS: Record<Panel['key'], string> = { finance: 'revenue', inventory: 'inventory', people: 'employees' };
 
-export function ModulePanels() {
+export function ModulePanels({ money = true }: { money?: boolean }) {
   const [sources, setSources] = useState<PanelSources | null>(null);
   const [tabs, setTabs] = useState<Record<string, string>>(FIRST_TABS);
   useEffect(() => {
     let live = true;
+    // The company's money is asked for only by those who may see it.
+    const none = Promise.resolve(null);
     Promise.allSettled([
-      getFinanceAnalytics(), getHRAnalytics(), getInventoryAndPOSAnalytics(), getFinancialSummary(), getOverviewAnalytics(),
+      money ? getFinanceAnalytics() : none, getHRAnalytics(), getInventoryAndPOSAnalytics(),
+      money ? getFinancialSummary() : none, getOverviewAnalytics(),
     ]).then(([finance, people, stock, summary, overview]) => {
       if (!live) return;
       setSources({ finance: settledData(finance), people: settledData(people), stock: settledData(stock),
-        summary: settledData(summary), overview: settledData(overview) });
+        summary: settledData(summary), overview: settledData(overview), money });
     });
     return () => {
       live = false;
     };
-  }, []);
+  }, [money]);
   if (!sources)
     return (
       <Box sx={COLUMNS} data-testid="panels-loading">

@@ -28,7 +28,7 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { downloadCsv } from '@/platform/files';
 import { getReportsPageData } from '@/platform/services/analytics';
-import { exportElementPdf } from './exportPdf';
+import { exportElementPdf, PDF_SKIP } from './exportPdf';
 import { grouped, toNumber } from './money';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { dataOf, type Figures } from './replies';
@@ -150,7 +150,7 @@ export function ReportsView() {
                   <Typography variant="caption" color="text.secondary">{`Trend · ${label}`}</Typography>
                   <Typography variant="h6" sx={{ fontWeight: 700 }}>{`${TABS[tab]} performance`}</Typography>
                 </Box>
-                <Stack direction="row">
+                <Stack direction="row" {...{ [PDF_SKIP]: '' }}>
                   <Tooltip title="Export CSV"><IconButton onClick={exportCsv} aria-label="Export CSV"><DownloadRounded /></IconButton></Tooltip>
                   <Tooltip title="Export PDF">
                     <IconButton onClick={() => void exportPdf()} aria-label="Export PDF"><PictureAsPdfRounded /></IconButton>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { buildAlerts, buildPanels, lowStockShare, type PanelSources } from './dashboardFigures';
+import { headlineCards } from './HeadlineStrip';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { readReports, trendCsv } from './reportsFigures';
 
@@ -61,12 +62,38 @@ describe('dashboard panels', () => {
   });
 });
 
+describe('figures a member may see', () => {
+  const people = { employees: { employees: '4', newHires: '1' }, activities: { leavesApproved: '2' } };
+
+  it('leaves out a figure no record backs', () => {
+    const [team] = buildPanels({ ...none, people });
+    expect(team.tabs[0].metrics.map((m) => m.label)).toEqual(['Active members', 'New hires (30d)']);
+    expect(team.tabs[1].metrics.find((m) => m.label === 'Leave approved')?.value).toBe('2');
+  });
+
+  it('shows no company money to a member without finance', () => {
+    const sources: PanelSources = {
+      ...none, people, money: false,
+      overview: { inventoryOutOfStock: 1, orders: 3, ordersThisMonth: 1 },
+      summary: { accountsReceivable: 350, overdueInvoices: 2 },
+      stock: { pos: { revenueToday: '12.00' } },
+    };
+    expect(buildPanels(sources).map((p) => p.key)).not.toContain('finance');
+    expect(buildAlerts(sources).map((a) => a.key)).toEqual(['out-of-stock']);
+    // The overview without its money makes no finance panel either.
+    expect(buildPanels({ ...none, overview: { orders: 3 } })).toEqual([]);
+    const titles = headlineCards({ orders: 3, ordersThisMonth: 1, inventoryTotalItems: 2 }).map((c) => [c.title, c.caption]);
+    expect(titles).toEqual([['Inventory', '0 low stock, 0 out'], ['POS Orders', '1 this month']]);
+    expect(headlineCards({ income: 5, sales: 1, expenses: 2, revenue: 3, posRevenueThisMonth: 4 })).toHaveLength(6);
+  });
+});
+
 describe('reports figures', () => {
-  it('exports the trend with two decimals, every field quoted', () => {
+  it('exports the trend with two decimals, unquoted where nothing needs quotes', () => {
     const { trend } = readReports({ trend: [{ label: 'May 25', posRevenue: 1234.5, financeRevenue: 0, expenses: 70 },
       { label: '=Jun 25', posRevenue: 18, financeRevenue: 500, expenses: 1200 }] });
-    expect(trendCsv(trend)).toBe('"Period","POS revenue","Finance revenue","Expenses"\n'
-      + '"May 25","1234.50","0.00","70.00"\n"\'=Jun 25","18.00","500.00","1200.00"');
+    expect(trendCsv(trend)).toBe('Period,POS revenue,Finance revenue,Expenses\n'
+      + 'May 25,1234.50,0.00,70.00\n"\'=Jun 25",18.00,500.00,1200.00');
     expect(trendCsv([])).toBeNull();
   });
 });

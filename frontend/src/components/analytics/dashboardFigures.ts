@@ -37,14 +37,19 @@ export interface PanelSources {
   stock: Figures | null;
   summary: Figures | null;
   overview: Figures | null;
+  /** Whether the member may see the company's money (the finance module); true when not said. */
+  money?: boolean;
 }
 
 /** A text figure as sent, "0" when it is missing. */
 const sent = (value: unknown): string => (value === undefined || value === null ? '0' : String(value));
 const MIDDLE_DOT = ' · ';
 
+const OVERVIEW_MONEY = ['income', 'revenue', 'expenses', 'posRevenue', 'sales'];
+
 function financePanel(f: Figures | null, o: Figures | null, summary: Figures | null): Panel | null {
-  if (!f && !o) return null;
+  // An overview without its money (a member without finance) makes no panel.
+  if (!f && !(o && OVERVIEW_MONEY.some((k) => o[k] !== undefined))) return null;
   const fig = (key: string) => pick(f, 'revenue', key);
   const ov = (key: string) => toNumber(o?.[key]);
   const pos = f ? decimalOf(sent(fig('posRevenue'))) : ov('posRevenue');
@@ -124,7 +129,6 @@ function peoplePanel(p: Figures | null): Panel | null {
       { key: 'employees', label: 'Team', metrics: [
         { label: 'Active members', value: emp('employees'), hint: 'Users in your organisation', tone: 'safe', icon: 'members' },
         { label: 'New hires (30d)', value: emp('newHires'), hint: 'Recently added accounts', tone: 'neutral', icon: 'hires' },
-        { label: 'Open roles', value: emp('openPositions'), hint: 'Positions to fill', tone: 'neutral', icon: 'roles' },
       ] },
       { key: 'activities', label: 'Activity', metrics: [
         { label: 'Interviews', value: act('interviewsScheduled'), hint: 'Interview-related tasks', tone: 'neutral', icon: 'interviews' },
@@ -136,7 +140,8 @@ function peoplePanel(p: Figures | null): Panel | null {
 }
 
 export function buildPanels(s: PanelSources): Panel[] {
-  return [financePanel(s.finance, s.overview, s.summary), inventoryPanel(s.stock), peoplePanel(s.people)]
+  const money = s.money !== false;
+  return [money ? financePanel(s.finance, s.overview, s.summary) : null, inventoryPanel(s.stock), peoplePanel(s.people)]
     .filter((p): p is Panel => p !== null);
 }
 
@@ -168,20 +173,21 @@ export function buildAlerts(s: PanelSources): Alert[] {
   const receivable = firstOf(s.summary?.accountsReceivable);
   const collect = firstOf(pick(s.finance, 'expenses', 'pendingPayments'));
   const today = firstOf(pick(s.stock, 'pos', 'revenueToday'));
+  const money = s.money !== false;
   const alerts: Array<Alert | false> = [
     out > 0 && { key: 'out-of-stock', severity: 'critical', title: `${plural(out, 'SKU')} out of stock`,
       detail: 'Reorder or adjust inventory before you lose sales.', to: '/inventory' },
     low > 0 && { key: 'low-stock', severity: 'warning', title: `${plural(low, 'item')} below reorder level`,
       detail: 'Review stock movements and supplier lead times.', to: '/inventory' },
-    overdue > 0 && { key: 'overdue-invoices', severity: 'critical', title: plural(overdue, 'overdue invoice'),
+    money && overdue > 0 && { key: 'overdue-invoices', severity: 'critical', title: plural(overdue, 'overdue invoice'),
       detail: 'Follow up on receivables to improve cash flow.', to: '/finance' },
-    pending > 0 && { key: 'pending-expenses', severity: 'warning', title: `${plural(pending, 'expense')} awaiting approval`,
+    money && pending > 0 && { key: 'pending-expenses', severity: 'warning', title: `${plural(pending, 'expense')} awaiting approval`,
       detail: 'Clear the queue in Finance → Expenses.', to: '/finance' },
-    receivable > 0 && { key: 'accounts-receivable', severity: 'neutral', title: `${formatMoneyAbs(receivable)} in open receivables`,
+    money && receivable > 0 && { key: 'accounts-receivable', severity: 'neutral', title: `${formatMoneyAbs(receivable)} in open receivables`,
       detail: 'Outstanding invoices not yet collected.', to: '/finance' },
-    collect > 0 && { key: 'pending-payments', severity: 'neutral', title: `${formatMoneyAbs(collect)} pending collection`,
+    money && collect > 0 && { key: 'pending-payments', severity: 'neutral', title: `${formatMoneyAbs(collect)} pending collection`,
       detail: 'Sent or overdue invoices still unpaid.', to: '/finance' },
-    today > 0 && { key: 'pos-today', severity: 'success', title: `${formatMoneyAbs(today)} POS sales today`,
+    money && today > 0 && { key: 'pos-today', severity: 'success', title: `${formatMoneyAbs(today)} POS sales today`,
       detail: 'Register activity is flowing into finance totals.', to: '/pos' },
   ];
   return alerts.filter((a): a is Alert => a !== false);

@@ -17,6 +17,6 @@ export function pick(figures: Figures | null, group: string, key: string): unkno
 }
 
 /** The settled value of a call, null for a rejected one or a failure reply. */
-export function settledData(result: PromiseSettledResult<Envelope<unknown>>): Figures | null {
+export function settledData(result: PromiseSettledResult<Envelope<unknown> | null>): Figures | null {
   return result.status === 'fulfilled' ? dataOf(result.value) : null;
 }

@@ -1,5 +1,5 @@
 // The reports page's choices: periods, tabs, chart series and the trend CSV.
-import { toCsv } from '@/platform/files';
+import { csvAmount, toCsv } from '@/platform/files';
 import { toNumber } from './money';
 
 export const PERIODS = [
@@ -67,12 +67,10 @@ export function seriesFor(tab: number): Series[] {
   }
 }
 
-const twoDecimals = (n: number) => n.toFixed(2);
-
 /** The trend as CSV, one line per month; null when there is no month. */
 export function trendCsv(trend: TrendMonth[]): string | null {
   if (trend.length === 0) return null;
   return toCsv(['Period', 'POS revenue', 'Finance revenue', 'Expenses'],
-    trend.map((m) => [m.label, twoDecimals(m.posRevenue), twoDecimals(m.financeRevenue), twoDecimals(m.expenses)]));
+    trend.map((m) => [m.label, csvAmount(m.posRevenue), csvAmount(m.financeRevenue), csvAmount(m.expenses)]), 'needed');
 }
 

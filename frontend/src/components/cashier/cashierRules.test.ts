@@ -40,8 +40,8 @@ describe('register view', () => {
   it('keeps a transaction without a date whatever the date filter', () => {
     expect(viewTransactions(txs, { ...NO_FILTER, from: '2027-01-01' }).map((t) => t._id)).toEqual(['2']);
   });
-  it('exports every field quoted with inner quotes doubled', () => {
-    expect(cashierCsv(txs).split('\n')[1]).toBe('"2026-03-01T10:00:00.000Z","sale","Cash","","He said ""hi""","","100"');
+  it('exports text quoted with inner quotes doubled and the amount at two decimals', () => {
+    expect(cashierCsv(txs).split('\n')[1]).toBe('"2026-03-01T10:00:00.000Z","sale","Cash","","He said ""hi""","",100.00');
   });
   it('names the cashier', () => {
     expect(cashierDisplayName({ fullName: 'Rudo Moyo' })).toBe('Rudo');

@@ -39,12 +39,12 @@ describe('CRM figures', () => {
     expect(dealPayload({ contactId: 'a', name: ' X ', value: 'abc', stage: 'won', probability: '' })).toEqual({ name: 'X', value: 0, stage: 'won', probability: 0 });
   });
 
-  it('exports quoted fields with formula cells guarded', () => {
+  it('exports quoted text with formula cells guarded, counts and amounts bare', () => {
     const csv = contactsCsv([contacts[0], { name: '=HYPERLINK("x")', deals: [] }]);
     expect(csv.split('\n')).toEqual([
       '"Contact","Company","Email","Phone","Deals","Pipeline"',
-      '"Ann"," Acme ","ann@acme.io","","3","3500"',
-      '"\'=HYPERLINK(""x"")","","","","0","0"',
+      '"Ann"," Acme ","ann@acme.io","",3,3500.00',
+      '"\'=HYPERLINK(""x"")","","","",0,0.00',
     ]);
   });
 });

@@ -1,7 +1,7 @@
 // The CRM page's figures, all computed from the organisation's contacts
 // with their embedded deals.
 
-import { toCsv } from '@/platform/files';
+import { csvAmount, toCsv } from '@/platform/files';
 import { asText, docsOf, numOf, textOf, type Doc } from '../desk/common';
 
 export type ChipColour = 'secondary' | 'info' | 'warning' | 'error' | 'success' | 'default';
@@ -185,7 +185,7 @@ export function contactsCsv(contacts: Doc[]): string {
         firstEmail(c),
         firstPhone(c),
         deals.length,
-        deals.reduce((s, d) => s + numOf(d.value), 0),
+        csvAmount(deals.reduce((s, d) => s + numOf(d.value), 0)),
       ];
     }),
   );

@@ -160,7 +160,7 @@ export default function FinancePage() {
             { label: 'Outstanding', value: formatMoneyAbs(school.outstanding), icon: <WarningAmberRounded />, pulse: school.outstanding > 0 },
           ];
 
-  const { delta, inSync } = opsGlDelta(opsNet, glNet);
+  const { delta, inSync, employerNssa } = opsGlDelta(opsNet, glNet, summary?.payrollEmployerNssa);
 
   const content = (() => {
     if (mode === 'ops') {
@@ -213,6 +213,11 @@ export default function FinancePage() {
           <Stack direction="row" spacing={1.5} alignItems="center" sx={{ flexWrap: 'wrap', rowGap: 1 }}>
             <Typography fontWeight={700}>Ops ↔ GL</Typography>
             <Typography variant="body2">Ops net {formatMoneyAbs(opsNet)}</Typography>
+            {employerNssa > 0 ? (
+              <Typography variant="body2" color="text.secondary" data-testid="ops-gl-nssa">
+                Employer NSSA {formatMoneyAbs(employerNssa)}
+              </Typography>
+            ) : null}
             <ArrowForwardRounded fontSize="small" />
             <Typography variant="body2">GL net {formatMoneyAbs(glNet)}</Typography>
             {inSync ? (

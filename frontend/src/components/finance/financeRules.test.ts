@@ -77,6 +77,22 @@ describe('dashboard figures', () => {
     expect(opsGlDelta(100, 100.99).inSync).toBe(true);
     expect(opsGlDelta(100, 101).inSync).toBe(false);
   });
+
+  it('compares payroll at its gross, the employer NSSA as a line of its own', () => {
+    // Ops counts the gross of 3,000; the ledger carries the employer cost 3,031.50.
+    const bar = opsGlDelta(-3000, -3031.5, 31.5);
+    expect(bar).toMatchObject({ inSync: true, employerNssa: 31.5, opsComparable: -3031.5 });
+    expect(opsGlDelta(-3000, -3031.5).inSync).toBe(false);
+    expect(opsGlDelta(10, 10, 'x').employerNssa).toBe(0);
+  });
+
+  it('words a loss as a loss, signed', async () => {
+    const { netResult, signedMoney } = await import('./ledger/statementFigures');
+    expect(netResult(-1307.49)).toEqual({ label: 'Net loss', amount: '-$1,307.49' });
+    expect(netResult(20)).toEqual({ label: 'Net income', amount: '$20.00' });
+    expect(netResult(0).label).toBe('Net income');
+    expect(signedMoney(-1307.49)).toBe('-$1,307.49');
+  });
 });
 
 describe('payments', () => {
@@ -157,10 +173,10 @@ describe('expenses', () => {
     expect(outcome.done).toBe(1);
     expect(bulkMessage(outcome, 'approved', (id) => `#${id}`)).toBe('1 expenses approved; 2 failed:\n#b: Expense is locked\n#c: Command failed');
   });
-  it('quotes every exported field and guards formulas', () => {
+  it('quotes exported text, guards formulas and writes the amount at two decimals', () => {
     const csv = expensesCsv(rows.slice(0, 1));
     expect(csv.split('\n')[0]).toBe('"Date","Category","Description","Amount","Status"');
-    expect(csv.split('\n')[1]).toContain(`"Travel","'=SUM(A1)","5","pending"`);
+    expect(csv.split('\n')[1]).toContain(`"Travel","'=SUM(A1)",5.00,"pending"`);
   });
 });
 

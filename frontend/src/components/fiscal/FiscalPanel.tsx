@@ -87,7 +87,7 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
   const [form, setForm] = useState<Form>(START);
   const [loading, setLoading] = useState(false);
   const [busy, setBusy] = useState(false);
-  const [msg, setMsg] = useState<{ ok: boolean; text: string } | null>(null);
+  const [msg, setMsg] = useState<{ ok: boolean; text: string; warn?: boolean } | null>(null);
   const [taxPayer, setTaxPayer] = useState<string | undefined>();
   const [hasCert, setHasCert] = useState(false);
   const [dayStatus, setDayStatus] = useState<string | undefined>();
@@ -154,7 +154,10 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
       const r = (await fiscal.updateZimraFiscalSettings(settingsPatch(form))) as Reply;
       if (!r?.success) setMsg({ ok: false, text: r?.error || "Failed to save" });
       else {
-        setMsg({ ok: true, text: "ZIMRA settings saved." });
+        // Fiscalisation on without a device certificate: the reply says that sales wait.
+        const notice = (r.data as { notice?: unknown } | null | undefined)?.notice;
+        const waits = typeof notice === "string" && notice !== "";
+        setMsg({ ok: true, warn: waits, text: waits ? notice : "ZIMRA settings saved." });
         setForm((f) => ({ ...f, cert: "", key: "" }));
       }
     } catch (err) {
@@ -203,7 +206,7 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
         <Stack spacing={2} sx={{ pt: 1 }}>
           {loading && <CircularProgress size={24} />}
           {msg && (
-            <Alert severity={msg.ok ? "success" : "error"} data-testid="fiscal-message">
+            <Alert severity={msg.ok ? (msg.warn ? "warning" : "success") : "error"} data-testid="fiscal-message">
               {msg.text}
             </Alert>
           )}

@@ -25,7 +25,7 @@ describe("item and supplier files", () => {
     ]);
     expect(parsed.errors).toEqual(["Row 2: invalid number for price", "Row 3: missing name"]);
     expect(parseItemCsv("name\nTea").errors).toEqual(["CSV must include at least sku and name columns"]);
-    expect(itemsCsv([{ sku: "=1+1", name: 'Say "hi"', quantity: 2 }]).split("\n")[1]).toBe('"\'=1+1","Say ""hi""","2","","",""');
+    expect(itemsCsv([{ sku: "=1+1", name: 'Say "hi"', quantity: 2 }]).split("\n")[1]).toBe('"\'=1+1","Say ""hi""",2,"","",""');
   });
 
   it("reads supplier headings and statuses", () => {
@@ -57,7 +57,7 @@ describe("item and supplier files", () => {
 
   it("keeps a vendor with a comma in one cell", () => {
     const line = poCsv([{ poNumber: "PO-123456789", vendor: "Acme, Ltd", status: "draft", total: 7.5 }]).split("\n")[1];
-    expect(line).toBe('"23456789","Acme, Ltd","draft","7.5",""');
+    expect(line).toBe('"23456789","Acme, Ltd","draft",7.50,""');
   });
 });
 

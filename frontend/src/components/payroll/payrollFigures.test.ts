@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { filterLeave, hrFigures, leaveDays, payPeriods, payrollCsvRows, payrollTotals, periodGroups, trendGroups } from './payrollFigures';
-import { toCsv } from '@/platform/files';
+import { csvLine, toCsv } from '@/platform/files';
 
 const members = [
   { id: 'u1', email: 'a@x', name: 'Ann', role: 'admin', department: 'Ops' },
@@ -22,7 +22,7 @@ describe('payroll page figures', () => {
   it('writes CSV rows quoted, with a formula guard', () => {
     const csv = toCsv(['Employee'], payrollCsvRows([{ employeeId: 'nobody', gross: 5 }], []).map((r) => [r[0]]));
     expect(csv).toBe('"Employee"\n"—"');
-    expect(payrollCsvRows(records, members)[0]).toEqual(['Ann', '2026-06', 1500, 375.95, 31.5, 0, 0, 1092.55]);
+    expect(csvLine(payrollCsvRows(records, members)[0])).toBe('"Ann","2026-06",1500.00,375.95,31.50,0.00,0.00,1092.55');
   });
 });
 
@@ -31,6 +31,9 @@ describe('HR figures', () => {
     // [records, members, PAYE + AIDS, avg gross]
     [[{ gross: 100, deductions: { tax: 7 } }], members, 7, 100],
     [[{ gross: 100, zwPaye: 0, deductions: { tax: 7 } }], members, 0, 100],
+    // PAYE 820 and its AIDS levy 24.60, as stored by the Zimbabwean rules.
+    [[{ gross: 3000, zwPaye: 820, zwAidsLevy: 24.6, deductions: { tax: 844.6 } }], members, 844.6, 3000],
+    [[{ gross: 3000, deductions: { paye: 820, aidsLevy: 24.6, tax: 844.6 } }], members, 844.6, 3000],
     [[{ gross: 100 }], [], 0, 0],
     [[], members, 0, 0],
   ])('case %#', (records, people, paye, avg) => {

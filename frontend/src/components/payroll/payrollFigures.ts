@@ -1,6 +1,6 @@
 // What the payroll and HR pages show of their records: sums, groups by pay
 // period, the HR figure cards, leave days and the CSV rows.
-import type { CsvValue } from '@/platform/files';
+import { csvAmount, type CsvValue } from '@/platform/files';
 
 export type Doc = Record<string, unknown>;
 
@@ -130,9 +130,9 @@ export function payrollCsvRows(records: readonly Doc[], members: readonly HrMemb
   return records.map((r) => [
     payrollName(members, r.employeeId),
     text(r.payPeriod),
-    num(r.gross),
-    ...DEDUCTION_KEYS.map((k) => deduction(r, k)),
-    num(r.net),
+    csvAmount(num(r.gross)),
+    ...DEDUCTION_KEYS.map((k) => csvAmount(deduction(r, k))),
+    csvAmount(num(r.net)),
   ]);
 }
 
@@ -149,7 +149,12 @@ function firstOf(record: Doc, keys: Array<string | [string, string]>): unknown {
 
 export const hrNet = (r: Doc) => num(firstOf(r, ['net', 'netPay']));
 export const hrPaye = (r: Doc) => num(firstOf(r, ['zwPaye', ['deductions', 'paye']]));
-export const hrPayeCard = (r: Doc) => num(firstOf(r, ['zwPaye', ['deductions', 'paye'], ['deductions', 'tax']]));
+/** PAYE with its AIDS levy; a record with neither PAYE key counts its `tax` (which holds both). */
+export const hrPayeCard = (r: Doc) => {
+  const paye = firstOf(r, ['zwPaye', ['deductions', 'paye']]);
+  if (paye === undefined) return num(firstOf(r, [['deductions', 'tax']]));
+  return num(paye) + num(firstOf(r, ['zwAidsLevy', ['deductions', 'aidsLevy']]));
+};
 export const hrNssa = (r: Doc) => num(firstOf(r, ['zwNssaEmployee', ['deductions', 'insurance']]));
 export const hrEmployerCost = (r: Doc) =>
   r.employerCost !== undefined && r.employerCost !== null ? num(r.employerCost) : num(r.gross) + num(r.zwNssaEmployer);

@@ -1,5 +1,5 @@
 // Purchase orders as the procurement page reads and writes them.
-import { toCsv } from "@/platform/files";
+import { csvAmount, toCsv } from "@/platform/files";
 
 export type Doc = Record<string, unknown>;
 export interface PoLine {
@@ -28,7 +28,7 @@ export const poDate = (po: Doc) => {
 export const poCsv = (list: Doc[]) =>
   toCsv(
     ["PO", "Vendor", "Status", "Total", "Date"],
-    list.map((po) => [poNumber(po).slice(-8), text(po.vendor), poStatus(po), Number(po.total) || 0, poDate(po)]),
+    list.map((po) => [poNumber(po).slice(-8), text(po.vendor), poStatus(po), csvAmount(Number(po.total) || 0), poDate(po)]),
   );
 
 export function spendByVendor(list: Doc[]) {

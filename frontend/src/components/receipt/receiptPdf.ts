@@ -7,6 +7,7 @@ import { buildReceiptHtml } from "./receiptHtml";
 import type { PosReceipt, ReceiptDesign } from "./types";
 
 const MARGIN_MM = 8;
+const ON_CANVAS: Partial<CSSStyleDeclaration> = { position: "static", left: "0", top: "0" };
 
 /** Pixel rows of each page's strip: one strip when the image fits. */
 export function pdfStrips(imageWidthPx: number, imageHeightPx: number, pageWidthMm: number, pageHeightMm: number) {
@@ -35,7 +36,9 @@ export async function downloadReceiptPdf(receipt: PosReceipt, design?: ReceiptDe
     inner.innerHTML = bodyOf(html);
     box.appendChild(inner);
     document.body.appendChild(box);
-    const canvas = await toCanvas(box, { pixelRatio: 2, backgroundColor: "#ffffff" });
+    // The copy that is drawn keeps every style of the container but its place
+    // off screen, which would leave the drawing white.
+    const canvas = await toCanvas(box, { pixelRatio: 2, backgroundColor: "#ffffff", style: ON_CANVAS });
     const pdf = new jsPDF({ orientation: "portrait", unit: "mm", format: "a4" });
     const pageW = pdf.internal.pageSize.getWidth();
     const pageH = pdf.internal.pageSize.getHeight();

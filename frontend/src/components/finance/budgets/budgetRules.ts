@@ -1,4 +1,4 @@
-import { csvLine } from '@/platform/files';
+import { csvAmount, csvLine } from '@/platform/files';
 import { localeDate, utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import type { Rec } from '../replies';
@@ -94,9 +94,9 @@ export function budgetsCsv(rows: readonly Rec[]): string {
         String(b.category ?? ''),
         String(b.period ?? ''),
         String(b.status || 'draft'),
-        toAmount(b.amount),
-        toAmount(b.spent),
-        toAmount(b.amount) - toAmount(b.spent),
+        csvAmount(toAmount(b.amount)),
+        csvAmount(toAmount(b.spent)),
+        csvAmount(toAmount(b.amount) - toAmount(b.spent)),
         usage(b).toFixed(2),
         localeDate(b.startDate, ''),
         localeDate(b.endDate, ''),

@@ -1,4 +1,4 @@
-import { csvLine } from '@/platform/files';
+import { csvAmount, csvLine } from '@/platform/files';
 import { localeDate, timeOf, utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import type { Rec } from '../replies';
@@ -98,6 +98,6 @@ export function bulkMessage(outcome: BulkOutcome, status: 'approved' | 'rejected
 export function expensesCsv(view: readonly Rec[]): string {
   return [
     csvLine(['Date', 'Category', 'Description', 'Amount', 'Status']),
-    ...view.map((e) => csvLine([localeDate(e.date, ''), e.category as string, (e.description as string) ?? '', toAmount(e.amount), e.status as string])),
+    ...view.map((e) => csvLine([localeDate(e.date, ''), e.category as string, (e.description as string) ?? '', csvAmount(toAmount(e.amount)), e.status as string])),
   ].join('\n');
 }

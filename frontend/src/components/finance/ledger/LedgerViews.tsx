@@ -25,6 +25,7 @@ import { localeDate } from '@/platform/formats';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
 import type { Rec } from '../replies';
 import { usePaging } from '@/kit';
+import { netResult, signedMoney } from './statementFigures';
 
 const money = (v: unknown) => formatMoneyAbs(v);
 const dash = (v: unknown) => (toAmount(v) === 0 ? '—' : formatMoneyAbs(v));
@@ -46,6 +47,7 @@ export function StatementsView({ statements, trialBalance }: { statements: Rec |
   const lines = (Array.isArray(income.lines) ? (income.lines as Rec[]) : []).slice(0, 16);
   const debit = trialBalance.reduce((s, r) => s + toAmount(r.debit), 0);
   const credit = trialBalance.reduce((s, r) => s + toAmount(r.credit), 0);
+  const net = netResult(income.netIncome);
   return (
     <Stack direction={{ xs: 'column', lg: 'row' }} spacing={2} alignItems="flex-start" data-testid="ledger-statements">
       <Card variant="outlined" sx={{ flex: 1, minWidth: 0, width: '100%' }}>
@@ -60,9 +62,9 @@ export function StatementsView({ statements, trialBalance }: { statements: Rec |
                 </TableRow>
               ))}
               <TableRow>
-                <TableCell sx={{ fontWeight: 700 }}>Net income</TableCell>
-                <TableCell align="right" sx={{ fontWeight: 700 }} data-testid="income-net">
-                  {money(income.netIncome)}
+                <TableCell sx={{ fontWeight: 700 }} data-testid="income-net-label">{net.label}</TableCell>
+                <TableCell align="right" sx={{ fontWeight: 700, whiteSpace: 'nowrap' }} data-testid="income-net">
+                  {net.amount}
                 </TableCell>
               </TableRow>
             </TableBody>
@@ -119,7 +121,7 @@ export function StatementsView({ statements, trialBalance }: { statements: Rec |
             <Stack key={k} direction="row" justifyContent="space-between" sx={{ py: 0.5 }}>
               <Typography>{k}</Typography>
               <Typography fontWeight={600} data-testid={`sheet-${k.toLowerCase()}`}>
-                {money(sheet[k.toLowerCase()])}
+                {signedMoney(sheet[k.toLowerCase()])}
               </Typography>
             </Stack>
           ))}

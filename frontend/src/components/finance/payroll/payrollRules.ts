@@ -1,4 +1,4 @@
-import { csvLine } from '@/platform/files';
+import { csvAmount, csvLine } from '@/platform/files';
 import { computeZwPayroll } from '@/components/payroll/zimbabwePayroll';
 import { localeDate } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
@@ -98,13 +98,13 @@ export function payrollCsv(records: readonly Rec[], members: readonly Rec[], tod
       return csvLine([
         employeeName(r, members),
         text(r.payPeriod) || 'N/A',
-        toAmount(r.gross),
-        toAmount(d.tax),
-        toAmount(d.insurance),
-        toAmount(d.retirement),
-        toAmount(d.other),
-        deductionsOf(r),
-        toAmount(r.net),
+        csvAmount(toAmount(r.gross)),
+        csvAmount(toAmount(d.tax)),
+        csvAmount(toAmount(d.insurance)),
+        csvAmount(toAmount(d.retirement)),
+        csvAmount(toAmount(d.other)),
+        csvAmount(deductionsOf(r)),
+        csvAmount(toAmount(r.net)),
         localeDate(r.createdAt, ''),
       ]);
     }),

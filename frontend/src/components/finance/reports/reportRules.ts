@@ -1,4 +1,4 @@
-import { csvLine } from '@/platform/files';
+import { csvAmount, csvLine } from '@/platform/files';
 import { shortDate, timeOf } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import type { Rec } from '../replies';
@@ -54,15 +54,15 @@ export function reportFigures(summary: Rec | null, invoices: readonly Rec[], exp
 }
 
 export function reportCsv(key: RangeKey, f: ReturnType<typeof reportFigures>, invoices: readonly Rec[], expenses: readonly Rec[]): string {
-  const item = (r: Rec, last: unknown) => csvLine([String(r._id ?? r.id ?? ''), shortDate(r.createdAt ?? r.date, ''), toAmount(r.amount ?? r.total), String(r.status ?? ''), String(last || 'N/A')]);
+  const item = (r: Rec, last: unknown) => csvLine([String(r._id ?? r.id ?? ''), shortDate(r.createdAt ?? r.date, ''), csvAmount(toAmount(r.amount ?? r.total)), String(r.status ?? ''), String(last || 'N/A')]);
   return [
     csvLine(['Financial Report Summary']),
     csvLine([`Date Range: ${key}`]),
     '',
     csvLine(['Metric', 'Value']),
-    csvLine(['Total Revenue', f.R]),
-    csvLine(['Total Expenses', f.X]),
-    csvLine(['Net Income', f.N]),
+    csvLine(['Total Revenue', csvAmount(f.R)]),
+    csvLine(['Total Expenses', csvAmount(f.X)]),
+    csvLine(['Net Income', csvAmount(f.N)]),
     csvLine(['Profit Margin', `${f.margin.toFixed(2)}%`]),
     '',
     csvLine(['Invoices']),

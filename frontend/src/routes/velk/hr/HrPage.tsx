@@ -77,7 +77,7 @@ export default function HrPage() {
   const decide = async (request: Doc, decision: 'Approved' | 'Rejected') => {
     const reply = await updateLeaveRequest(idText(request._id), { status: decision }).catch(() => null);
     if (!reply?.success) {
-      notify('error', 'Update failed');
+      notify('error', reply?.error || 'Update failed');
       return;
     }
     notify('success', `Leave ${decision.toLowerCase()}`);
