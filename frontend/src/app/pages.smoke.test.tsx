@@ -19,7 +19,7 @@ const owner = {
 };
 
 // The first page of a run compiles its lazy modules; give it time on a busy machine.
-const WAIT = { timeout: 4000 };
+const WAIT = { timeout: 15_000 };
 
 let shell: FakeShell | null = null;
 afterEach(() => {

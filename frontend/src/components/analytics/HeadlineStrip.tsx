@@ -1,4 +1,5 @@
 // The dashboard's six headline cards from the overview figures.
+import type { ReactNode } from 'react';
 import { useEffect, useState } from 'react';
 import Box from '@mui/material/Box';
 import AccountBalanceWalletRounded from '@mui/icons-material/AccountBalanceWalletRounded';
@@ -9,9 +10,18 @@ import ShoppingCartRounded from '@mui/icons-material/ShoppingCartRounded';
 import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { getOverviewAnalytics } from '@/platform/services/analytics';
 import { toNumber } from './money';
-import { formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
+import { formatMoneyAbs } from '@/platform/formats';
 import { dataOf, type Figures } from './replies';
-import { StatCard, StatCardPlaceholder, type StatCardProps } from './StatCard';
+import { FigureCard, FigureCardPlaceholder } from '@/kit';
+
+/** A headline figure: its title, value, caption, colour and icon. */
+export interface StatCardProps {
+  title: string;
+  value: string;
+  caption?: string;
+  color: string;
+  icon: ReactNode;
+}
 
 // The money cards show only when the overview carries their figure (it
 // leaves the company's money out for a member without finance).
@@ -48,7 +58,7 @@ export function HeadlineStrip() {
     };
   }, []);
   if (state.loading)
-    return <Box sx={GRID} data-testid="headline-loading">{Array.from({ length: 6 }, (_, i) => <StatCardPlaceholder key={i} />)}</Box>;
+    return <Box sx={GRID} data-testid="headline-loading">{Array.from({ length: 6 }, (_, i) => <FigureCardPlaceholder key={i} />)}</Box>;
   if (!state.figures) return null;
-  return <Box sx={GRID} data-testid="headline-cards">{headlineCards(state.figures).map((c) => <StatCard key={c.title} {...c} />)}</Box>;
+  return <Box sx={GRID} data-testid="headline-cards">{headlineCards(state.figures).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} />)}</Box>;
 }

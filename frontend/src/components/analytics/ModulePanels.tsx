@@ -28,6 +28,7 @@ import {
 import { getFinancialSummary } from '@/platform/services/finance';
 import { buildAlerts, buildPanels, type Alert, type Metric, type Panel, type PanelSources, type Severity, type Tone } from './dashboardFigures';
 import { settledData } from './replies';
+import { SCROLLING_TABS } from '@/kit';
 
 const TONE: Record<Tone, string> = { safe: '#2e7d32', warning: '#ed6c02', danger: '#d32f2f', neutral: '#757575' };
 const SEVERITY: Record<Severity, string> = { critical: '#d32f2f', warning: '#ed6c02', neutral: '#757575', success: '#2e7d32' };
@@ -40,7 +41,7 @@ function MetricTile({ m }: { m: Metric }) {
     <Box sx={{ p: 1.5, borderRadius: 2, border: 1, borderColor: 'divider', minWidth: 0 }}>
       <Stack direction="row" spacing={1} alignItems="center" sx={{ color: TONE[m.tone], mb: 0.5 }}>
         <InsightsRounded fontSize="small" />
-        <Typography variant="caption" sx={{ fontWeight: 600 }} noWrap>{m.label}</Typography>
+        <Typography variant="caption" sx={{ fontWeight: 600, minWidth: 0, overflowWrap: 'break-word' }}>{m.label}</Typography>
       </Stack>
       <Typography variant="h6" sx={{ fontWeight: 700, wordBreak: 'break-word' }}>{m.value}</Typography>
       {m.hint && <Typography variant="caption" color="text.secondary">{m.hint}</Typography>}
@@ -66,7 +67,7 @@ function PanelCard({ panel, tab, onTab }: { panel: Panel; tab: string; onTab: (k
         </Box>
         <Chip label="Live" size="small" color="success" />
       </Stack>
-      <Tabs value={selected.key} onChange={(_, v: string) => onTab(v)} variant="scrollable" allowScrollButtonsMobile sx={{ my: 1 }}>
+      <Tabs value={selected.key} onChange={(_, v: string) => onTab(v)} {...SCROLLING_TABS} sx={{ my: 1 }}>
         {panel.tabs.map((t) => <Tab key={t.key} value={t.key} label={t.label} />)}
       </Tabs>
       {selected.metrics.length === 0 ? (

@@ -11,7 +11,7 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { grouped, toNumber } from './money';
-import { formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
+import { formatMoneyAbs } from '@/platform/formats';
 import type { ReportsData } from './reportsFigures';
 
 function StockSnapshot({ summary }: { summary: ReportsData['summary'] }) {

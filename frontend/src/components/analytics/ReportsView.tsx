@@ -1,6 +1,7 @@
 // The reports page: a period's headline figures, the monthly trend, the
 // best sellers or the stock snapshot, the takings by payment method, and the
 // CSV and PDF exports of the trend area.
+import type { ReactNode } from 'react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -29,10 +30,11 @@ import { downloadCsv } from '@/platform/files';
 import { getReportsPageData } from '@/platform/services/analytics';
 import { exportElementPdf, PDF_SKIP } from './exportPdf';
 import { grouped, toNumber } from './money';
-import { formatMoney as formatMoney, formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { dataOf, type Figures } from './replies';
 import { PERIODS, periodLabel, readReports, seriesFor, TABS, trendCsv } from './reportsFigures';
-import { StatCard, type StatCardProps } from './StatCard';
+import { FigureCard, SCROLLING_TABS } from '@/kit';
+import type { StatCardProps } from './HeadlineStrip';
 import { SideCard } from './ReportsSideCard';
 import { TrendChart } from './TrendChart';
 
@@ -135,9 +137,9 @@ export function ReportsView() {
       ) : (
         <>
           <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', md: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(5, minmax(0, 1fr))' } }}>
-            {headline(figures.summary).map((c) => <StatCard key={c.title} {...c} />)}
+            {headline(figures.summary).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} />)}
           </Box>
-          <Tabs value={tab} onChange={(_, v: number) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v: number) => setTab(v)} {...SCROLLING_TABS}>
             {TABS.map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           <Box ref={exportArea} data-testid="export-area"

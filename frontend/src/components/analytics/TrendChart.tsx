@@ -3,7 +3,7 @@ import { useMemo } from 'react';
 import Box from '@mui/material/Box';
 import Typography from '@mui/material/Typography';
 import { AnimatedArea, LineChart, type AnimatedAreaProps } from '@mui/x-charts/LineChart';
-import { formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
+import { formatMoneyAbs } from '@/platform/formats';
 import type { Series, TrendMonth } from './reportsFigures';
 
 /** An area drawn in its series' own fill colour (as a presentation attribute, so captures keep it). */

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { buildAlerts, buildPanels, lowStockShare, type PanelSources } from './dashboardFigures';
 import { headlineCards } from './HeadlineStrip';
-import { formatMoney as formatMoney, formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { readReports, trendCsv } from './reportsFigures';
 
 const none: PanelSources = { finance: null, people: null, stock: null, summary: null, overview: null };

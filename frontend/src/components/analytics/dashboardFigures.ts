@@ -1,7 +1,7 @@
 // What the dashboard's module panels and "Attention needed" list show,
 // worked out from the replies it received (any of them may be missing).
 import { decimalOf, toNumber, wholeOf } from './money';
-import { formatMoney as formatMoney, formatMoneyAbs as formatMoneyAbs } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { pick, type Figures } from './replies';
 
 export type Tone = 'safe' | 'warning' | 'danger' | 'neutral';

@@ -24,10 +24,10 @@ import VerifiedIcon from '@mui/icons-material/VerifiedUserOutlined';
 import ListIcon from '@mui/icons-material/ListAlt';
 import { audit, finance, inventory, payroll, users } from '@/platform/services';
 import { numOf } from '../desk/common';
-import { CentredSpinner } from '../desk/ui';
 import { useOrg } from '@/platform/session';
 import { buildDashboard, listOrEmpty, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
+import { Spinner, attention, SCROLLING_TABS } from '@/kit';
 
 type Reply = { success?: boolean; data?: unknown };
 const NOT_SENT: Reply = { success: false };
@@ -58,7 +58,7 @@ async function loadDashboard(orgId: string): Promise<AuditDashboard> {
 
 function StatCard({ label, value, icon, pulsing }: { label: string; value: string; icon: React.ReactNode; pulsing?: boolean }) {
   return (
-    <Card variant="outlined" sx={{ p: 2, animation: pulsing ? `${pulse} 2s infinite` : undefined }}>
+    <Card variant="outlined" sx={{ p: 2, animation: pulsing ? attention(pulse) : undefined }}>
       <Stack direction="row" spacing={1.5} alignItems="center">
         <Box sx={{ color: 'primary.main', display: 'flex' }}>{icon}</Box>
         <Box>
@@ -125,13 +125,13 @@ export function AuditPage() {
         <Tooltip title="Refresh data"><span><IconButton onClick={() => void load()} disabled={loading}><RefreshIcon /></IconButton></span></Tooltip>
       </Stack>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 }, minHeight: 400 }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={badge('Activity trail', st?.totalEvents ?? 0)} />
           <Tab label={badge('Compliance', st?.openIssues ?? 0)} />
           <Tab label={badge('Payroll filings', dash?.payrollFilings.length ?? 0)} />
         </Tabs>
-        {loading ? <CentredSpinner label="Gathering audit data across modules…" /> : !dash ? (
+        {loading ? <Spinner text="Gathering audit data across modules…" /> : !dash ? (
           <Stack alignItems="center" spacing={2} sx={{ py: 8 }}>
             <ErrorIcon color="error" sx={{ fontSize: 48 }} />
             <Typography>Unable to load audit data. Try refreshing.</Typography>

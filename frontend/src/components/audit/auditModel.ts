@@ -4,7 +4,7 @@
 
 import { toCsv } from '@/platform/files';
 import { asText, docsOf, memberDisplayName, memberId, numOf, textOf, type Doc } from '../desk/common';
-import { formatMoney as formatMoney } from '@/platform/formats';
+import { formatMoney } from '@/platform/formats';
 
 export type Source = 'audit_log' | 'stock_movement' | 'payroll' | 'expense';
 export type Severity = 'critical' | 'high' | 'medium' | 'low' | 'info';

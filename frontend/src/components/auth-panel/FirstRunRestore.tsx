@@ -11,7 +11,7 @@ import RestoreRounded from '@mui/icons-material/RestoreRounded';
 import { notifyOfflineAuthChanged } from '@/platform/session';
 import { RestoreFileInput } from '@/components/backup/BackupRestoreButtons';
 import { useBackupRestore } from '@/components/backup/useBackupRestore';
-import type { PageMessage } from '@/components/message/pageMessage';
+import type { PageMessage } from '@/platform/formats/messages';
 
 /** offer: whether the button shows; the outcome stays shown once the restored profiles appear. */
 export function FirstRunRestore({ offer }: { offer: boolean }) {

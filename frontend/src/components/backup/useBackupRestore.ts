@@ -4,7 +4,7 @@
 import { useState } from 'react';
 import { applyArchive, archiveText, backupFileName, buildArchive, countKeys, parseArchiveFile, summarizeRestore } from '@/store/backup/archive';
 import { SaveCancelled, saveBackupText } from '@/store/backup/saveFile';
-import { anyErrorText, type PageMessage } from '../message/pageMessage';
+import { anyErrorText, type PageMessage } from '@/platform/formats/messages';
 
 export function useBackupRestore(report: (message: PageMessage) => void, afterRestore?: () => void) {
   const [running, setRunning] = useState(false);

@@ -31,15 +31,14 @@ import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
 import { localDateText, timeOf } from '@/platform/formats';
 import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type PaymentType } from '@/components/finance/money';
-import { formatMoney, formatWholeMoney as formatWholeMoney, toAmount } from '@/platform/formats';
-import { DateField } from '@/components/finance/DateField';
-import { FigureCard, useMessageBar, usePaging } from '@/components/finance/ui';
+import { formatMoney, formatWholeMoney, toAmount } from '@/platform/formats';
 import { dataOf, listOf, type Rec } from '@/components/finance/replies';
 import { useOrg } from '@/platform/session';
 import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
 import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
 import { countOf } from '@/platform/formats';
+import { DateField, FigureCard, useNotice, usePaging } from '@/kit';
 
 const whenText = (v: unknown) =>
   timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
@@ -54,6 +53,11 @@ function useClock() {
     return () => clearInterval(id);
   }, []);
   return now.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit', second: '2-digit' });
+}
+
+/** The ticking time, drawn on its own so the page around it stands still. */
+function Clock() {
+  return <>{useClock()}</>;
 }
 
 function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string; value: number }> }) {
@@ -97,7 +101,6 @@ function DetailRow({ label, value, color }: { label: string; value: string; colo
 export default function CashierPage() {
   const { isLoaded, user } = useAuth();
   const { orgId } = useOrg();
-  const clock = useClock();
   const cashierName = cashierDisplayName(user as Rec | null);
   const [transactions, setTransactions] = useState<Rec[]>([]);
   const [categories, setCategories] = useState<AccountCategory[]>(DEFAULT_FINANCE_SETTINGS.accountCategories);
@@ -112,7 +115,7 @@ export default function CashierPage() {
   const [detail, setDetail] = useState<Rec | null>(null);
   const [receiptTx, setReceiptTx] = useState<Rec | null>(null);
   const [dialog, setDialog] = useState(false);
-  const { show, bar } = useMessageBar(4000, 'center');
+  const { show, element: bar } = useNotice({ duration: 4000, position: 'center', testId: 'finance-message' });
 
   const loadTransactions = useCallback(
     async (again = false) => {
@@ -165,7 +168,7 @@ export default function CashierPage() {
 
   const view = useMemo(() => viewTransactions(transactions, filter), [transactions, filter]);
   const figures = useMemo(() => cashierFigures(view), [view]);
-  const { shown, pager } = usePaging(view, 50);
+  const { shown, pager } = usePaging(view, { perPage: 50, testId: 'finance-pager' });
 
   const quick = (k: 'today' | 'week' | 'month' | 'all') => {
     const today = new Date();
@@ -197,7 +200,7 @@ export default function CashierPage() {
               Hello, {cashierName}
             </Typography>
             <Typography variant="body2" color="text.secondary" data-testid="cashier-count">
-              {clock} · {countOf(view.length, 'payment')} in view
+              <Clock /> · {countOf(view.length, 'payment')} in view
             </Typography>
           </Box>
           <Tooltip title="Refresh">
@@ -213,10 +216,10 @@ export default function CashierPage() {
         </Stack>
       </Card>
       <Stack direction="row" sx={{ flexWrap: 'wrap', gap: 2, mb: 2 }}>
-        <FigureCard title="Net collected" value={formatMoney(figures.net)} caption="After refunds" tone="success" testId="cashier-net" />
-        <FigureCard title="Money in" value={formatMoney(figures.moneyIn)} caption="Sales & deposits" testId="cashier-in" />
-        <FigureCard title="Money out" value={formatMoney(figures.moneyOut)} caption="Refunds" tone="error" testId="cashier-out" />
-        <FigureCard title="Transactions" value={String(figures.count)} caption={figures.count ? `Avg ${formatMoney(figures.average)}` : 'None yet'} />
+        <FigureCard label="Net collected" value={formatMoney(figures.net)} sub="After refunds" tone="success" testId="cashier-net" />
+        <FigureCard label="Money in" value={formatMoney(figures.moneyIn)} sub="Sales & deposits" testId="cashier-in" />
+        <FigureCard label="Money out" value={formatMoney(figures.moneyOut)} sub="Refunds" tone="error" testId="cashier-out" />
+        <FigureCard label="Transactions" value={String(figures.count)} sub={figures.count ? `Avg ${formatMoney(figures.average)}` : 'None yet'} />
       </Stack>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <Breakdown title="By category" rows={figures.byCategory} />

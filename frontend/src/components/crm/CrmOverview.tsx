@@ -4,7 +4,7 @@ import Grid from '@mui/material/Grid';
 import Typography from '@mui/material/Typography';
 import { BarChart } from '@mui/x-charts/BarChart';
 import { PieChart } from '@mui/x-charts/PieChart';
-import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
+import { formatWholeMoney } from '@/platform/formats';
 import { stageSlices, type ClientGroup, type DealRow } from './crmModel';
 
 function ChartCard({ title, children }: { title: string; children: React.ReactNode }) {

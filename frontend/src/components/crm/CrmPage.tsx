@@ -22,12 +22,12 @@ import TrendingUpIcon from '@mui/icons-material/TrendingUp';
 import { crm } from '@/platform/services';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import { docsOf, type Doc } from '../desk/common';
-import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
-import { CentredSpinner, FigureCard, NoticeBar, type Notice } from '../desk/ui';
+import { formatWholeMoney } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { ContactDialog, DealDialog } from './CrmDialogs';
 import { CrmOverview } from './CrmOverview';
 import { ClientsTable, ContactsTable, PipelineTable } from './CrmTables';
+import { Spinner, FigureCard, LoadError, NoticeSnackbar, thrownText, type PageMessage as Notice, SCROLLING_TABS } from '@/kit';
 import {
   EMPTY_CONTACT, INITIAL_DEAL, clientGroups, contactForm, contactIdText, contactPayload, contactsCsv, dealForm,
   dealPayload, dealRows, figures, filterContacts, filterDeals, type ContactForm, type DealForm, type DealRow,
@@ -39,6 +39,7 @@ export function CrmPage() {
   const { orgId = '' } = useOrg();
   const [contacts, setContacts] = useState<Doc[]>([]);
   const [loading, setLoading] = useState(true);
+  const [loadError, setLoadError] = useState<string | null>(null);
   const [search, setSearch] = useState('');
   const [stage, setStage] = useState('all');
   const [tab, setTab] = useState(0);
@@ -59,7 +60,9 @@ export function CrmPage() {
     try {
       const reply = await crm.getContactsForCurrentOrg(500);
       if (reply.success) setContacts(docsOf(reply.data ?? []));
-    } catch {
+      setLoadError(reply.success ? null : (reply.error ?? 'Failed to load CRM data'));
+    } catch (err) {
+      setLoadError(thrownText(err, 'Failed to load CRM data'));
       setNotice({ severity: 'error', text: 'Failed to load CRM data' });
     } finally {
       setLoading(false);
@@ -147,7 +150,7 @@ export function CrmPage() {
     setDealOpen(true);
   };
 
-  if (loading) return <CentredSpinner />;
+  if (loading) return <Spinner />;
 
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
@@ -167,13 +170,15 @@ export function CrmPage() {
         </Stack>
       </Card>
 
+      <LoadError error={loadError} onRetry={() => void load()} context="Failed to load CRM data." />
+      {(loadError === null || contacts.length > 0) && (<>
       <Grid container spacing={2}>
         {[
-          { label: 'Contacts', value: figs.contacts, colour: '#0AA775', icon: <GroupIcon /> },
-          { label: 'Clients', value: figs.clients, caption: 'Unique companies', colour: '#2196f3', icon: <BusinessIcon /> },
-          { label: 'Open pipeline', value: formatWholeMoney(figs.openPipeline), caption: `${figs.deals} deals`, colour: '#ff9800', icon: <TrendingUpIcon /> },
-          { label: 'Won revenue', value: formatWholeMoney(figs.wonValue), colour: '#0AA775', icon: <EmojiEventsIcon /> },
-          { label: 'Win rate', value: `${figs.winRate}%`, colour: '#9c27b0', icon: <PercentIcon /> },
+          { label: 'Contacts', value: figs.contacts, color: '#0AA775', icon: <GroupIcon /> },
+          { label: 'Clients', value: figs.clients, sub: 'Unique companies', color: '#2196f3', icon: <BusinessIcon /> },
+          { label: 'Open pipeline', value: formatWholeMoney(figs.openPipeline), sub: `${figs.deals} deals`, color: '#ff9800', icon: <TrendingUpIcon /> },
+          { label: 'Won revenue', value: formatWholeMoney(figs.wonValue), color: '#0AA775', icon: <EmojiEventsIcon /> },
+          { label: 'Win rate', value: `${figs.winRate}%`, color: '#9c27b0', icon: <PercentIcon /> },
         ].map((f) => (
           <Grid key={f.label} size={{ xs: 6, sm: 4, lg: 2.4 }}>
             <FigureCard {...f} />
@@ -182,7 +187,7 @@ export function CrmPage() {
       </Grid>
 
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={`Contacts (${contacts.length})`} />
           <Tab label={`Clients (${groups.length})`} />
@@ -202,12 +207,13 @@ export function CrmPage() {
             onDelete={(r) => removeDeal(r).catch(() => undefined)} />
         )}
       </Card>
+      </>)}
 
       <ContactDialog open={contactOpen} editing={editingContact !== null} form={cForm} onChange={setCForm}
         onClose={() => setContactOpen(false)} onSave={() => saveContact().catch(() => undefined)} />
       <DealDialog open={dealOpen} editing={editingDeal !== null} form={dForm} contacts={contacts} onChange={setDForm}
         onClose={() => setDealOpen(false)} onSave={() => saveDeal().catch(() => undefined)} />
-      <NoticeBar notice={notice} onClose={() => setNotice(null)} />
+      <NoticeSnackbar message={notice} onClose={() => setNotice(null)} />
     </Stack>
   );
 }

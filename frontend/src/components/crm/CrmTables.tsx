@@ -18,9 +18,9 @@ import EditIcon from '@mui/icons-material/EditOutlined';
 import MailIcon from '@mui/icons-material/MailOutline';
 import PhoneIcon from '@mui/icons-material/PhoneOutlined';
 import { asText, docsOf, numOf, textOf, type Doc } from '../desk/common';
-import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
-import { usePaging } from '../desk/ui';
+import { formatWholeMoney } from '@/platform/formats';
 import { STAGES, firstEmail, firstPhone, stageOf, type ClientGroup, type DealRow } from './crmModel';
+import { usePaging } from '@/kit';
 
 function Header({ cells, right }: { cells: string[]; right: number }) {
   return (

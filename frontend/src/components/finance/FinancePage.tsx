@@ -24,7 +24,6 @@ import { opsGlDelta } from './opsGl';
 import { useLedgerData } from './useLedgerData';
 import { type Rec } from './replies';
 import { useOrg } from '@/platform/session';
-import { CenterSpinner } from './ui';
 import { useSchoolFigures } from './school/useSchoolFigures';
 import DashboardTab from './dashboard/DashboardTab';
 import PaymentsTab from './payments/PaymentsTab';
@@ -37,6 +36,7 @@ import OpsSettingsTab from './settings/OpsSettingsTab';
 import { ChartView, JournalView, ReconcileView, StatementsView } from './ledger/LedgerViews';
 import LedgerSettingsTab from './ledger/LedgerSettingsTab';
 import { SchoolCollectionsTab, SchoolDashboardTab, SchoolOutstandingTab } from './school/SchoolTabs';
+import { Spinner, attention, SCROLLING_TABS } from '@/kit';
 
 type Mode = 'ops' | 'ledger' | 'schools';
 
@@ -63,7 +63,7 @@ function StatCard({ label, value, icon, pulse }: { label: string; value: string;
         minWidth: 0,
         p: 2,
         ...(pulse && {
-          animation: 'financePulse 2s infinite',
+          animation: attention('financePulse'),
           '@keyframes financePulse': {
             '0%': { boxShadow: '0 0 0 0 rgba(237,108,2,0.45)' },
             '70%': { boxShadow: '0 0 0 8px rgba(237,108,2,0)' },
@@ -74,7 +74,7 @@ function StatCard({ label, value, icon, pulse }: { label: string; value: string;
     >
       <Stack direction="row" spacing={1} alignItems="center">
         <Box sx={{ color: 'primary.main', display: 'flex' }}>{icon}</Box>
-        <Typography variant="body2" color="text.secondary" noWrap>
+        <Typography variant="body2" color="text.secondary" sx={{ minWidth: 0, overflowWrap: 'break-word' }}>
           {label}
         </Typography>
       </Stack>
@@ -127,7 +127,7 @@ export default function FinancePage() {
     await ledger.refresh();
   };
 
-  if (ledger.loading && !summary && !statements) return <CenterSpinner />;
+  if (ledger.loading && !summary && !statements) return <Spinner testId="finance-loading" />;
 
   const cards: Array<{ label: string; value: string; icon: ReactNode; pulse?: boolean }> =
     mode === 'ops'
@@ -239,8 +239,7 @@ export default function FinancePage() {
       <Tabs
         value={tab}
         onChange={(_, v: number) => setTabs((t) => ({ ...t, [mode]: v }))}
-        variant="scrollable"
-        scrollButtons="auto"
+        {...SCROLLING_TABS}
         sx={{ mb: 2, borderBottom: 1, borderColor: 'divider' }}
       >
         {TABS[mode].map((label, i) => (

@@ -18,6 +18,7 @@ import SupportIcon from '@mui/icons-material/SupportAgent';
 import { useOrg } from '@/platform/session';
 import { KnowledgeSection, RequestsSection } from './sections';
 import { TicketsSection } from './TicketsSection';
+import { SCROLLING_TABS } from '@/kit';
 
 export function HelpdeskPage() {
   const { orgId = '', user } = useOrg();
@@ -42,7 +43,7 @@ export function HelpdeskPage() {
         </Stack>
       </Card>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
-        <Tabs value={section} onChange={(_, v) => setSection(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+        <Tabs value={section} onChange={(_, v) => setSection(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab icon={<SupportIcon />} iconPosition="start" label="Support Tickets" />
           <Tab icon={<CheckCircleIcon />} iconPosition="start" label="Knowledge Base" />
           <Tab icon={<ScheduleIcon />} iconPosition="start" label="User Requests" />

@@ -4,8 +4,8 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import type { ReactNode } from 'react';
 import { localDate, statusChipLabel, type Doc } from '../desk/common';
-import { ToneChip } from '../desk/ToneChip';
 import { isAssigned, priorityLabel, priorityTone, statusTone, ticketDescription, ticketSubject } from './ticketModel';
+import { ToneChip } from '@/kit';
 
 /** One ticket: subject, status and priority chips, first message, date and assignment, then its actions. */
 export function TicketCard({ ticket, actions }: { ticket: Doc; actions?: ReactNode }) {

@@ -17,7 +17,7 @@ import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
 import { helpdesk } from '@/platform/services';
 import { asText, type Doc } from '../desk/common';
-import { FigureCard, SectionHeading } from '../desk/ui';
+import { FigureCard, SectionTitle, SCROLLING_TABS } from '@/kit';
 import { TicketDialog } from '../it/ItDialogs';
 import { EMPTY_TICKET, ticketPayload, type TicketForm } from '../it/itModel';
 import { ReplyDialog } from './HelpdeskDialogs';
@@ -106,20 +106,20 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
 
   return (
     <Box>
-      <SectionHeading title="Support Tickets" line="Manage support tickets, escalations, and track resolution metrics." button="New Ticket" icon={<AddIcon />}
-        onClick={() => { setDialogError(''); setCreating(EMPTY_TICKET); }} />
+      <SectionTitle title="Support Tickets" subtitle="Manage support tickets, escalations, and track resolution metrics."
+        actions={<Button variant="contained" startIcon={<AddIcon />} onClick={() => { setDialogError(''); setCreating(EMPTY_TICKET); }}>New Ticket</Button>} />
       {note && <Alert severity={note.tone} onClose={() => setNote(null)} sx={{ mb: 2 }}>{note.text}</Alert>}
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Grid container spacing={2}>
             {[
-              { label: 'Total Tickets', value: counts.total, colour: '#455a64', icon: <SupportIcon /> },
-              { label: 'Open', value: counts.open, colour: '#d32f2f', icon: <WarningIcon /> },
-              { label: 'In Progress', value: counts.inProgress, colour: '#ed6c02', icon: <ScheduleIcon /> },
-              { label: 'Resolved', value: counts.resolved, colour: '#2e7d32', icon: <CheckCircleIcon /> },
+              { label: 'Total Tickets', value: counts.total, color: '#455a64', icon: <SupportIcon /> },
+              { label: 'Open', value: counts.open, color: '#d32f2f', icon: <WarningIcon /> },
+              { label: 'In Progress', value: counts.inProgress, color: '#ed6c02', icon: <ScheduleIcon /> },
+              { label: 'Resolved', value: counts.resolved, color: '#2e7d32', icon: <CheckCircleIcon /> },
             ].map((c) => <Grid key={c.label} size={{ xs: 12, sm: 6, md: 3 }}><FigureCard {...c} /></Grid>)}
           </Grid>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
             {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {shown.length === 0 ? <Empty icon={<SupportIcon sx={{ fontSize: 56, opacity: 0.3 }} />} text="No tickets found" /> : (

@@ -17,12 +17,12 @@ import AddIcon from '@mui/icons-material/Add';
 import CloseIcon from '@mui/icons-material/Close';
 import { knowledgeBase, userRequests, users } from '@/platform/services';
 import { asText, docsOf, localDate, numOf, textOf, type Doc } from '../desk/common';
-import { ToneChip } from '../desk/ToneChip';
-import { SectionHeading, usePaging } from '../desk/ui';
 import { ArticleDialog } from './HelpdeskDialogs';
 import { articlePayload, EMPTY_ARTICLE, type ArticleForm } from './ticketActions';
 import { REQUEST_TABS, categoryTabs, requestCounts, requestRow, requestTone, type RequestRow } from './requestModel';
 import { priorityLabel, priorityTone } from './ticketModel';
+import Button from '@mui/material/Button';
+import { ToneChip, FigureCard, SectionTitle, usePaging, SCROLLING_TABS } from '@/kit';
 
 type Reply = { success?: boolean; data?: unknown };
 export const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);
@@ -38,7 +38,7 @@ export function Empty({ icon, text, sub }: { icon?: ReactNode; text: string; sub
 }
 
 export function CardGrid<T>({ items, render, keyOf }: { items: T[]; render: (t: T) => ReactNode; keyOf: (t: T, i: number) => string }) {
-  const { shown, pager } = usePaging(items, 20);
+  const { shown, pager } = usePaging(items, { perPage: 20 });
   return (
     <>
       <Grid container spacing={2}>
@@ -111,12 +111,12 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
   const shown = category === 'All' ? articles : articles.filter((a) => a.category === category);
   return (
     <Box>
-      <SectionHeading title="Knowledge Base" line="Articles, FAQs, and documentation for quick issue resolution." button="New Article" icon={<AddIcon />} onClick={() => { setError(''); setDialog(EMPTY_ARTICLE); }} />
+      <SectionTitle title="Knowledge Base" subtitle="Articles, FAQs, and documentation for quick issue resolution." actions={<Button variant="contained" startIcon={<AddIcon />} onClick={() => { setError(''); setDialog(EMPTY_ARTICLE); }}>New Article</Button>} />
       <ArticleDialog open={dialog !== null} busy={busy} error={error} form={dialog ?? EMPTY_ARTICLE} onChange={setDialog} onClose={() => setDialog(null)} onSubmit={() => void createArticle()} />
       <Card variant="outlined" sx={{ p: 2, mb: 2 }}>
         <TextField fullWidth size="small" placeholder="Search articles..." value={search} onChange={(e) => setSearch(e.target.value)} />
       </Card>
-      <Tabs value={Math.min(tab, tabs.length - 1)} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+      <Tabs value={Math.min(tab, tabs.length - 1)} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
         {tabs.map((t) => <Tab key={t} label={t} />)}
       </Tabs>
       {loading ? <LinearProgress /> : shown.length === 0 ? (
@@ -173,7 +173,7 @@ export function RequestsSection({ orgId }: { orgId: string }) {
   const shown = tab === 0 ? rows : rows.filter((r) => r.status === REQUEST_TABS[tab]);
   return (
     <Box>
-      <SectionHeading title="User Requests" line="View and manage user requests for support, resources, and access." />
+      <SectionTitle title="User Requests" subtitle="View and manage user requests for support, resources, and access." />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Grid container spacing={2}>
@@ -187,7 +187,7 @@ export function RequestsSection({ orgId }: { orgId: string }) {
               </Grid>
             ))}
           </Grid>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
             {REQUEST_TABS.map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {shown.length === 0 ? <Empty text="No requests found" /> : (

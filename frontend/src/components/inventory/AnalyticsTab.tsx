@@ -4,8 +4,8 @@ import { Box, Chip, CircularProgress, MenuItem, Paper, Stack, TextField, Typogra
 import { BarChart, LineChart, PieChart } from "@mui/x-charts";
 import { getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
 import { getPOSOrders } from "@/platform/services/pos";
-import { listOf } from "@/components/stock-pages/useTimedNote";
-import { formatWholeMoney as formatWholeMoney } from "@/platform/formats";
+import { listOf } from "@/components/inventory/stockReplies";
+import { formatWholeMoney } from "@/platform/formats";
 import { dailySeries, salesOfPeriod, stockBands, stockByCategory, topSellers } from "./analytics";
 import { isLow, stockFigures, type Item } from "./stock";
 import { countOf } from "@/platform/formats";

@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { Box, Chip, CircularProgress, LinearProgress, Paper, Stack, Typography } from "@mui/material";
 import { getAllInventoryItems } from "@/platform/services/inventory";
 import { getMenuItems, getPOSOrders } from "@/platform/services/pos";
-import { listOf } from "@/components/stock-pages/useTimedNote";
+import { listOf } from "@/components/inventory/stockReplies";
 import { isLow, isOut, priceOf, qtyOf, stockFigures, type Item } from "./stock";
 
 

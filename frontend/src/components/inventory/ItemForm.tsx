@@ -16,7 +16,7 @@ import {
 import { createInventoryItem, updateInventoryItem } from "@/platform/services/inventory";
 import { syncInventoryItemToPOS } from "@/platform/services/pos";
 import { idText } from "@/components/pos/catalogue";
-import { replyError, thrownText } from "@/components/stock-pages/useTimedNote";
+import { replyError, thrownText } from "@/components/inventory/stockReplies";
 import type { Item } from "./stock";
 
 const num = (t: string, whole: boolean) => {

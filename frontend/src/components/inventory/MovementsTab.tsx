@@ -26,7 +26,7 @@ import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadCsv, toCsv, todayUtc } from "@/platform/files";
 import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
+import { listOf, replyError, deleteWithNote, thrownText } from "@/components/inventory/stockReplies";
 import { qtyOf, type Item } from "./stock";
 import { ConfirmDelete } from "./ConfirmDelete";
 

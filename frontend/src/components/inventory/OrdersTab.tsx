@@ -4,8 +4,8 @@ import { Alert, Box, Button, Chip, CircularProgress, LinearProgress, MenuItem, P
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { getPurchaseOrdersForCurrentOrg } from "@/platform/services/purchaseOrders";
 import { getPOSOrders } from "@/platform/services/pos";
-import { listOf } from "@/components/stock-pages/useTimedNote";
-import { formatWholeMoney as formatWholeMoney } from "@/platform/formats";
+import { listOf } from "@/components/inventory/stockReplies";
+import { formatWholeMoney } from "@/platform/formats";
 import { STATUS_LABELS, orderRows, ordersCsv, type OrderRow } from "./orderRows";
 
 const when = (iso: string) => {

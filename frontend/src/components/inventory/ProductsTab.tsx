@@ -25,7 +25,7 @@ import { deleteInventoryItem, getAllInventoryItems } from "@/platform/services/i
 import { getMenuCategories } from "@/platform/services/pos";
 import { money } from "@/components/receipt";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, deleteWithNote } from "@/components/stock-pages/useTimedNote";
+import { listOf, deleteWithNote } from "@/components/inventory/stockReplies";
 import { ImportDialog } from "./ImportDialog";
 import { ITEM_IMPORT } from "./importKinds";
 import { ItemForm } from "./ItemForm";

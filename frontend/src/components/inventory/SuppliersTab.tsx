@@ -18,7 +18,7 @@ import {
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { createSupplier, deleteSupplier, getAllSuppliers, updateSupplier } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError, deleteWithNote, thrownText } from "@/components/stock-pages/useTimedNote";
+import { listOf, replyError, deleteWithNote, thrownText } from "@/components/inventory/stockReplies";
 import type { Item } from "./stock";
 import { suppliersCsv } from "./suppliers";
 import { ConfirmDelete } from "./ConfirmDelete";

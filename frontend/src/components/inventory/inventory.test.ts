@@ -78,7 +78,7 @@ describe("orders tab rows", () => {
     const [saleRow, poRow] = orderRows([po], [sale]);
     expect(poRow).toMatchObject({ type: "purchase", itemsCount: 34, extra: 2 });
     expect(saleRow).toMatchObject({ type: "sales", itemsCount: 2 });
-    expect(ordersCsv([poRow]).split("\n")[1]).toMatch(/"34"$/);
+    expect(ordersCsv([poRow]).split("\n")[1]).toMatch(/,34$/);
   });
 });
 

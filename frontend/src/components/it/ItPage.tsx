@@ -18,6 +18,7 @@ import RefreshIcon from '@mui/icons-material/Refresh';
 import SupportIcon from '@mui/icons-material/SupportAgent';
 import { useOrg } from '@/platform/session';
 import { AssetsTab, DashboardTab, TicketsTab } from './ItTabs';
+import { SCROLLING_TABS } from '@/kit';
 
 export function ItPage() {
   const { orgId = '', user } = useOrg();
@@ -40,7 +41,7 @@ export function ItPage() {
         </Stack>
       </Card>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile sx={{ mb: 2 }}>
+        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab icon={<DashboardIcon />} iconPosition="start" label="Dashboard" />
           <Tab icon={<SupportIcon />} iconPosition="start" label="Support Tickets" />
           <Tab icon={<InventoryIcon />} iconPosition="start" label="Asset Management" />

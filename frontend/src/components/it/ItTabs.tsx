@@ -17,12 +17,11 @@ import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
 import { assets as assetsApi, helpdesk, users as usersApi } from '@/platform/services';
 import { asText, docsOf, localDate, statusChipLabel, textOf, type Doc } from '../desk/common';
-import { ToneChip } from '../desk/ToneChip';
-import { FigureCard, NoticeBar, SectionHeading, usePaging, type Notice } from '../desk/ui';
 import { TicketCard } from '../helpdesk/TicketCard';
 import { ticketKey, ticketSubject, ticketDescription, ticketsOfTab } from '../helpdesk/ticketModel';
 import { AssetDialog, AssignDialog, TicketDialog } from './ItDialogs';
 import { holderChoices, holderName, idOf } from './assetHolder';
+import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, type PageMessage as Notice, SCROLLING_TABS } from '@/kit';
 import {
   EMPTY_ASSET, EMPTY_TICKET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures, ticketPayload,
   type AssetForm, type TicketForm,
@@ -72,11 +71,11 @@ export function DashboardTab({ orgId }: { orgId: string }) {
   if (loading) return <Box><LinearProgress /><Typography sx={{ mt: 2 }} color="text.secondary">Loading IT dashboard...</Typography></Box>;
   const f = itFigures(tickets, assets);
   const cards = [
-    { label: 'TOTAL TICKETS', value: f.totalTickets, caption: `${f.openTickets} open, ${f.resolvedTickets} resolved`, colour: '#455a64', icon: <SupportIcon /> },
-    { label: 'OPEN TICKETS', value: f.openTickets, caption: `${f.inProgressTickets} in progress`, colour: f.openTickets > 0 ? '#d32f2f' : '#455a64', icon: <WarningIcon />,
+    { label: 'TOTAL TICKETS', value: f.totalTickets, sub: `${f.openTickets} open, ${f.resolvedTickets} resolved`, color: '#455a64', icon: <SupportIcon /> },
+    { label: 'OPEN TICKETS', value: f.openTickets, sub: `${f.inProgressTickets} in progress`, color: f.openTickets > 0 ? '#d32f2f' : '#455a64', icon: <WarningIcon />,
       extra: f.openTickets > 0 ? <Chip size="small" color="error" label="Action Required" sx={{ mt: 0.5 }} /> : undefined },
-    { label: 'RESOLVED', value: f.resolvedTickets, caption: `${f.resolutionRate}% resolution rate`, colour: '#455a64', icon: <CheckIcon /> },
-    { label: 'TOTAL ASSETS', value: f.totalAssets, caption: `${f.activeAssets} active, ${f.maintenanceAssets} in maintenance`, colour: '#455a64', icon: <StorageIcon /> },
+    { label: 'RESOLVED', value: f.resolvedTickets, sub: `${f.resolutionRate}% resolution rate`, color: '#455a64', icon: <CheckIcon /> },
+    { label: 'TOTAL ASSETS', value: f.totalAssets, sub: `${f.activeAssets} active, ${f.maintenanceAssets} in maintenance`, color: '#455a64', icon: <StorageIcon /> },
   ];
   return (
     <Stack spacing={2}>
@@ -108,7 +107,7 @@ export function DashboardTab({ orgId }: { orgId: string }) {
 }
 
 function Cards<T>({ items, keyOf, render, empty }: { items: T[]; keyOf: (t: T, i: number) => string; render: (t: T) => ReactNode; empty?: string }) {
-  const { shown, pager } = usePaging(items, 20);
+  const { shown, pager } = usePaging(items, { perPage: 20 });
   if (items.length === 0) return empty ? <Typography color="text.secondary" sx={{ py: 3, textAlign: 'center' }}>{empty}</Typography> : null;
   return (
     <>
@@ -131,7 +130,7 @@ function ToneCard({ colour, title, chip, line }: { colour: string; title: string
   );
 }
 
-/** A tab's list, reloaded on demand; a failed reply leaves it as it was. */
+/** A tab's list, reloaded on demand; a failed reply leaves it was. */
 function useList(load: () => Promise<Reply>, what: string) {
   const [list, setList] = useState<Doc[]>([]);
   const [loading, setLoading] = useState(true);
@@ -179,10 +178,10 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
   );
   return (
     <Box>
-      <SectionHeading title="Support Ticket Management" line="Track support tickets, issues, and escalation reports." button="New Ticket" onClick={() => setOpen(true)} />
+      <SectionTitle title="Support Ticket Management" subtitle="Track support tickets, issues, and escalation reports." actions={<Button variant="contained" onClick={() => setOpen(true)}>New Ticket</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
             {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {tab === 0 && <Cards items={shown} keyOf={ticketKey} empty="No tickets found" render={(t) => <TicketCard ticket={t} />} />}
@@ -192,7 +191,7 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
         </Stack>
       )}
       <TicketDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />
-      <NoticeBar notice={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
+      <NoticeSnackbar message={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
     </Box>
   );
 }
@@ -315,10 +314,10 @@ export function AssetsTab({ orgId }: { orgId: string }) {
   );
   return (
     <Box>
-      <SectionHeading title="Asset Management" line="Track hardware assets, maintenance, and inventory." button="Add Asset" onClick={() => setOpen(true)} />
+      <SectionTitle title="Asset Management" subtitle="Track hardware assets, maintenance, and inventory." actions={<Button variant="contained" onClick={() => setOpen(true)}>Add Asset</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} variant="scrollable" allowScrollButtonsMobile>
+          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
             {['All Assets', 'Active', 'Maintenance', 'Details'].map((t) => <Tab key={t} label={t} />)}
           </Tabs>
           {tab === 0 && <Cards items={list} keyOf={keyOf} empty="No assets found"
@@ -337,7 +336,7 @@ export function AssetsTab({ orgId }: { orgId: string }) {
           if (!assigning?.userId) return setNotice({ severity: 'error', text: 'Please choose a member' });
           void setHolder(assigning.asset, assigning.userId);
         }} />
-      <NoticeBar notice={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
+      <NoticeSnackbar message={notice} onClose={() => setNotice(null)} duration={6000} position="right" />
     </Box>
   );
 }

@@ -14,11 +14,9 @@ import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useNavigate } from 'react-router';
-import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
-import { Pager, usePage } from '@/components/workspace/paging';
-import { EmptyRow, HeadRow } from '@/components/workspace/tables';
 import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveCounts, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
-import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
+import { formatWholeMoney } from '@/platform/formats';
+import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow } from '@/kit';
 
 
 interface HrOverviewProps {
@@ -108,7 +106,7 @@ export function HrOverview({ members, leave, records, canOpenFinance }: HrOvervi
 }
 
 export function EmployeesTab({ rows, search, onSearch }: { rows: HrMember[]; search: string; onSearch: (s: string) => void }) {
-  const paging = usePage(rows);
+  const paging = usePaging(rows);
   return (
     <Card variant="outlined">
       <Box sx={{ p: 2 }}>
@@ -132,7 +130,7 @@ export function EmployeesTab({ rows, search, onSearch }: { rows: HrMember[]; sea
           </TableBody>
         </Table>
       </TableContainer>
-      <Pager paging={paging} />
+      {paging.pager}
     </Card>
   );
 }
@@ -151,7 +149,7 @@ export interface LeaveTabProps {
 }
 
 export function LeaveTab({ rows, members, search, status, onSearch, onStatus, onDecide, onDelete }: LeaveTabProps) {
-  const paging = usePage(rows);
+  const paging = usePaging(rows);
   return (
     <Card variant="outlined">
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ p: 2 }}>
@@ -201,7 +199,7 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
           </TableBody>
         </Table>
       </TableContainer>
-      <Pager paging={paging} />
+      {paging.pager}
     </Card>
   );
 }

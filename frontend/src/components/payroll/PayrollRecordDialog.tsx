@@ -12,7 +12,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { computeZwPayroll } from './zimbabwePayroll';
 import { type HrMember } from './payrollFigures';
-import { formatMoney as formatMoney } from '@/platform/formats';
+import { formatMoney } from '@/platform/formats';
 
 export interface RecordForm {
   employeeId: string;

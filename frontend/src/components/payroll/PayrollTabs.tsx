@@ -12,11 +12,9 @@ import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
-import { Pager, usePage } from '@/components/workspace/paging';
-import { EmptyRow, HeadRow } from '@/components/workspace/tables';
 import { deductionSlices, deductionTotal, idText, num, payrollName, periodGroups, text, trendGroups, type Doc, type HrMember } from './payrollFigures';
-import { formatMoney as formatMoney } from '@/platform/formats';
+import { formatMoney, formatMoneyTick } from '@/platform/formats';
+import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow } from '@/kit';
 
 export function PayrollOverview({ records }: { records: Doc[] }) {
   const trend = trendGroups(records);
@@ -33,6 +31,7 @@ export function PayrollOverview({ records }: { records: Doc[] }) {
           height={260}
           empty="Add payroll records to see trends."
           format={(v) => formatMoney(v ?? 0)}
+          axisFormat={formatMoneyTick}
         />
       </ChartCard>
     </Box>
@@ -52,7 +51,7 @@ export interface RecordsTabProps {
 }
 
 export function PayrollRecordsTab({ rows, members, periods, search, period, onSearch, onPeriod, onEdit, onDelete }: RecordsTabProps) {
-  const paging = usePage(rows);
+  const paging = usePaging(rows);
   return (
     <Card variant="outlined">
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ p: 2 }}>
@@ -97,14 +96,14 @@ export function PayrollRecordsTab({ rows, members, periods, search, period, onSe
           </TableBody>
         </Table>
       </TableContainer>
-      <Pager paging={paging} />
+      {paging.pager}
     </Card>
   );
 }
 
 export function PayrollPeriodsTab({ records }: { records: Doc[] }) {
   const groups = periodGroups(records);
-  const paging = usePage(groups);
+  const paging = usePaging(groups);
   return (
     <Card variant="outlined">
       <TableContainer>
@@ -123,7 +122,7 @@ export function PayrollPeriodsTab({ records }: { records: Doc[] }) {
           </TableBody>
         </Table>
       </TableContainer>
-      <Pager paging={paging} />
+      {paging.pager}
     </Card>
   );
 }

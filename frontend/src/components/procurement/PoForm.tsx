@@ -3,7 +3,8 @@ import { Box, Button, Dialog, DialogActions, DialogContent, DialogTitle, IconBut
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { idText } from "@/components/pos/catalogue";
 import { freshLine, lineWith, linesTotal, type Doc, type PoLine } from "./orders";
-import { formatMoney as formatMoney } from "@/platform/formats";
+import { formatMoney } from "@/platform/formats";
+import { NumberField } from "@/kit";
 
 export interface PoFormValue {
   vendor: string;
@@ -12,7 +13,6 @@ export interface PoFormValue {
   editing: Doc | null;
 }
 
-const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
 
 export function PoForm({ value, suppliers, onChange, onClose, onSave }: {
   value: PoFormValue | null;
@@ -56,8 +56,8 @@ export function PoForm({ value, suppliers, onChange, onClose, onSave }: {
               <Typography variant="caption">Line {i + 1}</Typography>
               <Stack direction={{ xs: "column", sm: "row" }} spacing={1} alignItems={{ sm: "center" }}>
                 <TextField size="small" label="Description" value={l.description} onChange={(e) => setLine(i, { description: e.target.value })} sx={{ flex: 2 }} slotProps={{ htmlInput: { "data-testid": `po-line-${i}-description` } }} />
-                <TextField size="small" type="number" label="Qty" value={l.quantity} onChange={(e) => setLine(i, { quantity: num(e.target.value) })} sx={{ flex: 1 }} slotProps={{ htmlInput: { "data-testid": `po-line-${i}-qty` } }} />
-                <TextField size="small" type="number" label="Unit price" value={l.unitPrice} onChange={(e) => setLine(i, { unitPrice: num(e.target.value) })} sx={{ flex: 1 }} slotProps={{ htmlInput: { "data-testid": `po-line-${i}-price` } }} />
+                <NumberField size="small" label="Qty" value={l.quantity} onChange={(n) => setLine(i, { quantity: n })} sx={{ flex: 1 }} slotProps={{ htmlInput: { "data-testid": `po-line-${i}-qty` } }} />
+                <NumberField size="small" label="Unit price" value={l.unitPrice} onChange={(n) => setLine(i, { unitPrice: n })} sx={{ flex: 1 }} slotProps={{ htmlInput: { "data-testid": `po-line-${i}-price` } }} />
                 <TextField size="small" label="Total" value={formatMoney(l.total)} slotProps={{ input: { readOnly: true } }} sx={{ flex: 1 }} />
                 {value.lines.length > 1 && (
                   <IconButton aria-label="Remove line" onClick={() => onChange({ ...value, lines: value.lines.filter((_x, j) => j !== i) })}>

@@ -20,7 +20,7 @@ import { getCurrentUserProfile, updateCurrentUserProfile } from '@/platform/serv
 import { publishSignedInUser, useAuth, type AccountRecord } from '@/platform/session';
 import { OfflineAuthStore } from '@/store/offlineAuthStore';
 import { getUserDisplayName, getUserInitial } from '../people/displayName';
-import { errorText } from '../message/pageMessage';
+import { errorText } from '@/platform/formats/messages';
 import { EMPTY_PROFILE, fillProfile, type ProfileRecord } from './profileFill';
 
 export interface ProfileFormProps {

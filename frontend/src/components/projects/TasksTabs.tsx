@@ -12,9 +12,7 @@ import TableContainer from '@mui/material/TableContainer';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
-import { Bars, ChartCard, Doughnut } from '@/components/workspace/charts';
-import { Pager, usePage } from '@/components/workspace/paging';
-import { EmptyRow, HeadRow } from '@/components/workspace/tables';
+import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow } from '@/kit';
 import {
   columnLabel,
   idText,
@@ -64,7 +62,7 @@ export interface ProjectsTabProps {
 }
 
 export function ProjectsTab({ rows, tasks, search, onSearch, onEdit, onDelete }: ProjectsTabProps) {
-  const paging = usePage(rows);
+  const paging = usePaging(rows);
   return (
     <Card variant="outlined">
       <Stack direction="row" sx={{ p: 2 }}>
@@ -107,7 +105,7 @@ export function ProjectsTab({ rows, tasks, search, onSearch, onEdit, onDelete }:
           </TableBody>
         </Table>
       </TableContainer>
-      <Pager paging={paging} />
+      {paging.pager}
     </Card>
   );
 }
@@ -127,7 +125,7 @@ export interface TasksTabProps {
 }
 
 export function TasksTab({ rows, projects, members, columns, search, status, onSearch, onStatus, onView, onEdit, onDelete }: TasksTabProps) {
-  const paging = usePage(rows);
+  const paging = usePaging(rows);
   return (
     <Card variant="outlined">
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ p: 2 }}>
@@ -178,7 +176,7 @@ export function TasksTab({ rows, projects, members, columns, search, status, onS
           </TableBody>
         </Table>
       </TableContainer>
-      <Pager paging={paging} />
+      {paging.pager}
     </Card>
   );
 }

@@ -13,11 +13,11 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import ViewColumnOutlined from '@mui/icons-material/ViewColumnOutlined';
 import { migrateProjectStatuses, migrateTaskStatuses, saveWorkBoardConfig, updateProject, updateTask } from '@/platform/services/projects';
-import type { Notify } from '@/components/workspace/Notice';
 import { ColumnEditorDialog } from './ColumnEditorDialog';
 import { applyColumnEdits, type ColumnEdits } from './columnEdits';
 import { KanbanBoard } from './KanbanBoard';
 import { idText, itemCounts, memberName, projectCards, projectId, taskCards, type BoardConfig, type Doc, type TaskMember } from './taskRules';
+import { Notify, SCROLLING_TABS } from '@/kit';
 
 export interface WorkBoardPanelProps {
   projects: Doc[];
@@ -95,7 +95,7 @@ export function WorkBoardPanel(props: WorkBoardPanelProps) {
         </Button>
       </Stack>
       <Card variant="outlined">
-        <Tabs value={which} onChange={(_, v) => setWhich(v)} variant="scrollable" allowScrollButtonsMobile>
+        <Tabs value={which} onChange={(_, v) => setWhich(v)} {...SCROLLING_TABS}>
           <Tab value="tasks" label={`Task board (${onTasks ? cards.length : shownTasks.length})`} />
           <Tab value="projects" label={`Project board (${projects.length})`} />
         </Tabs>

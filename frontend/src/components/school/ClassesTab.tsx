@@ -12,7 +12,6 @@ import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
-import TablePagination from '@mui/material/TablePagination';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
@@ -21,17 +20,15 @@ import type { Doc } from '@/platform/bridge/command';
 import {
   createSchoolClass, createSchoolClassesFromTemplates, deleteSchoolClass, getSchoolClasses, updateSchoolClass,
 } from '@/platform/services/school';
-import { anyErrorText } from '@/components/message/pageMessage';
+import { anyErrorText } from '@/platform/formats/messages';
 import { orDash, text } from './feeRows';
 import { LevelSwitcher } from './LevelSwitcher';
-import { LoadError, Spinner } from './LoadState';
 import { levelMeta } from './levelMeta';
-import { formatMoney as formatMoney } from '@/platform/formats';
+import { formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { EMPTY_CLASS, classFormOf, classPayload, type ClassForm } from './schoolForms';
 import { RowActions } from './RowActions';
-import { useConfirm } from './useConfirm';
-import { usePaging } from './usePaging';
+import { LoadError, Spinner, useConfirm, usePaging } from '@/kit';
 
 export function ClassesTab() {
   const { activeLevel } = useSchoolLevel();
@@ -44,7 +41,7 @@ export function ClassesTab() {
   const [form, setForm] = useState<ClassForm>(EMPTY_CLASS);
   const [editing, setEditing] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
-  const paging = usePaging(classes, activeLevel);
+  const paging = usePaging(classes, { sizes: [25, 50, 100], resetKey: activeLevel });
 
   const load = useCallback(async () => {
     setLoading(true);
@@ -112,7 +109,7 @@ export function ClassesTab() {
   return (
     <Stack spacing={2}>
       <LevelSwitcher variant="full" />
-      <LoadError what="the classes" error={error} />
+      <LoadError context="Could not load the classes:" error={error} testId="load-error" />
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} justifyContent="space-between" alignItems={{ md: 'center' }}>
         <Typography>
           {m.classPlural} for <b>{m.label}</b>
@@ -149,7 +146,7 @@ export function ClassesTab() {
         </Stack>
       </Box>
       {loading && classes.length === 0 && !error ? (
-        <Spinner text="Loading classes…" />
+        <Spinner testId="tab-loading" text="Loading classes…" />
       ) : (
         <TableContainer sx={{ overflowX: 'auto' }}>
           <Table size="small" sx={{ minWidth: 640 }}>
@@ -171,7 +168,7 @@ export function ClassesTab() {
                   </TableCell>
                 </TableRow>
               ) : (
-                paging.rows.map((c, i) => (
+                paging.shown.map((c, i) => (
                   <TableRow key={text(c._id) || i} data-testid="class-row" selected={editing === text(c._id)}>
                     <TableCell>
                       {text(c.name)}
@@ -193,7 +190,7 @@ export function ClassesTab() {
           </Table>
         </TableContainer>
       )}
-      {classes.length > paging.props.rowsPerPage && <TablePagination {...paging.props} />}
+      {paging.pager}
       <Box sx={{ p: 2, borderRadius: 1, bgcolor: `${m.accent}14`, border: 1, borderColor: `${m.accent}55` }}>
         <Typography variant="body2">
           <b>{m.label}</b>

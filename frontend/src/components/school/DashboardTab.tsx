@@ -8,11 +8,10 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { getSchoolDashboardStats } from '@/platform/services/school';
 import { LevelIcon, LevelSwitcher } from './LevelSwitcher';
-import { LoadError, Spinner } from './LoadState';
 import { isLevel, levelMeta, toNumber, type LevelId } from './levelMeta';
-import { formatMoney as formatMoney } from '@/platform/formats';
+import { formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
-import { useEnvelope } from './useEnvelope';
+import { LoadError, Spinner, useEnvelope } from '@/kit';
 
 interface LevelRow {
   level: LevelId;
@@ -69,13 +68,13 @@ function StatCard({ label, value, color }: { label: string; value: string; color
 export function DashboardTab() {
   const { institutionTitle, enabledLevels } = useSchoolLevel();
   const { data, loading, error } = useEnvelope(getSchoolDashboardStats, null as unknown);
-  if (loading && data === null) return <Spinner text="Loading school figures…" />;
+  if (loading && data === null) return <Spinner testId="tab-loading" text="Loading school figures…" />;
   const stats = readStats(data);
   const most = Math.max(1, ...stats.byLevel.map((r) => r.students));
 
   return (
     <Stack spacing={2.5}>
-      <LoadError what="the school figures" error={error} />
+      <LoadError context="Could not load the school figures:" error={error} testId="load-error" />
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} justifyContent="space-between" alignItems={{ sm: 'center' }}>
         <Typography>
           <b>{institutionTitle}</b> — overview across primary, high school, and tertiary where enabled.

@@ -8,27 +8,24 @@ import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
-import TablePagination from '@mui/material/TablePagination';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { getCashierTransactionsFiltered } from '@/platform/services/finance';
 import { formatWhen, orDash, schoolPaymentsOf, signedAmount, text, totalCollected } from './feeRows';
-import { formatMoney as formatMoney } from '@/platform/formats';
-import { LoadError, Spinner } from './LoadState';
-import { useEnvelope } from './useEnvelope';
-import { usePaging } from './usePaging';
+import { formatMoney } from '@/platform/formats';
+import { LoadError, Spinner, usePaging, useEnvelope } from '@/kit';
 
 const loadAll = () => getCashierTransactionsFiltered();
 
 export function FeePaymentsTab() {
   const { data, loading, error } = useEnvelope(loadAll, [] as unknown);
   const payments = schoolPaymentsOf(data);
-  const paging = usePaging(payments);
-  if (loading && payments.length === 0 && !error) return <Spinner text="Loading school payments…" />;
+  const paging = usePaging(payments, { sizes: [25, 50, 100], resetKey: { sizes: [25, 50, 100] } });
+  if (loading && payments.length === 0 && !error) return <Spinner testId="tab-loading" text="Loading school payments…" />;
 
   return (
     <Stack spacing={2}>
-      <LoadError what="the cashier payments" error={error} />
+      <LoadError context="Could not load the cashier payments:" error={error} testId="load-error" />
       <Typography variant="body2" color="text.secondary">
         All cashier payments marked as school-related, linked to enrolled students.
       </Typography>
@@ -55,7 +52,7 @@ export function FeePaymentsTab() {
                 </TableCell>
               </TableRow>
             ) : (
-              paging.rows.map((tx, i) => {
+              paging.shown.map((tx, i) => {
                 const amount = signedAmount(tx);
                 return (
                   <TableRow key={text(tx._id) || i}>
@@ -81,7 +78,7 @@ export function FeePaymentsTab() {
           </TableBody>
         </Table>
       </TableContainer>
-      {payments.length > paging.props.rowsPerPage && <TablePagination {...paging.props} />}
+      {paging.pager}
     </Stack>
   );
 }

@@ -11,10 +11,10 @@ import SettingsIcon from '@mui/icons-material/Settings';
 import { ClassesTab } from './ClassesTab';
 import { DashboardTab } from './DashboardTab';
 import { FeePaymentsTab } from './FeePaymentsTab';
-import { ModuleFrame, type FrameTab } from './ModuleFrame';
 import { SchoolLevelProvider, useSchoolLevel } from './SchoolLevelContext';
 import { SettingsTab } from './SettingsTab';
 import { StudentsTab } from './StudentsTab';
+import { ModuleFrame, type FrameTab } from '@/kit';
 
 type TabId = 'dashboard' | 'students' | 'classes' | 'fees' | 'settings';
 

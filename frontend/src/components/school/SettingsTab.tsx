@@ -14,11 +14,11 @@ import Stack from '@mui/material/Stack';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { getSchoolSettings, updateSchoolSettings } from '@/platform/services/school';
-import { anyErrorText } from '@/components/message/pageMessage';
+import { anyErrorText } from '@/platform/formats/messages';
 import { ALL_LEVELS, levelMeta, type LevelId } from './levelMeta';
-import { LoadError } from './LoadState';
 import { readSettings, useSchoolLevel } from './SchoolLevelContext';
 import { toggleLevel, type LevelChoice } from './settingsForm';
+import { LoadError } from '@/kit';
 
 export function SettingsTab() {
   const { refreshSettings } = useSchoolLevel();
@@ -64,7 +64,7 @@ export function SettingsTab() {
 
   return (
     <Stack spacing={2.5} sx={{ maxWidth: 760 }}>
-      <LoadError what="the school settings" error={loadError} />
+      <LoadError context="Could not load the school settings:" error={loadError} testId="load-error" />
       <Typography variant="body2" color="text.secondary">
         Configure which education levels your institution runs — primary, high school, tertiary, or all three on one
         campus.

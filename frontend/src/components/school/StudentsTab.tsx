@@ -11,25 +11,22 @@ import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
-import TablePagination from '@mui/material/TablePagination';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import type { Doc } from '@/platform/bridge/command';
 import { deleteSchoolStudent, getSchoolClasses, getSchoolStudentsWithBalances } from '@/platform/services/school';
-import { anyErrorText } from '@/components/message/pageMessage';
+import { anyErrorText } from '@/platform/formats/messages';
 import { orDash, text } from './feeRows';
 import { LevelSwitcher } from './LevelSwitcher';
-import { LoadError, Spinner } from './LoadState';
 import { levelMeta, toNumber } from './levelMeta';
-import { formatMoney as formatMoney } from '@/platform/formats';
+import { formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { shownStudents } from './schoolForms';
 import { StudentDialog } from './StudentDialog';
 import { RowActions } from './RowActions';
-import { useConfirm } from './useConfirm';
-import { usePaging } from './usePaging';
+import { LoadError, Spinner, useConfirm, usePaging } from '@/kit';
 
 const STATUS_COLOUR: Record<string, 'success' | 'default' | 'warning'> = {
   active: 'success', graduated: 'default', withdrawn: 'warning',
@@ -87,7 +84,7 @@ export function StudentsTab() {
   }, [load]);
 
   const shown = useMemo(() => shownStudents(students, activeLevel, search), [students, activeLevel, search]);
-  const paging = usePaging(shown, `${activeLevel}|${search}`);
+  const paging = usePaging(shown, { sizes: [25, 50, 100], resetKey: `${activeLevel}|${search}` });
 
   const remove = async (s: Doc) => {
     if (!(await confirm.ask('Remove this student?'))) return;
@@ -101,7 +98,7 @@ export function StudentsTab() {
   return (
     <Stack spacing={2}>
       <LevelSwitcher variant="full" />
-      <LoadError what="the students" error={error} />
+      <LoadError context="Could not load the students:" error={error} testId="load-error" />
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} alignItems={{ md: 'center' }} justifyContent="space-between">
         <Typography>
           {m.studentLabel} directory for <b>{m.label}</b>
@@ -115,7 +112,7 @@ export function StudentsTab() {
         </Stack>
       </Stack>
       {loading && students.length === 0 && !error ? (
-        <Spinner text="Loading students…" />
+        <Spinner testId="tab-loading" text="Loading students…" />
       ) : (
         <TableContainer sx={{ overflowX: 'auto' }}>
           <Table size="small" sx={{ minWidth: 720 }}>
@@ -138,7 +135,7 @@ export function StudentsTab() {
                   </TableCell>
                 </TableRow>
               ) : (
-                paging.rows.map((s, i) => {
+                paging.shown.map((s, i) => {
                   const status = text(s.status);
                   return (
                     <TableRow key={text(s._id) || i} data-testid="student-row">
@@ -171,7 +168,7 @@ export function StudentsTab() {
           </Table>
         </TableContainer>
       )}
-      {shown.length > paging.props.rowsPerPage && <TablePagination {...paging.props} />}
+      {paging.pager}
       <StudentDialog
         open={dialog.open}
         student={dialog.student}

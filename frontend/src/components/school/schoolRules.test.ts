@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { levelCaption } from './DashboardTab';
 import { schoolPaymentsOf, totalCollected } from './feeRows';
 import { levelsTitle, normalizeLevel, taglineCaption, type LevelId } from './levelMeta';
-import { formatMoney as formatMoney } from '@/platform/formats';
+import { formatMoney } from '@/platform/formats';
 import { levelsStat } from './SchoolPage';
 import { classPayload, EMPTY_CLASS, EMPTY_STUDENT, shownStudents, studentPayload } from './schoolForms';
 import { toggleLevel } from './settingsForm';

@@ -1,3 +1,4 @@
 export * from './money';
 export * from './counts';
 export * from './dates';
+export * from './messages';

@@ -1,5 +1,6 @@
 // The application theme: light only, no colour-mode switch.
 import { alpha, createTheme, type Theme } from "@mui/material/styles";
+import { readableOn } from "./contrast";
 
 type Scale = Record<50 | 100 | 200 | 300 | 400 | 500 | 600 | 700 | 800 | 900, string>;
 
@@ -71,13 +72,23 @@ export const red: Scale = {
 const surfaceBorder = `1px solid ${alpha(gray[200], 0.9)}`;
 const surfaceShadow = "0 10px 30px rgba(16, 24, 40, 0.08)";
 
+type Tones = Record<string, { main?: string } | undefined>;
+
+/** The readable text colour of a palette tone on white, for buttons that write their colour on the page. */
+function toneText(theme: Theme, color: unknown) {
+  const main = typeof color === "string" ? (theme.palette as unknown as Tones)[color]?.main : undefined;
+  return main ? { color: readableOn(main) } : {};
+}
+
 /** primary: the organisation's brand colour in place of the brand green. */
 export function createAppTheme(primary?: string | null): Theme {
   return createTheme({
     palette: {
       mode: "light",
+      // Text on a filled colour is chosen to read at 4.5:1.
+      contrastThreshold: 4.5,
       primary: primary ? { main: primary } : { light: brand[300], main: brand[500], dark: brand[700], contrastText: "#ffffff" },
-      info: { light: brand[100], main: brand[300], dark: brand[600], contrastText: gray[50] },
+      info: { light: brand[100], main: brand[300], dark: brand[600] },
       warning: { light: orange[200], main: orange[300], dark: orange[500] },
       error: { light: red[300], main: red[400], dark: red[800] },
       success: { light: brand[300], main: brand[500], dark: brand[700] },
@@ -117,7 +128,12 @@ export function createAppTheme(primary?: string | null): Theme {
         defaultProps: { disableElevation: true },
         // No colour fade: a button that turns enabled shows its colour at once
         // instead of easing out of the grey disabled look.
-        styleOverrides: { root: { borderRadius: 8, textTransform: "none", fontWeight: 600, boxShadow: "none", transitionProperty: "box-shadow" } },
+        styleOverrides: {
+          root: { borderRadius: 8, textTransform: "none", fontWeight: 600, boxShadow: "none", transitionProperty: "box-shadow" },
+          // A text or outlined button writes its colour on the page: darkened where the colour itself is too pale to read.
+          text: ({ theme, ownerState }) => toneText(theme, ownerState.color),
+          outlined: ({ theme, ownerState }) => toneText(theme, ownerState.color),
+        },
       },
       MuiIconButton: { styleOverrides: { root: { borderRadius: 8 } } },
       MuiTextField: { defaultProps: { variant: "filled" } },

@@ -29,11 +29,11 @@ import { downloadCsv, todayUtc } from "@/platform/files";
 import * as fx from "@/platform/services/currencies";
 import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
-import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
+import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
 import { Converter } from "@/components/currency/Converter";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS } from "@/kit";
 
 type Doc = Record<string, unknown>;
 const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
@@ -118,14 +118,14 @@ export default function CurrencyPage() {
     }
   }
 
-  if (loading) return <PageLoading />;
+  if (loading) return <Spinner />;
   const chart = others.map((c) => ({ code: c, rate: rates[c] ?? 0 })).sort((a, b) => b.rate - a.rate);
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
-      <PageHeading
+      <PageHead
         overline="Finance tools"
         title="Multi-Currency"
-        lead="Manage exchange rates, convert amounts, and view payroll in any currency."
+        line="Manage exchange rates, convert amounts, and view payroll in any currency."
         actions={
           <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
             {access.canAccessModule("payroll") && (
@@ -153,7 +153,7 @@ export default function CurrencyPage() {
             Rates last updated: {new Date(updated).toLocaleString("en-US", { dateStyle: "medium", timeStyle: "short" })}
           </Typography>
         )}
-      </PageHeading>
+      </PageHead>
       <FigureTiles
         tiles={[
           ["Currencies", String(codes.length), ""],
@@ -170,7 +170,7 @@ export default function CurrencyPage() {
           ))}
         </TextField>
       </FigureTiles>
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} variant="scrollable">
+      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
         <Tab label="Overview" />
         <Tab label={`Currencies (${currencies.length})`} />
         <Tab label="Converter" />
@@ -325,7 +325,7 @@ export default function CurrencyPage() {
           </Button>
         </DialogActions>
       </Dialog>
-      <BottomNote note={note} onClose={() => setNote(null)} />
+      <NoticeSnackbar message={noteMessage(note)} onClose={() => setNote(null)} testId="page-note" />
     </Stack>
   );
 }

@@ -2,22 +2,24 @@
 import { useCallback, useEffect, useState } from "react";
 import { Alert, AlertTitle, Badge, Box, Chip, Link, Paper, Stack, Tab, Tabs, Typography } from "@mui/material";
 import { getAllInventoryItems } from "@/platform/services/inventory";
-import { listOf, useTimedNote } from "@/components/stock-pages/useTimedNote";
+import { listOf } from "@/components/inventory/stockReplies";
 import { DashboardTab } from "@/components/inventory/DashboardTab";
-import { formatWholeMoney as formatWholeMoney } from "@/platform/formats";
+import { formatWholeMoney } from "@/platform/formats";
 import { MovementsTab } from "@/components/inventory/MovementsTab";
 import { ProductsTab } from "@/components/inventory/ProductsTab";
 import { SuppliersTab } from "@/components/inventory/SuppliersTab";
 import { OrdersTab } from "@/components/inventory/OrdersTab";
 import { AnalyticsTab } from "@/components/inventory/AnalyticsTab";
 import { stockFigures, type Item } from "@/components/inventory/stock";
+import { useNotice, attention, SCROLLING_TABS } from "@/kit";
 
 const TABS = ["Dashboard", "Products", "Movements", "Suppliers", "Orders", "Analytics"] as const;
 
 export default function InventoryPage() {
   const [items, setItems] = useState<Item[]>([]);
   const [tab, setTab] = useState(0);
-  const note = useTimedNote();
+  const notice = useNotice({ duration: 3000, testId: 'page-note' });
+  const note = { show: notice.notify, element: notice.element };
   const refresh = useCallback(() => {
     getAllInventoryItems()
       .then((r) => setItems(listOf(r)))
@@ -57,7 +59,7 @@ export default function InventoryPage() {
             </Typography>
             <Typography
               variant="h5"
-              sx={t === "Low stock" && f.low.length ? { animation: "pulse 1.6s infinite", "@keyframes pulse": { "50%": { opacity: 0.5 } } } : undefined}
+              sx={t === "Low stock" && f.low.length ? { animation: attention("pulse", 1.6), "@keyframes pulse": { "50%": { opacity: 0.5 } } } : undefined}
             >
               {v}
             </Typography>
@@ -78,7 +80,7 @@ export default function InventoryPage() {
           {more}
         </Alert>
       )}
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} variant="scrollable" scrollButtons="auto">
+      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
         {TABS.map((t, i) => (
           <Tab
             key={t}

@@ -38,6 +38,7 @@ import { filterProducts } from "@/components/pos/catalogue";
 import { cashierDisplayName } from "@/components/pos/checkout";
 import { newHeldId, readHeld, writeHeld, type HeldOrder } from "@/components/pos/storage";
 import { usePosCatalogue } from "@/components/pos/usePosCatalogue";
+import { SCROLLING_TABS } from '@/kit';
 
 const clone = (c: Cart): Cart => JSON.parse(JSON.stringify(c));
 
@@ -110,9 +111,9 @@ export default function PosPage() {
 
   return (
     <Box sx={{ display: "flex", height: { xs: "calc(100vh - 120px)", md: "calc(100vh - 136px)" }, gap: 2, minHeight: 0 }}>
-      <Stack sx={{ flex: 1, minWidth: 0, pb: narrow ? (minimised ? "70px" : "50vh") : 0 }} spacing={1.5}>
+      <Stack sx={{ flex: 1, minWidth: 0, pb: narrow ? (minimised ? "70px" : "40vh") : 0 }} spacing={1.5}>
         {categories.length > 0 && (
-          <Tabs value={category} onChange={(_e, v) => setCategory(v)} variant="scrollable" scrollButtons="auto">
+          <Tabs value={category} onChange={(_e, v) => setCategory(v)} {...SCROLLING_TABS}>
             {categories.map((c) => (
               <Tab key={c.id} value={c.id} label={`${c.title} (${c.itemsCount})`} />
             ))}
@@ -172,7 +173,7 @@ export default function PosPage() {
       {narrow ? (
         <Paper
           elevation={8}
-          sx={{ position: "fixed", left: 0, right: 0, bottom: 0, height: minimised ? 60 : "50vh", zIndex: 1100 }}
+          sx={{ position: "fixed", left: 0, right: 0, bottom: 0, height: minimised ? 60 : "40vh", zIndex: 1100 }}
         >
           <Fab
             size="small"

@@ -33,11 +33,11 @@ import {
   getPurchaseOrdersForCurrentOrg,
   updatePurchaseOrder,
 } from "@/platform/services/purchaseOrders";
-import { listOf, replyError } from "@/components/stock-pages/useTimedNote";
-import { BottomNote, FigureTiles, PageHeading, PageLoading, type PageNote } from "@/components/stock-pages/PageFrame";
+import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
-import { formatMoney as formatMoney } from "@/platform/formats";
+import { formatMoney } from "@/platform/formats";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS } from "@/kit";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
 const COLORS: Record<string, "success" | "warning" | "info" | "secondary" | "error"> = {
@@ -128,14 +128,14 @@ export default function ProcurementPage() {
     }
   }
 
-  if (loading) return <PageLoading />;
+  if (loading) return <Spinner />;
   const pie = (["draft", "sent", "approved", "received"] as const).filter((s) => count(s) > 0).map((s, i) => ({ id: i, value: count(s), label: cap(s) }));
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
-      <PageHeading
+      <PageHead
         overline="Supply chain"
         title="Procurement"
-        lead="Purchase orders, supplier spend, and approvals from your organisation data."
+        line="Purchase orders, supplier spend, and approvals from your organisation data."
         actions={
           <Stack direction="row" spacing={1}>
             <Button variant="outlined" onClick={() => downloadCsv(poCsv(shown), `purchase-orders-${todayUtc()}.csv`, "text/csv")}>
@@ -159,7 +159,7 @@ export default function ProcurementPage() {
           ["Suppliers", String(suppliers.length), ""],
         ]}
       />
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} variant="scrollable">
+      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
         <Tab label="Overview" />
         <Tab label={`Orders (${orders.length})`} />
         <Tab label={`Suppliers (${suppliers.length})`} />
@@ -317,7 +317,7 @@ export default function ProcurementPage() {
           <Button onClick={() => setView(null)}>Close</Button>
         </DialogActions>
       </Dialog>
-      <BottomNote note={note} onClose={() => setNote(null)} />
+      <NoticeSnackbar message={noteMessage(note)} onClose={() => setNote(null)} testId="page-note" />
     </Stack>
   );
 }

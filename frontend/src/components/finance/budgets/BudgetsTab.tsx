@@ -32,13 +32,11 @@ import TrendingDownRounded from '@mui/icons-material/TrendingDownRounded';
 import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
-import { SharePie, TwoSeriesArea, TwoSeriesBars } from '../charts';
-import { DateField } from '../DateField';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
-import { CardRow, CenterSpinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { dataOf, listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
+import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS } from '@/kit';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
 
@@ -55,7 +53,7 @@ export default function BudgetsTab() {
   const [open, setOpen] = useState(false);
   const [menu, setMenu] = useState<{ anchor: HTMLElement; budget: Rec } | null>(null);
   const [deleting, setDeleting] = useState<Rec | null>(null);
-  const { show, bar } = useMessageBar();
+  const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
   const load = useCallback(async () => {
     if (!orgId) {
@@ -81,7 +79,7 @@ export default function BudgetsTab() {
   }, [load, userKey]);
 
   const view = useMemo(() => filterBudgets(budgets, filter), [budgets, filter]);
-  const { shown, pager } = usePaging(view);
+  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
   const chart = useMemo(() => variance.slice(0, 10).map((v) => ({ name: chartName(v.name), budgeted: toAmount(v.amount), spent: toAmount(v.spent) })), [variance]);
   const byCategory = useMemo(() => categorySlices(analytics?.categoryBreakdown, budgets), [analytics, budgets]);
 
@@ -136,7 +134,7 @@ export default function BudgetsTab() {
     }
   };
 
-  if (loading && !analytics) return <CenterSpinner />;
+  if (loading && !analytics) return <Spinner testId="finance-loading" />;
 
   const varianceValue = toAmount(analytics?.variance);
   const rate = toAmount(analytics?.utilizationRate);
@@ -165,18 +163,18 @@ export default function BudgetsTab() {
         }
       />
       {analytics ? (
-        <CardRow>
-          <FigureCard title="Total Budgeted" value={formatMoneyAbs(analytics.totalBudgeted)} testId="budget-total" />
-          <FigureCard title="Total Spent" value={formatMoneyAbs(analytics.totalSpent)} tone="error" testId="budget-spent" />
-          <FigureCard title="Variance" value={formatMoney(varianceValue)} tone={varianceValue >= 0 ? 'success' : 'error'} icon={varianceValue >= 0 ? <TrendingUpRounded /> : <TrendingDownRounded />} />
+        <FigureRow>
+          <FigureCard label="Total Budgeted" value={formatMoneyAbs(analytics.totalBudgeted)} testId="budget-total" />
+          <FigureCard label="Total Spent" value={formatMoneyAbs(analytics.totalSpent)} tone="error" testId="budget-spent" />
+          <FigureCard label="Variance" value={formatMoney(varianceValue)} tone={varianceValue >= 0 ? 'success' : 'error'} icon={varianceValue >= 0 ? <TrendingUpRounded /> : <TrendingDownRounded />} />
           <FigureCard
-            title="Utilization Rate"
+            label="Utilization Rate"
             value={`${rate.toFixed(1)}%`}
-            caption={<LinearProgress variant="determinate" value={Math.min(100, rate)} color={rate > 90 ? 'error' : rate > 75 ? 'warning' : 'success'} sx={{ mt: 1 }} />}
+            sub={<LinearProgress variant="determinate" value={Math.min(100, rate)} color={rate > 90 ? 'error' : rate > 75 ? 'warning' : 'success'} sx={{ mt: 1 }} />}
           />
-        </CardRow>
+        </FigureRow>
       ) : null}
-      <Tabs value={inner} onChange={(_, v: number) => setInner(v)} variant="scrollable" sx={{ mb: 2 }}>
+      <Tabs value={inner} onChange={(_, v: number) => setInner(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
         <Tab label="Overview" />
         <Tab label="Budgets" data-testid="budget-tab-list" />
         <Tab label="Analytics" />
@@ -279,7 +277,7 @@ export default function BudgetsTab() {
                     );
                   })}
                   {view.length === 0 ? (
-                    <EmptyRow cols={9} text="No budgets found. Create one to get started." />
+                    <EmptyRow span={9}>No budgets found. Create one to get started.</EmptyRow>
                   ) : null}
                 </TableBody>
               </Table>
@@ -335,7 +333,7 @@ export default function BudgetsTab() {
                     );
                   })}
                   {variance.length === 0 ? (
-                    <EmptyRow cols={7} text="No variance data available" />
+                    <EmptyRow span={7}>No variance data available</EmptyRow>
                   ) : null}
                 </TableBody>
               </Table>

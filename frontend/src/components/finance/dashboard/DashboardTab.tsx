@@ -18,15 +18,13 @@ import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as finance from '@/platform/services/finance';
-import { SharePie, TwoSeriesArea } from '../charts';
-import { DateField } from '../DateField';
 import { tail } from '../dates';
 import { localeDate } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
-import { CardRow, CenterSpinner, ChartCard, FigureCard, type Tone } from '../ui';
 import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { changeText, healthScore, periodBounds, priorBounds, profitMargin, topCategories, type Period } from './dashboardRules';
+import { SharePie, TwoSeriesArea, DateField, FigureRow, Spinner, ChartCard, FigureCard, type Tone } from '@/kit';
 
 const dateText = (d: Date) => d.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' });
 const statusColor = { critical: 'error', 'needs attention': 'warning', good: 'success', excellent: 'success', unknown: 'default' } as const;
@@ -80,7 +78,7 @@ export default function DashboardTab() {
     void load();
   }, [load, userKey]);
 
-  if (loading) return <CenterSpinner text="Loading financial data..." />;
+  if (loading) return <Spinner testId="finance-loading" text="Loading financial data..." />;
 
   const health = healthScore(summary);
   const revenue = toAmount(summary?.totalRevenue);
@@ -167,11 +165,11 @@ export default function DashboardTab() {
         </CardContent>
       </Card>
 
-      <CardRow>
+      <FigureRow>
         {headline.map((h) => (
-          <FigureCard key={h.title} title={h.title} value={h.value} caption={h.caption} tone={h.tone} testId={`dash-${h.title.toLowerCase().replace(/\s+/g, '-')}`} />
+          <FigureCard key={h.title} label={h.title} value={h.value} sub={h.caption} tone={h.tone} testId={`dash-${h.title.toLowerCase().replace(/\s+/g, '-')}`} />
         ))}
-      </CardRow>
+      </FigureRow>
 
       <Stack direction={{ xs: 'column', lg: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <Card variant="outlined" sx={{ flex: 2, minWidth: 0 }}>
@@ -195,12 +193,12 @@ export default function DashboardTab() {
         </ChartCard>
       </Stack>
 
-      <CardRow>
-        <FigureCard title="Accounts Payable" value={formatMoneyAbs(summary?.accountsPayable)} />
-        <FigureCard title="Profit Margin" value={`${profitMargin(summary)}%`} />
-        <FigureCard title="Pending Expenses" value={String(expenses.filter((e) => e.status === 'pending').length)} />
-        <FigureCard title="Overdue Invoices" value={String(overdue)} />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Accounts Payable" value={formatMoneyAbs(summary?.accountsPayable)} />
+        <FigureCard label="Profit Margin" value={`${profitMargin(summary)}%`} />
+        <FigureCard label="Pending Expenses" value={String(expenses.filter((e) => e.status === 'pending').length)} />
+        <FigureCard label="Overdue Invoices" value={String(overdue)} />
+      </FigureRow>
 
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
         <RecentList

@@ -30,14 +30,12 @@ import CloseRounded from '@mui/icons-material/CloseRounded';
 import EditRounded from '@mui/icons-material/EditRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
-import { DateField } from '../DateField';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
-import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expenseFigures, expensePayload, expensesCsv, viewExpenses, type ExpenseView } from './expenseRules';
 import { countOf } from '@/platform/formats';
+import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
 
 const emptyForm = () => ({ category: '', description: '', amount: '', date: todayUtc(), isRecurring: false, recurringFrequency: '', receipt: '' });
 const STATUS_COLORS = { approved: 'success', pending: 'warning', rejected: 'error' } as const;
@@ -56,7 +54,7 @@ export default function ExpensesTab() {
   const [open, setOpen] = useState(false);
   const [editing, setEditing] = useState<Rec | null>(null);
   const [form, setForm] = useState(emptyForm);
-  const { show, bar } = useMessageBar();
+  const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
   const load = useCallback(async () => {
     if (!orgId) {
@@ -80,7 +78,7 @@ export default function ExpensesTab() {
 
   const view = useMemo(() => viewExpenses(expenses, v), [expenses, v]);
   const figures = useMemo(() => expenseFigures(view), [view]);
-  const { shown, pager } = usePaging(view);
+  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
   const ids = view.map((e) => String(e._id));
   const allSelected = ids.length > 0 && ids.every((id) => selected.includes(id));
   const filtering = !!(v.search || v.category !== 'all' || v.status !== 'all' || v.from || v.to);
@@ -150,7 +148,7 @@ export default function ExpensesTab() {
     setOpen(true);
   };
 
-  if (loading) return <CenterSpinner />;
+  if (loading) return <Spinner testId="finance-loading" />;
 
   return (
     <Box data-testid="finance-expenses">
@@ -176,12 +174,12 @@ export default function ExpensesTab() {
           </>
         }
       />
-      <CardRow>
-        <FigureCard title="Total Expenses" value={formatMoneyAbs(figures.total)} />
-        <FigureCard title="Approved" value={formatMoneyAbs(figures.approved)} tone="success" testId="exp-approved" />
-        <FigureCard title="Pending Approval" value={formatMoneyAbs(figures.pending)} tone="warning" caption={<Chip size="small" label={countOf(figures.pendingCount, 'item')} />} />
-        <FigureCard title="Rejected" value={formatMoneyAbs(figures.rejected)} tone="error" />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Total Expenses" value={formatMoneyAbs(figures.total)} />
+        <FigureCard label="Approved" value={formatMoneyAbs(figures.approved)} tone="success" testId="exp-approved" />
+        <FigureCard label="Pending Approval" value={formatMoneyAbs(figures.pending)} tone="warning" sub={<Chip size="small" label={countOf(figures.pendingCount, 'item')} />} />
+        <FigureCard label="Rejected" value={formatMoneyAbs(figures.rejected)} tone="error" />
+      </FigureRow>
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={1} sx={{ mb: 2 }}>
         <TextField size="small" placeholder="Search expenses..." value={v.search} onChange={(e) => setV({ ...v, search: e.target.value })} sx={{ flex: 1 }} />
         <Button variant={panel ? 'contained' : 'outlined'} onClick={() => setPanel(!panel)}>
@@ -310,7 +308,7 @@ export default function ExpensesTab() {
                   );
                 })}
                 {view.length === 0 ? (
-                  <EmptyRow cols={7} text={filtering ? 'No expenses match your filters' : 'No expenses found'} />
+                  <EmptyRow span={7}>{filtering ? 'No expenses match your filters' : 'No expenses found'}</EmptyRow>
                 ) : null}
               </TableBody>
             </Table>

@@ -11,10 +11,10 @@ import Typography from '@mui/material/Typography';
 import MenuBookRounded from '@mui/icons-material/MenuBookRounded';
 import * as accounting from '@/platform/services/accounting';
 import { SettingsFrame } from '../settings/SettingsFrame';
-import { useMessageBar } from '../ui';
 import { dataOf } from '../replies';
 import { useOrg } from '@/platform/session';
 import { countedValue } from './LedgerViews';
+import { useNotice } from '@/kit';
 
 export default function LedgerSettingsTab() {
   const { orgId } = useOrg();
@@ -23,7 +23,7 @@ export default function LedgerSettingsTab() {
   const [cash, setCash] = useState('0');
   const [bank, setBank] = useState('0');
   const [saving, setSaving] = useState(false);
-  const { show, bar } = useMessageBar(4000, 'center');
+  const { show, element: bar } = useNotice({ duration: 4000, position: 'center', testId: 'finance-message' });
 
   useEffect(() => {
     if (!orgId) return;

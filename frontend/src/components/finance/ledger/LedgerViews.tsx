@@ -23,8 +23,8 @@ import ExpandLessRounded from '@mui/icons-material/ExpandLessRounded';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
 import { localeDate } from '@/platform/formats';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
-import { usePaging } from '../ui';
 import type { Rec } from '../replies';
+import { usePaging } from '@/kit';
 import { netResult, signedMoney } from './statementFigures';
 
 const money = (v: unknown) => formatMoneyAbs(v);
@@ -133,7 +133,7 @@ export function StatementsView({ statements, trialBalance }: { statements: Rec |
 
 export function JournalView({ journals }: { journals: Rec[] }) {
   const [openKey, setOpenKey] = useState<string | null>(null);
-  const { shown, pager } = usePaging(journals, 25);
+  const { shown, pager } = usePaging(journals, { perPage: 25, testId: 'finance-pager' });
   if (journals.length === 0) {
     return <Typography color="text.secondary">No journal entries yet. Record activity under Operations, then Sync ops → GL.</Typography>;
   }

@@ -26,16 +26,14 @@ import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import VisibilityRounded from '@mui/icons-material/VisibilityRounded';
 import * as finance from '@/platform/services/finance';
-import { MonthLine, SharePie } from '../charts';
 import { tail } from '../dates';
 import { shortDate, shortTime } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
-import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
 import { countOf } from '@/platform/formats';
+import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
 
 const EMPTY_FORM = { invoiceId: '', amount: '', method: 'bank_transfer', status: 'pending', reference: '', notes: '' };
 const STATUS_COLORS = { completed: 'success', pending: 'warning', failed: 'error' } as const;
@@ -51,7 +49,7 @@ export default function PaymentsTab() {
   const [search, setSearch] = useState('');
   const [open, setOpen] = useState(false);
   const [form, setForm] = useState(EMPTY_FORM);
-  const { show, bar } = useMessageBar();
+  const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
   const load = useCallback(
     async (byButton = false) => {
@@ -84,7 +82,7 @@ export default function PaymentsTab() {
   const methods = useMemo(() => sumsBy(completed, (p) => underscoreToBlank(p.method || 'unknown').toUpperCase()), [completed]);
   const trend = useMemo(() => monthlySums(completed, (p) => p.amount), [completed]);
   const view = useMemo(() => filterPayments(payments, status, method, search), [payments, status, method, search]);
-  const { shown, pager } = usePaging(view);
+  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
   const filtered = status !== 'all' || method !== 'all' || search !== '';
 
   const save = async () => {
@@ -105,7 +103,7 @@ export default function PaymentsTab() {
     }
   };
 
-  if (loading) return <CenterSpinner text="Loading payments..." />;
+  if (loading) return <Spinner testId="finance-loading" text="Loading payments..." />;
 
   return (
     <Box data-testid="finance-payments">
@@ -127,12 +125,12 @@ export default function PaymentsTab() {
           </>
         }
       />
-      <CardRow>
-        <FigureCard title="Total Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={countOf(figures.count, 'payment')} testId="pay-total" />
-        <FigureCard title="Pending" value={formatMoneyAbs(figures.pending)} tone="warning" caption={`${figures.pendingCount} pending`} />
-        <FigureCard title="This Month" value={formatMoneyAbs(figures.month)} tone="info" caption="Completed payments" />
-        <FigureCard title="Failed" value={String(figures.failed)} tone="error" caption="Require attention" />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Total Paid" value={formatMoneyAbs(figures.paid)} tone="success" sub={countOf(figures.count, 'payment')} testId="pay-total" />
+        <FigureCard label="Pending" value={formatMoneyAbs(figures.pending)} tone="warning" sub={`${figures.pendingCount} pending`} />
+        <FigureCard label="This Month" value={formatMoneyAbs(figures.month)} tone="info" sub="Completed payments" />
+        <FigureCard label="Failed" value={String(figures.failed)} tone="error" sub="Require attention" />
+      </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <ChartCard title="Payment Methods" subtitle="Distribution breakdown">
             <SharePie height={250} data={methods} colors={['#4caf50', '#2196f3', '#ff9800', '#9c27b0', '#f44336', '#00bcd4']} empty="No payment data available" />
@@ -209,7 +207,7 @@ export default function PaymentsTab() {
                   );
                 })}
                 {view.length === 0 ? (
-                  <EmptyRow cols={7} text="No payments found" hint={filtered ? 'Try adjusting your search or filter criteria' : 'Start recording payments to see them here'} />
+                  <EmptyRow span={7} hint={filtered ? 'Try adjusting your search or filter criteria' : 'Start recording payments to see them here'}>No payments found</EmptyRow>
                 ) : null}
               </TableBody>
             </Table>

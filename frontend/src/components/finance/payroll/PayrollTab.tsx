@@ -30,13 +30,12 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import { computeZwPayroll } from '@/components/payroll/zimbabwePayroll';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as payroll from '@/platform/services/payroll';
-import { SharePie, TwoSeriesBars } from '../charts';
 import { localeDate } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
-import { CardRow, CenterSpinner, EmptyNote, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf, type Rec } from '../replies';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
 import { countOf } from '@/platform/formats';
+import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
 
 const EMPTY: PayrollForm = { employeeId: '', payPeriod: '', gross: '' };
 
@@ -50,7 +49,7 @@ export default function PayrollTab() {
   const [dialog, setDialog] = useState<'create' | 'edit' | null>(null);
   const [target, setTarget] = useState<Rec | null>(null);
   const [deleting, setDeleting] = useState<Rec | null>(null);
-  const { show, bar } = useMessageBar();
+  const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
   const load = useCallback(async () => {
     try {
@@ -74,7 +73,7 @@ export default function PayrollTab() {
   const mix = useMemo(() => deductionMix(records), [records]);
   const choices = useMemo(() => [...new Set(records.map((r) => String(r.payPeriod ?? '')).filter(Boolean))].sort(), [records]);
   const view = useMemo(() => filterRecords(records, members, period, search), [records, members, period, search]);
-  const { shown, pager } = usePaging(view);
+  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
   const gross = Number.parseFloat(form.gross);
   const calc = computeZwPayroll(gross);
 
@@ -116,7 +115,7 @@ export default function PayrollTab() {
     }
   };
 
-  if (loading) return <CenterSpinner text="Loading payroll data..." />;
+  if (loading) return <Spinner testId="finance-loading" text="Loading payroll data..." />;
 
   return (
     <Box data-testid="finance-payroll">
@@ -142,12 +141,12 @@ export default function PayrollTab() {
           </>
         }
       />
-      <CardRow>
-        <FigureCard title="Total Gross Pay" value={formatMoneyAbs(figures.gross)} caption={countOf(records.length, 'record')} />
-        <FigureCard title="Total Deductions" value={formatMoneyAbs(figures.deductions)} tone="warning" caption={`${figures.share}% of gross`} />
-        <FigureCard title="Total Net Pay" value={formatMoney(figures.net)} caption={`Avg: ${formatMoney(figures.average)}`} />
-        <FigureCard title="Employees Paid" value={String(figures.employees)} caption="Active employees" />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Total Gross Pay" value={formatMoneyAbs(figures.gross)} sub={countOf(records.length, 'record')} />
+        <FigureCard label="Total Deductions" value={formatMoneyAbs(figures.deductions)} tone="warning" sub={`${figures.share}% of gross`} />
+        <FigureCard label="Total Net Pay" value={formatMoney(figures.net)} sub={`Avg: ${formatMoney(figures.average)}`} />
+        <FigureCard label="Employees Paid" value={String(figures.employees)} sub="Active employees" />
+      </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <Card variant="outlined" sx={{ flex: 2, minWidth: 0 }}>
           <CardContent>

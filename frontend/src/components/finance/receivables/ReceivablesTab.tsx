@@ -28,16 +28,13 @@ import SendRounded from '@mui/icons-material/SendRounded';
 import { useAuth } from '@/platform/session';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
-import { MonthLine, SharePie } from '../charts';
-import { DateField } from '../DateField';
 import { tail } from '../dates';
 import { shortDate } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
-import { StatusChip } from '../StatusChip';
-import { CardRow, CenterSpinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useMessageBar, usePaging } from '../ui';
 import { listOf } from '../replies';
 import { useOrg } from '@/platform/session';
+import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField } from '@/kit';
 import {
   collectionRows,
   filterReceivables,
@@ -67,7 +64,7 @@ export default function ReceivablesTab() {
   const [search, setSearch] = useState('');
   const [open, setOpen] = useState(false);
   const [form, setForm] = useState(EMPTY_FORM);
-  const { show, bar } = useMessageBar();
+  const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
   const load = useCallback(async () => {
     if (!isLoaded) return;
@@ -104,7 +101,7 @@ export default function ReceivablesTab() {
   const byStatus = useMemo(() => sumsBy(parts.invoices, (r) => r.status.toUpperCase(), (r) => r.total), [parts.invoices]);
   const trend = useMemo(() => monthlySums(parts.invoices, (r) => r.total), [parts.invoices]);
   const view = useMemo(() => filterReceivables(rows, status, search), [rows, status, search]);
-  const { shown, pager } = usePaging(view);
+  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
   const formTotal = form.lines.reduce((s, l) => s + l.quantity * l.unitPrice, 0);
 
   const setLine = (i: number, patch: Partial<InvoiceLine>) =>
@@ -144,7 +141,7 @@ export default function ReceivablesTab() {
     }
   };
 
-  if (loading) return <CenterSpinner text="Loading invoices..." />;
+  if (loading) return <Spinner testId="finance-loading" text="Loading invoices..." />;
 
   const countLine = [
     `${view.length} ${view.length === 1 ? 'record' : 'records'} found`,
@@ -172,12 +169,12 @@ export default function ReceivablesTab() {
           </>
         }
       />
-      <CardRow>
-        <FigureCard title="Total Receivables" value={formatMoneyAbs(figures.total)} tone="info" caption={receivablesCaption(figures)} testId="recv-total" />
-        <FigureCard title="Overdue" value={formatMoneyAbs(figures.overdue)} tone="error" caption={`${figures.overdueCount} overdue`} />
-        <FigureCard title="This Month" value={formatMoneyAbs(figures.month)} tone="success" caption="Total invoiced" />
-        <FigureCard title="Paid" value={formatMoneyAbs(figures.paid)} tone="success" caption={`${figures.paidCount} paid`} testId="recv-paid" />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Total Receivables" value={formatMoneyAbs(figures.total)} tone="info" sub={receivablesCaption(figures)} testId="recv-total" />
+        <FigureCard label="Overdue" value={formatMoneyAbs(figures.overdue)} tone="error" sub={`${figures.overdueCount} overdue`} />
+        <FigureCard label="This Month" value={formatMoneyAbs(figures.month)} tone="success" sub="Total invoiced" />
+        <FigureCard label="Paid" value={formatMoneyAbs(figures.paid)} tone="success" sub={`${figures.paidCount} paid`} testId="recv-paid" />
+      </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <ChartCard title="Invoice Status" subtitle="Distribution by status">
             <SharePie height={250} data={byStatus} colors={['#4caf50', '#2196f3', '#ff9800', '#f44336', '#9c27b0', '#00bcd4']} empty="No invoice data available" />
@@ -218,7 +215,7 @@ export default function ReceivablesTab() {
                   <ReceivableRow key={r._id} r={r} onSend={() => void send(r)} />
                 ))}
                 {view.length === 0 ? (
-                  <EmptyRow cols={6} text="No receivables found" hint={search || status !== 'all' ? 'Try adjusting your search or filter criteria' : 'Create invoices or record school fee balances with remaining amounts'} />
+                  <EmptyRow span={6} hint={search || status !== 'all' ? 'Try adjusting your search or filter criteria' : 'Create invoices or record school fee balances with remaining amounts'}>No receivables found</EmptyRow>
                 ) : null}
               </TableBody>
             </Table>
@@ -249,8 +246,8 @@ export default function ReceivablesTab() {
             {form.lines.map((l, i) => (
               <Stack key={i} direction={{ xs: 'column', sm: 'row' }} spacing={1} alignItems={{ sm: 'center' }}>
                 <TextField size="small" label="Description" value={l.description} onChange={(e) => setLine(i, { description: e.target.value })} sx={{ flex: 2 }} slotProps={{ htmlInput: { 'data-testid': `invoice-line-${i}-description` } }} />
-                <TextField size="small" label="Qty" type="number" value={l.quantity} onChange={(e) => setLine(i, { quantity: Number.parseInt(e.target.value, 10) || 0 })} sx={{ width: { sm: 90 } }} slotProps={{ htmlInput: { 'data-testid': `invoice-line-${i}-qty` } }} />
-                <TextField size="small" label="Unit Price" type="number" value={l.unitPrice} onChange={(e) => setLine(i, { unitPrice: Number.parseFloat(e.target.value) || 0 })} sx={{ width: { sm: 140 } }} slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> }, htmlInput: { 'data-testid': `invoice-line-${i}-price` } }} />
+                <NumberField size="small" label="Qty" integer value={l.quantity} onChange={(n) => setLine(i, { quantity: n })} sx={{ width: { sm: 90 } }} slotProps={{ htmlInput: { 'data-testid': `invoice-line-${i}-qty` } }} />
+                <NumberField size="small" label="Unit Price" value={l.unitPrice} onChange={(n) => setLine(i, { unitPrice: n })} sx={{ width: { sm: 140 } }} slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> }, htmlInput: { 'data-testid': `invoice-line-${i}-price` } }} />
                 <TextField size="small" label="Total" value={formatMoneyAbs(l.quantity * l.unitPrice)} sx={{ width: { sm: 130 } }} slotProps={{ input: { readOnly: true } }} />
                 <IconButton aria-label="Remove line" disabled={form.lines.length === 1} onClick={() => setForm((f) => ({ ...f, lines: f.lines.filter((_, j) => j !== i) }))}>
                   <DeleteOutlineRounded />

@@ -22,13 +22,13 @@ import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
-import { DateField } from '../DateField';
+import { tail } from '../dates';
 import { countOf, shortDate, timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
-import { CardRow, CenterSpinner, FigureCard, SectionTitle } from '../ui';
 import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
+import { DateField, FigureRow, Spinner, FigureCard, SectionTitle } from '@/kit';
 
 type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';
 
@@ -73,14 +73,14 @@ export default function ReportsTab() {
   const rangeExpenses = useMemo(() => inRange(expenses, bounds, key), [expenses, bounds, key]);
   const f = reportFigures(summary, rangeInvoices, rangeExpenses);
 
-  if (loading) return <CenterSpinner text="Loading financial reports..." />;
+  if (loading) return <Spinner testId="finance-loading" text="Loading financial reports..." />;
 
   const bar = (label: string, value: number, text: string, color: string) => {
     const h = Math.max((Math.abs(value) / (f.R + f.X || 1)) * 100, 10);
     return (
       <Stack key={label} alignItems="center" sx={{ flex: 1, height: '100%', justifyContent: 'flex-end' }}>
         <Box sx={{ width: '70%', height: `${h}%`, minHeight: 40, bgcolor: color, borderRadius: 1, color: '#fff', display: 'flex', alignItems: 'center', justifyContent: 'center', px: 0.5 }}>
-          <Typography variant="caption" fontWeight={700} noWrap>
+          <Typography variant="caption" fontWeight={700} sx={{ minWidth: 0, overflowWrap: 'anywhere', textAlign: 'center' }}>
             {text}
           </Typography>
         </Box>
@@ -140,21 +140,21 @@ export default function ReportsTab() {
         <CashierReport orgId={orgId} bounds={bounds} rangeKey={key} />
       ) : (
         <>
-          <CardRow>
-            <FigureCard title="Total Revenue" value={formatMoneyAbs(f.R)} caption={`${countOf(f.paid, 'paid invoice')}${f.pos > 0 ? ` · Cashier/POS ${formatMoneyAbs(f.pos)}` : ''}`} />
-            <FigureCard title="Total Expenses" value={formatMoneyAbs(f.X)} tone="error" caption={`${f.approved} approved`} />
+          <FigureRow>
+            <FigureCard label="Total Revenue" value={formatMoneyAbs(f.R)} sub={`${countOf(f.paid, 'paid invoice')}${f.pos > 0 ? ` · Cashier/POS ${formatMoneyAbs(f.pos)}` : ''}`} />
+            <FigureCard label="Total Expenses" value={formatMoneyAbs(f.X)} tone="error" sub={`${f.approved} approved`} />
             <FigureCard
-              title="Accounts Receivable"
+              label="Accounts Receivable"
               value={formatMoneyAbs(f.receivable)}
               tone="warning"
-              caption={
+              sub={
                 <>
                   {f.pending} pending {f.overdue > 0 ? <Chip size="small" color="error" label={`${f.overdue} overdue`} /> : null}
                 </>
               }
             />
-            <FigureCard title="Net Income" value={formatMoney(f.N)} tone={f.N >= 0 ? 'success' : 'error'} caption={`${f.margin.toFixed(2)}% margin`} />
-          </CardRow>
+            <FigureCard label="Net Income" value={formatMoney(f.N)} tone={f.N >= 0 ? 'success' : 'error'} sub={`${f.margin.toFixed(2)}% margin`} />
+          </FigureRow>
           <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
             <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
               <CardContent>
@@ -259,7 +259,7 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
   }, [orgId]);
   const kept = useMemo(() => inRange(txs, bounds, rangeKey), [txs, bounds, rangeKey]);
   const r = cashierReport(kept);
-  if (loading) return <CenterSpinner text="Loading cashier transactions…" />;
+  if (loading) return <Spinner testId="finance-loading" text="Loading cashier transactions…" />;
   const list = (title: string, rows: Array<{ name: string; value: number }>, empty?: string) => (
     <Card variant="outlined" sx={{ flex: 1, minWidth: 0, p: 2 }}>
       <Typography fontWeight={700}>{title}</Typography>
@@ -275,12 +275,12 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
   const when = (v: unknown) => timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
   return (
     <Box data-testid="report-cashier">
-      <CardRow>
-        <FigureCard title="Net collected" value={formatMoney(r.net)} tone="success" />
-        <FigureCard title="Transactions" value={String(r.count)} />
-        <FigureCard title="Cashiers active" value={String(r.cashiers)} />
-        <FigureCard title="Refunds" value={formatMoneyAbs(r.refunds)} tone="error" />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Net collected" value={formatMoney(r.net)} tone="success" />
+        <FigureCard label="Transactions" value={String(r.count)} />
+        <FigureCard label="Cashiers active" value={String(r.cashiers)} />
+        <FigureCard label="Refunds" value={formatMoneyAbs(r.refunds)} tone="error" />
+      </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         {list('By payment type', r.byType, 'No data in this period')}
         {list('By account category', r.byCategory)}

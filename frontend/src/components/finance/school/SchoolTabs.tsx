@@ -22,14 +22,13 @@ import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as school from '@/platform/services/school';
-import { SharePie } from '../charts';
 import { formatMoneyAbs } from '@/platform/formats';
-import { CardRow, CenterSpinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging } from '../ui';
 import { dataOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
 import { countOf } from '@/platform/formats';
+import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging } from '@/kit';
 
 const FEE_NAMES: Record<FeeCategory | 'all', string> = { all: 'All types', tuition: 'Tuition', transport: 'Transport', uniform: 'Uniform', other: 'Other' };
 const FEE_COLORS: Record<FeeCategory, string> = { tuition: '#2196f3', transport: '#ff9800', uniform: '#9c27b0', other: '#607d8b' };
@@ -88,7 +87,7 @@ export function SchoolDashboardTab() {
   const balances = summariseBalances(toBalanceRows(students));
   const months = monthlyCollections(txs);
   const recent = txs.filter((t) => inPeriod(t, period, bounds.start, bounds.end)).sort(newestFirst).slice(0, 8);
-  if (loading) return <CenterSpinner />;
+  if (loading) return <Spinner testId="finance-loading" />;
   const institution = typeof stats?.institutionName === 'string' && stats.institutionName ? stats.institutionName : '';
   return (
     <Box data-testid="school-dashboard">
@@ -106,18 +105,18 @@ export function SchoolDashboardTab() {
           </>
         }
       />
-      <CardRow>
-        <FigureCard title={`Total collected · ${label}`} value={formatMoneyAbs(totals.total)} caption={plural(totals.transactionCount, 'payment')} tone="success" />
-        <FigureCard title="Tuition fees" value={formatMoneyAbs(totals.tuition)} caption="Term & class fees" />
-        <FigureCard title="Transport fees" value={formatMoneyAbs(totals.transport)} caption="Bus & travel" />
-        <FigureCard title="Uniform fees" value={formatMoneyAbs(totals.uniform)} caption="Kit & dress code" />
-      </CardRow>
-      <CardRow>
-        <FigureCard title="Outstanding fees" value={formatMoneyAbs(balances.totalDue)} tone="warning" caption={`${plural(balances.outstandingCount, 'student')} with balance`} />
-        <FigureCard title="Collection rate" value={`${Math.round(balances.collectionRate)}%`} caption={`${formatMoneyAbs(balances.totalPaid)} of ${formatMoneyAbs(balances.totalBilled)} billed`} />
-        <FigureCard title="Enrolled students" value={String(Number(stats?.activeStudents) || 0)} caption={`${Number(stats?.totalStudents) || 0} total on roll`} />
-        <FigureCard title="All-time collections" value={formatMoneyAbs(allTime.total)} caption={`${Number(stats?.schoolPayments) || 0} school transactions`} />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label={`Total collected · ${label}`} value={formatMoneyAbs(totals.total)} sub={plural(totals.transactionCount, 'payment')} tone="success" />
+        <FigureCard label="Tuition fees" value={formatMoneyAbs(totals.tuition)} sub="Term & class fees" />
+        <FigureCard label="Transport fees" value={formatMoneyAbs(totals.transport)} sub="Bus & travel" />
+        <FigureCard label="Uniform fees" value={formatMoneyAbs(totals.uniform)} sub="Kit & dress code" />
+      </FigureRow>
+      <FigureRow>
+        <FigureCard label="Outstanding fees" value={formatMoneyAbs(balances.totalDue)} tone="warning" sub={`${plural(balances.outstandingCount, 'student')} with balance`} />
+        <FigureCard label="Collection rate" value={`${Math.round(balances.collectionRate)}%`} sub={`${formatMoneyAbs(balances.totalPaid)} of ${formatMoneyAbs(balances.totalBilled)} billed`} />
+        <FigureCard label="Enrolled students" value={String(Number(stats?.activeStudents) || 0)} sub={`${Number(stats?.totalStudents) || 0} total on roll`} />
+        <FigureCard label="All-time collections" value={formatMoneyAbs(allTime.total)} sub={`${Number(stats?.schoolPayments) || 0} school transactions`} />
+      </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
           <CardContent>
@@ -231,17 +230,17 @@ export function SchoolCollectionsTab() {
       .filter((t) => (fee === 'all' || feeCategoryOf(t) === fee) && (!q || [t.studentName, t.studentNumber, t.className, t.paymentType, t.reference].some((v) => String(v ?? '').toLowerCase().includes(q))))
       .sort(newestFirst);
   }, [txs, search, fee]);
-  const { shown, pager } = usePaging(view);
-  if (loading) return <CenterSpinner />;
+  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
+  if (loading) return <Spinner testId="finance-loading" />;
   return (
     <Box data-testid="school-collections">
       <SectionTitle title="Fee collections ledger" subtitle="Every school payment recorded through Cashier — tuition, transport, and uniform." actions={refresh(() => void load())} />
-      <CardRow>
-        <FigureCard title="Tuition" value={formatMoneyAbs(totals.tuition)} />
-        <FigureCard title="Transport" value={formatMoneyAbs(totals.transport)} />
-        <FigureCard title="Uniform" value={formatMoneyAbs(totals.uniform)} />
-        <FigureCard title="Total collected" value={formatMoneyAbs(totals.total)} tone="success" />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Tuition" value={formatMoneyAbs(totals.tuition)} />
+        <FigureCard label="Transport" value={formatMoneyAbs(totals.transport)} />
+        <FigureCard label="Uniform" value={formatMoneyAbs(totals.uniform)} />
+        <FigureCard label="Total collected" value={formatMoneyAbs(totals.total)} tone="success" />
+      </FigureRow>
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <TextField size="small" placeholder="Search student, class, reference…" value={search} onChange={(e) => setSearch(e.target.value)} sx={{ flex: 1 }} />
         <TextField select size="small" label="Fee type" value={fee} onChange={(e) => setFee(e.target.value as FeeCategory | 'all')} sx={{ minWidth: 160 }}>
@@ -281,7 +280,7 @@ export function SchoolCollectionsTab() {
               );
             })}
             {view.length === 0 ? (
-              <EmptyRow cols={7} text="No school collections found" />
+              <EmptyRow span={7}>No school collections found</EmptyRow>
             ) : null}
           </TableBody>
         </Table>
@@ -302,16 +301,16 @@ export function SchoolOutstandingTab() {
       .filter((r) => r.remaining > 0 && (!q || [r.name, r.studentNumber, r.className, r.termLabel].some((v) => v.toLowerCase().includes(q))))
       .sort((x, y) => y.remaining - x.remaining);
   }, [rows, search]);
-  const { shown, pager } = usePaging(view);
-  if (loading) return <CenterSpinner />;
+  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
+  if (loading) return <Spinner testId="finance-loading" />;
   return (
     <Box data-testid="school-outstanding">
       <SectionTitle title="Outstanding term fees" subtitle="Students with unpaid class fees for the current term — collect via Cashier." actions={refresh(() => void load())} />
-      <CardRow>
-        <FigureCard title="Total outstanding" value={formatMoneyAbs(b.totalDue)} tone="warning" caption={`${countOf(b.outstandingCount, 'student')} with balance due`} />
-        <FigureCard title="Term fees billed" value={formatMoneyAbs(b.totalBilled)} caption="Across all enrolled classes" />
-        <FigureCard title="Collected this term" value={formatMoneyAbs(b.totalPaid)} tone="success" caption={`${Math.round(b.collectionRate)}% collection rate`} />
-      </CardRow>
+      <FigureRow>
+        <FigureCard label="Total outstanding" value={formatMoneyAbs(b.totalDue)} tone="warning" sub={`${countOf(b.outstandingCount, 'student')} with balance due`} />
+        <FigureCard label="Term fees billed" value={formatMoneyAbs(b.totalBilled)} sub="Across all enrolled classes" />
+        <FigureCard label="Collected this term" value={formatMoneyAbs(b.totalPaid)} tone="success" sub={`${Math.round(b.collectionRate)}% collection rate`} />
+      </FigureRow>
       <TextField size="small" fullWidth placeholder="Search student, class, term…" value={search} onChange={(e) => setSearch(e.target.value)} sx={{ mb: 2 }} />
       <TableContainer component={Card} variant="outlined" sx={{ overflowX: 'auto' }}>
         <Table size="small">
@@ -340,7 +339,7 @@ export function SchoolOutstandingTab() {
               </TableRow>
             ))}
             {view.length === 0 ? (
-              <EmptyRow cols={7} text={search ? 'No matching outstanding balances' : 'All term fees collected'} />
+              <EmptyRow span={7}>{search ? 'No matching outstanding balances' : 'All term fees collected'}</EmptyRow>
             ) : null}
           </TableBody>
         </Table>

@@ -13,11 +13,11 @@ import DeleteOutlineRounded from '@mui/icons-material/DeleteOutlineRounded';
 import TuneRounded from '@mui/icons-material/TuneRounded';
 import * as finance from '@/platform/services/finance';
 import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type FinanceSettings, type PaymentType } from '../money';
-import { useMessageBar } from '../ui';
 import { dataOf } from '../replies';
 import { useOrg } from '@/platform/session';
 import { SettingsFrame } from './SettingsFrame';
 import { newCategory, newPaymentType } from './settingsRules';
+import { useNotice } from '@/kit';
 
 const CURRENCIES = ['USD', 'ZWL', 'ZAR', 'EUR', 'GBP'];
 
@@ -80,8 +80,8 @@ export default function OpsSettingsTab() {
   const [categories, setCategories] = useState<AccountCategory[]>(DEFAULT_FINANCE_SETTINGS.accountCategories);
   const [types, setTypes] = useState<PaymentType[]>(DEFAULT_FINANCE_SETTINGS.paymentTypes);
   const [saving, setSaving] = useState({ general: false, cashier: false });
-  const general = useMessageBar(4000, 'center');
-  const cashier = useMessageBar(4000, 'center');
+  const general = useNotice({ duration: 4000, position: 'center', testId: 'finance-message' });
+  const cashier = useNotice({ duration: 4000, position: 'center', testId: 'finance-message' });
 
   useEffect(() => {
     if (!orgId) return;
@@ -189,8 +189,8 @@ export default function OpsSettingsTab() {
           },
         ]}
       />
-      {general.bar}
-      {cashier.bar}
+      {general.element}
+      {cashier.element}
     </>
   );
 }

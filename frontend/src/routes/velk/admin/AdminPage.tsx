@@ -23,6 +23,7 @@ import { MembersTab } from './MembersTab';
 import { ReceiptDesignTab } from './ReceiptDesignTab';
 import { SettingsTab } from './SettingsTab';
 import { str, type AdminPanel, type Doc, type Notify } from './adminTypes';
+import { SCROLLING_TABS } from '@/kit';
 
 type TabId = 'company' | 'join' | 'members' | 'settings' | 'backup' | 'receipt' | 'local-users';
 
@@ -152,7 +153,7 @@ export default function AdminPage() {
             </Card>
           </Stack>
         </Stack>
-        <Tabs value={tab} onChange={(_e, v: TabId) => setTab(v)} variant="scrollable" scrollButtons="auto">
+        <Tabs value={tab} onChange={(_e, v: TabId) => setTab(v)} {...SCROLLING_TABS}>
           {TABS.map((t) => (
             <Tab
               key={t.id}

@@ -17,10 +17,11 @@ import Typography from '@mui/material/Typography';
 import DeleteOutlineRounded from '@mui/icons-material/DeleteOutlineRounded';
 import { deleteLocalCompany, deleteLocalUser, listLocalCompanies, listLocalUsers } from '@/platform/services/admin';
 import { deleteOfflineUser, listOfflineUsers } from '@/platform/services/auth';
-import { errorText } from '@/components/message/pageMessage';
+import { errorText } from '@/platform/formats/messages';
 import { ProfileForm } from '@/components/profile-form/ProfileForm';
 import { buildCompanyRows, buildUserRows, rowInitial, rowsOfCompany, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
 import type { Doc, Notify } from './adminTypes';
+import { SCROLLING_TABS } from '@/kit';
 
 /** The refusals of one deletion, each told once (both stores may refuse alike). */
 export const onceEach = (failures: string[]) => [...new Set(failures)].join('. ');
@@ -112,7 +113,7 @@ export function LocalUsersTab(props: { userId: string | undefined; companyId: st
       <Alert severity="warning" sx={{ my: 2 }}>
         Only the organisation owner can see this tab. Deletions are permanent on this device and cannot be undone without a backup.
       </Alert>
-      <Tabs value={sub} onChange={(_e, v: number) => setSub(v)} sx={{ mb: 2 }}>
+      <Tabs value={sub} onChange={(_e, v: number) => setSub(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
         <Tab label="My profile" />
         <Tab label={`Users (${users.length})`} />
         <Tab label={`Companies (${companies.length})`} />

@@ -11,7 +11,7 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { Link as RouterLink } from 'react-router';
 import { receiptCommands, updateReceiptDesignForCurrentOrg } from '@/platform/services/receipt';
-import { anyErrorText } from '@/components/message/pageMessage';
+import { anyErrorText } from '@/platform/formats/messages';
 import { ReceiptPreview } from './ReceiptPreview';
 import {
   allSwitches,

@@ -15,7 +15,7 @@ import { Link as RouterLink } from 'react-router';
 import { updateOrganization } from '@/platform/services/admin';
 import { getFinanceSettings, updateFinanceSettings } from '@/platform/services/finance';
 import { getOrganization } from '@/platform/services/orgs';
-import { anyErrorText } from '@/components/message/pageMessage';
+import { anyErrorText } from '@/platform/formats/messages';
 import { isBrandColour } from '@/platform/frame';
 import { applyOrgTheme, saveOrgTheme } from '../layout/orgTheme';
 import { DEFAULT_FINANCE_SETTINGS, orgSettingsPatch, settingsFormOf, type OrgSettingsForm } from './orgSettingsForm';

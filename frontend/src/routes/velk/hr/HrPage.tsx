@@ -15,16 +15,11 @@ import { useNavigate } from 'react-router';
 import { useCurrentModuleAccess } from '@/platform/session/access';
 import { createLeaveRequest, deleteLeaveRequest, getLeaveRequestsForCurrentOrg, getOrgMembersForHR, getPayrollRecordsForCurrentOrg, updateLeaveRequest } from '@/platform/services/payroll';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
-import { FigureCard, FigureGrid } from '@/components/workspace/FigureCard';
-import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
-import { PageHead } from '@/components/workspace/PageHead';
-import { PageTabs } from '@/components/workspace/PageTabs';
-import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
-import { listOf, useLoads } from '@/components/workspace/useLoads';
 import { EmployeesTab, HrOverview, LeaveTab } from '@/components/payroll/HrTabs';
 import { emptyLeaveForm, LeaveDialog, type LeaveForm } from '@/components/payroll/LeaveDialog';
 import { asMembers, EMPLOYEES_CSV_HEADING, employeeCsvRows, filterLeave, filterMembers, hrFigures, idText, leaveDays, type Doc } from '@/components/payroll/payrollFigures';
-import { formatWholeMoney as formatWholeMoney } from '@/platform/formats';
+import { formatWholeMoney } from '@/platform/formats';
+import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
 
 const LOADERS = [getOrgMembersForHR, () => getLeaveRequestsForCurrentOrg(), () => getPayrollRecordsForCurrentOrg()];
 
@@ -100,7 +95,7 @@ export default function HrPage() {
 
   const exportCsv = () => downloadCsv(toCsv(EMPLOYEES_CSV_HEADING, employeeCsvRows(members)), `employees-${todayUtc()}.csv`);
 
-  if (loads.loading) return <CenteredSpinner />;
+  if (loads.loading) return <Spinner />;
   return (
     <Stack spacing={3} data-testid="hr-page">
       <PageHead

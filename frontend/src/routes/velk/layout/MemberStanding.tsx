@@ -11,7 +11,7 @@ import Stack from '@mui/material/Stack';
 import { useLocation, useNavigate } from 'react-router';
 import { useAuth } from '@/platform/session';
 import { createJoinRequest, getJoinRequestsForCurrentOrg } from '@/platform/services/joinRequests';
-import { errorText } from '@/components/message/pageMessage';
+import { errorText } from '@/platform/formats/messages';
 import { OwnCompanyDialog } from './OwnCompanyDialog';
 
 const text = (v: unknown) => (typeof v === 'string' ? v : '');

@@ -11,7 +11,7 @@ import DialogContentText from '@mui/material/DialogContentText';
 import DialogTitle from '@mui/material/DialogTitle';
 import TextField from '@mui/material/TextField';
 import { createOrganization } from '@/platform/services/orgs';
-import { errorText } from '@/components/message/pageMessage';
+import { errorText } from '@/platform/formats/messages';
 
 export function OwnCompanyDialog({ open, onClose, onCreated }: { open: boolean; onClose: () => void; onCreated: () => void }) {
   const [name, setName] = useState('');

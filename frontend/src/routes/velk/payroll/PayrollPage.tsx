@@ -10,17 +10,12 @@ import RemoveCircleOutline from '@mui/icons-material/RemoveCircleOutline';
 import { useNavigate } from 'react-router';
 import { createPayrollRecord, deletePayrollRecord, getOrgMembersForHR, getPayrollRecordsForCurrentOrg, updatePayrollRecord } from '@/platform/services/payroll';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
-import { FigureCard, FigureGrid } from '@/components/workspace/FigureCard';
-import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
-import { PageHead } from '@/components/workspace/PageHead';
-import { PageTabs } from '@/components/workspace/PageTabs';
-import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
 import { useOrg } from '@/platform/session';
-import { listOf, useLoads } from '@/components/workspace/useLoads';
 import { emptyRecordForm, fieldNumber, formNet, PayrollRecordDialog, type RecordForm } from '@/components/payroll/PayrollRecordDialog';
 import { PayrollOverview, PayrollPeriodsTab, PayrollRecordsTab } from '@/components/payroll/PayrollTabs';
 import { asMembers, deduction, filterPayroll, idText, num, PAYROLL_CSV_HEADING, payPeriods, payrollCsvRows, payrollTotals, text, type Doc } from '@/components/payroll/payrollFigures';
-import { formatMoney as formatMoney } from '@/platform/formats';
+import { formatMoney } from '@/platform/formats';
+import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
 
 type Mode = { kind: 'closed' } | { kind: 'create' } | { kind: 'edit'; record: Doc };
 
@@ -109,7 +104,7 @@ export default function PayrollPage() {
 
   const exportCsv = () => downloadCsv(toCsv(PAYROLL_CSV_HEADING, payrollCsvRows(filtered, members)), `payroll-${todayUtc()}.csv`);
 
-  if (loads.loading) return <CenteredSpinner />;
+  if (loads.loading) return <Spinner />;
   return (
     <Stack spacing={3} data-testid="payroll-page">
       <PageHead

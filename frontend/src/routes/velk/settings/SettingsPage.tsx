@@ -17,7 +17,7 @@ import DeleteOutlineRounded from '@mui/icons-material/DeleteOutlineRounded';
 import StorageRounded from '@mui/icons-material/StorageRounded';
 import { BackupIntro, BackupRestoreButtons } from '@/components/backup/BackupRestoreButtons';
 import { useBackupRestore } from '@/components/backup/useBackupRestore';
-import { anyErrorText, type PageMessage } from '@/components/message/pageMessage';
+import { anyErrorText, type PageMessage } from '@/platform/formats/messages';
 import { OfflineStore } from '@/store/offlineStore';
 import { SyncManager } from '@/store/syncManager';
 import { SyncQueue } from '@/store/syncQueue';

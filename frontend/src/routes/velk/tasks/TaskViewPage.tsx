@@ -15,11 +15,9 @@ import ArrowBack from '@mui/icons-material/ArrowBack';
 import CheckCircle from '@mui/icons-material/CheckCircle';
 import { useNavigate, useSearchParams } from 'react-router';
 import { deleteTask, getOrgMembersForTasks, getProjectsForCurrentOrg, getTask, getWorkBoardConfig, updateTask } from '@/platform/services/projects';
-import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
-import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
-import { listOf, useLoads } from '@/components/workspace/useLoads';
 import { TaskDialog, taskData, taskFormOf, type TaskForm } from '@/components/projects/ItemDialogs';
 import { asBoard, DEFAULT_BOARD, idText, isDoneColumn, isOverdue, priorityColor, projectId, statusColor, text, viewDate, type Doc, type TaskMember } from '@/components/projects/taskRules';
+import { NoticeSnackbar, useNotice, Spinner, LoadError, listOf, useLoads } from '@/kit';
 
 function Detail({ label, children, error }: { label: string; children: string; error?: boolean }) {
   return (
@@ -46,7 +44,7 @@ export default function TaskViewPage() {
   const [form, setForm] = useState<TaskForm | null>(null);
   const [confirmDelete, setConfirmDelete] = useState(false);
 
-  if (loads.loading) return <CenteredSpinner />;
+  if (loads.loading) return <Spinner />;
   if (!task) {
     return (
       <Stack spacing={2} sx={{ alignItems: 'center', py: 8 }} data-testid="task-not-found">

@@ -11,17 +11,12 @@ import WarningAmberOutlined from '@mui/icons-material/WarningAmberOutlined';
 import { useNavigate } from 'react-router';
 import { createProject, createTask, deleteProject, deleteTask, getOrgMembersForTasks, getProjectsForCurrentOrg, getTasksForCurrentOrg, getWorkBoardConfig, updateProject, updateTask } from '@/platform/services/projects';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
-import { FigureCard, FigureGrid } from '@/components/workspace/FigureCard';
-import { NoticeSnackbar, useNotice } from '@/components/workspace/Notice';
-import { PageHead } from '@/components/workspace/PageHead';
-import { PageTabs } from '@/components/workspace/PageTabs';
-import { CenteredSpinner, LoadError } from '@/components/workspace/PageState';
 import { useOrg } from '@/platform/session';
-import { listOf, useLoads } from '@/components/workspace/useLoads';
 import { emptyProjectForm, emptyTaskForm, ProjectDialog, projectFormOf, TaskDialog, taskData, taskFormOf, type ProjectForm, type TaskForm } from '@/components/projects/ItemDialogs';
 import { ProjectsTab, TasksOverview, TasksTab } from '@/components/projects/TasksTabs';
 import { WorkBoardPanel } from '@/components/projects/WorkBoardPanel';
 import { asBoard, DEFAULT_BOARD, filterProjects, filterTasks, isOverdue, projectId, taskCsvRows, taskId, TASKS_CSV_HEADING, type Doc, type TaskMember } from '@/components/projects/taskRules';
+import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
 
 type Mode = { kind: 'closed' } | { kind: 'create' } | { kind: 'edit'; id: string };
 
@@ -129,7 +124,7 @@ export default function TasksPage() {
 
   const exportCsv = () => downloadCsv(toCsv(TASKS_CSV_HEADING, taskCsvRows(shownTasks, projects, members)), `tasks-${todayUtc()}.csv`);
 
-  if (loads.loading) return <CenteredSpinner />;
+  if (loads.loading) return <Spinner />;
   const active = projects.filter((p) => p.status === 'active').length;
   return (
     <Stack spacing={3} data-testid="tasks-page">

@@ -1,13 +1,12 @@
 // A module page's frame: a header card with a hero icon, overline, title and
-// subtitle, a row of stat cards, a scrollable tab bar and the tab's panel.
+// subtitle, a row of stat tiles, the row of tabs and the tab's panel.
 
 import type { ReactElement, ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
 import Stack from '@mui/material/Stack';
-import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
+import { TabRow } from './PageTabs';
 
 export interface FrameStat {
   icon: ReactElement;
@@ -75,18 +74,7 @@ export function ModuleFrame<T extends string>(props: Props<T>) {
         </Box>
       </Card>
       <Card variant="outlined">
-        <Tabs
-          value={props.tab}
-          onChange={(_, v: T) => props.onTab(v)}
-          variant="scrollable"
-          scrollButtons="auto"
-          allowScrollButtonsMobile
-          sx={{ borderBottom: 1, borderColor: 'divider' }}
-        >
-          {props.tabs.map((t) => (
-            <Tab key={t.id} value={t.id} label={t.label} icon={t.icon} iconPosition="start" sx={{ minHeight: 48 }} />
-          ))}
-        </Tabs>
+        <TabRow value={props.tab} tabs={props.tabs.map((t) => ({ value: t.id, label: t.label, icon: t.icon }))} onChange={props.onTab} sx={{ borderBottom: 1, borderColor: 'divider' }} />
         <Box sx={{ p: { xs: 1.5, sm: 3 } }}>{props.children}</Box>
       </Card>
     </Stack>

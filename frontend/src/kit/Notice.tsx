@@ -1,0 +1,51 @@
+// The page's message: a snackbar at the bottom centre, clear of the page's
+// title, that hides itself after a while; marked as success or error.
+import { useCallback, useMemo, useState } from 'react';
+import Alert from '@mui/material/Alert';
+import Snackbar from '@mui/material/Snackbar';
+import type { PageMessage, Severity } from '@/platform/formats/messages';
+
+export type { PageMessage, Severity };
+export type Notify = (severity: Severity, text: string) => void;
+
+export interface NoticeOptions {
+  /** How long a success stays; an error stays longer. */
+  duration?: number;
+  position?: 'center' | 'right';
+  testId?: string;
+}
+
+export function NoticeSnackbar({ message, onClose, duration = 4000, position = 'center', testId = 'page-message' }: NoticeOptions & { message: PageMessage | null; onClose: () => void }) {
+  return (
+    <Snackbar
+      open={message !== null}
+      autoHideDuration={message?.severity === 'error' ? Math.max(duration, 5000) : duration}
+      onClose={(_e, reason) => reason !== 'clickaway' && onClose()}
+      anchorOrigin={{ vertical: 'bottom', horizontal: position }}
+    >
+      {message ? (
+        <Alert severity={message.severity} onClose={onClose} variant="filled" data-testid={testId} sx={{ width: '100%', whiteSpace: 'pre-line' }}>
+          {message.text}
+        </Alert>
+      ) : undefined}
+    </Snackbar>
+  );
+}
+
+/** The page's message and its snackbar: `notify(severity, text)`, or `show(text)` for a success. */
+export function useNotice(options: NoticeOptions = {}) {
+  const [message, setMessage] = useState<PageMessage | null>(null);
+  const notify: Notify = useCallback((severity, text) => setMessage({ severity, text }), []);
+  const show = useCallback((text: string, severity: Severity = 'success') => setMessage({ severity, text }), []);
+  const clear = useCallback(() => setMessage(null), []);
+  const { duration, position, testId } = options;
+  const element = useMemo(
+    () => <NoticeSnackbar message={message} onClose={clear} duration={duration} position={position} testId={testId} />,
+    [message, clear, duration, position, testId],
+  );
+  return { message, notify, show, clear, element };
+}
+
+/** A page's note as a success or a failure. */
+export type PageNote = { ok: boolean; text: string };
+export const noteMessage = (note: PageNote | null): PageMessage | null => (note ? { severity: note.ok ? 'success' : 'error', text: note.text } : null);

@@ -1,0 +1,130 @@
+import { useState } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen } from '@testing-library/react';
+import { ThemeProvider } from '@mui/material/styles';
+import { getContrastRatio } from '@mui/material/styles';
+import { createAppTheme } from '@/platform/frame/theme';
+import { readableOn } from '@/platform/frame/contrast';
+import { attention, barSeries, ErrorNote, FigureCard, moneyLine, NumberField, plainError, toneColours, withFormatter } from '.';
+
+describe('chart series', () => {
+  it('gives a bar series a value formatter only when there is one: the library calls any it finds', () => {
+    const plain = barSeries({ values: [1, 2], label: 'Tasks' })[0];
+    expect('valueFormatter' in plain).toBe(false);
+    const money = barSeries({ values: [1], label: 'Net pay', format: (v) => `$${v}` })[0] as { valueFormatter: (v: number | null) => string };
+    expect(money.valueFormatter(5)).toBe('$5');
+    expect(withFormatter(undefined)).toEqual({});
+  });
+
+  it('marks the point of a line with a single day of data', () => {
+    expect(moneyLine([120], { color: '#000' }).showMark).toBe(true);
+    expect(moneyLine([1, 2, 3], { color: '#000' }).showMark).toBe(false);
+    expect(moneyLine([1, 2, 3], { color: '#000' }).valueFormatter(1500)).toBe('$1,500.00');
+  });
+});
+
+describe('figure card', () => {
+  it('wraps a long label and value instead of cutting them', () => {
+    render(<FigureCard label="Employer contributions pending" value="$3,300,000.00" sub="Gross pay" />);
+    for (const id of ['figure-label', 'figure-value']) {
+      const style = getComputedStyle(screen.getByTestId(id));
+      expect(style.whiteSpace).not.toBe('nowrap');
+      expect(style.textOverflow).not.toBe('ellipsis');
+      expect(style.overflow).not.toBe('hidden');
+    }
+  });
+});
+
+describe('number field', () => {
+  function Holder({ seen }: { seen: (n: number) => void }) {
+    const [n, setN] = useState(0);
+    return <NumberField label="Qty" value={n} onChange={(v) => { setN(v); seen(v); }} slotProps={{ htmlInput: { 'data-testid': 'qty' } }} />;
+  }
+
+  it('keeps a cleared field empty, so typing 24 gives 24 and not 024', () => {
+    const seen = vi.fn();
+    render(<Holder seen={seen} />);
+    const input = screen.getByTestId('qty') as HTMLInputElement;
+    expect(input.value).toBe('0');
+    fireEvent.change(input, { target: { value: '' } });
+    expect(input.value).toBe('');
+    expect(seen).toHaveBeenLastCalledWith(0);
+    fireEvent.change(input, { target: { value: '2' } });
+    fireEvent.change(input, { target: { value: '24' } });
+    expect(input.value).toBe('24');
+    expect(seen).toHaveBeenLastCalledWith(24);
+  });
+
+  it('takes a value set from outside', () => {
+    const { rerender } = render(<NumberField label="Price" value={5} onChange={() => {}} slotProps={{ htmlInput: { 'data-testid': 'price' } }} />);
+    rerender(<NumberField label="Price" value={12.5} onChange={() => {}} slotProps={{ htmlInput: { 'data-testid': 'price' } }} />);
+    expect((screen.getByTestId('price') as HTMLInputElement).value).toBe('12.5');
+  });
+});
+
+describe('errors in plain words', () => {
+  it.each([
+    ['error sending request for url (https://fdms.example/api/RegisterDevice)', "The tax authority's service could not be reached. Check the connection and try again."],
+    ['Data root is busy', 'Another window or tool is using the data. Try again in a moment.'],
+    ['w.valueFormatter is not a function', 'Something went wrong in the app. Try again; if it happens again, restart the app.'],
+    ['Command finance_x not found', 'Something went wrong in the app. Try again; if it happens again, restart the app.'],
+  ])('says %s in plain words and keeps the original', (text, said) => {
+    expect(plainError(text, "The tax authority's service")).toEqual({ said, original: text });
+  });
+
+  it('shows a text written for people as it is', () => {
+    expect(plainError('Insufficient stock for Widget')).toEqual({ said: 'Insufficient stock for Widget', original: null });
+  });
+
+  it('puts the original text under Details, with Retry for a failed load', () => {
+    const retry = vi.fn();
+    render(<ErrorNote error="Data root is busy" context="Could not load the classes:" onRetry={retry} />);
+    const note = screen.getByTestId('page-load-error');
+    expect(note.textContent).toContain('Could not load the classes: Another window or tool is using the data.');
+    expect(screen.getByTestId('error-details').textContent).toBe('DetailsData root is busy');
+    fireEvent.click(screen.getByText('Retry'));
+    expect(retry).toHaveBeenCalled();
+  });
+});
+
+describe('contrast of the theme', () => {
+  const theme = createAppTheme();
+  const tones = ['info', 'warning', 'error', 'success', 'primary', 'grey', 'default'];
+
+  it.each(tones)('a %s chip reads at 4.5:1 on its tint', (tone) => {
+    const c = toneColours(theme, tone);
+    expect(getContrastRatio(c.text, c.bg)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it.each(['info', 'warning', 'error', 'success', 'primary'] as const)('a %s text button or link reads at 4.5:1 on white', (tone) => {
+    expect(getContrastRatio(readableOn(theme.palette[tone].main), '#ffffff')).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it.each(['info', 'warning', 'error'] as const)('a filled %s chip or button writes readable text', (tone) => {
+    expect(getContrastRatio(theme.palette[tone].contrastText, theme.palette[tone].main)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it('darkens the pale warning text of a button on the page', () => {
+    render(
+      <ThemeProvider theme={theme}>
+        <button type="button" style={{ color: readableOn(theme.palette.warning.main) }}>Reject</button>
+      </ThemeProvider>,
+    );
+    expect(getContrastRatio(getComputedStyle(screen.getByText('Reject')).color, '#ffffff')).toBeGreaterThanOrEqual(4.5);
+  });
+});
+
+describe('motion', () => {
+  it('repeats an attention animation a few times, never without end', () => {
+    expect(attention('pulse')).toBe('pulse 2s ease-in-out 3');
+  });
+
+  it('no page runs an animation without end', () => {
+    const sources = import.meta.glob('/src/**/*.{ts,tsx}', { query: '?raw', import: 'default', eager: true }) as Record<string, string>;
+    const endless = Object.entries(sources)
+      .filter(([path]) => !path.endsWith('.test.tsx') && !path.endsWith('.test.ts'))
+      .filter(([, text]) => /animation[^\n]*infinite/.test(text))
+      .map(([path]) => path);
+    expect(endless).toEqual([]);
+  });
+});

@@ -1,0 +1,41 @@
+// Paging for long tables: the rows of the current page and the pager under
+// the table (shown once there is more than one page).
+import { useEffect, useMemo, useState } from 'react';
+import TablePagination from '@mui/material/TablePagination';
+
+export const PAGE_SIZES = [10, 25, 50, 100];
+
+export interface PagingOptions {
+  perPage?: number;
+  sizes?: number[];
+  /** A change (a new filter) goes back to the first page. */
+  resetKey?: unknown;
+  testId?: string;
+}
+
+export function usePaging<T>(rows: readonly T[], { perPage = 25, sizes = PAGE_SIZES, resetKey = null, testId }: PagingOptions = {}) {
+  const [page, setPage] = useState(0);
+  const [size, setSize] = useState(perPage);
+  useEffect(() => setPage(0), [resetKey]);
+  const last = Math.max(0, Math.ceil(rows.length / size) - 1);
+  const current = Math.min(page, last);
+  const shown = useMemo(() => rows.slice(current * size, current * size + size), [rows, current, size]);
+  const pager =
+    rows.length > size || size !== perPage ? (
+      <TablePagination
+        component="div"
+        count={rows.length}
+        page={current}
+        rowsPerPage={size}
+        rowsPerPageOptions={sizes}
+        onPageChange={(_, p) => setPage(p)}
+        onRowsPerPageChange={(e) => {
+          setSize(Number(e.target.value));
+          setPage(0);
+        }}
+        data-testid={testId}
+        sx={{ '& .MuiTablePagination-toolbar': { flexWrap: 'wrap' } }}
+      />
+    ) : null;
+  return { shown, pager, page: current, count: rows.length };
+}
