@@ -5,29 +5,10 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { Key } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { clickButton, clickText, go, signUpOwner } from "./people.mjs";
+import { clickButton, clickText, field, fill, go, invokeOk, signUpOwner, waitForContent } from "./people.mjs";
 
 const dee = { firstName: "Dee", lastName: "Desk", email: "dee@desk.example", username: "dee", password: "desk-pass-1", company: "Desk Co" };
-
-/** The input (or select) of the form field whose label reads `label`. */
-async function field(app, label) {
-  return app.session.wait(() => app.script(`
-    const want = arguments[0];
-    const labels = [...document.querySelectorAll('.MuiDialog-root label, main label, label')].filter((l) => l.offsetParent !== null);
-    const l = labels.find((x) => x.textContent.replace(/[\\s*\\u2009]+$/, '').trim() === want);
-    const box = l && l.closest('.MuiFormControl-root');
-    return box ? box.querySelector('[role=combobox], textarea:not([aria-hidden]), input:not([type=hidden])') : null;`, label), 20_000, `field ${label}`);
-}
-
-async function fill(app, label, text) {
-  if (process.env.DESK_TRACE) console.log("fill", label);
-  const el = await field(app, label);
-  await el.click();
-  await el.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
-  await el.sendKeys(text);
-}
 
 async function choose(app, label, option) {
   if (process.env.DESK_TRACE) console.log("choose", label);
@@ -35,13 +16,6 @@ async function choose(app, label, option) {
   await clickText(app, option, "li");
   await app.session.wait(async () => !(await app.script("return !!document.querySelector('[role=listbox]')")), 10_000, "menu closed");
   await app.session.sleep(300);
-}
-
-async function invokeOk(app, command, args) {
-  const r = await app.invoke(command, args);
-  assert.equal(r.ok, true, JSON.stringify(r));
-  assert.equal(r.value.success, true, JSON.stringify(r.value));
-  return r.value.data;
 }
 
 /** A screenshot at the full width; a capture the window never delivers is reported, not fatal. */
@@ -53,11 +27,6 @@ async function both(app, name) {
 async function settle(app) {
   await app.session.wait(async () => !(await app.script("return !!document.querySelector('.MuiDialog-root, [role=listbox]')")), 10_000, "overlays closed");
   await app.session.sleep(200);
-}
-
-/** Waits for a text anywhere in the page's content (hidden overflow included). */
-async function waitForContent(app, text) {
-  await app.session.wait(async () => (await app.script("return document.body.textContent")).includes(text), 20_000, `text ${text}`);
 }
 
 /** A journey that leaves a screenshot of the window when it fails. */

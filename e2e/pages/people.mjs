@@ -227,3 +227,34 @@ export async function narrow(app, name, selector) {
   await app.screenshot(name);
   await win.setRect({ width: 1280, height: 800 });
 }
+
+/** The input (or select) of the visible form field whose label reads `label`. */
+export async function field(app, label) {
+  return app.session.wait(() => app.script(`
+    const want = arguments[0];
+    const labels = [...document.querySelectorAll('.MuiDialog-root label, main label, label')].filter((l) => l.offsetParent !== null);
+    const l = labels.find((x) => x.textContent.replace(/[\\s*\\u2009]+$/, '').trim() === want);
+    const box = l && l.closest('.MuiFormControl-root');
+    return box ? box.querySelector('[role=combobox], textarea:not([aria-hidden]), input:not([type=hidden])') : null;`, label), STEP_MS, `field ${label}`);
+}
+
+/** Clears the field labelled `label` and types `text` into it. */
+export async function fill(app, label, text) {
+  const el = await field(app, label);
+  await el.click();
+  await el.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
+  await el.sendKeys(text);
+}
+
+/** A command called through the page's bridge that must answer success; its data. */
+export async function invokeOk(app, command, args) {
+  const r = await app.invoke(command, args);
+  assert.equal(r.ok, true, JSON.stringify(r));
+  assert.equal(r.value.success, true, JSON.stringify(r.value));
+  return r.value.data;
+}
+
+/** Waits for a text anywhere in the page's content (hidden overflow included). */
+export async function waitForContent(app, text) {
+  await app.session.wait(async () => (await app.script("return document.body.textContent")).includes(text), STEP_MS, `text ${text}`);
+}

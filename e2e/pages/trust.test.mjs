@@ -5,42 +5,14 @@
 // the page; each at the wide and the narrow width.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { Key } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { choose, clickButton, clickText, go, menuEntries, signUpOwner } from "./people.mjs";
+import { choose, clickButton, clickText, fill, go, invokeOk, menuEntries, signUpOwner, waitForContent } from "./people.mjs";
 
 const tari = { firstName: "Tari", lastName: "Trust", email: "tari@trust.example", username: "tari", password: "trust-pass-1", company: "Trust Co" };
-
-async function field(app, label) {
-  return app.session.wait(() => app.script(`
-    const want = arguments[0];
-    const labels = [...document.querySelectorAll('.MuiDialog-root label, main label, label')].filter((l) => l.offsetParent !== null);
-    const l = labels.find((x) => x.textContent.replace(/[\\s*\\u2009]+$/, '').trim() === want);
-    const box = l && l.closest('.MuiFormControl-root');
-    return box ? box.querySelector('textarea:not([aria-hidden]), input:not([type=hidden])') : null;`, label), 20_000, `field ${label}`);
-}
-
-async function fill(app, label, text) {
-  const el = await field(app, label);
-  await el.click();
-  await el.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
-  await el.sendKeys(text);
-}
-
-async function waitForContent(app, text) {
-  await app.session.wait(async () => (await app.script("return document.body.textContent")).includes(text), 20_000, `text ${text}`);
-}
 
 async function settle(app) {
   await app.session.wait(async () => !(await app.script("return !!document.querySelector('.MuiDialog-root, [role=listbox], .MuiPopover-root')")), 10_000, "overlays closed");
   await app.session.sleep(200);
-}
-
-async function invokeOk(app, command, args) {
-  const r = await app.invoke(command, args);
-  assert.equal(r.ok, true, JSON.stringify(r));
-  assert.equal(r.value.success, true, JSON.stringify(r.value));
-  return r.value.data;
 }
 
 /** Screenshots at 1280 x 800 and at 420 px wide, back to the wide window after. */
