@@ -86,7 +86,7 @@ describe("the books after a refund and a payroll edit", () => {
     await go(app, "/payroll");
     await app.waitForText("Process pay runs");
     await clickText(app, "New record", "button");
-    await choose(app, "Employee", owner.email);
+    await choose(app, "Employee", `${owner.firstName} ${owner.lastName}`);
     await type(app, "payroll-gross", "1500");
     await clickText(app, "Create", "button");
     await app.waitForText("Payroll record created");

@@ -30,7 +30,7 @@ describe("payroll on the finance page and the dashboard", () => {
     await go(app, "/payroll");
     await app.waitForText("Process pay runs");
     await clickText(app, "New record", "button");
-    await choose(app, "Employee", owner.email);
+    await choose(app, "Employee", `${owner.firstName} ${owner.lastName}`);
     await type(app, "payroll-gross", "1500");
     await app.waitForText("net $1,092.55");
     await clickText(app, "Create", "button");
@@ -52,7 +52,7 @@ describe("payroll on the finance page and the dashboard", () => {
 
   it("creates a record from the finance Payroll tab, refusing a gross of 0", async () => {
     await clickText(app, "New Payroll Record", "button");
-    await choose(app, "Employee", owner.email);
+    await choose(app, "Employee", `${owner.firstName} ${owner.lastName}`);
     await type(app, "finance-payroll-period", "2026-07");
     await type(app, "finance-payroll-gross", "0");
     assert.equal(await app.script("return [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Create Record').disabled"), true);

@@ -96,7 +96,7 @@ describe("people and projects", () => {
     await go(app, "/payroll");
     await app.waitForText("Process pay runs");
     await tap(app, "New record");
-    await choose(app, "Employee", member.email);
+    await choose(app, "Employee", `${member.firstName} ${member.lastName}`);
     await type(app, "payroll-gross", "0");
     await tap(app, "Create");
     await app.waitForText("Gross pay must be above 0");
@@ -124,7 +124,7 @@ describe("people and projects", () => {
     await go(app, "/hr");
     await app.waitForText("HR & Payroll");
     await tap(app, "Request leave");
-    await choose(app, "Employee", member.email);
+    await choose(app, "Employee", `${member.firstName} ${member.lastName}`);
     await tap(app, "Submit");
     await app.waitForText("Leave request submitted");
     await tap(app, "Leave (1)");
