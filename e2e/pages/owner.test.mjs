@@ -28,7 +28,7 @@ describe("owner sign-up and daily pages", () => {
 
   it("signs an owner up and shows the whole menu", async () => {
     await signUpOwner(app, ann);
-    await app.session.wait(async () => (await menuEntries(app)).length === 18, 20_000, "the owner's menu");
+    await app.session.wait(async () => (await menuEntries(app)).length === 16, 20_000, "the owner's menu");
     const entries = await menuEntries(app);
     assert.equal(entries[0], "Dashboard");
     assert.ok(entries.includes("Administration"));

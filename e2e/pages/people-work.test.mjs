@@ -137,7 +137,7 @@ describe("people and projects", () => {
     const [file] = await app.waitForDownload((n) => /^employees-\d{4}-\d{2}-\d{2}\.csv$/.test(n));
     const csv = readFileSync(join(app.dirs.downloads, file), "utf8").split("\n");
     assert.equal(csv[0], '"Name","Email","Role","Department"');
-    assert.ok(csv.some((l) => l.startsWith('"tafara@works.example","tafara@works.example","user"')), csv.join("|"));
+    assert.ok(csv.some((l) => l.startsWith('"Tafara Ncube","tafara@works.example","user"')), csv.join("|"));
   });
 
   it("moves a project's tasks across the board by drag and drop", async () => {

@@ -69,11 +69,11 @@ describe("members and the frame", () => {
     await app.waitForText("Waiting for approval");
   });
 
-  it("shows the owner the waiting count on Administration, human titles, and logs and notifications", async () => {
+  it("shows the owner the waiting count on Administration and human titles; logs and notifications only by address", async () => {
     await signInAs(app, olga);
     await app.session.wait(async () => (await textOf(app, '[data-testid="menu-entry-badge"]')) === "1", 20_000, "waiting count");
     const entries = await menuEntries(app);
-    assert.ok(entries.includes("Notifications") && entries.includes("Logs"), entries.join());
+    assert.ok(!entries.includes("Notifications") && !entries.includes("Logs"), entries.join());
     assert.equal(await textOf(app, '[data-testid="menu-section-waiting"]'), "1");
     await clickText(app, "Admin & insights", "span");
     await app.script("document.querySelector('[data-testid=menu-entry-badge]').scrollIntoView({ block: 'center' })");
@@ -89,10 +89,9 @@ describe("members and the frame", () => {
       await go(app, path);
       await app.session.wait(async () => (await textOf(app, '[data-testid="page-title"]')) === title, 20_000, `title of ${path}`);
     }
-    await menuEntry(app, "Logs");
-    await waitForPath(app, "/logs");
+    await go(app, "/logs");
     await app.session.wait(async () => (await textOf(app, '[data-testid="page-title"]')) === "Logs", 20_000, "title of /logs");
-    await menuEntry(app, "Notifications");
+    await go(app, "/notifications");
     await waitForPath(app, "/notifications");
   });
 
