@@ -1,6 +1,6 @@
 // The column editor of one board: labels, order, type, WIP limit, colour,
 // new columns, and deletions whose cards move to another column first.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -40,13 +40,17 @@ export function ColumnEditorDialog({ open, title, columns, counts, onClose, onSa
   const [target, setTarget] = useState('');
   const [name, setName] = useState('');
 
-  useEffect(() => {
+  // The editor starts from the columns as they stand when it opens; the board
+  // redrawing behind it (a note closing, a reload) must not wipe what is typed.
+  const [wasOpen, setWasOpen] = useState(false);
+  if (open !== wasOpen) {
+    setWasOpen(open);
     if (open) {
       setEdits({ columns: columns.map((c) => ({ ...c })), moves: [] });
       setDeleting(null);
       setName('');
     }
-  }, [open, columns]);
+  }
 
   const held = heldCounts(counts, edits.moves);
   const askDelete = (id: string) => {
