@@ -36,7 +36,9 @@ describe("desktop shell", () => {
 
     const paths = await app.invoke("get_app_paths");
     assert.equal(paths.ok, true);
-    assert.deepEqual(Object.keys(paths.value), ["data_root", "db_dir", "secrets_dir"]);
+    // Key order as the page sees it (WebDriver's own copy of a value need not keep it).
+    const keys = await app.script("return window.varkona.invoke('get_app_paths').then((v) => Object.keys(v))");
+    assert.deepEqual(keys, ["data_root", "db_dir", "secrets_dir"]);
     assert.equal(paths.value.data_root, app.dirs.dataRoot);
   });
 
