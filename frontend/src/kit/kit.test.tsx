@@ -5,7 +5,7 @@ import { ThemeProvider } from '@mui/material/styles';
 import { getContrastRatio } from '@mui/material/styles';
 import { createAppTheme } from '@/platform/frame/theme';
 import { readableOn } from '@/platform/frame/contrast';
-import { attention, barSeries, ErrorNote, FigureCard, moneyLine, NumberField, plainError, toneColours, withFormatter } from '.';
+import { attention, barSeries, ErrorNote, FigureCard, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
 
 describe('chart series', () => {
   it('gives a bar series a value formatter only when there is one: the library calls any it finds', () => {
@@ -84,6 +84,25 @@ describe('errors in plain words', () => {
     expect(screen.getByTestId('error-details').textContent).toBe('DetailsData root is busy');
     fireEvent.click(screen.getByText('Retry'));
     expect(retry).toHaveBeenCalled();
+  });
+});
+
+describe('page notice', () => {
+  it.each([
+    ['error sending request for url (https://fdms.example/api/RegisterDevice)', "The tax authority's service could not be reached. Check the connection and try again."],
+    ['Data root is busy', 'Another window or tool is using the data. Try again in a moment.'],
+  ])('says the error %s in plain words with the original under Details', (text, said) => {
+    render(<NoticeSnackbar message={{ severity: 'error', text }} onClose={() => {}} service="The tax authority's service" />);
+    expect(screen.getByTestId('page-message').textContent).toContain(said);
+    expect(screen.getByTestId('error-details').textContent).toBe(`Details${text}`);
+  });
+
+  it('shows a success and a text written for people as they are, without Details', () => {
+    const { rerender } = render(<NoticeSnackbar message={{ severity: 'success', text: 'Data root is busy' }} onClose={() => {}} />);
+    expect(screen.getByTestId('page-message').textContent).toBe('Data root is busy');
+    rerender(<NoticeSnackbar message={{ severity: 'error', text: 'Insufficient stock for Widget' }} onClose={() => {}} />);
+    expect(screen.getByTestId('page-message').textContent).toBe('Insufficient stock for Widget');
+    expect(screen.queryByTestId('error-details')).toBeNull();
   });
 });
 
