@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen } from '@testing-library/react';
+import Button from '@mui/material/Button';
 import { ThemeProvider } from '@mui/material/styles';
 import { getContrastRatio } from '@mui/material/styles';
 import { createAppTheme } from '@/platform/frame/theme';
@@ -121,6 +122,29 @@ describe('contrast of the theme', () => {
 
   it.each(['info', 'warning', 'error'] as const)('a filled %s chip or button writes readable text', (tone) => {
     expect(getContrastRatio(theme.palette[tone].contrastText, theme.palette[tone].main)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it.each([
+    ['primary', theme],
+    ['success', theme],
+    ['info', theme],
+    ['warning', theme],
+    ['error', theme],
+    ['primary', createAppTheme('#0AA775')],
+  ] as const)('a filled %s button writes its text at 4.5:1 on its fill', (tone, t) => {
+    render(
+      <ThemeProvider theme={t}>
+        <Button variant="contained" color={tone}>Save</Button>
+      </ThemeProvider>,
+    );
+    const style = getComputedStyle(screen.getByRole('button', { name: 'Save' }));
+    // The library writes the colours as its own variables: read them through.
+    const used = (value: string) => value.replace(/^var\((--[\w-]+)\)$/, (_m, name: string) => style.getPropertyValue(name).trim());
+    expect(getContrastRatio(used(style.color), used(style.backgroundColor))).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it('keeps the brand colour itself for the primary tone', () => {
+    expect(theme.palette.primary.main).toBe('#0AA775');
   });
 
   it('darkens the pale warning text of a button on the page', () => {
