@@ -1,9 +1,12 @@
 // The page's message: a snackbar at the bottom centre, clear of the page's
-// title, that hides itself after a while; marked as success or error.
+// title, that hides itself after a while; marked as success or error. An
+// error is said in plain words with the original text under Details.
 import { useCallback, useMemo, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Snackbar from '@mui/material/Snackbar';
 import type { PageMessage, Severity } from '@/platform/formats/messages';
+import { ErrorDetails } from './ErrorNote';
+import { plainError } from './errors';
 
 export type { PageMessage, Severity };
 export type Notify = (severity: Severity, text: string) => void;
@@ -13,9 +16,22 @@ export interface NoticeOptions {
   duration?: number;
   position?: 'center' | 'right';
   testId?: string;
+  /** What the page calls, for "… could not be reached". */
+  service?: string;
 }
 
-export function NoticeSnackbar({ message, onClose, duration = 4000, position = 'center', testId = 'page-message' }: NoticeOptions & { message: PageMessage | null; onClose: () => void }) {
+function NoticeText({ message, service }: { message: PageMessage; service?: string }) {
+  if (message.severity !== 'error') return <>{message.text}</>;
+  const plain = plainError(message.text, service);
+  return (
+    <>
+      {plain.said}
+      {plain.original !== null && <ErrorDetails original={plain.original} />}
+    </>
+  );
+}
+
+export function NoticeSnackbar({ message, onClose, duration = 4000, position = 'center', testId = 'page-message', service }: NoticeOptions & { message: PageMessage | null; onClose: () => void }) {
   return (
     <Snackbar
       open={message !== null}
@@ -24,8 +40,14 @@ export function NoticeSnackbar({ message, onClose, duration = 4000, position = '
       anchorOrigin={{ vertical: 'bottom', horizontal: position }}
     >
       {message ? (
-        <Alert severity={message.severity} onClose={onClose} variant="filled" data-testid={testId} sx={{ width: '100%', whiteSpace: 'pre-line' }}>
-          {message.text}
+        <Alert
+          severity={message.severity}
+          onClose={onClose}
+          variant="filled"
+          data-testid={testId}
+          sx={{ width: '100%', whiteSpace: 'pre-line', '& .MuiAlert-message': { minWidth: 0, overflowWrap: 'anywhere' } }}
+        >
+          <NoticeText message={message} service={service} />
         </Alert>
       ) : undefined}
     </Snackbar>
@@ -38,10 +60,10 @@ export function useNotice(options: NoticeOptions = {}) {
   const notify: Notify = useCallback((severity, text) => setMessage({ severity, text }), []);
   const show = useCallback((text: string, severity: Severity = 'success') => setMessage({ severity, text }), []);
   const clear = useCallback(() => setMessage(null), []);
-  const { duration, position, testId } = options;
+  const { duration, position, testId, service } = options;
   const element = useMemo(
-    () => <NoticeSnackbar message={message} onClose={clear} duration={duration} position={position} testId={testId} />,
-    [message, clear, duration, position, testId],
+    () => <NoticeSnackbar message={message} onClose={clear} duration={duration} position={position} testId={testId} service={service} />,
+    [message, clear, duration, position, testId, service],
   );
   return { message, notify, show, clear, element };
 }

@@ -1,11 +1,12 @@
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen } from '@testing-library/react';
+import Button from '@mui/material/Button';
 import { ThemeProvider } from '@mui/material/styles';
 import { getContrastRatio } from '@mui/material/styles';
 import { createAppTheme } from '@/platform/frame/theme';
 import { readableOn } from '@/platform/frame/contrast';
-import { attention, barSeries, ErrorNote, FigureCard, moneyLine, NumberField, plainError, toneColours, withFormatter } from '.';
+import { attention, barSeries, ErrorNote, FigureCard, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
 
 describe('chart series', () => {
   it('gives a bar series a value formatter only when there is one: the library calls any it finds', () => {
@@ -87,6 +88,25 @@ describe('errors in plain words', () => {
   });
 });
 
+describe('page notice', () => {
+  it.each([
+    ['error sending request for url (https://fdms.example/api/RegisterDevice)', "The tax authority's service could not be reached. Check the connection and try again."],
+    ['Data root is busy', 'Another window or tool is using the data. Try again in a moment.'],
+  ])('says the error %s in plain words with the original under Details', (text, said) => {
+    render(<NoticeSnackbar message={{ severity: 'error', text }} onClose={() => {}} service="The tax authority's service" />);
+    expect(screen.getByTestId('page-message').textContent).toContain(said);
+    expect(screen.getByTestId('error-details').textContent).toBe(`Details${text}`);
+  });
+
+  it('shows a success and a text written for people as they are, without Details', () => {
+    const { rerender } = render(<NoticeSnackbar message={{ severity: 'success', text: 'Data root is busy' }} onClose={() => {}} />);
+    expect(screen.getByTestId('page-message').textContent).toBe('Data root is busy');
+    rerender(<NoticeSnackbar message={{ severity: 'error', text: 'Insufficient stock for Widget' }} onClose={() => {}} />);
+    expect(screen.getByTestId('page-message').textContent).toBe('Insufficient stock for Widget');
+    expect(screen.queryByTestId('error-details')).toBeNull();
+  });
+});
+
 describe('contrast of the theme', () => {
   const theme = createAppTheme();
   const tones = ['info', 'warning', 'error', 'success', 'primary', 'grey', 'default'];
@@ -102,6 +122,29 @@ describe('contrast of the theme', () => {
 
   it.each(['info', 'warning', 'error'] as const)('a filled %s chip or button writes readable text', (tone) => {
     expect(getContrastRatio(theme.palette[tone].contrastText, theme.palette[tone].main)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it.each([
+    ['primary', theme],
+    ['success', theme],
+    ['info', theme],
+    ['warning', theme],
+    ['error', theme],
+    ['primary', createAppTheme('#0AA775')],
+  ] as const)('a filled %s button writes its text at 4.5:1 on its fill', (tone, t) => {
+    render(
+      <ThemeProvider theme={t}>
+        <Button variant="contained" color={tone}>Save</Button>
+      </ThemeProvider>,
+    );
+    const style = getComputedStyle(screen.getByRole('button', { name: 'Save' }));
+    // The library writes the colours as its own variables: read them through.
+    const used = (value: string) => value.replace(/^var\((--[\w-]+)\)$/, (_m, name: string) => style.getPropertyValue(name).trim());
+    expect(getContrastRatio(used(style.color), used(style.backgroundColor))).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it('keeps the brand colour itself for the primary tone', () => {
+    expect(theme.palette.primary.main).toBe('#0AA775');
   });
 
   it('darkens the pale warning text of a button on the page', () => {

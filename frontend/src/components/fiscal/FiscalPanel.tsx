@@ -1,6 +1,6 @@
 // The fiscal device dialog of the till: settings, registration and the fiscal day.
 // Settings and registration are the organisation owner's; members see the day.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import {
   Alert,
   Box,
@@ -18,6 +18,7 @@ import {
   TextField,
   Typography,
 } from "@mui/material";
+import { ErrorNote } from "@/kit";
 import * as fiscal from "@/platform/services/fiscal";
 
 type Reply = { success?: boolean; error?: string; data?: unknown } | null | undefined;
@@ -52,6 +53,30 @@ const START: Form = {
 
 const TEST_HOST = "fdmsapitest.zimra.co.zw";
 const str = (v: unknown) => (typeof v === "string" ? v : undefined);
+/** Where a message shows: beside the control that was used. */
+type Place = "register" | "day" | "save";
+type Msg = { ok: boolean; text: string; warn?: boolean; at: Place };
+
+/** The dialog's message, in plain words with the original under Details, brought into view. */
+export function FiscalMessage({ msg, at }: { msg: Msg | null; at: Place }) {
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    ref.current?.scrollIntoView?.({ block: "nearest" });
+  }, [msg]);
+  if (!msg || msg.at !== at) return null;
+  return (
+    <Box ref={ref} data-testid={`fiscal-message-at-${at}`}>
+      {msg.ok ? (
+        <Alert severity={msg.warn ? "warning" : "success"} data-testid="fiscal-message">
+          {msg.text}
+        </Alert>
+      ) : (
+        <ErrorNote error={msg.text} service="The tax authority's service" testId="fiscal-message" />
+      )}
+    </Box>
+  );
+}
+
 const errOf = (e: unknown) => (typeof e === "string" ? e : e instanceof Error ? e.message : String(e));
 
 export function deviceIdNumber(text: string): number {
@@ -87,7 +112,7 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
   const [form, setForm] = useState<Form>(START);
   const [loading, setLoading] = useState(false);
   const [busy, setBusy] = useState(false);
-  const [msg, setMsg] = useState<{ ok: boolean; text: string; warn?: boolean } | null>(null);
+  const [msg, setMsg] = useState<Msg | null>(null);
   const [taxPayer, setTaxPayer] = useState<string | undefined>();
   const [hasCert, setHasCert] = useState(false);
   const [dayStatus, setDayStatus] = useState<string | undefined>();
@@ -135,13 +160,13 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
     setMsg(null);
     try {
       const r = (await op()) as Reply;
-      if (!r?.success) setMsg({ ok: false, text: r?.error || `${name} failed` });
+      if (!r?.success) setMsg({ ok: false, text: r?.error || `${name} failed`, at: "day" });
       else {
-        setMsg({ ok: true, text: `${name} succeeded.` });
+        setMsg({ ok: true, text: `${name} succeeded.`, at: "day" });
         await after?.(r);
       }
     } catch (err) {
-      setMsg({ ok: false, text: errOf(err) });
+      setMsg({ ok: false, text: errOf(err), at: "day" });
     } finally {
       setBusy(false);
     }
@@ -152,16 +177,16 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
     setMsg(null);
     try {
       const r = (await fiscal.updateZimraFiscalSettings(settingsPatch(form))) as Reply;
-      if (!r?.success) setMsg({ ok: false, text: r?.error || "Failed to save" });
+      if (!r?.success) setMsg({ ok: false, text: r?.error || "Failed to save", at: "save" });
       else {
         // Fiscalisation on without a device certificate: the reply says that sales wait.
         const notice = (r.data as { notice?: unknown } | null | undefined)?.notice;
         const waits = typeof notice === "string" && notice !== "";
-        setMsg({ ok: true, warn: waits, text: waits ? notice : "ZIMRA settings saved." });
+        setMsg({ ok: true, warn: waits, text: waits ? notice : "ZIMRA settings saved.", at: "save" });
         setForm((f) => ({ ...f, cert: "", key: "" }));
       }
     } catch (err) {
-      setMsg({ ok: false, text: errOf(err) });
+      setMsg({ ok: false, text: errOf(err), at: "save" });
     } finally {
       setBusy(false);
     }
@@ -179,17 +204,18 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
         deviceModelName: form.modelName,
         deviceModelVersion: form.modelVersion,
       })) as Reply;
-      if (!r?.success) setMsg({ ok: false, text: r?.error || "Registration failed" });
+      if (!r?.success) setMsg({ ok: false, text: r?.error || "Registration failed", at: "register" });
       else {
         setMsg({
           ok: true,
           text: "Device registered with ZIMRA. Certificate and private key saved — enable fiscalisation when ready.",
+          at: "register",
         });
         setHasCert(true);
         setForm((f) => ({ ...f, cert: "", key: "" }));
       }
     } catch (err) {
-      setMsg({ ok: false, text: errOf(err) });
+      setMsg({ ok: false, text: errOf(err), at: "register" });
     } finally {
       setBusy(false);
     }
@@ -205,11 +231,6 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
       <DialogContent>
         <Stack spacing={2} sx={{ pt: 1 }}>
           {loading && <CircularProgress size={24} />}
-          {msg && (
-            <Alert severity={msg.ok ? (msg.warn ? "warning" : "success") : "error"} data-testid="fiscal-message">
-              {msg.text}
-            </Alert>
-          )}
           <Stack direction={{ xs: "column", sm: "row" }} spacing={2} alignItems={{ sm: "center" }}>
             {isOwner && (
               <FormControlLabel
@@ -293,6 +314,7 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
                 </Button>
                 {hasCert && <Chip color="success" label="Certificate on file" />}
               </Stack>
+              <FiscalMessage msg={msg} at="register" />
             </>
           )}
           {!isOwner && hasCert && <Chip color="success" label="Certificate on file" sx={{ alignSelf: "flex-start" }} />}
@@ -338,8 +360,12 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
               Close fiscal day (Z report)
             </Button>
           </Stack>
+          <FiscalMessage msg={msg} at="day" />
         </Stack>
       </DialogContent>
+      <Box sx={{ px: 3, pt: 1, "&:empty": { display: "none" } }}>
+        <FiscalMessage msg={msg} at="save" />
+      </Box>
       <DialogActions>
         <Button onClick={onClose}>Close</Button>
         {isOwner && (

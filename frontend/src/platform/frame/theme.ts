@@ -1,6 +1,6 @@
 // The application theme: light only, no colour-mode switch.
-import { alpha, createTheme, type Theme } from "@mui/material/styles";
-import { readableOn } from "./contrast";
+import { alpha, createTheme, darken, getContrastRatio, type Theme } from "@mui/material/styles";
+import { READABLE, readableOn } from "./contrast";
 
 type Scale = Record<50 | 100 | 200 | 300 | 400 | 500 | 600 | 700 | 800 | 900, string>;
 
@@ -80,6 +80,20 @@ function toneText(theme: Theme, color: unknown) {
   return main ? { color: readableOn(main) } : {};
 }
 
+type FilledTones = Record<string, { main?: string; contrastText?: string } | undefined>;
+
+/**
+ * A filled button of a palette tone: where the tone's own colour is too light
+ * for its text (the brand green under white), the fill is a darker shade of it
+ * that reads at 4.5:1; the brand colour itself stays as it is elsewhere.
+ */
+function filledTone(theme: Theme, color: unknown) {
+  const tone = typeof color === "string" ? (theme.palette as unknown as FilledTones)[color] : undefined;
+  if (!tone?.main || !tone.contrastText || getContrastRatio(tone.contrastText, tone.main) >= READABLE) return {};
+  const fill = readableOn(tone.main, tone.contrastText);
+  return { backgroundColor: fill, color: tone.contrastText, "&:hover": { backgroundColor: darken(fill, 0.15) } };
+}
+
 /** primary: the organisation's brand colour in place of the brand green. */
 export function createAppTheme(primary?: string | null): Theme {
   return createTheme({
@@ -133,6 +147,7 @@ export function createAppTheme(primary?: string | null): Theme {
           // A text or outlined button writes its colour on the page: darkened where the colour itself is too pale to read.
           text: ({ theme, ownerState }) => toneText(theme, ownerState.color),
           outlined: ({ theme, ownerState }) => toneText(theme, ownerState.color),
+          contained: ({ theme, ownerState }) => filledTone(theme, ownerState.color),
         },
       },
       MuiIconButton: { styleOverrides: { root: { borderRadius: 8 } } },

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
@@ -7,6 +8,22 @@ import { TutorialsCard } from './TutorialsCard';
 import type { SideMenuSection } from './menuSections';
 
 export const SIDE_DRAWER_WIDTH = 268;
+
+/**
+ * The menu's scrolling part. While a dialog or menu is open the rest of the
+ * page is marked aria-hidden; the scroll bar is then taken away, as the web
+ * view paints an element's scroll bar above a modal's backdrop.
+ */
+export function MenuScroll({ children }: { children: ReactNode }) {
+  return (
+    <Box
+      data-testid="side-menu-scroll"
+      sx={{ flex: 1, overflowY: 'auto', px: 1.5, pb: 2, '[aria-hidden="true"] &': { overflowY: 'hidden' } }}
+    >
+      {children}
+    </Box>
+  );
+}
 
 export function SideDrawer({ sections, badges }: { sections: SideMenuSection[]; badges?: MenuBadges }) {
   return (
@@ -32,12 +49,12 @@ export function SideDrawer({ sections, badges }: { sections: SideMenuSection[]; 
           Varkona
         </Typography>
       </Stack>
-      <Box sx={{ flex: 1, overflowY: 'auto', px: 1.5, pb: 2 }}>
+      <MenuScroll>
         <SideMenu sections={sections} badges={badges} />
         <Box sx={{ mt: 2 }}>
           <TutorialsCard />
         </Box>
-      </Box>
+      </MenuScroll>
       <Box sx={{ p: 1.5, borderTop: 1, borderColor: 'divider' }}>
         <AccountMenu placement="side" />
       </Box>
