@@ -2,7 +2,11 @@
 // round opens every route in turn and waits for its page to settle; the web
 // process's memory is read after each round, after a pause for the engine to
 // let go of what it no longer holds. A page that keeps what it made grows the
-// second round; one that does not stays level. Prints figures only.
+// second round; one that does not stays level. In the first round each page,
+// once settled, is left idle for a while and then the CPU time both
+// processes (the program and its web process) spend over a further window
+// is read: a page that keeps animating or redrawing shows there. Prints
+// figures only.
 //
 //   node bench/pages.mjs [rounds]      (VARKONA_BIN selects the binary)
 import { readdirSync, readFileSync } from "node:fs";
@@ -11,6 +15,8 @@ import { go, signUpOwner } from "../pages/people.mjs";
 
 const rounds = Math.max(2, Number(process.argv[2] ?? 2));
 const SETTLE_MS = 5000;
+const IDLE_WINDOW_MS = 3000;
+const TICK = 100; // clock ticks per second in /proc/<pid>/stat
 const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/currency", "/audit", "/inventory", "/procurement", "/hr",
   "/payroll", "/school", "/tasks", "/crm", "/it", "/helpdesk", "/reports", "/admin", "/profile", "/settings",
@@ -39,8 +45,27 @@ function memory(pid) {
   return { pss: kb("Pss"), anonymous: kb("Anonymous") };
 }
 
-/** Opens every route and waits until its page shows something other than a spinner. */
-async function round(app) {
+function cpuTicks(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, "utf8");
+  const rest = fields.slice(fields.lastIndexOf(")") + 2).split(" ");
+  return Number(rest[11]) + Number(rest[12]);
+}
+
+/** Per cent of one core each process used over the idle window. */
+async function idleCpu(pids) {
+  const before = pids.map(cpuTicks);
+  const t = Date.now();
+  await sleep(IDLE_WINDOW_MS);
+  const seconds = (Date.now() - t) / 1000;
+  return pids.map((p, i) => ((cpuTicks(p) - before[i]) / TICK / seconds) * 100);
+}
+
+/**
+ * Opens every route and waits until its page shows something other than a
+ * spinner; with `pids`, leaves each page idle and returns its CPU figures.
+ */
+async function round(app, pids = null) {
+  const idle = [];
   for (const path of ROUTES) {
     await go(app, path);
     await app.session.wait(
@@ -48,9 +73,23 @@ async function round(app) {
       30_000,
       `${path} settled`,
     ).catch(() => {}); // a page that keeps a spinner (a live list) still counts as visited
+    if (pids) {
+      await sleep(SETTLE_MS);
+      const [ui, web] = await idleCpu(pids);
+      idle.push({ path, ui, web });
+    }
   }
   await go(app, "/dashboard");
   await sleep(SETTLE_MS);
+  return idle;
+}
+
+function printIdle(idle) {
+  console.log(`idle CPU per page (% of one core, ${IDLE_WINDOW_MS / 1000} s window after ${SETTLE_MS / 1000} s idle): program / web process`);
+  for (const { path, ui, web } of idle) console.log(`  ${path.padEnd(16)} ${ui.toFixed(1).padStart(5)} % ${web.toFixed(1).padStart(6)} %`);
+  const worst = (key) => idle.reduce((a, b) => (b[key] > a[key] ? b : a));
+  const [ui, web] = [worst("ui"), worst("web")];
+  console.log(`worst idle CPU: program ${ui.ui.toFixed(1)} % on ${ui.path}, web process ${web.web.toFixed(1)} % on ${web.path}`);
 }
 
 const app = await openApp({ attach: true });
@@ -61,13 +100,16 @@ try {
   if (!web) throw new Error("no web process found");
   await sleep(SETTLE_MS);
   const figures = [{ label: "signed in, dashboard", ...memory(web) }];
+  let idle = [];
   for (let i = 1; i <= rounds; i++) {
-    await round(app);
+    const measured = await round(app, i === 1 ? [app.program.pid, web] : null);
+    if (i === 1) idle = measured;
     figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...memory(web) });
   }
   for (const f of figures) console.log(`${f.label.padEnd(36)} PSS ${String(f.pss).padStart(7)} kB, anonymous ${String(f.anonymous).padStart(7)} kB`);
   const [first, last] = [figures[1], figures.at(-1)];
   console.log(`web process memory, last round / first round: PSS ${(last.pss / first.pss).toFixed(2)}x, anonymous ${(last.anonymous / first.anonymous).toFixed(2)}x`);
+  printIdle(idle);
 } finally {
   await app.close();
 }

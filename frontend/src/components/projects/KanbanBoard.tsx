@@ -1,6 +1,9 @@
 // One board: a column per status, cards dragged between columns with their
-// id under the drag type "text/kanban-item".
-import { useState, type DragEvent } from 'react';
+// id under the drag type "text/kanban-item". Each column lists its cards in a
+// virtualised scroller of its own, so a board of thousands mounts only the
+// cards in view.
+import { useRef, useState, type DragEvent } from 'react';
+import { useVirtualizer } from '@tanstack/react-virtual';
 import Avatar from '@mui/material/Avatar';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -15,6 +18,109 @@ import { groupCards, type BoardColumn, type Card as BoardCard } from './taskRule
 export const DRAG_TYPE = 'text/kanban-item';
 
 const PRIORITY_BORDER: Record<string, string> = { high: '#ef4444', medium: '#f59e0b', low: '#94a3b8' };
+/** A card's usual height with the gap under it, before it is measured. */
+const CARD_ESTIMATE = 96;
+/** The tallest a column's list grows before it scrolls. */
+const LIST_MAX_HEIGHT = '65vh';
+
+interface CardViewProps {
+  card: BoardCard;
+  dragging: boolean;
+  onDragStart: (id: string) => void;
+  onDragEnd: () => void;
+  onOpen: (id: string) => void;
+}
+
+function CardView({ card, dragging, onDragStart, onDragEnd, onOpen }: CardViewProps) {
+  return (
+    <Card
+      draggable
+      data-testid="kanban-card"
+      data-card-id={card.id}
+      onDragStart={(e) => {
+        e.dataTransfer.setData(DRAG_TYPE, card.id);
+        e.dataTransfer.effectAllowed = 'move';
+        onDragStart(card.id);
+      }}
+      onDragEnd={onDragEnd}
+      onClick={() => onOpen(card.id)}
+      sx={{
+        p: 1.25,
+        cursor: 'grab',
+        opacity: dragging ? 0.5 : 1,
+        borderLeft: PRIORITY_BORDER[card.priority] ? `4px solid ${PRIORITY_BORDER[card.priority]}` : undefined,
+      }}
+    >
+      <Typography variant="body2" sx={{ fontWeight: 600 }}>
+        {card.title}
+      </Typography>
+      {card.subtitle && (
+        <Typography variant="caption" color="text.secondary" noWrap component="div">
+          {card.subtitle}
+        </Typography>
+      )}
+      <Stack direction="row" spacing={1} sx={{ alignItems: 'center', mt: 0.75 }}>
+        {card.meta && <Chip size="small" label={card.meta.label} color={card.meta.primary ? 'primary' : 'default'} variant="outlined" />}
+        <Box sx={{ flex: 1 }} />
+        {card.due && (
+          <Typography variant="caption" sx={{ color: card.overdue ? 'error.main' : 'text.secondary', fontWeight: card.overdue ? 700 : 400 }}>
+            {card.due}
+          </Typography>
+        )}
+        {card.initial && (
+          <Tooltip title="Assignee">
+            <Avatar sx={{ width: 22, height: 22, fontSize: 12 }}>{card.initial}</Avatar>
+          </Tooltip>
+        )}
+      </Stack>
+    </Card>
+  );
+}
+
+interface ColumnCardsProps extends Omit<CardViewProps, 'card' | 'dragging'> {
+  cards: BoardCard[];
+  emptyHint: string;
+  dragging: string | null;
+}
+
+/** One column's cards: only those in view (and a few either side) are mounted. */
+function ColumnCards({ cards, emptyHint, dragging, ...handlers }: ColumnCardsProps) {
+  const ref = useRef<HTMLDivElement | null>(null);
+  const v = useVirtualizer({
+    count: cards.length,
+    getScrollElement: () => ref.current,
+    estimateSize: () => CARD_ESTIMATE,
+    getItemKey: (i) => cards[i].id,
+    initialRect: { width: 272, height: 600 },
+    overscan: 4,
+  });
+  if (cards.length === 0) {
+    return (
+      <Typography variant="body2" color="text.secondary" sx={{ textAlign: 'center', py: 2, minHeight: 48 }}>
+        {emptyHint}
+      </Typography>
+    );
+  }
+  return (
+    <Box ref={ref} data-testid="kanban-column-cards" sx={{ maxHeight: LIST_MAX_HEIGHT, overflowY: 'auto', mx: -0.5, px: 0.5 }}>
+      <Box sx={{ height: v.getTotalSize(), position: 'relative' }}>
+        {v.getVirtualItems().map((item) => {
+          const card = cards[item.index];
+          return (
+            <Box
+              key={item.key}
+              ref={v.measureElement}
+              data-index={item.index}
+              sx={{ position: 'absolute', top: 0, left: 0, right: 0, transform: `translateY(${item.start}px)`, pb: 1 }}
+            >
+              <CardView card={card} dragging={dragging === card.id} {...handlers} />
+            </Box>
+          );
+        })}
+      </Box>
+    </Box>
+  );
+}
 
 export interface KanbanBoardProps {
   columns: BoardColumn[];
@@ -77,57 +183,14 @@ export function KanbanBoard({ columns, cards, onMove, onAdd, onOpen, emptyHint =
               )}
               <Chip size="small" label={list.length} data-testid="kanban-column-count" />
             </Stack>
-            <Stack spacing={1} sx={{ minHeight: 48 }}>
-              {list.length === 0 && (
-                <Typography variant="body2" color="text.secondary" sx={{ textAlign: 'center', py: 2 }}>
-                  {emptyHint}
-                </Typography>
-              )}
-              {list.map((card) => (
-                <Card
-                  key={card.id}
-                  draggable
-                  data-testid="kanban-card"
-                  data-card-id={card.id}
-                  onDragStart={(e) => {
-                    e.dataTransfer.setData(DRAG_TYPE, card.id);
-                    e.dataTransfer.effectAllowed = 'move';
-                    setDragging(card.id);
-                  }}
-                  onDragEnd={() => setDragging(null)}
-                  onClick={() => onOpen(card.id)}
-                  sx={{
-                    p: 1.25,
-                    cursor: 'grab',
-                    opacity: dragging === card.id ? 0.5 : 1,
-                    borderLeft: PRIORITY_BORDER[card.priority] ? `4px solid ${PRIORITY_BORDER[card.priority]}` : undefined,
-                  }}
-                >
-                  <Typography variant="body2" sx={{ fontWeight: 600 }}>
-                    {card.title}
-                  </Typography>
-                  {card.subtitle && (
-                    <Typography variant="caption" color="text.secondary" noWrap component="div">
-                      {card.subtitle}
-                    </Typography>
-                  )}
-                  <Stack direction="row" spacing={1} sx={{ alignItems: 'center', mt: 0.75 }}>
-                    {card.meta && <Chip size="small" label={card.meta.label} color={card.meta.primary ? 'primary' : 'default'} variant="outlined" />}
-                    <Box sx={{ flex: 1 }} />
-                    {card.due && (
-                      <Typography variant="caption" sx={{ color: card.overdue ? 'error.main' : 'text.secondary', fontWeight: card.overdue ? 700 : 400 }}>
-                        {card.due}
-                      </Typography>
-                    )}
-                    {card.initial && (
-                      <Tooltip title="Assignee">
-                        <Avatar sx={{ width: 22, height: 22, fontSize: 12 }}>{card.initial}</Avatar>
-                      </Tooltip>
-                    )}
-                  </Stack>
-                </Card>
-              ))}
-            </Stack>
+            <ColumnCards
+              cards={list}
+              emptyHint={emptyHint}
+              dragging={dragging}
+              onDragStart={setDragging}
+              onDragEnd={() => setDragging(null)}
+              onOpen={onOpen}
+            />
             <Button size="small" startIcon={<Add />} fullWidth sx={{ mt: 1 }} onClick={() => onAdd(column.id)}>
               Add item
             </Button>
