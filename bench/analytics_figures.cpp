@@ -4,8 +4,9 @@
 // many invoices, expenses, payments and items, beside the peer: SQLite (WAL,
 // synchronous=FULL) holding the same rows, each with its status, amount,
 // date, quantities and payment method in columns of their own and the
-// document as JSON text, computing the same aggregates with one query a
-// figure group (the top products from the orders' lines by json_each).
+// document as JSON text, the orders' lines in a table of their own, an
+// index by organisation, status, date and amount on each, computing the
+// same aggregates with one query a figure group.
 // Prints each time, the ratio to the peer and how it grows with the orders.
 #include <benchmark/benchmark.h>
 
@@ -126,7 +127,8 @@ void BM_ReportsPage12Months(benchmark::State& state) {
 BENCHMARK(BM_ReportsPage12Months)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The peer's rows: every collection a table of (id, org, status, amount,
-// at, qty, reorder, method, doc), indexed by organisation, plus the people
+// at, qty, reorder, method, doc), indexed by (org, status, at, amount),
+// the orders' lines a table of their own, plus the people
 // collections the people figures count (empty here, as in the store).
 class SqliteFigures {
  public:
@@ -136,7 +138,7 @@ class SqliteFigures {
       db_.exec(std::string("CREATE TABLE ") + table +
                " (id TEXT PRIMARY KEY, org TEXT NOT NULL, status TEXT, amount REAL, at INTEGER, qty INTEGER,"
                " reorder INTEGER, method TEXT, doc TEXT NOT NULL)");
-      db_.exec(std::string("CREATE INDEX ") + table + "_org ON " + table + " (org)");
+      db_.exec(std::string("CREATE INDEX ") + table + "_org ON " + table + " (org, status, at, amount)");
       auto it = seeded.find(table);
       if (it == seeded.end()) continue;
       db_.begin();
@@ -147,6 +149,17 @@ class SqliteFigures {
                  json::to_text(d)});
       db_.commit();
     }
+    // The orders' lines, a row each, as a relational design keeps them.
+    db_.exec("CREATE TABLE pos_order_lines (order_id TEXT NOT NULL, org TEXT NOT NULL, status TEXT, at INTEGER,"
+             " name TEXT, quantity REAL, price REAL)");
+    db_.exec("CREATE INDEX pos_order_lines_org ON pos_order_lines (org, status, at)");
+    db_.begin();
+    for (const auto& o : seeded.at("pos_orders"))
+      for (const auto& line : o.at("items").as_array())
+        db_.run("INSERT INTO pos_order_lines VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {text(o, "_id"), text(o, "orgId"), text(o, "status"), millis(o), text(line, "name"),
+                 number(line, "quantity"), number(line, "price")});
+    db_.commit();
     db_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
 
@@ -201,11 +214,9 @@ class SqliteFigures {
     sum += stock(org);
     sum += numbers(std::string("SELECT count(*), total(amount)") + completed + " GROUP BY method ORDER BY 2 DESC",
                    {org, a, b});
-    sum += numbers("SELECT total(json_extract(l.value, '$.quantity')) AS q,"
-                   " total(json_extract(l.value, '$.price') * json_extract(l.value, '$.quantity')) AS revenue"
-                   " FROM pos_orders o, json_each(o.doc, '$.items') l"
-                   " WHERE o.org=?1 AND o.status='completed' AND o.at BETWEEN ?2 AND ?3"
-                   " GROUP BY json_extract(l.value, '$.name') ORDER BY revenue DESC LIMIT 8", {org, a, b});
+    sum += numbers("SELECT total(quantity), total(price * quantity) AS revenue FROM pos_order_lines"
+                   " WHERE org=?1 AND status='completed' AND at BETWEEN ?2 AND ?3"
+                   " GROUP BY name ORDER BY revenue DESC LIMIT 8", {org, a, b});
     const char* month = "strftime('%Y-%m', at / 1000, 'unixepoch')";
     sum += numbers(std::string("SELECT total(amount)") + completed + " GROUP BY " + month, {org, a, b});
     sum += numbers(std::string("SELECT total(amount) FROM invoices WHERE org=?1 AND status='paid'"
