@@ -1,8 +1,9 @@
 // The peer the store's benchmarks measure beside: SQLite in WAL mode with
 // synchronous=FULL, holding each collection's documents as JSON text in a
 // table of its own, (id TEXT PRIMARY KEY, org TEXT, ref TEXT, doc TEXT),
-// indexed by org and by ref (the member a command looks documents up by:
-// a payment's invoice, say). Statements are prepared once and kept.
+// indexed by org and, where a table has one, by ref (the member a command
+// looks documents up by: a payment's invoice, say). Statements are
+// prepared once and kept.
 #pragma once
 
 #include <sqlite3.h>
@@ -41,7 +42,7 @@ class SqliteDocs {
   void add_table(const std::string& table, const json::array& docs, const char* ref = nullptr) {
     exec("CREATE TABLE " + table + " (id TEXT PRIMARY KEY, org TEXT NOT NULL, ref TEXT, doc TEXT NOT NULL)");
     exec("CREATE INDEX " + table + "_org ON " + table + " (org)");
-    exec("CREATE INDEX " + table + "_ref ON " + table + " (ref)");
+    if (ref) exec("CREATE INDEX " + table + "_ref ON " + table + " (ref)");
     exec("BEGIN");
     for (const auto& d : docs) insert(table, d, ref);
     exec("COMMIT");
