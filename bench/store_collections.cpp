@@ -3,9 +3,11 @@
 // boost::json and system calls and sharing no code with the store: for a
 // read, from nothing held in memory, a plain read of the file, Base64
 // (OpenSSL), AES-256-GCM with its tag checked and boost::json::parse into
-// a monotonic arena; for a write, boost::json::serialize, AES-256-GCM,
-// Base64 and the durable file write (write, fsync, rename, fsync of the
-// folder). The file format holds the ciphertext in Base64, so both floors
+// a monotonic arena; for a write, boost::json's serializer, AES-256-GCM and
+// Base64 a piece at a time into room reserved from the last file's size
+// (floor_write.hpp), and the durable file write (write, fsync, rename,
+// fsync of the folder); without Base64, the whole text serialised and
+// sealed at once. The file format holds the ciphertext in Base64, so both floors
 // carry it; the ratios over the floors without it are printed too.
 // read/floor is the store's read of a file its cache does not hold
 // (another write replaced it, untimed) over the floor's read; a read of a
@@ -28,6 +30,7 @@
 #include <map>
 #include <string>
 
+#include "floor_write.hpp"
 #include "medians.hpp"
 #include "store/crypto.hpp"
 #include "store/file.hpp"
@@ -177,9 +180,15 @@ void BM_FloorWrite(benchmark::State& state) {
   const std::string path = (f.root.db() / "floor.json").string();
   const std::string temp = path + ".tmp";
   const bool base64 = state.range(1) != 0;
+  std::size_t reserve = 0;  // room from the size of the file it replaces, as the store's write does
   for (auto _ : state) {
+    if (base64) {
+      std::string sealed = bench::floor_seal(docs, reserve);
+      reserve = sealed.size() + sealed.size() / 8;
+      bench::floor_put(f.root.db(), "floor.json", sealed);
+      continue;
+    }
     std::string sealed = gcm(true, boost::json::serialize(docs), raw_key_bytes());
-    if (base64) sealed = floor_base64(sealed);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (::write(fd, sealed.data(), sealed.size()) != static_cast<ssize_t>(sealed.size())) state.SkipWithError("write");
     ::fsync(fd);
