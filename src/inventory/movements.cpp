@@ -1,6 +1,7 @@
 #include "inventory/movements.hpp"
 
 #include "auth/guards.hpp"
+#include "doc_writes/writes.hpp"
 #include "inventory/clock.hpp"
 #include "inventory/items.hpp"
 #include "inventory/org_docs.hpp"
@@ -69,20 +70,15 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   const std::string type = type_text ? std::string(*type_text) : std::string();
   const std::int64_t amount = whole_quantity(json::find(data, "quantity"));
 
-  json::value updated;
-  std::int64_t previous = 0;
-  std::optional<std::int64_t> next;
-  {
-    auto items = store::read_docs_shared(app, kItems);
-    if (!items) return std::move(items).take_error();
-    auto index = store::find_org_doc_index(**items, org, *item_id);
-    if (!index) return err("Inventory item not found");
-    previous = whole_quantity(json::find((**items)[*index], "quantity"));
-    next = next_quantity(type, previous, amount);
-    if (!next) return err("Invalid movement type");
-    updated = json::value((**items)[*index], boost::json::storage_ptr());  // out of the cache's arena
-  }
-  const json::value* item = &updated;
+  auto items = store::read_docs_shared(app, kItems);
+  if (!items) return std::move(items).take_error();
+  auto index = store::find_org_doc_index(**items, org, *item_id);
+  if (!index) return err("Inventory item not found");
+  const json::value* item = &(**items)[*index];
+  const std::int64_t previous = whole_quantity(json::find(*item, "quantity"));
+  auto next = next_quantity(type, previous, amount);
+  if (!next) return err("Invalid movement type");
+  json::value updated(*item, boost::json::storage_ptr());  // out of the cache's arena
   if (updated.is_object()) updated.get_object()["quantity"] = *next;
 
   json::object movement;
@@ -102,8 +98,9 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   movement["createdAt"] = now_iso_millis();
 
   store::Intent intent;
-  intent.put(kItems, std::move(updated));
+  doc_writes::put_at(intent, kItems, **items, *index, std::move(updated));
   intent.put(kMovements, movement);
+  items->reset();  // nothing shared is held by the commit
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(std::move(movement));
 }

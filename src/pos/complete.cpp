@@ -6,6 +6,7 @@
 #include "accounting/posting.hpp"
 #include "auth/account.hpp"
 #include "auth/guards.hpp"
+#include "doc_writes/writes.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
 #include "inventory/clock.hpp"
@@ -75,7 +76,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
       auto plan = inventory::plan_pos_sale_stock(**items, org, ctx->account.id, reference_text, lines->get_array());
       if (!plan) return std::move(plan).take_error();
       // Only the items the sale changes are put, as copies of their own.
-      for (auto& [index, after] : plan->items_after) intent.put(inventory::kItems, std::move(after));
+      doc_writes::put_all_at(intent, inventory::kItems, **items, std::move(plan->items_after));
       for (auto& m : plan->movements) intent.put(inventory::kMovements, std::move(m));
     }
   }
