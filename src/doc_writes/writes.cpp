@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/docs.hpp"
+#include "store/file.hpp"
 
 namespace vk::doc_writes {
 
@@ -41,8 +42,25 @@ std::size_t remove_where(store::Intent& intent, std::string_view collection, con
   return count;
 }
 
+Result<std::size_t> remove_org_docs(const store::AppState& app, std::string_view collection,
+                                    std::string_view org_id, std::string_view id) {
+  store::Intent intent;
+  std::size_t removed = 0;
+  {
+    auto docs = store::read_docs_shared(app, collection);
+    if (!docs) return std::move(docs).take_error();
+    removed = remove_where(intent, collection, **docs, [&](const json::value& d) {
+      auto doc_id = store::doc_id(d);
+      return doc_id && *doc_id == id && store::doc_in_org(d, org_id);
+    });
+  }
+  if (removed == 0) return removed;
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
+  return removed;
+}
+
 void put_all_at(store::Intent& intent, std::string_view collection, const json::array& docs,
-                std::vector<std::pair<std::size_t, json::value>> changed) {
+                std::vector<std::pair<std::size_t, json::value>> changed, std::vector<json::value> added) {
   bool lands = true;
   for (const auto& [index, doc] : changed) {
     auto id = store::doc_id(doc);
@@ -53,6 +71,7 @@ void put_all_at(store::Intent& intent, std::string_view collection, const json::
   }
   if (lands) {
     for (auto& [index, doc] : changed) intent.put(collection, std::move(doc));
+    for (auto& doc : added) intent.put(collection, std::move(doc));
     return;
   }
   json::array whole;
@@ -60,6 +79,7 @@ void put_all_at(store::Intent& intent, std::string_view collection, const json::
   for (const auto& d : docs) whole.push_back(json::value(d, boost::json::storage_ptr()));
   for (auto& [index, doc] : changed)
     if (index < whole.size()) whole[index] = std::move(doc);
+  for (auto& doc : added) whole.push_back(std::move(doc));
   intent.replace(collection, std::move(whole));
 }
 

@@ -43,16 +43,9 @@ Result<json::value> change_org_doc(const store::AppState& app, std::string_view 
 
 Result<json::value> remove_org_doc(const store::AppState& app, std::string_view collection, std::string_view id,
                                    std::string_view org_id, std::string_view not_found) {
-  store::Intent intent;
-  {
-    auto docs = store::read_docs_shared(app, collection);
-    if (!docs) return std::move(docs).take_error();
-    const auto removed = doc_writes::remove_where(intent, collection, **docs, [&](const json::value& d) {
-      return store::doc_id(d) == std::optional<std::string>(id) && store::doc_in_org(d, org_id);
-    });
-    if (removed == 0) return err(std::string(not_found));
-  }
-  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
+  auto removed = doc_writes::remove_org_docs(app, collection, org_id, id);
+  if (!removed) return std::move(removed).take_error();
+  if (*removed == 0) return err(std::string(not_found));
   return json::value(true);
 }
 
