@@ -72,11 +72,12 @@ Result<std::int64_t> delete_old_audit_logs(const AppState& app, const SessionSta
   auto all = store::read_docs_shared(app, kCollection);
   if (!all) return std::move(all).take_error();
   store::Intent intent;
-  auto removed = static_cast<std::int64_t>(doc_writes::remove_where(intent, kCollection, **all, [&](const json::value& e) {
+  const std::size_t gone = doc_writes::remove_where(intent, kCollection, **all, [&](const json::value& e) {
     if (!store::doc_in_org(e, ctx->companyId)) return false;
     auto ms = readable_timestamp(e);
     return !(ms && *ms >= **cutoff);
-  }));
+  });
+  auto removed = static_cast<std::int64_t>(gone);
   all->reset();
   auto written = intent.commit(app);
   if (!written) return std::move(written).take_error();

@@ -107,7 +107,8 @@ Result<ApiResponse> get_join_requests_for_current_org(const store::AppState& app
   if (!ctx) return std::move(ctx).take_error();
   auto requests = store::read_docs_shared(app, "join_requests");
   json::array mine;
-  if (requests) mine = json::copy_kept(**requests, [&](const json::value& r) { return store::doc_in_org(r, ctx->companyId); });
+  if (requests)
+    mine = json::copy_kept(**requests, [&](const json::value& r) { return store::doc_in_org(r, ctx->companyId); });
   store::sort_docs(mine, "requestedAt", store::KeyKind::Time, store::Direction::Descending);
   return ApiResponse::ok(mine);
 }

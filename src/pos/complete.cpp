@@ -88,7 +88,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   completed["completedAt"] = inventory::now_iso_millis();
   completed["completedBy"] = ctx->account.id;
   completed["completedByName"] = auth::user_display_name(ctx->account);
-  intent.put(kOrders, json::value(completed));
+  doc_writes::put_at(intent, kOrders, all_orders, *index, json::value(completed));
 
   const json::value* id_value = completed.if_contains("_id");
   auto posted_id = id_value ? store::record_id_text(*id_value) : std::nullopt;

@@ -138,8 +138,8 @@ TEST_F(DocWrites, ADocumentWithoutAnIdIsRemovedByReplacingTheCollection) {
   auto shared = store::read_docs_shared(root.app(), "things");
   ASSERT_TRUE(shared.ok());
   store::Intent intent;
-  EXPECT_EQ(doc_writes::remove_where(intent, "things", **shared, [](const json::value& d) { return !store::doc_id(d); }),
-            1u);
+  auto no_id = [](const json::value& d) { return !store::doc_id(d); };
+  EXPECT_EQ(doc_writes::remove_where(intent, "things", **shared, no_id), 1u);
   shared->reset();
   EXPECT_TRUE(replaces_whole(intent));
   ASSERT_TRUE(intent.commit(root.app()));

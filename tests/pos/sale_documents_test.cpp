@@ -38,5 +38,21 @@ TEST(SaleDocuments, OnlyTheOrganisationsSoldItemsChange) {
   EXPECT_EQ(moved, "tea:10>9 tea:9>7 bun:5>2 ");
 }
 
+// An order that names a second organisation besides its own is completed
+// where it stands: another organisation's order with the same id, ahead of
+// it, is never written over.
+TEST(SaleDocuments, TheCompletedOrderReplacesOnlyItself) {
+  SalesHarness h{{&pos::register_commands, &inventory::register_commands}};
+  const std::string org = h.sign_up_owner();
+  h.put_docs("pos_orders", R"([{"_id":"o1","orgId":"other","status":"pending","total":1},
+                               {"_id":"o1","orgId":")" + org + R"(","companyId":"other","status":"pending","total":2}])");
+  const json::array before = h.docs("pos_orders");
+  h.ok("pos_complete_order_cmd", R"({"input":{"orderId":"o1","method":"cash"}})");
+  const json::array after = h.docs("pos_orders");
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(text(after[0]), text(before[0]));
+  EXPECT_EQ(str(after[1], "status"), "completed");
+}
+
 }  // namespace
 }  // namespace vk::testing
