@@ -1,5 +1,9 @@
 #include "store/inspect.hpp"
 
+#include <iostream>
+
+#include "store/journal.hpp"
+
 #include <sys/stat.h>
 
 #include "core/unicode.hpp"
@@ -45,6 +49,9 @@ CollectionInfo inspect_collection_file(const std::filesystem::path& db_dir, std:
 }
 
 std::vector<CollectionInfo> list_db_collections(const AppState& app) {
+  // The files are what is shown: the log is folded into them first (a
+  // failure shows in the files as they are).
+  if (auto folded = checkpoint(app); !folded) std::cerr << "[store] " << folded.error() << std::endl;
   std::vector<CollectionInfo> out;
   out.reserve(KNOWN_COLLECTIONS.size());
   const std::filesystem::path dir = db_dir(app);

@@ -59,8 +59,9 @@ class Log {
 
   const std::string& id() const { return id_; }
   const std::filesystem::path& path() const { return path_; }
-  // The number the next record gets.
+  // The number the next record gets, and the first the file may hold.
   std::uint64_t next_seq() const { return next_seq_; }
+  std::uint64_t first_seq() const { return first_seq_; }
   // The file's size up to the end of its last whole record.
   std::uint64_t size() const { return end_; }
 
@@ -73,17 +74,21 @@ class Log {
   // and the error returned: the record does not exist.
   Result<std::uint64_t> append(const json::array& steps);
 
-  // Starts the log afresh: a new file holding only the header, its first seq
-  // one past `seq`, put in place through a temporary file and a rename. For
-  // once every record up to `seq` is held elsewhere (folded into files).
+  // Starts the log afresh: a new file holding the header, its first seq one
+  // past `seq`, and the records after `seq` as they stand, put in place
+  // through a temporary file and a rename. For once every record up to `seq`
+  // is held elsewhere (folded into files).
   Status restart_after(std::uint64_t seq);
 
  private:
   Log() = default;
   Status load();
+  // Reads the file again unless it is the one last read, at the same size.
+  Status load_if_changed();
   std::filesystem::path path_;
   std::string id_;
   std::uint64_t first_seq_ = 1, next_seq_ = 1, end_ = 0;
+  std::uint64_t ino_ = 0, file_size_ = 0;
 };
 
 // The additional data of record `seq` of the log `log_id`.
