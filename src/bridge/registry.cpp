@@ -67,4 +67,13 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
   return c.take_answer();
 }
 
+Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait) {
+  const auto* app = states.get<store::AppState>();
+  if (!app) return {};
+  auto locked = store::lock_data_root(app->data_root, store::RootLock::Mode::Exclusive, wait);
+  if (!locked) return err(locked.error());
+  if (auto finished = store::finish_intents(*app); !finished) return err(finished.error());
+  return store::checkpoint(*app);
+}
+
 }  // namespace vk::bridge

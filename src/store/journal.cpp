@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "store/cache.hpp"
 #include "store/collections.hpp"
 #include "store/db_lock.hpp"
+#include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
 #include "store/log.hpp"
@@ -25,10 +27,13 @@ namespace {
 
 // A collection as this process holds it: the documents, and the file they
 // were read from (or that there was none).
+using IdIndex = std::unordered_multimap<std::string, std::size_t>;
+
 struct Cached {
   bool exists = false;
   FileIdentity id;
   std::shared_ptr<const json::array> docs;
+  std::shared_ptr<IdIndex> ids;  // of `docs`, when built
 };
 
 using Positions = std::map<std::string, std::uint64_t, std::less<>>;
@@ -65,6 +70,7 @@ void drop_collections(RootState& r) {
 // cache alone holds them, else a copy takes their place (views handed out
 // are never changed).
 json::array& changeable(Cached& cached) {
+  cached.ids.reset();
   if (cached.docs.use_count() != 1) cached.docs = cache_tree(json::kept_copy(*cached.docs));
   return const_cast<json::array&>(*cached.docs);
 }
@@ -253,6 +259,7 @@ Status commit_locked(const AppState& app, json::array steps, const std::vector<H
       }  // else a file no identity matches: the next read reads it again
       const json::array& source = whole ? *whole : *mine;
       entry.docs = keep ? cache_tree(std::move(*keep)) : cache_tree(json::kept_copy(source));
+      entry.ids.reset();
       r.cache[key] = std::move(entry);
     } else if (it != r.cache.end()) {
       apply_intent_step(changeable(it->second), s.get_object());
@@ -308,6 +315,34 @@ std::size_t unfolded_records(const AppState& app) {
   RootState& r = state_of(app);
   if (!catch_up_locked(app, r)) return 0;
   return r.tail.size();
+}
+
+Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view collection, std::string_view id) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
+  auto docs = load_locked(app, r, collection);
+  if (!docs) return err(docs.error());
+  DocsWithId out{*docs, {}};
+  auto it = r.cache.find(std::string(collection));
+  if (it == r.cache.end() || it->second.docs != *docs) {
+    // Not kept (no key to cache under): looked through.
+    for (std::size_t i = 0; i < (*docs)->size(); ++i)
+      if (auto d = doc_id((**docs)[i]); d && *d == id) out.at.push_back(i);
+    return out;
+  }
+  if (!it->second.ids) {
+    auto ids = std::make_shared<IdIndex>();
+    ids->reserve((*docs)->size());
+    for (std::size_t i = 0; i < (*docs)->size(); ++i)
+      if (auto d = doc_id((**docs)[i])) ids->emplace(std::move(*d), i);
+    it->second.ids = std::move(ids);
+  }
+  auto [from, to] = it->second.ids->equal_range(std::string(id));
+  for (; from != to; ++from) out.at.push_back(from->second);
+  std::sort(out.at.begin(), out.at.end());
+  return out;
 }
 
 void forget_collections(const AppState& app) {

@@ -24,6 +24,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/result.hpp"
 #include "json/json.hpp"
@@ -54,6 +57,15 @@ Status checkpoint(const AppState& app);
 
 // How many records the log holds that the files do not (0 without a log).
 std::size_t unfolded_records(const AppState& app);
+
+// The collection's shared view and where in it the documents with the id
+// stand (in order), from an index of ids kept with the cached collection:
+// built at the first look, dropped when the documents change.
+struct DocsWithId {
+  std::shared_ptr<const json::array> docs;
+  std::vector<std::size_t> at;
+};
+Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view collection, std::string_view id);
 
 // Lets go of all this process holds of the data root, as a process starting
 // afresh: the next read reads the files and the log again.

@@ -147,8 +147,12 @@ Result<Log> Log::open(const std::filesystem::path& data_root) {
     unsigned char random[kIdDigits / 2];
     if (!random_bytes(random, sizeof random)) return err(kRandomSourceFailed);
     const std::string id = hex_encode(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
-    if (auto made = put_in_place(log.path_, header_text(id, 1)); !made)
+    if (auto made = put_in_place(log.path_, header_text(id, 1)); !made) {
+      if (made.error() == os_error_text(EROFS))
+        return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
+      if (made.error().starts_with(kReadOnlyDataRoot)) return err(made.error());
       return err("create " + path_text(log.path_) + ": " + made.error());
+    }
   }
   if (auto loaded = log.load(); !loaded) return err(loaded.error());
   return log;
@@ -222,6 +226,7 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
   line += *envelope;
   line += '\n';
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == EROFS) return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
   if (fd < 0) return err("write " + path_text(path_) + ": " + os_error_text(errno));
   const off_t at = static_cast<off_t>(end_);
   // Written over whatever a cut-short append left, then cut to its end.

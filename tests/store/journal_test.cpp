@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "store/crypto.hpp"
+#include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
 #include "store/log.hpp"
@@ -227,6 +228,31 @@ TEST(Journal, ACheckpointFailingHalfWayLeavesFilesAndLogAgreeing) {
   EXPECT_EQ(read_text(root.app(), "projects"), R"([{"_id":"p"}])");
   for (auto& e : fs::directory_iterator(root.db()))
     EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
+}
+
+// A get looks in the index of ids kept with the cached collection: every
+// change, also one another process made, is seen by the next get.
+TEST(Journal, TheIndexOfIdsFollowsEveryChange) {
+  TempRoot root;
+  ASSERT_TRUE(write_docs(root.app(), "tasks", docs_of(R"([{"_id":"a","orgId":"A"},{"_id":"b","orgId":"A","n":1}])")));
+  auto get = [&](const char* id) {
+    auto d = get_org_doc(root.app(), "tasks", "A", id);
+    return d ? json::to_text(json::value(*d)) : d.error();
+  };
+  EXPECT_EQ(get("b"), R"({"_id":"b","n":1,"orgId":"A"})");
+  ASSERT_TRUE(update_org_doc(root.app(), "tasks", "A", "b", json::object{{"n", 2}}));
+  EXPECT_EQ(get("b"), R"({"_id":"b","n":2,"orgId":"A"})");
+  auto view = read_docs_shared(root.app(), "tasks");
+  ASSERT_TRUE(*delete_org_doc(root.app(), "tasks", "A", "a"));
+  EXPECT_EQ(get("a"), "Document not found");
+  EXPECT_EQ(get("b"), R"({"_id":"b","n":2,"orgId":"A"})");
+  EXPECT_EQ((*view)->size(), 2u);
+  ASSERT_TRUE(insert_doc_named(root.app(), "tasks", "A", json::object{{"n", 3}}, "taskId"));
+  ASSERT_TRUE(in_child([&] { return put_one(root.app(), "tasks", R"({"_id":"c","orgId":"A"})").ok(); }));
+  ASSERT_TRUE(catch_up(root.app()));
+  EXPECT_EQ(get("c"), R"({"_id":"c","orgId":"A"})");
+  EXPECT_EQ(read_docs(root.app(), "tasks")->size(), 3u);
+  EXPECT_EQ(get_org_doc(root.app(), "tasks", "B", "c").error(), "Document not found");
 }
 
 // The log starts afresh keeping the records after the folded one.
