@@ -1,15 +1,14 @@
 #include "store/inspect.hpp"
 
-#include <iostream>
-
-#include "store/journal.hpp"
-
 #include <sys/stat.h>
+
+#include <iostream>
 
 #include "core/unicode.hpp"
 #include "store/collections.hpp"
 #include "store/crypto.hpp"
 #include "store/fs.hpp"
+#include "store/journal.hpp"
 
 namespace vk::store {
 
