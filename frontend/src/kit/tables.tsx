@@ -1,12 +1,17 @@
-// Small pieces of the pages' tables: the heading row, the row shown when a
-// table has nothing to list, and the frame that scrolls a wide table inside
-// its card.
-import type { ReactNode } from 'react';
+// The pages' tables: the heading row, the row shown when a table has nothing
+// to list, and the frame every table stands in. On a wide screen the frame
+// scrolls a wide table sideways; on a narrow one it shows each row as a card,
+// every value under its column's heading, so nothing has to scroll or be cut.
+import { useLayoutEffect, useRef, type ReactNode } from 'react';
+import Card from '@mui/material/Card';
 import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
+import useMediaQuery from '@mui/material/useMediaQuery';
+import { useTheme, type Theme } from '@mui/material/styles';
+import type { SystemStyleObject } from '@mui/system';
 
 export function HeadRow({ cells, right = [] }: { cells: string[]; right?: string[] }) {
   return (
@@ -42,10 +47,113 @@ export function EmptyRow({ span, children, hint }: { span: number; children: Rea
   );
 }
 
-/** A table's frame: a wide table scrolls sideways inside it, dates stay on one line. */
-export function TableFrame({ children, testId }: { children: ReactNode; testId?: string }) {
+/** The heading texts of a table by column, a heading that spans columns standing over the first of them. */
+function headingsOf(table: HTMLTableElement): string[] | null {
+  const head = table.tHead?.rows[0];
+  if (!head) return null;
+  const labels: string[] = [];
+  for (const th of Array.from(head.cells)) {
+    labels.push((th.textContent ?? '').trim());
+    for (let i = 1; i < th.colSpan; i += 1) labels.push('');
+    // A heading that holds a control (sorting, select-all) stays in reach when the heading row is folded away.
+    th.toggleAttribute('data-control', th.querySelector('button, input, [role="button"]') !== null);
+  }
+  return labels;
+}
+
+/** Writes each body and footer cell's column heading into its `data-label`, where the narrow form shows it. */
+export function labelTableCells(root: HTMLElement): void {
+  for (const table of Array.from(root.querySelectorAll('table'))) {
+    const labels = headingsOf(table);
+    table.toggleAttribute('data-stack', labels !== null);
+    if (!labels) continue;
+    const rows = [...Array.from(table.tBodies).flatMap((b) => Array.from(b.rows)), ...Array.from(table.tFoot?.rows ?? [])];
+    for (const row of rows) {
+      let column = 0;
+      for (const cell of Array.from(row.cells)) {
+        // A cell across the whole row (an empty-table note, a group heading) is not one column's value.
+        const label = cell.colSpan > 1 && row.cells.length === 1 ? '' : (labels[column] ?? '');
+        if (cell.getAttribute('data-label') !== label) cell.setAttribute('data-label', label);
+        column += cell.colSpan;
+      }
+    }
+  }
+}
+
+const CELL = '& table[data-stack] > :not(thead) > tr > *';
+
+const stacked: SystemStyleObject<Theme> = {
+  '& table[data-stack]': { display: 'block' },
+  '& table[data-stack] > thead': { display: 'block' },
+  '& table[data-stack] > thead > tr': { display: 'flex', flexWrap: 'wrap', columnGap: 1 },
+  '& table[data-stack] > thead th': { display: 'none' },
+  '& table[data-stack] > thead th[data-control]': { display: 'block', border: 0, px: 1, py: 0.5, position: 'static' },
+  '& table[data-stack] > :not(thead)': { display: 'block' },
+  '& table[data-stack] > :not(thead) > tr': {
+    display: 'block',
+    border: 1,
+    borderColor: 'divider',
+    borderRadius: 2,
+    py: 0.5,
+    mb: 1,
+  },
+  [CELL]: {
+    display: 'grid',
+    gridTemplateColumns: 'minmax(0, 2fr) minmax(0, 3fr)',
+    columnGap: 1.5,
+    alignItems: 'baseline',
+    border: 0,
+    px: 1.5,
+    py: 0.5,
+    textAlign: 'left !important',
+    overflowWrap: 'anywhere',
+    minWidth: 0,
+  },
+  // The heading stands in the first column beside every part of the value.
+  [`${CELL}::before`]: {
+    content: 'attr(data-label)',
+    gridRow: 'span 12',
+    color: 'text.secondary',
+    fontWeight: 600,
+    fontSize: '0.75rem',
+    overflowWrap: 'normal',
+    wordBreak: 'normal',
+  },
+  [`${CELL}[data-label=""]`]: { display: 'block' },
+  [`${CELL}[data-label=""]::before`]: { display: 'none' },
+  [`${CELL}[colspan]:only-child`]: { textAlign: 'center !important' },
+};
+
+export interface TableFrameProps {
+  children: ReactNode;
+  testId?: string;
+  /** An outlined card around the table. */
+  outlined?: boolean;
+  /** A long table scrolls inside this height (with a sticky heading row on a wide screen). */
+  maxHeight?: number | string;
+}
+
+/** A table's frame: sideways scrolling on a wide screen, a card per row on a narrow one. */
+export function TableFrame({ children, testId, outlined = false, maxHeight }: TableFrameProps) {
+  const narrow = useMediaQuery(useTheme().breakpoints.down('sm'), { noSsr: true });
+  const ref = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const root = ref.current;
+    if (!narrow || !root) return;
+    labelTableCells(root);
+    // Rows come and go with paging, filters and reloads: each new row is labelled as it arrives.
+    const watcher = new MutationObserver(() => labelTableCells(root));
+    watcher.observe(root, { childList: true, subtree: true });
+    return () => watcher.disconnect();
+  }, [narrow]);
   return (
-    <TableContainer sx={{ overflowX: 'auto', '& td, & th': { verticalAlign: 'top' } }} data-testid={testId}>
+    <TableContainer
+      ref={ref}
+      {...(outlined ? { component: Card, variant: 'outlined' as const } : {})}
+      sx={[{ overflowX: 'auto', maxHeight }, narrow ? stacked : {}, outlined && narrow ? { p: 1 } : {}]}
+      data-testid={testId}
+      data-narrow={narrow ? 'true' : undefined}
+    >
       {children}
     </TableContainer>
   );

@@ -14,7 +14,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -38,7 +37,7 @@ import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, 
 import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
 import { countOf } from '@/platform/formats';
-import { DateField, FigureCard, useNotice, usePaging } from '@/kit';
+import { DateField, FigureCard, useNotice, usePaging, TableFrame } from '@/kit';
 
 const whenText = (v: unknown) =>
   timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
@@ -280,7 +279,7 @@ export default function CashierPage() {
             </TextField>
           </Stack>
         ) : null}
-        <TableContainer sx={{ maxHeight: 640, overflowX: 'auto' }}>
+        <TableFrame maxHeight={640}>
           <Table size="small" stickyHeader data-testid="cashier-table">
             <TableHead>
               <TableRow>
@@ -338,7 +337,7 @@ export default function CashierPage() {
               ) : null}
             </TableBody>
           </Table>
-        </TableContainer>
+        </TableFrame>
         {pager}
       </Card>
       <Drawer anchor="right" open={detail !== null} onClose={() => setDetail(null)}>

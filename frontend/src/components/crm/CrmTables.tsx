@@ -5,7 +5,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -20,7 +19,7 @@ import PhoneIcon from '@mui/icons-material/PhoneOutlined';
 import { asText, docsOf, numOf, textOf, type Doc } from '../desk/common';
 import { formatWholeMoney } from '@/platform/formats';
 import { STAGES, firstEmail, firstPhone, stageOf, type ClientGroup, type DealRow } from './crmModel';
-import { usePaging } from '@/kit';
+import { usePaging, TableFrame } from '@/kit';
 
 function Header({ cells, right }: { cells: string[]; right: number }) {
   return (
@@ -73,7 +72,7 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
   return (
     <Stack spacing={2}>
       <SearchField value={search} onChange={onSearch} placeholder="Search contacts…" />
-      <TableContainer>
+      <TableFrame>
         <Table size="small">
           <Header cells={['Name', 'Company', 'Email', 'Phone', 'Deals', 'Actions']} right={2} />
           <TableBody>
@@ -97,7 +96,7 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
             ))}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {pager}
     </Stack>
   );
@@ -106,7 +105,7 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
 export function ClientsTable({ groups }: { groups: ClientGroup[] }) {
   const { shown, pager } = usePaging(groups);
   return (
-    <TableContainer>
+    <TableFrame>
       <Table size="small">
         <Header cells={['Client / company', 'Contacts', 'Deals', 'Pipeline', 'Won']} right={4} />
         <TableBody>
@@ -125,7 +124,7 @@ export function ClientsTable({ groups }: { groups: ClientGroup[] }) {
         </TableBody>
       </Table>
       {pager}
-    </TableContainer>
+    </TableFrame>
   );
 }
 
@@ -153,7 +152,7 @@ export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, 
           {STAGES.map((s) => <MenuItem key={s.id} value={s.id}>{s.label}</MenuItem>)}
         </TextField>
       </Stack>
-      <TableContainer>
+      <TableFrame>
         <Table size="small">
           <Header cells={['Deal', 'Contact', 'Client', 'Stage', 'Value', 'Probability', 'Actions']} right={3} />
           <TableBody>
@@ -173,7 +172,7 @@ export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, 
             ))}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {pager}
     </Stack>
   );

@@ -15,7 +15,6 @@ import {
   Table,
   TableBody,
   TableCell,
-  TableContainer,
   TableHead,
   TableRow,
   TextField,
@@ -28,6 +27,7 @@ import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStoc
 import { idText } from "@/components/pos/catalogue";
 import { listOf, replyError, deleteWithNote, thrownText } from "@/components/inventory/stockReplies";
 import { qtyOf, type Item } from "./stock";
+import { TableFrame } from "@/kit";
 import { ConfirmDelete } from "./ConfirmDelete";
 
 const TYPES = { all: "All Types", IN: "Stock In", OUT: "Stock Out", ADJUST: "Adjustments" } as const;
@@ -180,7 +180,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
           </Box>
         )
       ) : (
-        <TableContainer sx={{ maxHeight: "60vh" }}>
+        <TableFrame maxHeight="60vh">
           <Table size="small" stickyHeader>
             <TableHead>
               <TableRow>
@@ -228,7 +228,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
               })}
             </TableBody>
           </Table>
-        </TableContainer>
+        </TableFrame>
       )}
       <Dialog open={open} onClose={close} maxWidth="sm" fullWidth>
         <DialogTitle>

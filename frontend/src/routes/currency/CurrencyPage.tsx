@@ -33,7 +33,7 @@ import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
 import { Converter } from "@/components/currency/Converter";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame } from "@/kit";
 
 type Doc = Record<string, unknown>;
 const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
@@ -195,57 +195,59 @@ export default function CurrencyPage() {
         </Box>
       )}
       {tab === 1 && (
-        <Table size="small">
-          <TableHead>
-            <TableRow>
-              {["Code", "Symbol", "Decimals", "Rate / USD", "Actions"].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
-          <TableBody>
-            {currencies.length === 0 ? (
+        <TableFrame>
+          <Table size="small">
+            <TableHead>
               <TableRow>
-                <TableCell colSpan={5}>No currencies yet.</TableCell>
+                {["Code", "Symbol", "Decimals", "Rate / USD", "Actions"].map((h) => (
+                  <TableCell key={h}>{h}</TableCell>
+                ))}
               </TableRow>
-            ) : (
-              currencies.map((c) => {
-                const code = String(c.code ?? "");
-                return (
-                  <TableRow key={idText(c._id) || code} data-testid="currency-row">
-                    <TableCell>{code}</TableCell>
-                    <TableCell>{String(c.symbol ?? "")}</TableCell>
-                    <TableCell>{typeof c.decimals === "number" ? c.decimals : 2}</TableCell>
-                    <TableCell>
-                      {code === "USD" ? <Chip size="small" label="Base" /> : rates[code] !== undefined ? rates[code].toLocaleString(undefined, { maximumFractionDigits: 4 }) : "—"}
-                    </TableCell>
-                    <TableCell>
-                      <Button
-                        size="small"
-                        onClick={() =>
-                          setEdit({
-                            doc: c,
-                            code,
-                            symbol: String(c.symbol ?? ""),
-                            decimals: String(typeof c.decimals === "number" ? c.decimals : 2),
-                            rate: code === "USD" ? "1" : rates[code] !== undefined ? String(rates[code]) : "",
-                          })
-                        }
-                      >
-                        Edit
-                      </Button>
-                      {code !== "USD" && (
-                        <Button size="small" color="error" onClick={() => void remove(c)}>
-                          Delete
+            </TableHead>
+            <TableBody>
+              {currencies.length === 0 ? (
+                <TableRow>
+                  <TableCell colSpan={5}>No currencies yet.</TableCell>
+                </TableRow>
+              ) : (
+                currencies.map((c) => {
+                  const code = String(c.code ?? "");
+                  return (
+                    <TableRow key={idText(c._id) || code} data-testid="currency-row">
+                      <TableCell>{code}</TableCell>
+                      <TableCell>{String(c.symbol ?? "")}</TableCell>
+                      <TableCell>{typeof c.decimals === "number" ? c.decimals : 2}</TableCell>
+                      <TableCell>
+                        {code === "USD" ? <Chip size="small" label="Base" /> : rates[code] !== undefined ? rates[code].toLocaleString(undefined, { maximumFractionDigits: 4 }) : "—"}
+                      </TableCell>
+                      <TableCell>
+                        <Button
+                          size="small"
+                          onClick={() =>
+                            setEdit({
+                              doc: c,
+                              code,
+                              symbol: String(c.symbol ?? ""),
+                              decimals: String(typeof c.decimals === "number" ? c.decimals : 2),
+                              rate: code === "USD" ? "1" : rates[code] !== undefined ? String(rates[code]) : "",
+                            })
+                          }
+                        >
+                          Edit
                         </Button>
-                      )}
-                    </TableCell>
-                  </TableRow>
-                );
-              })
-            )}
-          </TableBody>
-        </Table>
+                        {code !== "USD" && (
+                          <Button size="small" color="error" onClick={() => void remove(c)}>
+                            Delete
+                          </Button>
+                        )}
+                      </TableCell>
+                    </TableRow>
+                  );
+                })
+              )}
+            </TableBody>
+          </Table>
+        </TableFrame>
       )}
       {tab === 2 && (
         <Paper variant="outlined" sx={{ p: 2 }}>
@@ -258,27 +260,29 @@ export default function CurrencyPage() {
       {tab === 3 && (
         <Stack spacing={1}>
           <Typography variant="body2">Total net payroll processed in your organisation, converted from USD using stored rates.</Typography>
-          <Table size="small">
-            <TableHead>
-              <TableRow>
-                {["Currency", "Converted payroll", "Rate / USD"].map((h) => (
-                  <TableCell key={h}>{h}</TableCell>
-                ))}
-              </TableRow>
-            </TableHead>
-            <TableBody>
-              {codes.map((c) => (
-                <TableRow key={c}>
-                  <TableCell>
-                    {c}
-                    {symbolOf(c) ? ` (${symbolOf(c)})` : ""}
-                  </TableCell>
-                  <TableCell>{formatCurrencyAmount(convertViaUsd(payroll, "USD", c, rates), c, symbolOf(c))}</TableCell>
-                  <TableCell>{rates[c] !== undefined ? rates[c].toLocaleString() : "—"}</TableCell>
+          <TableFrame>
+            <Table size="small">
+              <TableHead>
+                <TableRow>
+                  {["Currency", "Converted payroll", "Rate / USD"].map((h) => (
+                    <TableCell key={h}>{h}</TableCell>
+                  ))}
                 </TableRow>
-              ))}
-            </TableBody>
-          </Table>
+              </TableHead>
+              <TableBody>
+                {codes.map((c) => (
+                  <TableRow key={c}>
+                    <TableCell>
+                      {c}
+                      {symbolOf(c) ? ` (${symbolOf(c)})` : ""}
+                    </TableCell>
+                    <TableCell>{formatCurrencyAmount(convertViaUsd(payroll, "USD", c, rates), c, symbolOf(c))}</TableCell>
+                    <TableCell>{rates[c] !== undefined ? rates[c].toLocaleString() : "—"}</TableCell>
+                  </TableRow>
+                ))}
+              </TableBody>
+            </Table>
+          </TableFrame>
         </Stack>
       )}
       <Dialog open={!!edit} onClose={() => setEdit(null)} maxWidth="xs" fullWidth>

@@ -15,7 +15,6 @@ import {
   Table,
   TableBody,
   TableCell,
-  TableContainer,
   TableHead,
   TableRow,
   Tabs,
@@ -37,7 +36,7 @@ import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
 import { formatMoney } from "@/platform/formats";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame } from "@/kit";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
 const COLORS: Record<string, "success" | "warning" | "info" | "secondary" | "error"> = {
@@ -193,7 +192,7 @@ export default function ProcurementPage() {
               ))}
             </TextField>
           </Stack>
-          <TableContainer sx={{ maxHeight: "60vh" }}>
+          <TableFrame maxHeight="60vh">
             <Table size="small" stickyHeader>
               <TableHead>
                 <TableRow>
@@ -251,34 +250,36 @@ export default function ProcurementPage() {
                 )}
               </TableBody>
             </Table>
-          </TableContainer>
+          </TableFrame>
         </Stack>
       )}
       {tab === 2 && (
-        <Table size="small">
-          <TableHead>
-            <TableRow>
-              {["Name", "Email", "Phone", "Contact"].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
-          <TableBody>
-            {suppliers.length === 0 ? (
+        <TableFrame>
+          <Table size="small">
+            <TableHead>
               <TableRow>
-                <TableCell colSpan={4}>No suppliers yet. Add them from the Inventory → Suppliers tab.</TableCell>
+                {["Name", "Email", "Phone", "Contact"].map((h) => (
+                  <TableCell key={h}>{h}</TableCell>
+                ))}
               </TableRow>
-            ) : (
-              suppliers.map((s, i) => (
-                <TableRow key={i}>
-                  {[s.name, s.contactEmail, s.contactPhone, s.contactPerson].map((v, j) => (
-                    <TableCell key={j}>{typeof v === "string" && v ? v : "—"}</TableCell>
-                  ))}
+            </TableHead>
+            <TableBody>
+              {suppliers.length === 0 ? (
+                <TableRow>
+                  <TableCell colSpan={4}>No suppliers yet. Add them from the Inventory → Suppliers tab.</TableCell>
                 </TableRow>
-              ))
-            )}
-          </TableBody>
-        </Table>
+              ) : (
+                suppliers.map((s, i) => (
+                  <TableRow key={i}>
+                    {[s.name, s.contactEmail, s.contactPhone, s.contactPerson].map((v, j) => (
+                      <TableCell key={j}>{typeof v === "string" && v ? v : "—"}</TableCell>
+                    ))}
+                  </TableRow>
+                ))
+              )}
+            </TableBody>
+          </Table>
+        </TableFrame>
       )}
       <PoForm value={form} suppliers={suppliers} onChange={setForm} onClose={() => setForm(null)} onSave={() => void save()} />
       <Dialog open={!!view} onClose={() => setView(null)} maxWidth="sm" fullWidth>
@@ -292,25 +293,27 @@ export default function ProcurementPage() {
             <Typography variant="body2">
               {poDate(view)} · Total {formatMoney(Number(view.total) || 0)}
             </Typography>
-            <Table size="small">
-              <TableHead>
-                <TableRow>
-                  {["Item", "Qty", "Price", "Total"].map((h) => (
-                    <TableCell key={h}>{h}</TableCell>
-                  ))}
-                </TableRow>
-              </TableHead>
-              <TableBody>
-                {poLines(view).map((l, i) => (
-                  <TableRow key={i}>
-                    <TableCell>{String(l.description ?? "")}</TableCell>
-                    <TableCell>{l.quantity}</TableCell>
-                    <TableCell>{formatMoney(Number(l.unitPrice) || 0)}</TableCell>
-                    <TableCell>{formatMoney(Number(l.total) || 0)}</TableCell>
+            <TableFrame>
+              <Table size="small">
+                <TableHead>
+                  <TableRow>
+                    {["Item", "Qty", "Price", "Total"].map((h) => (
+                      <TableCell key={h}>{h}</TableCell>
+                    ))}
                   </TableRow>
-                ))}
-              </TableBody>
-            </Table>
+                </TableHead>
+                <TableBody>
+                  {poLines(view).map((l, i) => (
+                    <TableRow key={i}>
+                      <TableCell>{String(l.description ?? "")}</TableCell>
+                      <TableCell>{l.quantity}</TableCell>
+                      <TableCell>{formatMoney(Number(l.unitPrice) || 0)}</TableCell>
+                      <TableCell>{formatMoney(Number(l.total) || 0)}</TableCell>
+                    </TableRow>
+                  ))}
+                </TableBody>
+              </Table>
+            </TableFrame>
           </DialogContent>
         )}
         <DialogActions>

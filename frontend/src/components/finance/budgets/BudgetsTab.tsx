@@ -21,7 +21,6 @@ import Tab from '@mui/material/Tab';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
@@ -36,7 +35,7 @@ import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { dataOf, listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
-import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS } from '@/kit';
+import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS, TableFrame } from '@/kit';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
 
@@ -230,7 +229,7 @@ export default function BudgetsTab() {
             <Typography fontWeight={700} sx={{ mb: 1 }}>
               Budgets ({view.length})
             </Typography>
-            <TableContainer sx={{ overflowX: 'auto' }}>
+            <TableFrame>
               <Table size="small" data-testid="budget-table">
                 <TableHead>
                   <TableRow>
@@ -281,7 +280,7 @@ export default function BudgetsTab() {
                   ) : null}
                 </TableBody>
               </Table>
-            </TableContainer>
+            </TableFrame>
             {pager}
           </CardContent>
         </Card>
@@ -300,7 +299,7 @@ export default function BudgetsTab() {
             <Typography fontWeight={700} sx={{ mb: 1 }}>
               Budget Variance Analysis
             </Typography>
-            <TableContainer sx={{ overflowX: 'auto' }}>
+            <TableFrame>
               <Table size="small" data-testid="variance-table">
                 <TableHead>
                   <TableRow>
@@ -337,7 +336,7 @@ export default function BudgetsTab() {
                   ) : null}
                 </TableBody>
               </Table>
-            </TableContainer>
+            </TableFrame>
           </CardContent>
         </Card>
       ) : null}

@@ -17,7 +17,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -33,7 +32,7 @@ import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
 import { countOf } from '@/platform/formats';
-import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
+import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
 
 const EMPTY_FORM = { invoiceId: '', amount: '', method: 'bank_transfer', status: 'pending', reference: '', notes: '' };
 const STATUS_COLORS = { completed: 'success', pending: 'warning', failed: 'error' } as const;
@@ -161,7 +160,7 @@ export default function PaymentsTab() {
               <MenuItem value="check">Check</MenuItem>
             </TextField>
           </Stack>
-          <TableContainer sx={{ overflowX: 'auto' }}>
+          <TableFrame>
             <Table size="small" data-testid="payment-table">
               <TableHead>
                 <TableRow>
@@ -211,7 +210,7 @@ export default function PaymentsTab() {
                 ) : null}
               </TableBody>
             </Table>
-          </TableContainer>
+          </TableFrame>
           {pager}
         </CardContent>
       </Card>

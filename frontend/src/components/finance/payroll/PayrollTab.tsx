@@ -18,7 +18,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -35,7 +34,7 @@ import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { listOf, type Rec } from '../replies';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
 import { countOf } from '@/platform/formats';
-import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
+import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
 
 const EMPTY: PayrollForm = { employeeId: '', payPeriod: '', gross: '' };
 
@@ -212,7 +211,7 @@ export default function PayrollTab() {
               </Button>
             </Stack>
           ) : (
-            <TableContainer sx={{ overflowX: 'auto' }}>
+            <TableFrame>
               <Table size="small">
                 <TableHead>
                   <TableRow>
@@ -263,7 +262,7 @@ export default function PayrollTab() {
                   })}
                 </TableBody>
               </Table>
-            </TableContainer>
+            </TableFrame>
           )}
           {pager}
         </CardContent>

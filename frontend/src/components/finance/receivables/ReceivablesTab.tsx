@@ -16,7 +16,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -34,7 +33,7 @@ import { formatMoneyAbs } from '@/platform/formats';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
 import { listOf } from '../replies';
 import { useOrg } from '@/platform/session';
-import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField } from '@/kit';
+import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField, TableFrame } from '@/kit';
 import {
   collectionRows,
   filterReceivables,
@@ -201,7 +200,7 @@ export default function ReceivablesTab() {
               <MenuItem value="collected">POS / Cashier collected</MenuItem>
             </TextField>
           </Stack>
-          <TableContainer sx={{ overflowX: 'auto' }}>
+          <TableFrame>
             <Table size="small" data-testid="receivable-table">
               <TableHead>
                 <TableRow>
@@ -219,7 +218,7 @@ export default function ReceivablesTab() {
                 ) : null}
               </TableBody>
             </Table>
-          </TableContainer>
+          </TableFrame>
           {pager}
         </CardContent>
       </Card>

@@ -12,7 +12,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -28,7 +27,7 @@ import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
 import { countOf } from '@/platform/formats';
-import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging } from '@/kit';
+import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging, TableFrame } from '@/kit';
 
 const FEE_NAMES: Record<FeeCategory | 'all', string> = { all: 'All types', tuition: 'Tuition', transport: 'Transport', uniform: 'Uniform', other: 'Other' };
 const FEE_COLORS: Record<FeeCategory, string> = { tuition: '#2196f3', transport: '#ff9800', uniform: '#9c27b0', other: '#607d8b' };
@@ -251,7 +250,7 @@ export function SchoolCollectionsTab() {
           ))}
         </TextField>
       </Stack>
-      <TableContainer component={Card} variant="outlined" sx={{ overflowX: 'auto' }}>
+      <TableFrame outlined>
         <Table size="small">
           <TableHead>
             <TableRow>
@@ -284,7 +283,7 @@ export function SchoolCollectionsTab() {
             ) : null}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {pager}
     </Box>
   );
@@ -312,7 +311,7 @@ export function SchoolOutstandingTab() {
         <FigureCard label="Collected this term" value={formatMoneyAbs(b.totalPaid)} tone="success" sub={`${Math.round(b.collectionRate)}% collection rate`} />
       </FigureRow>
       <TextField size="small" fullWidth placeholder="Search student, class, term…" value={search} onChange={(e) => setSearch(e.target.value)} sx={{ mb: 2 }} />
-      <TableContainer component={Card} variant="outlined" sx={{ overflowX: 'auto' }}>
+      <TableFrame outlined>
         <Table size="small">
           <TableHead>
             <TableRow>
@@ -343,7 +342,7 @@ export function SchoolOutstandingTab() {
             ) : null}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {pager}
     </Box>
   );
