@@ -129,6 +129,29 @@ describe('table frame', () => {
     expect(getComputedStyle(table).display).not.toBe('block');
   });
 
+  it('keeps a cell of buttons alone side by side, and a cell with text of its own as a value', () => {
+    screenWidth(420);
+    render(
+      <TableFrame testId="runs">
+        <Table>
+          <HeadRow cells={['Period', 'Actions']} />
+          <TableBody>
+            <TableRow>
+              <TableCell>2026-12 <Button>Open</Button></TableCell>
+              <TableCell>
+                <Button>Edit</Button>
+                <Button>Delete</Button>
+              </TableCell>
+            </TableRow>
+          </TableBody>
+        </Table>
+      </TableFrame>,
+    );
+    const [period, actions] = Array.from(screen.getByTestId('runs').querySelectorAll('td'));
+    expect(period.hasAttribute('data-controls')).toBe(false);
+    expect(actions.hasAttribute('data-controls')).toBe(true);
+  });
+
   it('labels the columns of the heading row piece', () => {
     screenWidth(420);
     render(

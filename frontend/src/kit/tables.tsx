@@ -47,6 +47,8 @@ export function EmptyRow({ span, children, hint }: { span: number; children: Rea
   );
 }
 
+const CONTROL = 'button, a, input, [role="button"]';
+
 /** The heading texts of a table by column, a heading that spans columns standing over the first of them. */
 function headingsOf(table: HTMLTableElement): string[] | null {
   const head = table.tHead?.rows[0];
@@ -56,9 +58,19 @@ function headingsOf(table: HTMLTableElement): string[] | null {
     labels.push((th.textContent ?? '').trim());
     for (let i = 1; i < th.colSpan; i += 1) labels.push('');
     // A heading that holds a control (sorting, select-all) stays in reach when the heading row is folded away.
-    th.toggleAttribute('data-control', th.querySelector('button, input, [role="button"]') !== null);
+    th.toggleAttribute('data-control', th.querySelector(CONTROL) !== null);
   }
   return labels;
+}
+
+/** Whether a cell holds controls and no text of its own outside them. */
+function onlyControls(cell: HTMLTableCellElement): boolean {
+  if (!cell.querySelector(CONTROL)) return false;
+  const texts = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+  for (let node = texts.nextNode(); node; node = texts.nextNode()) {
+    if ((node.textContent ?? '').trim() && !node.parentElement?.closest(CONTROL)) return false;
+  }
+  return true;
 }
 
 /** Writes each body and footer cell's column heading into its `data-label`, where the narrow form shows it. */
@@ -74,6 +86,8 @@ export function labelTableCells(root: HTMLElement): void {
         // A cell across the whole row (an empty-table note, a group heading) is not one column's value.
         const label = cell.colSpan > 1 && row.cells.length === 1 ? '' : (labels[column] ?? '');
         if (cell.getAttribute('data-label') !== label) cell.setAttribute('data-label', label);
+        // A cell of buttons alone (edit, delete) keeps them side by side.
+        cell.toggleAttribute('data-controls', onlyControls(cell));
         column += cell.colSpan;
       }
     }
@@ -83,7 +97,8 @@ export function labelTableCells(root: HTMLElement): void {
 const CELL = '& table[data-stack] > :not(thead) > tr > *';
 
 const stacked: SystemStyleObject<Theme> = {
-  '& table[data-stack]': { display: 'block' },
+  // A table given a width of its own for the wide form is as wide as its card here.
+  '& table[data-stack]': { display: 'block', minWidth: '0 !important', width: '100%' },
   '& table[data-stack] > thead': { display: 'block' },
   '& table[data-stack] > thead > tr': { display: 'flex', flexWrap: 'wrap', columnGap: 1 },
   '& table[data-stack] > thead th': { display: 'none' },
@@ -102,12 +117,16 @@ const stacked: SystemStyleObject<Theme> = {
     gridTemplateColumns: 'minmax(0, 2fr) minmax(0, 3fr)',
     columnGap: 1.5,
     alignItems: 'baseline',
+    justifyItems: 'start',
     border: 0,
     px: 1.5,
     py: 0.5,
     textAlign: 'left !important',
     overflowWrap: 'anywhere',
+    // Every cell is the card's width, whatever width the wide form gave its column.
+    width: 'auto',
     minWidth: 0,
+    maxWidth: 'none',
   },
   // The heading stands in the first column beside every part of the value.
   [`${CELL}::before`]: {
@@ -119,6 +138,11 @@ const stacked: SystemStyleObject<Theme> = {
     overflowWrap: 'normal',
     wordBreak: 'normal',
   },
+  // A chip's text wraps rather than ending in an ellipsis.
+  [`${CELL} .MuiChip-root`]: { maxWidth: '100%', height: 'auto', minHeight: 24 },
+  [`${CELL} .MuiChip-label`]: { whiteSpace: 'normal', overflowWrap: 'anywhere' },
+  [`${CELL}[data-controls]`]: { display: 'flex', flexDirection: 'row', flexWrap: 'wrap', alignItems: 'center', columnGap: 0.5 },
+  [`${CELL}[data-controls]::before`]: { flex: '0 0 calc(40% - 6px)', mr: 1 },
   [`${CELL}[data-label=""]`]: { display: 'block' },
   [`${CELL}[data-label=""]::before`]: { display: 'none' },
   [`${CELL}[colspan]:only-child`]: { textAlign: 'center !important' },

@@ -174,7 +174,7 @@ export function TrailTab({ events }: { events: AuditEvent[] }) {
                 <TableCell>{SOURCE_LABELS[e.source]}</TableCell>
                 <TableCell><SeverityChip severity={e.severity} /></TableCell>
                 <TableCell sx={{ maxWidth: 280 }}>
-                  <Tooltip title={e.details ?? e.summary}><Typography variant="body2" noWrap>{e.summary}</Typography></Tooltip>
+                  <Tooltip title={e.details ?? e.summary}><Typography variant="body2" sx={{ overflowWrap: 'anywhere' }}>{e.summary}</Typography></Tooltip>
                 </TableCell>
               </TableRow>
             ))}
