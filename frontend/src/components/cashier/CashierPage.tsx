@@ -31,13 +31,13 @@ import * as school from '@/platform/services/school';
 import { localDateText, timeOf } from '@/platform/formats';
 import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type PaymentType } from '@/components/finance/money';
 import { formatMoney, formatWholeMoney, toAmount } from '@/platform/formats';
-import { dataOf, listOf, type Rec } from '@/components/finance/replies';
 import { useOrg } from '@/platform/session';
 import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
 import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
 import { countOf } from '@/platform/formats';
 import { DateField, FigureCard, useNotice, usePaging, TableFrame } from '@/kit';
+import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const whenText = (v: unknown) =>
   timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
@@ -122,7 +122,7 @@ export default function CashierPage() {
       else setLoading(true);
       try {
         const reply = await finance.getCashierTransactions(null);
-        const list = listOf(reply);
+        const list = listOrNull(reply);
         setTransactions(list ?? []);
         if (!list) show(reply.error || 'Failed to load cashier payments', 'error');
       } catch {
@@ -142,7 +142,7 @@ export default function CashierPage() {
     school
       .getSchoolStudents(null, 'active')
       .then((reply) => {
-        const list = listOf(reply);
+        const list = listOrNull(reply);
         if (list) setStudents(list);
       })
       .catch(() => undefined);
@@ -153,7 +153,7 @@ export default function CashierPage() {
     finance
       .getFinanceSettings(orgId)
       .then((reply) => {
-        const s = dataOf(reply);
+        const s = recordOf(reply);
         if (!s) return;
         const cats = ((s.accountCategories as AccountCategory[]) ?? []).filter((c) => c.enabled === true);
         const types = ((s.paymentTypes as PaymentType[]) ?? []).filter((t) => t.enabled === true);

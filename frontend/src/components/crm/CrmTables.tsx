@@ -16,10 +16,10 @@ import DeleteIcon from '@mui/icons-material/DeleteOutline';
 import EditIcon from '@mui/icons-material/EditOutlined';
 import MailIcon from '@mui/icons-material/MailOutline';
 import PhoneIcon from '@mui/icons-material/PhoneOutlined';
-import { asText, docsOf, numOf, textOf, type Doc } from '../desk/common';
 import { formatWholeMoney } from '@/platform/formats';
 import { STAGES, firstEmail, firstPhone, stageOf, type ClientGroup, type DealRow } from './crmModel';
 import { usePaging, TableFrame } from '@/kit';
+import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 function Header({ cells, right }: { cells: string[]; right: number }) {
   return (

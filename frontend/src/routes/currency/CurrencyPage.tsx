@@ -29,11 +29,11 @@ import { downloadCsv, todayUtc } from "@/platform/files";
 import * as fx from "@/platform/services/currencies";
 import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
 import { Converter } from "@/components/currency/Converter";
 import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame } from "@/kit";
+import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 type Doc = Record<string, unknown>;
 const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
@@ -59,11 +59,11 @@ export default function CurrencyPage() {
     const [c, r, p] = await Promise.allSettled([fx.getAllCurrencies(), fx.getUsdExchangeRates(), getPayrollRecordsForCurrentOrg(500)]);
     try {
       if (c.status === "rejected" && r.status === "rejected") throw c.reason;
-      if (c.status === "fulfilled" && c.value?.success) setCurrencies(listOf(c.value));
+      if (c.status === "fulfilled" && c.value?.success) setCurrencies(rowsOf(c.value));
       const rd = (r.status === "fulfilled" && r.value?.success ? r.value.data : null) as Doc | null;
       if (rd && rd.rates && typeof rd.rates === "object") setRates(rd.rates as Rates);
       if (rd && typeof rd.lastUpdated === "string") setUpdated(rd.lastUpdated);
-      if (p.status === "fulfilled" && p.value?.success) setPayroll(listOf(p.value).reduce((n, x) => n + (Number(x.net) || 0), 0));
+      if (p.status === "fulfilled" && p.value?.success) setPayroll(rowsOf(p.value).reduce((n, x) => n + (Number(x.net) || 0), 0));
     } catch {
       setNote({ ok: false, text: "Failed to load currency data" });
     } finally {
@@ -86,7 +86,7 @@ export default function CurrencyPage() {
     const decimals = num(edit.decimals) || 2;
     const record = { code, symbol: edit.symbol, decimals };
     const r = edit.doc ? await fx.updateCurrency(idText(edit.doc._id), record) : await fx.createCurrency(record);
-    if (!r?.success) return setNote({ ok: false, text: edit.doc ? "Update failed" : replyError(r, "Create failed") });
+    if (!r?.success) return setNote({ ok: false, text: edit.doc ? "Update failed" : errorOf(r, "Create failed") });
     if (edit.rate.trim() && code !== "USD") {
       const typed = num(edit.rate);
       await fx.updateExchangeRates({ ...rates, [code]: typed || (edit.doc ? (rates[code] ?? 1) : 1) }, null).catch(() => {});
@@ -100,7 +100,7 @@ export default function CurrencyPage() {
     const table: Rates = Object.fromEntries(codes.map((c) => [c, c === "USD" ? 1 : num(rateForm[c] ?? "")]));
     try {
       const r = await fx.updateExchangeRates(table, null);
-      if (!r?.success) return setNote({ ok: false, text: replyError(r, "Failed to update rates") });
+      if (!r?.success) return setNote({ ok: false, text: errorOf(r, "Failed to update rates") });
       setNote({ ok: true, text: "Exchange rates updated" });
       setRateForm(null);
       void load();

@@ -32,11 +32,11 @@ import {
   getPurchaseOrdersForCurrentOrg,
   updatePurchaseOrder,
 } from "@/platform/services/purchaseOrders";
-import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
 import { formatMoney } from "@/platform/formats";
 import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame } from "@/kit";
+import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
 const COLORS: Record<string, "success" | "warning" | "info" | "secondary" | "error"> = {
@@ -69,8 +69,8 @@ export default function ProcurementPage() {
     setLoading(true);
     try {
       const [o, s] = await Promise.all([getPurchaseOrdersForCurrentOrg(200), getAllSuppliers()]);
-      setOrders(listOf(o));
-      setSuppliers(listOf(s));
+      setOrders(rowsOf(o));
+      setSuppliers(rowsOf(s));
     } catch {
       setNote({ ok: false, text: "Failed to load procurement data" });
     } finally {
@@ -111,7 +111,7 @@ export default function ProcurementPage() {
           status: "draft",
           requestedBy: user?.id,
         });
-    if (!r?.success) return setNote({ ok: false, text: replyError(r, "Save failed") });
+    if (!r?.success) return setNote({ ok: false, text: errorOf(r, "Save failed") });
     setNote({ ok: true, text: form.editing ? "Purchase order updated" : "Purchase order created" });
     setForm(null);
     void load();

@@ -32,10 +32,10 @@ import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
-import { dataOf, listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
 import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS, TableFrame } from '@/kit';
+import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
 
@@ -62,9 +62,9 @@ export default function BudgetsTab() {
     setLoading(true);
     try {
       const [b, a, v] = await Promise.all([finance.getBudgetsByOrg(null), finance.getBudgetAnalytics(), finance.getBudgetVariance(null)]);
-      setBudgets((old) => listOf(b) ?? old);
-      if (a.success) setAnalytics(dataOf(a));
-      setVariance((old) => listOf(v) ?? old);
+      setBudgets((old) => listOrNull(b) ?? old);
+      if (a.success) setAnalytics(recordOf(a));
+      setVariance((old) => listOrNull(v) ?? old);
     } catch (err) {
       console.error('Error loading budgets:', err);
       show('Failed to load budget data', 'error');

@@ -30,11 +30,11 @@ import EditRounded from '@mui/icons-material/EditRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
-import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expenseFigures, expensePayload, expensesCsv, viewExpenses, type ExpenseView } from './expenseRules';
 import { countOf } from '@/platform/formats';
 import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const emptyForm = () => ({ category: '', description: '', amount: '', date: todayUtc(), isRecurring: false, recurringFrequency: '', receipt: '' });
 const STATUS_COLORS = { approved: 'success', pending: 'warning', rejected: 'error' } as const;
@@ -62,7 +62,7 @@ export default function ExpensesTab() {
     }
     try {
       const reply = await finance.getExpensesByOrg(orgId);
-      setExpenses((old) => listOf(reply) ?? old);
+      setExpenses((old) => listOrNull(reply) ?? old);
     } catch (err) {
       console.error('Error loading expenses:', err);
       show('Failed to load expenses', 'error');

@@ -22,9 +22,9 @@ import ExpandLessRounded from '@mui/icons-material/ExpandLessRounded';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
 import { localeDate } from '@/platform/formats';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
 import { usePaging, TableFrame } from '@/kit';
 import { netResult, signedMoney } from './statementFigures';
+import { type Rec } from '@/platform/bridge/replies';
 
 const money = (v: unknown) => formatMoneyAbs(v);
 const dash = (v: unknown) => (toAmount(v) === 0 ? '—' : formatMoneyAbs(v));

@@ -31,10 +31,10 @@ import { downloadCsv, todayUtc } from '@/platform/files';
 import * as payroll from '@/platform/services/payroll';
 import { localeDate } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
-import { listOf, type Rec } from '../replies';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
 import { countOf } from '@/platform/formats';
 import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const EMPTY: PayrollForm = { employeeId: '', payPeriod: '', gross: '' };
 
@@ -53,8 +53,8 @@ export default function PayrollTab() {
   const load = useCallback(async () => {
     try {
       const [r, m] = await Promise.all([payroll.getPayrollRecordsForCurrentOrg(500), payroll.getOrgMembersForHR()]);
-      setRecords((old) => listOf(r) ?? old);
-      setMembers((old) => listOf(m) ?? old);
+      setRecords((old) => listOrNull(r) ?? old);
+      setMembers((old) => listOrNull(m) ?? old);
     } catch (err) {
       console.error('Error loading payroll data:', err);
       show('Failed to load payroll data', 'error');

@@ -31,7 +31,6 @@ import { tail } from '../dates';
 import { shortDate } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
-import { listOf } from '../replies';
 import { useOrg } from '@/platform/session';
 import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField, TableFrame } from '@/kit';
 import {
@@ -46,6 +45,7 @@ import {
   type InvoiceLine,
   type Receivable,
 } from './receivableRules';
+import { listOrNull } from '@/platform/bridge/replies';
 
 const NEW_LINE: InvoiceLine = { description: '', quantity: 1, unitPrice: 0, total: 0 };
 const EMPTY_FORM = { customerName: '', customerEmail: '', dueDate: '', lines: [NEW_LINE] };
@@ -77,7 +77,7 @@ export default function ReceivablesTab() {
       school.getSchoolStudentsWithBalances(orgId),
       finance.getPaymentsByOrg(orgId),
     ]);
-    const [i, s, p] = replies.map((r) => listOf(fulfilled(r)));
+    const [i, s, p] = replies.map((r) => listOrNull(fulfilled(r)));
     setParts((old) => ({
       invoices: i ? i.map(invoiceRow) : old.invoices,
       school: s ? schoolRows(s) : old.school,

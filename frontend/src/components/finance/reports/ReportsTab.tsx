@@ -24,10 +24,10 @@ import * as finance from '@/platform/services/finance';
 import { tail } from '../dates';
 import { countOf, shortDate, timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
-import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
 import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame } from '@/kit';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';
 
@@ -55,8 +55,8 @@ export default function ReportsTab() {
         finance.getExpensesByOrg(orgId, bounds.start, bounds.end),
       ]);
       if (s.success) setSummary((s.data as Rec) ?? null);
-      setInvoices((old) => listOf(i) ?? old);
-      setExpenses((old) => listOf(e) ?? old);
+      setInvoices((old) => listOrNull(i) ?? old);
+      setExpenses((old) => listOrNull(e) ?? old);
     } catch (err) {
       console.error('Error loading reports data:', err);
     } finally {
@@ -249,7 +249,7 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
     finance
       .getCashierTransactionsFiltered({ orgId, limit: 2000 })
       .then((reply) => {
-        const l = listOf(reply);
+        const l = listOrNull(reply);
         if (live && l) setTxs(l);
       })
       .catch(() => undefined)

@@ -22,12 +22,12 @@ import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as school from '@/platform/services/school';
 import { formatMoneyAbs } from '@/platform/formats';
-import { dataOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
 import { countOf } from '@/platform/formats';
 import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging, TableFrame } from '@/kit';
+import { recordOf, type Rec } from '@/platform/bridge/replies';
 
 const FEE_NAMES: Record<FeeCategory | 'all', string> = { all: 'All types', tuition: 'Tuition', transport: 'Transport', uniform: 'Uniform', other: 'Other' };
 const FEE_COLORS: Record<FeeCategory, string> = { tuition: '#2196f3', transport: '#ff9800', uniform: '#9c27b0', other: '#607d8b' };
@@ -50,7 +50,7 @@ function useSchoolData(withStats = false) {
       // a failed read keeps the figures already shown
       if (data.txs) setTxs(data.txs);
       if (data.students) setStudents(data.students);
-      if (s) setStats(dataOf(s));
+      if (s) setStats(recordOf(s));
     } finally {
       setLoading(false);
     }
