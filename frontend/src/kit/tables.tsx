@@ -13,12 +13,13 @@ import useMediaQuery from '@mui/material/useMediaQuery';
 import { useTheme, type Theme } from '@mui/material/styles';
 import type { SystemStyleObject } from '@mui/system';
 
-export function HeadRow({ cells, right = [] }: { cells: string[]; right?: string[] }) {
+/** A table's heading row: the column names, those in `right` aligned right, each on one line unless `nowrap` is false. */
+export function HeadRow({ cells, right = [], nowrap = true }: { cells: string[]; right?: string[]; nowrap?: boolean }) {
   return (
     <TableHead>
       <TableRow>
         {cells.map((c) => (
-          <TableCell key={c} align={right.includes(c) ? 'right' : 'left'} sx={{ whiteSpace: 'nowrap' }}>
+          <TableCell key={c} align={right.includes(c) ? 'right' : 'left'} sx={nowrap ? { whiteSpace: 'nowrap' } : undefined}>
             {c}
           </TableCell>
         ))}

@@ -18,7 +18,7 @@ import MailIcon from '@mui/icons-material/MailOutline';
 import PhoneIcon from '@mui/icons-material/PhoneOutlined';
 import { formatWholeMoney } from '@/platform/formats';
 import { STAGES, firstEmail, firstPhone, stageOf, type ClientGroup, type DealRow } from './crmModel';
-import { usePaging, TableFrame } from '@/kit';
+import { EmptyRow, usePaging, TableFrame } from '@/kit';
 import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 function Header({ cells, right }: { cells: string[]; right: number }) {
@@ -32,16 +32,6 @@ function Header({ cells, right }: { cells: string[]; right: number }) {
         ))}
       </TableRow>
     </TableHead>
-  );
-}
-
-function EmptyRow({ span, text }: { span: number; text: string }) {
-  return (
-    <TableRow>
-      <TableCell colSpan={span} align="center" sx={{ py: 4, color: 'text.secondary' }}>
-        {text}
-      </TableCell>
-    </TableRow>
   );
 }
 
@@ -76,7 +66,7 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
         <Table size="small">
           <Header cells={['Name', 'Company', 'Email', 'Phone', 'Deals', 'Actions']} right={2} />
           <TableBody>
-            {shown.length === 0 && <EmptyRow span={6} text="No contacts yet." />}
+            {shown.length === 0 && <EmptyRow span={6}>No contacts yet.</EmptyRow>}
             {shown.map((c, i) => (
               <TableRow key={asText(c._id) || i} hover>
                 <TableCell sx={{ fontWeight: 700 }}>{textOf(c.name)}</TableCell>
@@ -109,7 +99,7 @@ export function ClientsTable({ groups }: { groups: ClientGroup[] }) {
       <Table size="small">
         <Header cells={['Client / company', 'Contacts', 'Deals', 'Pipeline', 'Won']} right={4} />
         <TableBody>
-          {shown.length === 0 && <EmptyRow span={5} text="No client accounts yet. Add contacts with a company name." />}
+          {shown.length === 0 && <EmptyRow span={5}>No client accounts yet. Add contacts with a company name.</EmptyRow>}
           {shown.map((g) => (
             <TableRow key={g.company} hover>
               <TableCell>
@@ -156,7 +146,7 @@ export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, 
         <Table size="small">
           <Header cells={['Deal', 'Contact', 'Client', 'Stage', 'Value', 'Probability', 'Actions']} right={3} />
           <TableBody>
-            {shown.length === 0 && <EmptyRow span={7} text="No deals in the pipeline." />}
+            {shown.length === 0 && <EmptyRow span={7}>No deals in the pipeline.</EmptyRow>}
             {shown.map((r, i) => (
               <TableRow key={`${r.contactId}-${r.dealId}-${i}`} hover>
                 <TableCell sx={{ fontWeight: 700 }}>{textOf(r.name)}</TableCell>

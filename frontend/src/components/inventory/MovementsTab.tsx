@@ -15,7 +15,6 @@ import {
   Table,
   TableBody,
   TableCell,
-  TableHead,
   TableRow,
   TextField,
   Tooltip,
@@ -27,7 +26,7 @@ import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStoc
 import { idText } from "@/components/pos/catalogue";
 import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import { qtyOf, type Item } from "./stock";
-import { TableFrame } from "@/kit";
+import { TableFrame, HeadRow } from "@/kit";
 import { ConfirmDelete } from "./ConfirmDelete";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 import { thrownText } from "@/kit";
@@ -184,13 +183,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
       ) : (
         <TableFrame maxHeight="60vh">
           <Table size="small" stickyHeader>
-            <TableHead>
-              <TableRow>
-                {["Item", "Type", "Quantity", "Previous", "New", "Reason", "Date", ""].map((h) => (
-                  <TableCell key={h}>{h}</TableCell>
-                ))}
-              </TableRow>
-            </TableHead>
+            <HeadRow cells={["Item", "Type", "Quantity", "Previous", "New", "Reason", "Date", ""]} nowrap={false} />
             <TableBody>
               {shown.map((m) => {
                 const d = new Date(t(m.createdAt));

@@ -15,7 +15,6 @@ import {
   Table,
   TableBody,
   TableCell,
-  TableHead,
   TableRow,
   Tabs,
   TextField,
@@ -32,7 +31,7 @@ import { idText } from "@/components/pos/catalogue";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
 import { Converter } from "@/components/currency/Converter";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame, HeadRow } from "@/kit";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 type Doc = Record<string, unknown>;
@@ -197,13 +196,7 @@ export default function CurrencyPage() {
       {tab === 1 && (
         <TableFrame>
           <Table size="small">
-            <TableHead>
-              <TableRow>
-                {["Code", "Symbol", "Decimals", "Rate / USD", "Actions"].map((h) => (
-                  <TableCell key={h}>{h}</TableCell>
-                ))}
-              </TableRow>
-            </TableHead>
+            <HeadRow cells={["Code", "Symbol", "Decimals", "Rate / USD", "Actions"]} nowrap={false} />
             <TableBody>
               {currencies.length === 0 ? (
                 <TableRow>
@@ -262,13 +255,7 @@ export default function CurrencyPage() {
           <Typography variant="body2">Total net payroll processed in your organisation, converted from USD using stored rates.</Typography>
           <TableFrame>
             <Table size="small">
-              <TableHead>
-                <TableRow>
-                  {["Currency", "Converted payroll", "Rate / USD"].map((h) => (
-                    <TableCell key={h}>{h}</TableCell>
-                  ))}
-                </TableRow>
-              </TableHead>
+              <HeadRow cells={["Currency", "Converted payroll", "Rate / USD"]} nowrap={false} />
               <TableBody>
                 {codes.map((c) => (
                   <TableRow key={c}>

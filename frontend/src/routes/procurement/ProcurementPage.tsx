@@ -15,7 +15,6 @@ import {
   Table,
   TableBody,
   TableCell,
-  TableHead,
   TableRow,
   Tabs,
   TextField,
@@ -35,7 +34,7 @@ import {
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
 import { formatMoney } from "@/platform/formats";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame, HeadRow } from "@/kit";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
@@ -194,13 +193,7 @@ export default function ProcurementPage() {
           </Stack>
           <TableFrame maxHeight="60vh">
             <Table size="small" stickyHeader>
-              <TableHead>
-                <TableRow>
-                  {["PO", "Vendor", "Items", "Total", "Status", "Date", "Actions"].map((h) => (
-                    <TableCell key={h}>{h}</TableCell>
-                  ))}
-                </TableRow>
-              </TableHead>
+              <HeadRow cells={["PO", "Vendor", "Items", "Total", "Status", "Date", "Actions"]} nowrap={false} />
               <TableBody>
                 {shown.length === 0 ? (
                   <TableRow>
@@ -256,13 +249,7 @@ export default function ProcurementPage() {
       {tab === 2 && (
         <TableFrame>
           <Table size="small">
-            <TableHead>
-              <TableRow>
-                {["Name", "Email", "Phone", "Contact"].map((h) => (
-                  <TableCell key={h}>{h}</TableCell>
-                ))}
-              </TableRow>
-            </TableHead>
+            <HeadRow cells={["Name", "Email", "Phone", "Contact"]} nowrap={false} />
             <TableBody>
               {suppliers.length === 0 ? (
                 <TableRow>
@@ -295,13 +282,7 @@ export default function ProcurementPage() {
             </Typography>
             <TableFrame>
               <Table size="small">
-                <TableHead>
-                  <TableRow>
-                    {["Item", "Qty", "Price", "Total"].map((h) => (
-                      <TableCell key={h}>{h}</TableCell>
-                    ))}
-                  </TableRow>
-                </TableHead>
+                <HeadRow cells={["Item", "Qty", "Price", "Total"]} nowrap={false} />
                 <TableBody>
                   {poLines(view).map((l, i) => (
                     <TableRow key={i}>

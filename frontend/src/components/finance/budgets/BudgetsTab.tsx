@@ -21,7 +21,6 @@ import Tab from '@mui/material/Tab';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
@@ -34,7 +33,7 @@ import * as finance from '@/platform/services/finance';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
-import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS, TableFrame } from '@/kit';
+import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS, TableFrame, HeadRow } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
@@ -231,13 +230,7 @@ export default function BudgetsTab() {
             </Typography>
             <TableFrame>
               <Table size="small" data-testid="budget-table">
-                <TableHead>
-                  <TableRow>
-                    {['Budget Name', 'Category', 'Period', 'Status', 'Budgeted', 'Spent', 'Remaining', 'Usage', 'Actions'].map((h) => (
-                      <TableCell key={h}>{h}</TableCell>
-                    ))}
-                  </TableRow>
-                </TableHead>
+                <HeadRow cells={['Budget Name', 'Category', 'Period', 'Status', 'Budgeted', 'Spent', 'Remaining', 'Usage', 'Actions']} nowrap={false} />
                 <TableBody>
                   {shown.map((b) => {
                     const u = usage(b);
@@ -301,13 +294,7 @@ export default function BudgetsTab() {
             </Typography>
             <TableFrame>
               <Table size="small" data-testid="variance-table">
-                <TableHead>
-                  <TableRow>
-                    {['Budget Name', 'Category', 'Budgeted', 'Spent', 'Variance', 'Variance %', 'Status'].map((h) => (
-                      <TableCell key={h}>{h}</TableCell>
-                    ))}
-                  </TableRow>
-                </TableHead>
+                <HeadRow cells={['Budget Name', 'Category', 'Budgeted', 'Spent', 'Variance', 'Variance %', 'Status']} nowrap={false} />
                 <TableBody>
                   {variance.map((v) => {
                     const up = toAmount(v.variance) > 0;

@@ -22,7 +22,7 @@ import ExpandLessRounded from '@mui/icons-material/ExpandLessRounded';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
 import { localeDate } from '@/platform/formats';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
-import { usePaging, TableFrame } from '@/kit';
+import { usePaging, TableFrame, HeadRow } from '@/kit';
 import { netResult, signedMoney } from './statementFigures';
 import { type Rec } from '@/platform/bridge/replies';
 
@@ -201,13 +201,7 @@ export function ChartView({ coa }: { coa: Rec[] }) {
   return (
     <TableFrame outlined>
       <Table size="small" data-testid="ledger-coa">
-        <TableHead>
-          <TableRow>
-            {['Code', 'Name', 'Type', 'Status'].map((h) => (
-              <TableCell key={h}>{h}</TableCell>
-            ))}
-          </TableRow>
-        </TableHead>
+        <HeadRow cells={['Code', 'Name', 'Type', 'Status']} nowrap={false} />
         <TableBody>
           {coa.map((a, i) => (
             <TableRow key={`${String(a.code)}-${i}`}>

@@ -18,7 +18,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Tooltip from '@mui/material/Tooltip';
@@ -33,7 +32,7 @@ import { localeDate } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
 import { countOf } from '@/platform/formats';
-import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
+import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging, TableFrame, HeadRow } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const EMPTY: PayrollForm = { employeeId: '', payPeriod: '', gross: '' };
@@ -213,13 +212,7 @@ export default function PayrollTab() {
           ) : (
             <TableFrame>
               <Table size="small">
-                <TableHead>
-                  <TableRow>
-                    {['Employee', 'Pay Period', 'Gross Pay', 'Deductions', 'Net Pay', 'Date', 'Actions'].map((h) => (
-                      <TableCell key={h}>{h}</TableCell>
-                    ))}
-                  </TableRow>
-                </TableHead>
+                <HeadRow cells={['Employee', 'Pay Period', 'Gross Pay', 'Deductions', 'Net Pay', 'Date', 'Actions']} nowrap={false} />
                 <TableBody>
                   {shown.map((r, i) => {
                     const name = employeeName(r, members);

@@ -16,7 +16,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Tooltip from '@mui/material/Tooltip';
@@ -32,7 +31,7 @@ import { shortDate } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
 import { useOrg } from '@/platform/session';
-import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField, TableFrame } from '@/kit';
+import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField, TableFrame, HeadRow } from '@/kit';
 import {
   collectionRows,
   filterReceivables,
@@ -202,13 +201,7 @@ export default function ReceivablesTab() {
           </Stack>
           <TableFrame>
             <Table size="small" data-testid="receivable-table">
-              <TableHead>
-                <TableRow>
-                  {['Reference', 'Customer', 'Due / Term', 'Status', 'Amount', 'Actions'].map((h) => (
-                    <TableCell key={h}>{h}</TableCell>
-                  ))}
-                </TableRow>
-              </TableHead>
+              <HeadRow cells={['Reference', 'Customer', 'Due / Term', 'Status', 'Amount', 'Actions']} nowrap={false} />
               <TableBody>
                 {shown.map((r) => (
                   <ReceivableRow key={r._id} r={r} onSend={() => void send(r)} />

@@ -26,7 +26,7 @@ import { countOf, shortDate, timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
-import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame } from '@/kit';
+import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame, HeadRow } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';
@@ -292,13 +292,7 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
         </Typography>
         <TableFrame>
           <Table size="small">
-            <TableHead>
-              <TableRow>
-                {['Date', 'Type', 'Payment type', 'Category', 'Cashier', 'Reference', 'Amount'].map((h) => (
-                  <TableCell key={h}>{h}</TableCell>
-                ))}
-              </TableRow>
-            </TableHead>
+            <HeadRow cells={['Date', 'Type', 'Payment type', 'Category', 'Cashier', 'Reference', 'Amount']} nowrap={false} />
             <TableBody>
               {kept.slice(0, 100).map((tx, i) => (
                 <TableRow key={String(tx._id ?? i)}>

@@ -12,7 +12,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import ToggleButton from '@mui/material/ToggleButton';
@@ -26,7 +25,7 @@ import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
 import { countOf } from '@/platform/formats';
-import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging, TableFrame } from '@/kit';
+import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging, TableFrame, HeadRow } from '@/kit';
 import { recordOf, type Rec } from '@/platform/bridge/replies';
 
 const FEE_NAMES: Record<FeeCategory | 'all', string> = { all: 'All types', tuition: 'Tuition', transport: 'Transport', uniform: 'Uniform', other: 'Other' };
@@ -252,13 +251,7 @@ export function SchoolCollectionsTab() {
       </Stack>
       <TableFrame outlined>
         <Table size="small">
-          <TableHead>
-            <TableRow>
-              {['Date', 'Student', 'Class', 'Fee type', 'Term', 'Reference', 'Amount'].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
+          <HeadRow cells={['Date', 'Student', 'Class', 'Fee type', 'Term', 'Reference', 'Amount']} nowrap={false} />
           <TableBody>
             {shown.map((t, i) => {
               const a = signedFeeAmount(t);
@@ -313,13 +306,7 @@ export function SchoolOutstandingTab() {
       <TextField size="small" fullWidth placeholder="Search student, class, term…" value={search} onChange={(e) => setSearch(e.target.value)} sx={{ mb: 2 }} />
       <TableFrame outlined>
         <Table size="small">
-          <TableHead>
-            <TableRow>
-              {['Student', 'Class', 'Term', 'Progress', 'Term fee', 'Paid', 'Balance'].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
+          <HeadRow cells={['Student', 'Class', 'Term', 'Progress', 'Term fee', 'Paid', 'Balance']} nowrap={false} />
           <TableBody>
             {shown.map((r) => (
               <TableRow key={r._id}>
