@@ -124,7 +124,7 @@ export function OverviewTab({ d }: { d: AuditDashboard }) {
                       <SeverityChip severity={e.severity} />
                     </Stack>
                     <Typography variant="caption" color="text.secondary">{when(e.timestamp)} · {e.actor}</Typography>
-                    <Typography variant="body2" noWrap>{e.summary}</Typography>
+                    <Typography variant="body2" sx={{ overflowWrap: 'anywhere' }}>{e.summary}</Typography>
                   </Box>
                 </Stack>
               ))}

@@ -281,7 +281,7 @@ function RecentList({ title, rows, empty, amountColor }: { title: string; rows: 
           rows.map((r) => (
             <Stack key={r.key} direction="row" spacing={1} alignItems="center" sx={{ py: 1, borderBottom: 1, borderColor: 'divider' }}>
               <Box sx={{ flex: 1, minWidth: 0 }}>
-                <Typography variant="body2" fontWeight={600} noWrap>
+                <Typography variant="body2" fontWeight={600} sx={{ overflowWrap: 'anywhere' }}>
                   {r.title}
                 </Typography>
                 <Stack direction="row" spacing={0.5} sx={{ flexWrap: 'wrap', gap: 0.5 }}>
