@@ -26,7 +26,7 @@ const TABLES = [
   ["/hr", "Employees"], ["/school", "Students"], ["/crm", "Contacts"], ["/audit", "Activity trail"], ["/procurement", "Suppliers"],
 ];
 
-/** What a person cannot read in the tables shown: cut cells, dates over two lines, columns off to the side. */
+/** What a person cannot read in the tables shown: cut cells, dates over two lines, at 420 px columns off to the side. */
 const TABLE_INSPECT = `
   const narrow = arguments[0];
   const found = [];
@@ -49,7 +49,6 @@ const TABLE_INSPECT = `
         if (el instanceof SVGElement || el.clientWidth === 0) continue;
         if (el.scrollWidth > el.clientWidth + 1) { found.push('cut cell: ' + (el.textContent || '').trim().slice(0, 60) + ' (' + el.scrollWidth + ' > ' + el.clientWidth + ')'); break; }
       }
-      if (!narrow) continue;
       const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
         const m = date.exec(node.data);

@@ -81,8 +81,27 @@ describe('table frame', () => {
     render(<Payments />);
     const frame = screen.getByTestId('payments');
     expect(frame.hasAttribute('data-narrow')).toBe(false);
-    expect(frame.querySelector('td[data-label]')).toBeNull();
     expect(getComputedStyle(frame.querySelector('table')!).display).not.toBe('block');
+  });
+
+  it.each([1280, 420])('keeps a date on one line at %i px, and a text that only mentions one as it is', (width) => {
+    screenWidth(width);
+    render(
+      <TableFrame testId="dated">
+        <Table>
+          <HeadRow cells={['When', 'Posted', 'Note']} />
+          <TableBody>
+            <TableRow>
+              <TableCell>Dec 16, 2026</TableCell>
+              <TableCell>12/16/2026, 4:18:21 PM</TableCell>
+              <TableCell>16 Dec 2026 was the day the roof was fitted</TableCell>
+            </TableRow>
+          </TableBody>
+        </Table>
+      </TableFrame>,
+    );
+    const cells = Array.from(screen.getByTestId('dated').querySelectorAll('td'));
+    expect(cells.map((td) => td.hasAttribute('data-date'))).toEqual([true, true, false]);
   });
 
   it('shows each row as a card at 420 px, every value under its column heading', () => {

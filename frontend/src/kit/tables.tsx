@@ -74,7 +74,16 @@ function onlyControls(cell: HTMLTableCellElement): boolean {
   return true;
 }
 
-/** Writes each body and footer cell's column heading into its `data-label`, where the narrow form shows it. */
+// A date, alone or with its time: "Dec 16, 2026", "16 Dec 2026", "12/16/2026, 4:18 PM", "2026-12-16".
+const DATE = /^(\d{1,2}[/.-]\d{1,2}[/.-]\d{2,4}|[A-Z][a-z]{2,8} \d{1,2}, \d{4}|\d{1,2} [A-Z][a-z]{2,8} \d{4}|\d{4}-\d{2}-\d{2})\b/;
+
+/** Whether a cell's text is a date (with its time at most), which stays on one line. */
+const isDate = (text: string): boolean => {
+  const t = text.trim();
+  return t.length <= 24 && DATE.test(t);
+};
+
+/** Writes each body and footer cell's column heading into its `data-label`, where the narrow form shows it, and marks the cells of dates. */
 export function labelTableCells(root: HTMLElement): void {
   for (const table of Array.from(root.querySelectorAll('table'))) {
     const labels = headingsOf(table);
@@ -89,6 +98,7 @@ export function labelTableCells(root: HTMLElement): void {
         if (cell.getAttribute('data-label') !== label) cell.setAttribute('data-label', label);
         // A cell of buttons alone (edit, delete) keeps them side by side.
         cell.toggleAttribute('data-controls', onlyControls(cell));
+        cell.toggleAttribute('data-date', isDate(cell.textContent ?? ''));
         column += cell.colSpan;
       }
     }
@@ -164,7 +174,7 @@ export function TableFrame({ children, testId, outlined = false, maxHeight }: Ta
   const ref = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
     const root = ref.current;
-    if (!narrow || !root) return;
+    if (!root) return;
     labelTableCells(root);
     // Rows come and go with paging, filters and reloads: each new row is labelled as it arrives.
     const watcher = new MutationObserver(() => labelTableCells(root));
@@ -175,7 +185,7 @@ export function TableFrame({ children, testId, outlined = false, maxHeight }: Ta
     <TableContainer
       ref={ref}
       {...(outlined ? { component: Card, variant: 'outlined' as const } : {})}
-      sx={[{ overflowX: 'auto', maxHeight }, narrow ? stacked : {}, outlined && narrow ? { p: 1 } : {}]}
+      sx={[{ overflowX: 'auto', maxHeight, '& td[data-date]': { whiteSpace: 'nowrap' } }, narrow ? stacked : {}, outlined && narrow ? { p: 1 } : {}]}
       data-testid={testId}
       data-narrow={narrow ? 'true' : undefined}
     >
