@@ -49,7 +49,7 @@ export function useLoads(loaders: Loader[] | null, failure: string, key = ''): L
   return { loading, error, data, reload };
 }
 
-export const listOf = <T = Record<string, unknown>>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
+export { listOf } from '@/platform/bridge/replies';
 
 /** One enveloped reply: a spinner while it runs, the data of a successful reply, and on failure the earlier data kept with the reason. */
 export interface Loaded<T> {
