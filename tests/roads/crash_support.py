@@ -35,7 +35,8 @@ class Mortal(Runner):
     def __init__(self, exe, root, lib=None, kill_after=None, **env):
         self.kill_after = kill_after  # killed as the call after this many replies goes out
         self.timer = None
-        self.err = tempfile.TemporaryFile(mode="w+")
+        # Standard error goes to a file of its own, appended to, read by the road whenever it likes.
+        self.err = tempfile.NamedTemporaryFile(mode="a", prefix="vk-runner-err-")
         if lib:
             env = dict(LD_PRELOAD=lib, VARKONA_FAULT_CALLS=1, VARKONA_FAULT_TRACE=1, **env)
         self.proc = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.err,
@@ -72,10 +73,10 @@ class Mortal(Runner):
 
     def steps(self):
         """Storage steps taken so far (the trace's last line)."""
-        self.err.flush()
-        self.err.seek(0)
         last = 0
-        for line in self.err.read().splitlines():
+        with open(self.err.name) as err:
+            lines = err.read().splitlines()
+        for line in lines:
             if line.startswith("storage step"):  # "storage step N: CALL" or, at the end, "storage steps: N"
                 head, tail = line.split(":", 1)
                 last = int(tail) if head.endswith("steps") else int(head.split()[-1])
@@ -227,12 +228,19 @@ def check_acknowledged(c, what, docs, got, before):
         c.eq(f"{what}: the paid invoice says so", docs["invoices"][invoice_id].get("status"), "paid")
     elif "payment" in got:
         c.eq(f"{what}: the refused payment left nothing", paid, [])
+        c.true(f"{what}: the invoice of the refused payment is not paid",
+               docs["invoices"].get(invoice_id, {}).get("status") != "paid")
     for kind in ("order", "invoice"):
         if kind in got and not got[kind]:
             c.eq(f"{what}: the refused {kind} left nothing", orders if kind == "order" else invoices, set())
 
 
 def refusals(replies):
-    """The answered calls that did not succeed, for a message."""
-    return [f"{cmd}: {text[:160]}" for cmd, _, ok, text in replies if not ok or not succeeded(text)]
+    """The answered calls that were rejected or answered with success false, for a message."""
+    return [f"{cmd}: {text[:160]}" for cmd, _, ok, text in replies if not ok or failed(text)]
+
+
+def failed(text):
+    reply = json.loads(text)
+    return isinstance(reply, dict) and reply.get("success") is False
 
