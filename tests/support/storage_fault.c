@@ -11,11 +11,11 @@
  *
  * With VARKONA_FAULT_CALLS=1 a step is instead every storage call the
  * process makes once it has first taken the data root's lock (a flock):
- * an open for writing, a write to a file so opened (write, pwrite, writev),
- * fsync, fdatasync, ftruncate, rename, renameat, renameat2, unlink,
- * unlinkat and remove; calls on the lock file itself are not steps. The two
+ * an open for writing, a write to a file so opened (write, pwrite, writev,
+ * pwritev), an allocation (fallocate, posix_fallocate), fsync, fdatasync,
+ * ftruncate, rename, renameat, renameat2, unlink, unlinkat and remove; calls on the lock file itself are not steps. The two
  * settings above then count these steps; a full disk fails creating opens,
- * writes and flushes with ENOSPC, while truncating, removing and renaming
+ * writes, allocations and flushes with ENOSPC, while truncating, removing and renaming
  * still work. Two more settings go with it:
  *
  *   VARKONA_FAULT_TRACE=1      each step is written to standard error as
@@ -261,6 +261,36 @@ ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at) {
 ssize_t writev(int fd, const struct iovec* iov, int count) {
   NEXT(writev);
   return written_to(fd) && call_fails("writev", 1) ? -1 : real(fd, iov, count);
+}
+
+ssize_t pwritev(int fd, const struct iovec* iov, int count, off_t at) {
+  NEXT(pwritev);
+  return written_to(fd) && call_fails("pwritev", 1) ? -1 : real(fd, iov, count, at);
+}
+
+ssize_t pwritev64(int fd, const struct iovec* iov, int count, off64_t at) {
+  NEXT(pwritev64);
+  return written_to(fd) && call_fails("pwritev", 1) ? -1 : real(fd, iov, count, at);
+}
+
+int fallocate(int fd, int mode, off_t at, off_t len) {
+  NEXT(fallocate);
+  return !lock_file(fd) && call_fails("fallocate", 1) ? -1 : real(fd, mode, at, len);
+}
+
+int fallocate64(int fd, int mode, off64_t at, off64_t len) {
+  NEXT(fallocate64);
+  return !lock_file(fd) && call_fails("fallocate", 1) ? -1 : real(fd, mode, at, len);
+}
+
+int posix_fallocate(int fd, off_t at, off_t len) {
+  NEXT(posix_fallocate);
+  return !lock_file(fd) && call_fails("posix_fallocate", 1) ? ENOSPC : real(fd, at, len);
+}
+
+int posix_fallocate64(int fd, off64_t at, off64_t len) {
+  NEXT(posix_fallocate64);
+  return !lock_file(fd) && call_fails("posix_fallocate", 1) ? ENOSPC : real(fd, at, len);
 }
 
 int fsync(int fd) {
