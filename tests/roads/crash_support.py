@@ -15,6 +15,7 @@ import time
 
 from runner import Root, Runner, compact, runner_env
 from storage_faults_road import owner_root
+from store_road import start_pace as pace_over
 
 # What the roads compare between two fresh runners: every collection the
 # streamed work writes to.
@@ -146,15 +147,9 @@ def read_watched(r):
 
 def start_pace(exe):
     """Seconds from a runner's start to its first answer on this machine as
-    it is loaded now (the slowest of three)."""
-    times = []
+    it is loaded now (the slowest of three), on a data root of its own."""
     with Root("pace") as root:
-        for _ in range(3):
-            began = time.monotonic()
-            with Runner(exe, root) as r:
-                r.text("health_check")
-            times.append(time.monotonic() - began)
-    return max(times)
+        return pace_over(exe, root)
 
 
 def scaled(most, least, budget_in_starts, pace):
@@ -162,6 +157,29 @@ def scaled(most, least, budget_in_starts, pace):
     start so slowly that `budget_in_starts` starts would not fit, never fewer
     than `least`."""
     return min(most, max(least, int(budget_in_starts / max(pace, 0.001))))
+
+
+def stride(runs, starts_each, budget_in_starts, pace):
+    """1 when `runs` runs of `starts_each` runner starts fit in the budget
+    on this machine, else the step (2, 3, ...) that makes them fit."""
+    affordable = max(1, int(budget_in_starts / max(pace, 0.001)))
+    return max(1, -(-runs * starts_each // affordable))
+
+
+def over_prepared_root(opts, usage, name, body):
+    """The run of a road over a prepared data root (see prepare) with the
+    fault library: body(exe, lib, the root, its item, a runner's start time)."""
+    exe, lib = opts["--runner"], opts.get("--fault-lib")
+    if not lib:
+        raise SystemExit(usage)
+    began = time.monotonic()
+    pace = start_pace(exe)
+    base, item = prepare(exe, name.replace(" ", "-") + "-base")
+    try:
+        body(exe, lib, base, item, pace)
+    finally:
+        base.__exit__(None, None, None)
+    print(f"{name} road: {time.monotonic() - began:.1f} s (a runner's start took {pace:.2f} s)")
 
 
 # The streamed work: a sale (its order created, then completed) and an

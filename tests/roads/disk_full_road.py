@@ -20,12 +20,11 @@ write, a second one finds the same, and the store's own reading of its files
 (list_db_collections) answers.
 """
 import sys
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from runner import leftovers, main
-from crash_support import (Mortal, check_acknowledged, prepare, read_watched, refusals, sale_and_invoice, snapshot,
-                           start_pace, succeeded)
+from crash_support import (Mortal, check_acknowledged, over_prepared_root, read_watched, refusals, sale_and_invoice,
+                           snapshot, stride, succeeded)
 from storage_faults_road import Copy
 
 # The commands filled up in their turn, by the entry of the stream's answers
@@ -116,8 +115,8 @@ def filled_end(c, exe, lib, base, item, before, n):
         return used, False
 
 
-def every_call(c, label, stride, one):
-    """Runs one(n) for n = 1, 1 + stride, ... until it reports fewer calls than n."""
+def every_call(c, label, step, one):
+    """Runs one(n) for n = 1, 1 + step, ... until it reports fewer calls than n."""
     n, runs, refused = 1, 0, 0
     while n < MOST_STEPS:
         used, cut = one(n)
@@ -125,32 +124,25 @@ def every_call(c, label, stride, one):
         refused += cut
         if used < n:
             break
-        n += stride
+        n += step
     c.true(f"{label}: the runs reached past its last call", n < MOST_STEPS, f"({n})")
-    print(f"disk full road: {label}: {runs} runs, every {'' if stride == 1 else f'{stride}th '}call,"
+    print(f"disk full road: {label}: {runs} runs, every {'' if step == 1 else f'{step}th '}call,"
           f" {refused} refused")
     return refused
 
 
 def run(c, root, opts):
-    exe, lib = opts["--runner"], opts.get("--fault-lib")
-    if not lib:
-        raise SystemExit(__doc__.split("\n\n")[1])
-    began = time.monotonic()
-    pace = start_pace(exe)
-    # About 30 storage calls a command here; fewer runs on a machine where 90 runs of 4 starts would not fit.
-    stride = max(1, -(-90 * 4 // max(1, int(STEPS_IN_STARTS / max(pace, 0.001)))))
-    base, item = prepare(exe, "disk-full-base")
-    try:
+    def body(exe, lib, base, item, pace):
+        # About 30 storage calls a command here: fewer runs where 90 runs of 4 starts would not fit.
+        step = stride(90, 4, STEPS_IN_STARTS, pace)
         before = snapshot(exe, base)
         for target in TARGETS:
-            refused = every_call(c, target[0], stride,
+            refused = every_call(c, target[0], step,
                                  lambda n: filled_command(c, exe, lib, base, item, target, before, n))
             c.true(f"{target[0]}: the full disk refused it", refused > 0)
-        every_call(c, "the runner's end", stride, lambda n: filled_end(c, exe, lib, base, item, before, n))
-    finally:
-        base.__exit__(None, None, None)
-    print(f"disk full road: {time.monotonic() - began:.1f} s (a runner's start took {pace:.2f} s)")
+        every_call(c, "the runner's end", step, lambda n: filled_end(c, exe, lib, base, item, before, n))
+
+    over_prepared_root(opts, __doc__.split("\n\n")[1], "disk full", body)
 
 
 if __name__ == "__main__":

@@ -22,11 +22,11 @@ temporary file or write record is left.
 """
 import random
 import sys
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from runner import leftovers, main
-from crash_support import Gone, Mortal, check_acknowledged, prepare, sale_and_invoice, scaled, snapshot, start_pace
+from crash_support import (Gone, Mortal, check_acknowledged, over_prepared_root, sale_and_invoice, scaled, snapshot,
+                           stride)
 from storage_faults_road import Copy
 
 # Runs of the every-step loop, in runner starts (one faulted run and two
@@ -69,9 +69,9 @@ def every_step(c, exe, lib, base, item, pace):
         got, killed, total = one_run(exe, root.root, item, lib)
         c.true("the stream runs whole under the fault library", all(got.values()) and not killed and total > 0,
                f"({got}, {total} steps)")
-    stride = max(1, -(-total * 3 // max(1, int(STEPS_IN_STARTS / max(pace, 0.001)))))
+    step = stride(total, 3, STEPS_IN_STARTS, pace)
     cut = 0
-    n = 1 + (total % stride)  # a first step that moves with the count
+    n = 1 + (total % step)  # a first step that moves with the count
     while n < MOST_STEPS:
         with Copy(base, "kill-steps-run") as root:
             got, killed, steps = one_run(exe, root.root, item, lib, VARKONA_FAULT_KILL_AT=n)
@@ -84,10 +84,10 @@ def every_step(c, exe, lib, base, item, pace):
             cut += 1
             c.eq(f"{what}: the kill came at that step", steps, n)
             after_kill(c, what, exe, root.root, got, before)
-        n += stride
+        n += step
     c.true("the runs reached the end of the stream", n >= total, f"(step {n} of {total})")
     print(f"kill steps road: {total} storage steps in the stream; {cut} runs killed, every"
-          f" {'' if stride == 1 else f'{stride}th '}step (a runner's start took {pace:.2f} s)")
+          f" {'' if step == 1 else f'{step}th '}step (a runner's start took {pace:.2f} s)")
 
 
 def random_kills(c, exe, base, item, pace):
@@ -117,18 +117,11 @@ def random_kills(c, exe, base, item, pace):
 
 
 def run(c, root, opts):
-    exe, lib = opts["--runner"], opts.get("--fault-lib")
-    if not lib:
-        raise SystemExit(__doc__.split("\n\n")[1])
-    began = time.monotonic()
-    pace = start_pace(exe)
-    base, item = prepare(exe, "kill-steps-base")
-    try:
+    def body(exe, lib, base, item, pace):
         every_step(c, exe, lib, base, item, pace)
         random_kills(c, exe, base, item, pace)
-    finally:
-        base.__exit__(None, None, None)
-    print(f"kill steps road: {time.monotonic() - began:.1f} s")
+
+    over_prepared_root(opts, __doc__.split("\n\n")[1], "kill steps", body)
 
 
 if __name__ == "__main__":
