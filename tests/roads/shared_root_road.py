@@ -13,15 +13,18 @@ completed, an invoice and its payment, a stock movement, a contact) and
 reads of what it wrote. Afterwards every acknowledged write is there exactly
 once and nothing else is: every sale with one set of movements, one journal
 entry and one payment, every invoice paid once, and the items' quantities and
-the payments' total what the acknowledged writes make them.
+the payments' total what the acknowledged writes make them. A backup exported
+then and merged into an empty data root brings every one of them along.
 """
 import sys
 import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from runner import Runner, leftovers, main
+from runner import Root, Runner, compact, leftovers, main
 from crash_support import Mortal, owner_root, refusals, sale_and_invoice, scaled, start_pace
+from records_crash_road import api
+from storage_faults_road import PASSWORD
 
 TURNS = 60
 LEAST_TURNS = 8
@@ -120,15 +123,15 @@ def count_by(docs, key):
     return counts
 
 
-def check_mixed(c, r, acked, tea, pool):
+def check_mixed(c, r, acked, tea, pool, where="eight runners"):
     docs = {name: r.value("read_collection", {"collection": name})
             for name in ("pos_orders", "stock_movements", "journal_entries", "payments", "invoices", "contacts")}
     every = {kind: [x for a in acked for x in a[kind]]
              for kind in ("orders", "sales", "invoices", "payments", "moves", "contacts")}
-    c.eq("eight runners: every write acknowledged", [x for a in acked for x in a["refused"]][:5], [])
-    c.eq("eight runners: each reads its own writes", [x for a in acked for x in a["lost"]][:5], [])
+    c.eq(f"{where}: every write acknowledged", [x for a in acked for x in a["refused"]][:5], [])
+    c.eq(f"{where}: each reads its own writes", [x for a in acked for x in a["lost"]][:5], [])
     for name, ds in docs.items():
-        c.eq(f"eight runners: no document twice in {name}", len({d["_id"] for d in ds}), len(ds))
+        c.eq(f"{where}: no document twice in {name}", len({d["_id"] for d in ds}), len(ds))
     orders = {o["_id"]: o for o in docs["pos_orders"]}
     refs = count_by(docs["stock_movements"], "reference")
     entries = count_by(docs["journal_entries"], "sourceRef")
@@ -136,28 +139,28 @@ def check_mixed(c, r, acked, tea, pool):
     bad = [s for s in every["sales"] if orders.get(s, {}).get("status") != "completed"
            or refs.get(orders[s].get("orderId")) != 1 or entries.get("pos:completed:" + s) != 1
            or payment_refs.get("pos:" + s) != 1]
-    c.eq("eight runners: every acknowledged sale completed once, with one movement, entry and payment", bad[:5], [])
-    c.eq("eight runners: the orders are the acknowledged ones", sorted(orders), sorted(every["orders"]))
+    c.eq(f"{where}: every acknowledged sale completed once, with one movement, entry and payment", bad[:5], [])
+    c.eq(f"{where}: the orders are the acknowledged ones", sorted(orders), sorted(every["orders"]))
     invoices = {i["_id"]: i for i in docs["invoices"] if i.get("customerName", "").startswith("Kay ")}
-    c.eq("eight runners: the invoices are the acknowledged ones", sorted(invoices), sorted(every["invoices"]))
+    c.eq(f"{where}: the invoices are the acknowledged ones", sorted(invoices), sorted(every["invoices"]))
     by_invoice = count_by([p for p in docs["payments"] if p.get("invoiceId")], "invoiceId")
-    c.eq("eight runners: every invoice paid once and marked so",
+    c.eq(f"{where}: every invoice paid once and marked so",
          [i for i in every["invoices"] if by_invoice.get(i) != 1 or invoices[i].get("status") != "paid"][:5], [])
     paid = {p["_id"] for p in docs["payments"] if p.get("invoiceId") in invoices}
-    c.eq("eight runners: the invoices' payments are the acknowledged ones", sorted(paid), sorted(every["payments"]))
-    c.eq("eight runners: the payments' total", sum(p["amount"] for p in docs["payments"] if p["_id"] in paid),
+    c.eq(f"{where}: the invoices' payments are the acknowledged ones", sorted(paid), sorted(every["payments"]))
+    c.eq(f"{where}: the payments' total", sum(p["amount"] for p in docs["payments"] if p["_id"] in paid),
          120 * len(every["payments"]))
     moves = {m["_id"]: m for m in docs["stock_movements"] if m.get("itemId") == pool["_id"]}
-    c.eq("eight runners: the pool's movements are the acknowledged ones", sorted(moves), sorted(every["moves"]))
+    c.eq(f"{where}: the pool's movements are the acknowledged ones", sorted(moves), sorted(every["moves"]))
     quantities = items(r)
-    c.eq("eight runners: the pool holds what its movements brought", quantities["Pool"]["quantity"],
+    c.eq(f"{where}: the pool holds what its movements brought", quantities["Pool"]["quantity"],
          sum(m["quantity"] for m in moves.values()))
-    c.eq("eight runners: the tea is down by what the sales took", quantities["Tea"]["quantity"],
+    c.eq(f"{where}: the tea is down by what the sales took", quantities["Tea"]["quantity"],
          START_QUANTITY - 3 * len(every["sales"]))
     names = count_by(docs["contacts"], "name")
-    c.eq("eight runners: every acknowledged contact there once",
+    c.eq(f"{where}: every acknowledged contact there once",
          [n for n in every["contacts"] if names.get(n) != 1][:5], [])
-    c.eq("eight runners: no contact but the acknowledged ones",
+    c.eq(f"{where}: no contact but the acknowledged ones",
          sorted(n for n in names if n.startswith("Writer ") and n not in set(every["contacts"])), [])
 
 
@@ -174,10 +177,20 @@ def mixed_stream(c, exe, root, rounds):
     for t in threads:
         t.join()
     c.eq("eight runners: every stream ran to its end", [p for p in range(WRITERS) if out[p] is None], [])
+    acked = [a for a in out if a]
     with Runner(exe, root) as r:
         r.text("health_check")
-        check_mixed(c, r, [a for a in out if a], tea, pool)
+        check_mixed(c, r, acked, tea, pool)
+        exported = api(r, "GET /api/velk-backup")
     c.eq("eight runners: no temporary file or write record left", leftovers(root), [])
+    c.eq("eight runners: the backup is exported", exported.get("status"), 200)
+    with Root("shared-restored") as restored:
+        with Runner(exe, restored) as r:
+            merged = api(r, "POST /api/velk-backup", compact(exported.get("reply")))
+            c.eq("eight runners: the backup merges into an empty data root", merged.get("status"), 200)
+        with Runner(exe, restored) as r:
+            r.value("auth_login", {"identifier": "owner@faults.test", "password": PASSWORD})
+            check_mixed(c, r, acked, tea, pool, "the merged backup")
 
 
 def run(c, root, opts):
