@@ -10,13 +10,14 @@
  *                              N-th step, before the file exists.
  *
  * With VARKONA_FAULT_CALLS=1 a step is instead every storage call the
- * process makes once it has first taken the data root's lock (a flock):
- * an open for writing, a write to a file so opened (write, pwrite, writev,
+ * process makes once it has first taken the data root's lock (a flock): an
+ * open for writing, a write to a file so opened (write, pwrite, writev,
  * pwritev), an allocation (fallocate, posix_fallocate), fsync, fdatasync,
- * ftruncate, rename, renameat, renameat2, unlink, unlinkat and remove; calls on the lock file itself are not steps. The two
- * settings above then count these steps; a full disk fails creating opens,
- * writes, allocations and flushes with ENOSPC, while truncating, removing and renaming
- * still work. Two more settings go with it:
+ * ftruncate, rename, renameat, renameat2, unlink, unlinkat and remove; calls
+ * on the lock file itself are not steps. The two settings above then count
+ * these steps; a full disk fails creating opens, writes, allocations and
+ * flushes with ENOSPC, while truncating, removing and renaming still work.
+ * Two more settings go with it:
  *
  *   VARKONA_FAULT_TRACE=1      each step is written to standard error as
  *                              "storage step N: CALL", before it is made, so
@@ -28,8 +29,10 @@
  *                              every step, so a road can fill the disk or
  *                              give the space back between two commands.
  *
- * On exit the number of steps taken is written to standard error as
- * "storage steps: N", so that a road knows when N went past the last one. */
+ * On exit (after the process's own exit handlers, so whatever it writes as
+ * it ends is counted) the number of steps taken is written to standard
+ * error as "storage steps: N", so that a road knows when N went past the
+ * last one. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
