@@ -184,16 +184,19 @@ def over_prepared_root(opts, usage, name, body):
 
 # The streamed work: a sale (its order created, then completed) and an
 # invoice with its payment, each step naming what the one before answered.
-def sale_and_invoice(r, item, got, n=0):
+def sale_and_invoice(r, item, got, n=0, between=None):
     """Runs the four writes in turn through the runner, keeping in `got` what
     each answered (None where refused or failed; no entry where the runner
-    died first). Raises Gone when the runner dies."""
+    died first), and between(r) after the sale. Raises Gone when the runner
+    dies."""
     line = {"itemId": item["_id"], "name": item["name"], "quantity": 3, "price": 2}
     got["order"] = r.data("pos_create_order_cmd",
                           {"data": {"items": [line], "subtotal": 6, "tax": 0, "total": 6}})
     if got["order"]:
         got["completed"] = r.data("pos_complete_order_cmd", {"input": {"orderId": got["order"]["_id"],
                                                                        "method": "cash"}})
+    if between:
+        between(r)
     got["invoice"] = r.data("finance_create_invoice_cmd",
                             {"data": {"customerName": f"Kay {n}", "total": 120, "status": "sent"}})
     if got["invoice"]:

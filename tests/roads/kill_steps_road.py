@@ -4,16 +4,17 @@ orderly end, and at random moments, through the runner.
 
 Usage: kill_steps_road.py --runner PATH/TO/varkona-cmd --fault-lib PATH/TO/vk_storage_fault.so
 
-One runner creates and completes a sale, then raises an invoice and pays it,
-each write sent once the one before has answered, and then ends as the app
-does (its input closed: whatever the store does at an orderly end, it does
-then). The fault library counts every storage call the runner makes once it
+One runner creates and completes a sale, lists the store's files (which
+reads the files themselves: the store brings them up to date first), then
+raises an invoice and pays it, each call sent once the one before has
+answered, and then ends as the app does (its input closed: whatever the
+store does at an orderly end, it does then). The fault library counts every storage call the runner makes once it
 has taken the data root's lock (an open for writing, a write, a flush, a
 truncation, a rename, a removal) and kills the runner with SIGKILL before
 the N-th, for N = 1, 2, ... until a run ends by itself; each run starts from
 a copy of one prepared data root. Then kills at random moments on one data
 root, again and again: right after the k-th reply for every k, and after a
-random delay of up to a runner's start. After every kill a fresh runner
+random delay of up to a runner's start and a half. After every kill a fresh runner
 finds every write whose reply was read before the kill, nothing of a write
 that was refused, the sale cut short whole or not at all, and no more than
 was asked for; a second fresh runner finds exactly the same (the first one's
@@ -49,12 +50,16 @@ def after_kill(c, what, exe, root, got, before):
     return second
 
 
+def list_files(r):
+    r.call("list_db_collections")
+
+
 def one_run(exe, root, item, lib=None, **fault):
     """The stream through one runner; (what it answered, whether it was killed, its storage steps)."""
     got = {}
     m = Mortal(exe, root, lib, **fault)
     try:
-        sale_and_invoice(m, item, got)
+        sale_and_invoice(m, item, got, between=list_files)
     except Gone:
         pass
     killed = m.end()
@@ -98,13 +103,13 @@ def random_kills(c, exe, base, item, pace):
     with Copy(base, "kill-steps-random") as root:
         state = snapshot(exe, root.root)
         for t in range(tries):
-            k = t % 5 if t % 2 == 0 else None  # every other try after a reply, the rest after a delay
+            k = (t // 2) % 6 if t % 2 == 0 else None  # every other try after a reply, the rest after a delay
             got = {}
             m = Mortal(exe, root.root, kill_after=k)
             if k is None:
                 m.arm(rng.uniform(0, 1.5) * pace)
             try:
-                sale_and_invoice(m, item, got, t)
+                sale_and_invoice(m, item, got, t, list_files)
             except Gone:
                 pass
             killed = m.end()
