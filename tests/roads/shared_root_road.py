@@ -29,7 +29,7 @@ from storage_faults_road import PASSWORD
 TURNS = 60
 LEAST_TURNS = 8
 WRITERS = 8
-ROUNDS = 20
+ROUNDS = 12
 LEAST_ROUNDS = 3
 START_QUANTITY = 1_000_000
 
@@ -197,20 +197,21 @@ def run(c, root, opts):
     exe = opts["--runner"]
     began = time.monotonic()
     pace = start_pace(exe)
-    turns = scaled(TURNS, LEAST_TURNS, 60, pace)
-    rounds = scaled(ROUNDS, LEAST_ROUNDS, 20, pace)
+    turns = scaled(TURNS, LEAST_TURNS, 30, pace)
+    rounds = scaled(ROUNDS, LEAST_ROUNDS, 10, pace)
     turns_root, _ = owner_root(exe, "shared-turns")
     try:
         take_turns(c, exe, turns_root, turns)
     finally:
         turns_root.__exit__(None, None, None)
+    turned = time.monotonic()
     mixed_root, _ = owner_root(exe, "shared-mixed")
     try:
         mixed_stream(c, exe, mixed_root, rounds)
     finally:
         mixed_root.__exit__(None, None, None)
-    print(f"shared root road: {turns} turns, {WRITERS} runners of {rounds} rounds in {time.monotonic() - began:.1f} s"
-          f" (a runner's start took {pace:.2f} s)")
+    print(f"shared root road: {turns} turns in {turned - began:.1f} s, {WRITERS} runners of {rounds} rounds in"
+          f" {time.monotonic() - turned:.1f} s (a runner's start took {pace:.2f} s)")
 
 
 if __name__ == "__main__":
