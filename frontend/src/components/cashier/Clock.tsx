@@ -1,8 +1,8 @@
 // The register's clock: hour, minute and second, redrawn on its own once a
-// second (the page around it stands still), in a box whose layout and paint
-// stay inside it, and not at all while the window is hidden. The box is a
-// layer of its own, so each tick repaints the clock's few pixels rather than
-// the part of the page under it (a third of the cost, measured idle).
+// second (the page around it stands still), and not at all while the window
+// is hidden. Its digits keep one width, and its box is a layer of its own,
+// so each tick repaints the clock's few pixels rather than the part of the
+// page under it (a third of the cost, measured idle).
 import { useEffect, useState } from 'react';
 import Box from '@mui/material/Box';
 
@@ -37,7 +37,7 @@ export function useClockText(): string {
 
 export function Clock() {
   return (
-    <Box component="span" data-testid="cashier-clock" sx={{ display: 'inline-block', fontVariantNumeric: 'tabular-nums', contain: 'layout paint', willChange: 'transform' }}>
+    <Box component="span" data-testid="cashier-clock" sx={{ display: 'inline-block', fontVariantNumeric: 'tabular-nums', willChange: 'transform' }}>
       {useClockText()}
     </Box>
   );
