@@ -52,6 +52,9 @@ describe('KanbanBoard', () => {
     expect(mounted.length).toBeLessThanOrEqual(40);
     const counts = screen.getAllByTestId('kanban-column-count').map((c) => c.textContent);
     expect(counts).toEqual(['200', '100', '0']);
+    // Each card's offset is its own inline style: no style rule is made per offset and kept.
+    const offsets = screen.getAllByTestId('kanban-slot').map((slot) => slot.style.transform);
+    expect(offsets.slice(0, 2)).toEqual(['translateY(0px)', 'translateY(90px)']);
     expect(screen.getByText('Task todo 0')).toBeTruthy();
   });
 

@@ -104,7 +104,8 @@ function ColumnCards({ cards, emptyHint, dragging, ...handlers }: ColumnCardsPro
   }
   return (
     <Box ref={ref} data-testid="kanban-column-cards" sx={{ maxHeight: LIST_MAX_HEIGHT, overflowY: 'auto', mx: -0.5, px: 0.5 }}>
-      <Box sx={{ height: v.getTotalSize(), position: 'relative' }}>
+      {/* Sizes and offsets that change with every scroll are inline styles, not style rules the page would keep. */}
+      <Box sx={{ position: 'relative' }} style={{ height: v.getTotalSize() }}>
         {v.getVirtualItems().map((item) => {
           const card = cards[item.index];
           return (
@@ -112,7 +113,9 @@ function ColumnCards({ cards, emptyHint, dragging, ...handlers }: ColumnCardsPro
               key={item.key}
               ref={v.measureElement}
               data-index={item.index}
-              sx={{ position: 'absolute', top: 0, left: 0, right: 0, transform: `translateY(${item.start}px)`, pb: 1 }}
+              data-testid="kanban-slot"
+              sx={{ position: 'absolute', top: 0, left: 0, right: 0, pb: 1 }}
+              style={{ transform: `translateY(${item.start}px)` }}
             >
               <CardView card={card} dragging={dragging === card.id} {...handlers} />
             </Box>
