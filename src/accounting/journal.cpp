@@ -7,6 +7,7 @@
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -48,9 +49,11 @@ JournalBatch* JournalBatch::open_for(const store::AppState& app) {
 
 Status JournalBatch::close() {
   if (t_batch == this) t_batch = outer_;
-  if (!dirty_) return {};
-  dirty_ = false;
-  return store::write_docs(app_, kJournalCollection, docs_);
+  std::vector<json::object> entries = take_added();
+  if (entries.empty()) return {};
+  store::Intent intent;
+  for (auto& entry : entries) intent.put(kJournalCollection, json::value(std::move(entry)));
+  return intent.commit(app_);
 }
 
 std::optional<bool> JournalBatch::auto_post(std::string_view org_id) const {
@@ -61,40 +64,58 @@ std::optional<bool> JournalBatch::auto_post(std::string_view org_id) const {
 
 void JournalBatch::remember_auto_post(std::string_view org_id, bool on) { auto_post_[std::string(org_id)] = on; }
 
-std::vector<json::object> JournalBatch::added() const {
-  std::vector<json::object> out;
-  for (std::size_t i = loaded_count_; i < docs_.size(); ++i)
-    out.emplace_back(docs_[i].get_object(), boost::json::storage_ptr());  // out of the journal's arena
+std::vector<json::object> JournalBatch::take_added() {
+  std::vector<json::object> out = std::move(added_);
+  added_.clear();
+  added_by_ref_.clear();
+  stored_.reset();
+  stored_by_ref_.clear();
+  indexed_ = false;
+  loaded_ = false;
+  looked_up_ = 0;
   return out;
 }
 
-Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySource& source, json::array lines) {
-  if (!json::amounts_fit(lines)) return err(json::kAmountTooLarge);
-  if (!loaded_) {
-    loaded_ = true;
-    auto all = store::read_docs(app_, kJournalCollection);
-    if (!all) load_error_ = all.error();
-    else docs_ = std::move(*all);
-    loaded_count_ = docs_.size();
-    for (std::size_t i = 0; i < docs_.size(); ++i) {
-      const json::value& e = docs_[i];
+const json::value* JournalBatch::stored_entry(std::string_view org_id, std::string_view source_ref) {
+  // A scan costs what an index costs to build: a batch of one or two
+  // postings (a finance command) scans, a long run (a backfill) indexes.
+  constexpr std::size_t kScannedLookUps = 4;
+  const json::array& docs = *stored_;
+  if (++looked_up_ <= kScannedLookUps) return find_entry_by_source(docs, org_id, source_ref);
+  if (!indexed_) {
+    indexed_ = true;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+      const json::value& e = docs[i];
       const auto* ref = json::find_string(e, "sourceRef");
       if (!e.is_object() || !ref) continue;
       // Every organisation id a document answers to (orgId, else companyId).
       for (const char* key : {"orgId", "companyId"}) {
         const json::value* org = json::find(e, key);
         auto text = org ? store::record_id_text(*org) : std::nullopt;
-        if (text && store::doc_in_org(e, *text)) by_ref_.try_emplace(ref_key(*text, *ref), i);
+        if (text && store::doc_in_org(e, *text)) stored_by_ref_.try_emplace(ref_key(*text, *ref), i);
       }
     }
   }
+  auto it = stored_by_ref_.find(ref_key(org_id, source_ref));
+  return it == stored_by_ref_.end() ? nullptr : &docs[it->second];
+}
+
+Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySource& source, json::array lines) {
+  if (!json::amounts_fit(lines)) return err(json::kAmountTooLarge);
+  if (!loaded_) {
+    loaded_ = true;
+    auto stored = store::read_docs_shared(app_, kJournalCollection);
+    if (!stored) load_error_ = stored.error();
+    else stored_ = std::move(*stored);
+  }
   if (load_error_) return err(*load_error_);
-  if (auto it = by_ref_.find(ref_key(org_id, source.sourceRef)); it != by_ref_.end())
-    return docs_[it->second].get_object();
+  const std::string key = ref_key(org_id, source.sourceRef);
+  if (auto it = added_by_ref_.find(key); it != added_by_ref_.end()) return added_[it->second];
+  if (const json::value* found = stored_entry(org_id, source.sourceRef))
+    return json::object(found->get_object(), boost::json::storage_ptr());  // out of the cache's arena
   json::object entry = new_journal_entry(org_id, source, std::move(lines));
-  by_ref_.emplace(ref_key(org_id, source.sourceRef), docs_.size());
-  docs_.push_back(entry);
-  dirty_ = true;
+  added_by_ref_.emplace(key, added_.size());
+  added_.push_back(entry);
   return entry;
 }
 
@@ -106,20 +127,17 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
   if (JournalBatch* batch = JournalBatch::open_for(app)) return batch->post(org_id, source, std::move(lines));
   // The journal is the largest collection and every sale posts into it: the
   // reference is looked up in the store's parsed documents without a copy,
-  // and the documents the entry is added to are taken from the store and
-  // handed back to it by the write, never copied.
+  // and only the new entry is put.
   {
     auto shared = store::read_docs_shared(app, kJournalCollection);
     if (!shared) return std::move(shared).take_error();
     if (const json::value* found = find_entry_by_source(**shared, org_id, source.sourceRef))
       return json::object(found->get_object(), boost::json::storage_ptr());
   }
-  auto all = store::take_docs(app, kJournalCollection);
-  if (!all) return std::move(all).take_error();
   json::object entry = new_journal_entry(org_id, source, std::move(lines));
-  all->push_back(entry);
-  auto written = store::write_docs_handing_over(app, kJournalCollection, std::move(*all));
-  if (!written) return std::move(written).take_error();
+  store::Intent intent;
+  intent.put(kJournalCollection, json::value(entry));
+  if (auto written = intent.commit(app); !written) return std::move(written).take_error();
   return entry;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +42,13 @@ Result<json::object> post_journal_entry(const store::AppState& app, std::string_
 Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::string_view org_id,
                                                const EntrySource& source, json::array lines);
 
-// One journal read and one write for many postings: while a batch is open
-// on this thread, postings into the same data root add to its documents
-// (checked against its index of references) and the automatic-posting
-// switch is read once per organisation; close() writes the journal once,
-// when anything was added. A batch left without close() writes nothing:
-// a caller writing with other collections takes added() instead.
+// One journal look-up and one commit for many postings: while a batch is
+// open on this thread, postings into the same data root are gathered in it
+// (checked against the stored journal, looked at through the store's shared
+// documents, and against what the batch added) and the automatic-posting
+// switch is read once per organisation; close() commits the added entries
+// once, when there are any. A batch left without close() writes nothing:
+// a caller writing with other collections takes take_added() instead.
 class JournalBatch {
  public:
   explicit JournalBatch(const store::AppState& app);
@@ -61,18 +63,25 @@ class JournalBatch {
   std::optional<bool> auto_post(std::string_view org_id) const;
   void remember_auto_post(std::string_view org_id, bool on);
   // The entries posted into the batch that the journal did not hold, in
-  // posting order.
-  std::vector<json::object> added() const;
+  // posting order, handed over: the batch is left empty and lets go of the
+  // stored journal, so that a commit can take the documents over uncopied.
+  std::vector<json::object> take_added();
 
  private:
+  // The stored entry with the reference, by a scan for the first few
+  // postings and by an index of the stored journal after that.
+  const json::value* stored_entry(std::string_view org_id, std::string_view source_ref);
+
   const store::AppState& app_;
   JournalBatch* outer_ = nullptr;
   bool loaded_ = false;
-  bool dirty_ = false;
-  std::size_t loaded_count_ = 0;
+  std::size_t looked_up_ = 0;
   std::optional<std::string> load_error_;
-  json::array docs_;
-  std::unordered_map<std::string, std::size_t> by_ref_;  // "{org}\n{ref}" -> index
+  std::shared_ptr<const json::array> stored_;
+  std::unordered_map<std::string, std::size_t> stored_by_ref_;  // "{org}\n{ref}" -> index, once built
+  bool indexed_ = false;
+  std::vector<json::object> added_;
+  std::unordered_map<std::string, std::size_t> added_by_ref_;
   std::unordered_map<std::string, bool> auto_post_;
 };
 

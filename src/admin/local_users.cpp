@@ -4,6 +4,7 @@
 #include "auth/guards.hpp"
 #include "auth/profiles.hpp"
 #include "auth/user_doc.hpp"
+#include "doc_writes/writes.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
@@ -78,13 +79,13 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
   // together: a crash never leaves an account without its entry.
   store::Intent intent;
   intent.replace("users", std::move(kept));
-  auto requests = store::read_docs(app, "join_requests");
-  if (!requests) return std::move(requests).take_error();
-  const std::size_t before = requests->size();
-  json::array other = store::filter_docs(std::move(*requests), [&](const json::value& r) {
-    return !(auth::text_member_is(r, "userId", user_id) && store::doc_in_org(r, company));
-  });
-  if (other.size() != before) intent.replace("join_requests", std::move(other));
+  {
+    auto requests = store::read_docs_shared(app, "join_requests");
+    if (!requests) return std::move(requests).take_error();
+    doc_writes::remove_where(intent, "join_requests", **requests, [&](const json::value& r) {
+      return auth::text_member_is(r, "userId", user_id) && store::doc_in_org(r, company);
+    });
+  }
   auto accounts = auth::load_offline_users(store::secrets_dir(app));
   if (!accounts) return std::move(accounts).take_error();
   const auth::OfflineUser* account = auth::find_account_by_id(*accounts, user_id);

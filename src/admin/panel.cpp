@@ -2,6 +2,7 @@
 
 #include "auth/guards.hpp"
 #include "auth/session.hpp"
+#include "json/copy_kept.hpp"
 #include "orgs/org.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
@@ -12,10 +13,9 @@
 namespace vk::admin {
 
 Result<json::array> list_panel_join_requests(const store::AppState& app, std::string_view company_id) {
-  auto docs = store::read_docs(app, "join_requests");
+  auto docs = store::read_docs_shared(app, "join_requests");
   if (!docs) return std::move(docs).take_error();
-  json::array mine =
-      store::filter_docs(std::move(*docs), [&](const json::value& d) { return store::doc_in_org(d, company_id); });
+  json::array mine = json::copy_kept(**docs, [&](const json::value& d) { return store::doc_in_org(d, company_id); });
   store::sort_docs(mine, "requestedAt", store::KeyKind::Integer, store::Direction::Descending);
   return mine;
 }

@@ -1,9 +1,11 @@
 #include "audit/log.hpp"
 
 #include "desk/records.hpp"
+#include "doc_writes/writes.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -67,16 +69,17 @@ Result<std::int64_t> delete_old_audit_logs(const AppState& app, const SessionSta
   if (!ctx) return std::move(ctx).take_error();
   auto cutoff = store::parse_time_bound(before_date_iso);
   if (!cutoff || !*cutoff) return err("Invalid beforeDate");
-  auto all = store::read_docs(app, kCollection);
+  auto all = store::read_docs_shared(app, kCollection);
   if (!all) return std::move(all).take_error();
-  std::size_t before = all->size();
-  json::array kept = store::filter_docs(std::move(*all), [&](const json::value& e) {
-    if (!store::doc_in_org(e, ctx->companyId)) return true;
+  store::Intent intent;
+  const std::size_t gone = doc_writes::remove_where(intent, kCollection, **all, [&](const json::value& e) {
+    if (!store::doc_in_org(e, ctx->companyId)) return false;
     auto ms = readable_timestamp(e);
-    return ms && *ms >= **cutoff;
+    return !(ms && *ms >= **cutoff);
   });
-  auto removed = static_cast<std::int64_t>(before - kept.size());
-  auto written = store::write_docs(app, kCollection, kept);
+  auto removed = static_cast<std::int64_t>(gone);
+  all->reset();
+  auto written = intent.commit(app);
   if (!written) return std::move(written).take_error();
   return removed;
 }

@@ -10,6 +10,7 @@
 #include "finance/school_fees.hpp"
 #include "finance/whole_write.hpp"
 #include "finance/windows.hpp"
+#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
@@ -72,10 +73,10 @@ Result<json::array> list_cashier_transactions(const store::AppState& app, const 
   auto end = filter_bound(filters.endDate, "T23:59:59");
   if (!end) return std::move(end).take_error();
   Window window{*start, *end};
-  auto all = store::read_docs(app, kCashierTransactions);
+  auto all = store::read_docs_shared(app, kCashierTransactions);
   if (!all) return std::move(all).take_error();
   // Only the organisation's own documents: never another's, nor ownerless ones.
-  json::array kept = store::filter_docs(std::move(all).value(), [&](const json::value& tx) {
+  json::array kept = json::copy_kept(**all, [&](const json::value& tx) {
     return store::doc_in_org(tx, org->org) && cashier_kept(tx, filters.cashierId) &&
            dated_inside(tx, "createdAt", window);
   });

@@ -7,6 +7,7 @@
 #include "finance/whole_write.hpp"
 #include "finance/windows.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
@@ -27,12 +28,12 @@ struct Found {
 Result<Found> find_own_invoice(const store::AppState& app, const auth::SessionState& session, const std::string& id) {
   auto org = session_company(app, session);
   if (!org) return std::move(org).take_error();
-  auto invoices = store::list_org_docs(app, kInvoices, org->org);
+  auto invoices = store::read_docs_shared(app, kInvoices);
   if (!invoices) return std::move(invoices).take_error();
-  const json::value* invoice = find_invoice(*invoices, id);
+  const json::value* invoice = find_org_invoice(**invoices, org->org, id);
   std::optional<std::string> own_id = invoice ? store::doc_id(*invoice) : std::nullopt;
   if (!own_id) return err("Invoice not found");
-  return Found{org->org, *own_id, *invoice};
+  return Found{org->org, *own_id, json::value(*invoice, boost::json::storage_ptr())};
 }
 
 }  // namespace
@@ -64,10 +65,10 @@ Result<json::object> create_invoice(const store::AppState& app, const auth::Sess
 Result<json::value> get_invoice(const store::AppState& app, const auth::SessionState& session, const std::string& id) {
   auto org = session_company(app, session);
   if (!org) return std::move(org).take_error();
-  auto invoices = store::list_org_docs(app, kInvoices, org->org);
+  auto invoices = store::read_docs_shared(app, kInvoices);
   if (!invoices) return std::move(invoices).take_error();
-  const json::value* invoice = find_invoice(*invoices, id);
-  return invoice ? *invoice : json::value(nullptr);
+  const json::value* invoice = find_org_invoice(**invoices, org->org, id);
+  return invoice ? json::value(*invoice, boost::json::storage_ptr()) : json::value(nullptr);
 }
 
 Result<json::object> update_invoice(const store::AppState& app, const auth::SessionState& session,

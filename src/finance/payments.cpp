@@ -13,6 +13,7 @@
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -80,12 +81,10 @@ Status mirror_missing_payments(const store::AppState& app, std::string_view org_
       return s;
   }
   if (added.empty()) return {};
-  auto docs = store::take_docs(app, kPayments);
-  if (!docs) return std::move(docs).take_error();
-  for (auto& payment : added) docs->push_back(std::move(payment));
+  store::Intent intent;
+  for (auto& payment : added) intent.put(kPayments, json::value(std::move(payment)));
   // A mirror that cannot be written never fails the list: it is reported.
-  report_sync_failure("[finance] payment sync failed: ",
-                      store::write_docs_handing_over(app, kPayments, std::move(*docs)));
+  report_sync_failure("[finance] payment sync failed: ", intent.commit(app));
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "accounting/values.hpp"
 #include "finance/collections.hpp"
@@ -11,6 +12,7 @@
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/object_id.hpp"
 #include "store/time.hpp"
 
@@ -124,51 +126,70 @@ Status sync_payroll_record_expense(const store::AppState& app, std::string_view 
   return store::append_doc(app, kExpenses, std::move(**expense));
 }
 
+namespace {
+
+// Payroll expenses without a date from 2000 on are dated now.
+bool undated(const json::value& expense, std::string_view org_id) {
+  if (!store::doc_in_org(expense, org_id) || !store::member_text_equals(expense, "sourceType", "payroll")) return false;
+  auto t = payroll_expense_time(expense);
+  if (t && *t >= kYear2000Millis) return false;
+  return store::doc_id(expense) && expense.is_object();
+}
+
+void date_now(json::value& expense, const std::string& now) {
+  auto& o = expense.get_object();
+  o["date"] = now;
+  o["createdAt"] = now;
+  o["updatedAt"] = now;
+}
+
+}  // namespace
+
 Status sync_all_payroll_expenses(const store::AppState& app, std::string_view org_id) {
   auto records = store::list_org_docs(app, kPayrollRecords, org_id);
   if (!records) return std::move(records).take_error();
-  // The expenses are read once and written once for the whole run.
-  auto expenses = store::take_docs(app, kExpenses);
-  if (!expenses) return std::move(expenses).take_error();
-  std::unordered_set<std::string> mirrored;
-  for (const auto& e : *expenses)
-    if (store::doc_in_org(e, org_id))
-      if (const auto* ref = json::find_string(e, "sourceRef")) mirrored.emplace(*ref);
-  bool changed = false;
-  for (const auto& record : *records) {
-    auto id = record.is_object() ? store::doc_id(record) : std::nullopt;
-    if (!id) {
-      report_sync_failure("[finance] payroll expense sync failed: ", Status(err("Payroll record id missing")));
-      continue;
+  // The expenses are looked at once; only those added or dated are put, in
+  // one commit for the whole run.
+  store::Intent intent;
+  std::vector<json::value> added;
+  const std::string now = store::now_iso();
+  {
+    auto expenses = store::read_docs_shared(app, kExpenses);
+    if (!expenses) return std::move(expenses).take_error();
+    std::unordered_set<std::string> mirrored;
+    for (const auto& e : **expenses)
+      if (store::doc_in_org(e, org_id))
+        if (const auto* ref = json::find_string(e, "sourceRef")) mirrored.emplace(*ref);
+    for (const auto& record : *records) {
+      auto id = record.is_object() ? store::doc_id(record) : std::nullopt;
+      if (!id) {
+        report_sync_failure("[finance] payroll expense sync failed: ", Status(err("Payroll record id missing")));
+        continue;
+      }
+      if (!mirrored.insert("payroll:" + *id).second) continue;
+      auto expense = payroll_expense(record.get_object(), *id);
+      if (!expense) continue;
+      auto new_id = store::try_new_object_id();
+      if (!new_id) {
+        report_sync_failure("[finance] payroll expense sync failed: ", Status(err(new_id.error())));
+        continue;
+      }
+      (*expense)["_id"] = *new_id;
+      (*expense)["orgId"] = org_id;
+      added.emplace_back(std::move(*expense));
     }
-    if (!mirrored.insert("payroll:" + *id).second) continue;
-    auto expense = payroll_expense(record.get_object(), *id);
-    if (!expense) continue;
-    auto new_id = store::try_new_object_id();
-    if (!new_id) {
-      report_sync_failure("[finance] payroll expense sync failed: ", Status(err(new_id.error())));
-      continue;
+    for (const auto& stored : **expenses) {
+      if (!undated(stored, org_id)) continue;
+      json::value expense(stored, boost::json::storage_ptr());  // out of the cache's arena
+      date_now(expense, now);
+      intent.put(kExpenses, std::move(expense));
     }
-    (*expense)["_id"] = *new_id;
-    (*expense)["orgId"] = org_id;
-    expenses->push_back(std::move(*expense));
-    changed = true;
   }
-  // Payroll expenses without a date from 2000 on are dated now.
-  std::string now = store::now_iso();
-  for (auto& expense : *expenses) {
-    if (!store::doc_in_org(expense, org_id) || !store::member_text_equals(expense, "sourceType", "payroll")) continue;
-    auto t = payroll_expense_time(expense);
-    if (t && *t >= kYear2000Millis) continue;
-    if (!store::doc_id(expense) || !expense.is_object()) continue;
-    auto& o = expense.get_object();
-    o["date"] = now;
-    o["createdAt"] = now;
-    o["updatedAt"] = now;
-    changed = true;
+  for (auto& expense : added) {
+    if (undated(expense, org_id)) date_now(expense, now);
+    intent.put(kExpenses, std::move(expense));
   }
-  if (!changed) return {};
-  return store::write_docs_handing_over(app, kExpenses, std::move(*expenses));
+  return intent.commit(app);
 }
 
 }  // namespace vk::finance

@@ -4,6 +4,7 @@
 #include "finance/org.hpp"
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/time.hpp"
 
@@ -26,9 +27,9 @@ Result<accounting::OrgSession> own_record(const store::AppState& app, const auth
                                           std::string_view not_found) {
   auto org = session_company(app, session);
   if (!org) return org;
-  auto docs = store::list_org_docs(app, collection, org->org);
+  auto docs = store::read_docs_shared(app, collection);
   if (!docs) return std::move(docs).take_error();
-  if (!store::find_doc_by_id(*docs, id)) return err(std::string(not_found));
+  if (!store::find_org_doc_by_id(**docs, org->org, id)) return err(std::string(not_found));
   return org;
 }
 
@@ -43,6 +44,12 @@ bool invoice_matches_id(const json::value& invoice, std::string_view id) {
 const json::value* find_invoice(const json::array& invoices, std::string_view id) {
   for (const auto& invoice : invoices)
     if (invoice_matches_id(invoice, id)) return &invoice;
+  return nullptr;
+}
+
+const json::value* find_org_invoice(const json::array& invoices, std::string_view org_id, std::string_view id) {
+  for (const auto& invoice : invoices)
+    if (invoice_matches_id(invoice, id) && store::doc_in_org(invoice, org_id)) return &invoice;
   return nullptr;
 }
 

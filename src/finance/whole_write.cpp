@@ -32,17 +32,10 @@ Result<json::object> WholeWrite::put_patched(std::string_view collection, std::s
 }
 
 Status WholeWrite::commit(const std::vector<store::HeldCollection>& held) {
-  std::vector<json::object> entries = batch_.added();
+  std::vector<json::object> entries = batch_.take_added();
   for (auto& entry : entries) intent_.put(accounting::kJournalCollection, json::value(std::move(entry)));
-  // One collection is one write, whole by itself: no record is needed.
-  if (intent_.steps().size() == 1 && held.empty()) {
-    const json::object& step = intent_.steps().front().get_object();
-    const std::string collection(step.at("collection").get_string());
-    auto docs = store::take_docs(app_, collection);
-    if (!docs) return std::move(docs).take_error();
-    if (!store::apply_intent_step(*docs, step)) return {};
-    return store::write_docs_handing_over(app_, collection, std::move(*docs));
-  }
+  // Even a change of one collection goes through the intent: the store
+  // then writes only the documents put or removed.
   return intent_.commit(app_, held);
 }
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
@@ -9,7 +11,9 @@
 #include "inventory/items.hpp"
 #include "inventory/suppliers.hpp"
 #include "json/amounts.hpp"
+#include "doc_writes/writes.hpp"
 #include "store/docs.hpp"
+#include "store/intent.hpp"
 #include "store/file.hpp"
 #include "store/time.hpp"
 
@@ -95,18 +99,30 @@ Result<BulkUpsertResult> bulk_upsert(const ImportKind& kind, const store::AppSta
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   const std::string& org = ctx->companyId;
-  auto docs = store::read_docs(app, kind.collection);
-  if (!docs) return std::move(docs).take_error();
+  auto shared = store::read_docs_shared(app, kind.collection);
+  if (!shared) return std::move(shared).take_error();
+  const json::array& docs = **shared;
 
   // The first of the organisation's documents for each match-key text. The
-  // key's value never changes during an import, and new documents only add.
+  // key's value never changes during an import, and new documents only add:
+  // an index past the stored ones names one of them.
   std::unordered_map<std::string, std::size_t> first_match;
-  for (std::size_t i = 0; i < docs->size(); ++i) {
-    const json::value& d = (*docs)[i];
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    const json::value& d = docs[i];
     const auto* key = json::find_string(d, kind.match_key);
     if (key && store::doc_in_org(d, org)) first_match.emplace(std::string(*key), i);
   }
 
+  // Only the documents the import changes are copied out of the stored ones.
+  std::vector<std::pair<std::size_t, json::value>> changed;
+  std::unordered_map<std::size_t, std::size_t> changed_at;  // stored index -> entry of `changed`
+  std::vector<json::value> created;
+  auto doc_at = [&](std::size_t i) -> json::value& {
+    if (i >= docs.size()) return created[i - docs.size()];
+    auto [it, fresh] = changed_at.try_emplace(i, changed.size());
+    if (fresh) changed.emplace_back(i, json::value(docs[i], boost::json::storage_ptr()));
+    return changed[it->second].second;
+  };
   BulkUpsertResult result;
   for (const json::value& row : rows) {
     if (auto missing = kind.missing(row)) {
@@ -119,11 +135,11 @@ Result<BulkUpsertResult> bulk_upsert(const ImportKind& kind, const store::AppSta
     auto match = first_match.find(key);
     if (match == first_match.end()) {
       kind.on_create(record);
-      first_match.emplace(key, docs->size());
-      docs->push_back(std::move(record));
+      first_match.emplace(key, docs.size() + created.size());
+      created.emplace_back(std::move(record));
       ++result.created;
     } else if (update_existing) {
-      json::value& doc = (*docs)[match->second];
+      json::value& doc = doc_at(match->second);
       if (doc.is_object()) {
         for (auto& [k, v] : record) doc.get_object()[k] = std::move(v);
         kind.on_update(doc.get_object());
@@ -133,7 +149,10 @@ Result<BulkUpsertResult> bulk_upsert(const ImportKind& kind, const store::AppSta
       ++result.skipped;
     }
   }
-  if (auto w = store::write_docs(app, kind.collection, *docs); !w) return std::move(w).take_error();
+  store::Intent intent;
+  doc_writes::put_all_at(intent, kind.collection, docs, std::move(changed), std::move(created));
+  shared->reset();  // nothing shared is held by the commit
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return result;
 }
 

@@ -1,10 +1,12 @@
 #include "inventory/movements.hpp"
 
 #include "auth/guards.hpp"
+#include "doc_writes/writes.hpp"
 #include "inventory/clock.hpp"
 #include "inventory/items.hpp"
 #include "inventory/org_docs.hpp"
 #include "inventory/quantity.hpp"
+#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
@@ -68,14 +70,15 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   const std::string type = type_text ? std::string(*type_text) : std::string();
   const std::int64_t amount = whole_quantity(json::find(data, "quantity"));
 
-  auto items = store::read_docs(app, kItems);
+  auto items = store::read_docs_shared(app, kItems);
   if (!items) return std::move(items).take_error();
-  json::value* item = find_org_item(*items, *item_id, org);
-  if (!item) return err("Inventory item not found");
+  auto index = store::find_org_doc_index(**items, org, *item_id);
+  if (!index) return err("Inventory item not found");
+  const json::value* item = &(**items)[*index];
   const std::int64_t previous = whole_quantity(json::find(*item, "quantity"));
   auto next = next_quantity(type, previous, amount);
   if (!next) return err("Invalid movement type");
-  json::value updated = *item;
+  json::value updated(*item, boost::json::storage_ptr());  // out of the cache's arena
   if (updated.is_object()) updated.get_object()["quantity"] = *next;
 
   json::object movement;
@@ -95,9 +98,10 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   movement["createdAt"] = now_iso_millis();
 
   store::Intent intent;
-  intent.put(kItems, std::move(updated));
+  doc_writes::put_at(intent, kItems, **items, *index, std::move(updated));
   intent.put(kMovements, movement);
-  if (auto w = intent.commit(app, {{kItems, &*items}}); !w) return std::move(w).take_error();
+  items->reset();  // nothing shared is held by the commit
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(std::move(movement));
 }
 
@@ -105,10 +109,10 @@ Result<json::value> list_stock_movements(const store::AppState& app, const auth:
                                          const bridge::StockMovementFilters& filters) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs(app, kMovements);
+  auto docs = store::read_docs_shared(app, kMovements);
   if (!docs) return std::move(docs).take_error();
   const std::string& org = ctx->companyId;
-  json::array kept = store::filter_docs(std::move(*docs), [&](const json::value& m) {
+  json::array kept = json::copy_kept(**docs, [&](const json::value& m) {
     if (!store::doc_in_org(m, org)) return false;
     if (filters.itemId) {
       const json::value* ref = json::find(m, "itemId");

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "doc_writes/writes.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 
 namespace vk::inventory {
@@ -24,25 +26,26 @@ Result<json::value> list_org_by_name(const store::AppState& app, std::string_vie
 Result<json::value> change_org_doc(const store::AppState& app, std::string_view collection, std::string_view id,
                                    std::string_view org_id, std::string_view not_found,
                                    const std::function<void(json::value&)>& change) {
-  auto docs = store::read_docs(app, collection);
-  if (!docs) return std::move(docs).take_error();
-  auto index = store::find_org_doc_index(*docs, org_id, id);
-  if (!index) return err(std::string(not_found));
-  json::value& doc = (*docs)[*index];
-  change(doc);
-  json::value result = doc;
-  if (auto w = store::write_docs(app, collection, *docs); !w) return std::move(w).take_error();
-  return result;
+  store::Intent intent;
+  json::value doc;
+  {
+    auto docs = store::read_docs_shared(app, collection);
+    if (!docs) return std::move(docs).take_error();
+    auto index = store::find_org_doc_index(**docs, org_id, id);
+    if (!index) return err(std::string(not_found));
+    doc = json::value((**docs)[*index], boost::json::storage_ptr());  // out of the cache's arena
+    change(doc);
+    doc_writes::put_at(intent, collection, **docs, *index, doc);
+  }
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
+  return doc;
 }
 
 Result<json::value> remove_org_doc(const store::AppState& app, std::string_view collection, std::string_view id,
                                    std::string_view org_id, std::string_view not_found) {
-  auto docs = store::read_docs(app, collection);
-  if (!docs) return std::move(docs).take_error();
-  const std::size_t before = docs->size();
-  store::remove_org_doc_by_id(*docs, id, org_id);
-  if (docs->size() == before) return err(std::string(not_found));
-  if (auto w = store::write_docs(app, collection, *docs); !w) return std::move(w).take_error();
+  auto removed = doc_writes::remove_org_docs(app, collection, org_id, id);
+  if (!removed) return std::move(removed).take_error();
+  if (*removed == 0) return err(std::string(not_found));
   return json::value(true);
 }
 

@@ -51,23 +51,24 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && unicode::ascii_lower(a) == unicode::ascii_lower(b);
 }
 
-// Exact id over all the organisation's items first, then sku, then name.
-json::value* find_sale_item(json::array& items, const SaleLine& line, std::string_view org_id) {
+// Exact id over all the organisation's items first, then sku, then name:
+// the item's index.
+std::optional<std::size_t> find_sale_item(const json::array& items, const SaleLine& line, std::string_view org_id) {
   if (line.id && !line.id->empty())
-    if (json::value* item = find_org_item(items, *line.id, org_id)) return item;
+    if (auto index = store::find_org_doc_index(items, org_id, *line.id)) return index;
   if (line.sku) {
-    for (auto& d : items) {
-      const auto* sku = json::find_string(d, "sku");
-      if (sku && *sku == *line.sku && store::doc_in_org(d, org_id)) return &d;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto* sku = json::find_string(items[i], "sku");
+      if (sku && *sku == *line.sku && store::doc_in_org(items[i], org_id)) return i;
     }
   }
   if (!line.name.empty()) {
-    for (auto& d : items) {
-      const auto* name = json::find_string(d, "name");
-      if (name && ascii_iequals(*name, line.name) && store::doc_in_org(d, org_id)) return &d;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto* name = json::find_string(items[i], "name");
+      if (name && ascii_iequals(*name, line.name) && store::doc_in_org(items[i], org_id)) return i;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::string missing_item_text(const SaleLine& line) {
@@ -124,27 +125,34 @@ bool sale_already_taken(const json::array& movements, std::string_view org_id, s
   return false;
 }
 
-Result<SaleStockPlan> plan_pos_sale_stock(json::array& items, std::string_view org_id, std::string_view user_id,
-                                          std::string_view order_reference, const json::array& lines) {
+Result<SaleStockPlan> plan_pos_sale_stock(const json::array& items, std::string_view org_id,
+                                          std::string_view user_id, std::string_view order_reference,
+                                          const json::array& lines) {
   SaleStockPlan plan;
   const std::string at = now_iso_millis();
   for (const json::value& raw : lines) {
     auto line = read_line(raw);
     if (!line) continue;
-    json::value* item = find_sale_item(items, *line, org_id);
-    if (!item) return err(missing_item_text(*line));
-    const std::int64_t previous = lenient_quantity(json::find(*item, "quantity")).value_or(0);
+    auto index = find_sale_item(items, *line, org_id);
+    if (!index) return err(missing_item_text(*line));
+    // A second line of the same item goes on from what the first one left.
+    json::value* changed = nullptr;
+    for (auto& [i, after] : plan.items_after)
+      if (i == *index) changed = &after;
+    const json::value& item = changed ? *changed : items[*index];
+    const std::int64_t previous = lenient_quantity(json::find(item, "quantity")).value_or(0);
     const std::int64_t left = saturating_sub(previous, line->sold);
     const std::int64_t next = left > 0 ? left : 0;
-    if (item->is_object()) {
-      const auto index = static_cast<std::size_t>(item - items.data());
-      bool seen = false;
-      for (const auto& kept : plan.items_before) seen = seen || kept.first == index;
-      if (!seen) plan.items_before.emplace_back(index, *item);
-      item->get_object()["quantity"] = next;
-      item->get_object()["updatedAt"] = at;
+    if (item.is_object()) {
+      if (!changed) {
+        json::value copy(item, boost::json::storage_ptr());  // out of the cache's arena
+        changed = &plan.items_after.emplace_back(*index, std::move(copy)).second;
+      }
+      changed->get_object()["quantity"] = next;
+      changed->get_object()["updatedAt"] = at;
     }
-    plan.movements.push_back(sale_movement(*item, *line, previous, next, org_id, user_id, order_reference, at));
+    const json::value& moved = changed ? *changed : items[*index];
+    plan.movements.push_back(sale_movement(moved, *line, previous, next, org_id, user_id, order_reference, at));
   }
   return plan;
 }
@@ -160,7 +168,10 @@ Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, st
   if (!plan) return std::move(plan).take_error();
   SaleStockSnapshot snapshot;
   snapshot.movements_before = movements->size();
-  snapshot.items_before = std::move(plan->items_before);
+  for (auto& [index, after] : plan->items_after) {
+    snapshot.items_before.emplace_back(index, std::move((*items)[index]));
+    (*items)[index] = std::move(after);
+  }
   for (auto& m : plan->movements) movements->push_back(std::move(m));
 
   if (auto w = store::write_docs(app, kItems, *items); !w) return std::move(w).take_error();

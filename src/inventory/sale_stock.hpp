@@ -28,15 +28,18 @@ struct SaleStockSnapshot {
   std::size_t movements_before = 0;
 };
 
-// What a sale takes out of stock, decided without writing: the items it
-// changes are changed in place in `items` (`items_before` holds their index
-// and the document as read), and `movements` holds its new OUT movements.
+// What a sale takes out of stock, decided without writing and without
+// changing `items` (which may be the store's shared documents):
+// `items_after` holds the index and the new document, with storage of its
+// own, of every item the sale changes, and `movements` its new OUT
+// movements.
 struct SaleStockPlan {
-  std::vector<std::pair<std::size_t, json::value>> items_before;
+  std::vector<std::pair<std::size_t, json::value>> items_after;
   json::array movements;
 };
-Result<SaleStockPlan> plan_pos_sale_stock(json::array& items, std::string_view org_id, std::string_view user_id,
-                                          std::string_view order_reference, const json::array& lines);
+Result<SaleStockPlan> plan_pos_sale_stock(const json::array& items, std::string_view org_id,
+                                          std::string_view user_id, std::string_view order_reference,
+                                          const json::array& lines);
 
 // Whether the organisation has movements with the order's reference: that
 // sale was taken out of stock before and must not be again.

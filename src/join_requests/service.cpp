@@ -1,11 +1,14 @@
 #include "join_requests/service.hpp"
 
+#include <utility>
+
 #include "auth/accounts.hpp"
 #include "auth/guards.hpp"
 #include "auth/session.hpp"
 #include "auth/text.hpp"
 #include "auth/user_doc.hpp"
 #include "join_requests/membership.hpp"
+#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
@@ -66,41 +69,46 @@ Result<ApiResponse> import_offline_join_requests(const store::AppState& app, con
   auto owner = auth::require_org_owner(app, session);
   if (!owner) return std::move(owner).take_error();
   if (input.empty()) return ApiResponse::ok(json::object{{"imported", 0}});
-  auto requests = store::read_docs(app, "join_requests");
+  auto requests = store::read_docs_shared(app, "join_requests");
   if (!requests) return std::move(requests).take_error();
   auto accounts = auth::load_offline_users(store::secrets_dir(app));
   if (!accounts) return std::move(accounts).take_error();
   const std::string& company = owner->companyId;
   std::uint64_t imported = 0;
+  store::Intent intent;
+  json::array added;  // only the new requests: the stored ones are looked at where they stand
   for (const auto& e : input) {
     if (e.companyId != company) continue;
     // Nobody who owns a company or belongs to another one is brought in.
     if (const auto* a = auth::find_account_by_id(*accounts, e.userId); a && membership_conflict(*a, company)) continue;
     std::string status = e.status == "approved" || e.status == "rejected" ? e.status : "pending";
     bool stored = false;
-    for (const auto& r : *requests) stored = stored || same_request(r, company, e.userId, status);
+    for (const auto* list : {&**requests, &std::as_const(added)})
+      for (const auto& r : *list) stored = stored || same_request(r, company, e.userId, status);
     if (stored) continue;
     std::int64_t when = e.requestedAt >= 1 ? e.requestedAt : auth::clock_millis();
-    requests->push_back(json::object{{"_id", store::new_object_id()},
-                                     {"orgId", company},
-                                     {"userId", e.userId},
-                                     {"userEmail", e.userEmail},
-                                     {"userName", e.userName},
-                                     {"status", status},
-                                     {"requestedAt", store::iso_from_millis(when)}});
+    added.push_back(json::object{{"_id", store::new_object_id()},
+                                 {"orgId", company},
+                                 {"userId", e.userId},
+                                 {"userEmail", e.userEmail},
+                                 {"userName", e.userName},
+                                 {"status", status},
+                                 {"requestedAt", store::iso_from_millis(when)}});
     ++imported;
   }
-  if (auto w = store::write_docs(app, "join_requests", *requests); !w) return std::move(w).take_error();
+  requests->reset();
+  for (auto& r : added) intent.put("join_requests", std::move(r));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok(json::object{{"imported", imported}});
 }
 
 Result<ApiResponse> get_join_requests_for_current_org(const store::AppState& app, const auth::SessionState& session) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto requests = store::read_docs(app, "join_requests");
+  auto requests = store::read_docs_shared(app, "join_requests");
   json::array mine;
-  for (auto& r : requests ? *requests : json::array())
-    if (store::doc_in_org(r, ctx->companyId)) mine.push_back(r);
+  if (requests)
+    mine = json::copy_kept(**requests, [&](const json::value& r) { return store::doc_in_org(r, ctx->companyId); });
   store::sort_docs(mine, "requestedAt", store::KeyKind::Time, store::Direction::Descending);
   return ApiResponse::ok(mine);
 }

@@ -2,6 +2,8 @@
 
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
+#include "doc_writes/writes.hpp"
+#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
@@ -39,9 +41,9 @@ std::optional<std::string> project_in(const json::array& projects, std::string_v
 }
 
 Result<std::optional<std::string>> find_project(const AppState& app, std::string_view company) {
-  auto projects = store::read_docs(app, kProjects);
+  auto projects = store::read_docs_shared(app, kProjects);
   if (!projects) return std::move(projects).take_error();
-  return project_in(*projects, company);
+  return project_in(**projects, company);
 }
 
 bool is_file(const json::value& doc, std::string_view company, std::string_view project, std::string_view path) {
@@ -109,16 +111,17 @@ std::string content_type_for_path(std::string_view path) {
 Result<json::value> ensure_override_project(const AppState& app, const SessionState& session) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto projects = store::read_docs(app, kProjects);
-  if (!projects) return std::move(projects).take_error();
+  auto found = find_project(app, ctx->companyId);
+  if (!found) return std::move(found).take_error();
   json::object ref;
-  if (auto id = project_in(*projects, ctx->companyId)) {
-    ref["projectId"] = *id;
+  if (*found) {
+    ref["projectId"] = **found;
     return json::value(std::move(ref));
   }
   std::string id = store::new_object_id();
-  projects->push_back(new_project(id, ctx->companyId, store::now_iso()));
-  if (auto w = store::write_docs(app, kProjects, *projects); !w) return std::move(w).take_error();
+  store::Intent intent;
+  intent.put(kProjects, new_project(id, ctx->companyId, store::now_iso()));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   ref["projectId"] = id;
   return json::value(std::move(ref));
 }
@@ -129,9 +132,9 @@ Result<json::value> get_override_file(const AppState& app, const SessionState& s
   auto project = find_project(app, ctx->companyId);
   if (!project) return std::move(project).take_error();
   if (!*project) return json::value(reply_with_file(nullptr));
-  auto files = store::read_docs(app, kFiles);
+  auto files = store::read_docs_shared(app, kFiles);
   if (!files) return std::move(files).take_error();
-  for (const auto& f : *files)
+  for (const auto& f : **files)
     if (is_file(f, ctx->companyId, **project, path)) return json::value(reply_with_file(file_view(f)));
   return json::value(reply_with_file(nullptr));
 }
@@ -143,9 +146,9 @@ Result<json::value> list_override_files(const AppState& app, const SessionState&
   if (!project) return std::move(project).take_error();
   json::array summaries;
   if (*project) {
-    auto files = store::read_docs(app, kFiles);
+    auto files = store::read_docs_shared(app, kFiles);
     if (!files) return std::move(files).take_error();
-    json::array mine = store::filter_docs(std::move(*files), [&](const json::value& f) {
+    json::array mine = json::copy_kept(**files, [&](const json::value& f) {
       return of_company(f, ctx->companyId) && store::member_text_equals(f, "projectId", **project);
     });
     store::sort_docs(mine, "path", store::KeyKind::Text, store::Direction::Ascending);
@@ -166,30 +169,44 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
   // decided first and written through one intent: a crash never leaves a
   // file without its project or a version without its file's change.
   store::Intent intent;
-  auto projects = store::read_docs(app, kProjects);
+  auto projects = store::read_docs_shared(app, kProjects);
   if (!projects) return err(projects.error().empty() ? "Failed to ensure overrides project" : projects.error());
   std::string project;
-  if (auto id = project_in(*projects, ctx->companyId)) {
+  if (auto id = project_in(**projects, ctx->companyId)) {
     project = *id;
-    for (auto& p : *projects)
-      if (store::doc_id(p) == project && p.is_object()) {
+    for (std::size_t i = 0; i < (*projects)->size(); ++i)
+      if (const json::value& stored = (**projects)[i]; store::doc_id(stored) == project && stored.is_object()) {
+        json::value p(stored, boost::json::storage_ptr());  // out of the cache's arena
         p.get_object()["updatedAt"] = store::now_iso();
-        intent.put(kProjects, p);
+        doc_writes::put_at(intent, kProjects, **projects, i, std::move(p));
         break;
       }
   } else {
     project = store::new_object_id();
     intent.put(kProjects, new_project(project, ctx->companyId, now));
   }
+  projects->reset();
 
-  auto files = store::read_docs(app, kFiles);
-  if (!files) return std::move(files).take_error();
-  json::value* existing = nullptr;
-  for (auto& f : *files)
-    if (is_file(f, ctx->companyId, project, path)) {
-      existing = &f;
+  auto shared_files = store::read_docs_shared(app, kFiles);
+  if (!shared_files) return std::move(shared_files).take_error();
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < (*shared_files)->size(); ++i)
+    if (is_file((**shared_files)[i], ctx->companyId, project, path)) {
+      found = i;
       break;
     }
+  // A file stored without an id is changed where it stands, in a copy of
+  // the whole list; any other file is put by itself.
+  json::array files;
+  json::value one;
+  json::value* existing = nullptr;
+  if (found && store::doc_id((**shared_files)[*found])) {
+    one = json::value((**shared_files)[*found], boost::json::storage_ptr());
+    existing = &one;
+  } else if (found) {
+    for (const auto& f : **shared_files) files.push_back(json::value(f, boost::json::storage_ptr()));
+    existing = &files[*found];
+  }
   std::string type = content_type ? *content_type : content_type_for_path(path);
   if (existing) {
     intent.put(kVersions, version_of(*existing, ctx->companyId, project, now, user));
@@ -198,8 +215,8 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
     f["contentType"] = type;
     f["updatedAt"] = store::now_iso();
     f["updatedBy"] = user;
-    if (store::doc_id(*existing)) intent.put(kFiles, *existing);
-    else intent.replace(kFiles, std::move(*files));  // a file stored without an id
+    if (existing == &one) doc_writes::put_at(intent, kFiles, **shared_files, *found, std::move(one));
+    else intent.replace(kFiles, std::move(files));
   } else {
     json::object f;
     f["_id"] = store::new_object_id();
@@ -213,6 +230,7 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
     f["updatedBy"] = user;
     intent.put(kFiles, std::move(f));
   }
+  shared_files->reset();  // nothing shared is held by the commit
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(nullptr);
 }
@@ -223,11 +241,13 @@ Result<json::value> delete_override_file(const AppState& app, const SessionState
   auto project = find_project(app, ctx->companyId);
   if (!project) return std::move(project).take_error();
   if (!*project) return json::value(nullptr);
-  auto files = store::read_docs(app, kFiles);
+  auto files = store::read_docs_shared(app, kFiles);
   if (!files) return std::move(files).take_error();
-  json::array kept = store::filter_docs(std::move(*files),
-                                        [&](const json::value& f) { return !is_file(f, ctx->companyId, **project, path); });
-  if (auto w = store::write_docs(app, kFiles, kept); !w) return std::move(w).take_error();
+  store::Intent intent;
+  doc_writes::remove_where(intent, kFiles, **files,
+                           [&](const json::value& f) { return is_file(f, ctx->companyId, **project, path); });
+  files->reset();
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(nullptr);
 }
 

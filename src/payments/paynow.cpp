@@ -6,9 +6,11 @@
 
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
+#include "doc_writes/writes.hpp"
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/time.hpp"
 
 namespace vk::payments {
@@ -37,8 +39,8 @@ Result<ApiResponse> initiate_paynow_payment(const store::AppState& app, const au
   if (!ctx) return std::move(ctx).take_error();
   if (request.orgId != ctx->companyId) return ApiResponse::fail("Cannot initiate payment for another organization");
   if (!paynow_configured()) return ApiResponse::fail("PayNow is not configured for desktop (optional — use cash/card).");
-  auto docs = store::read_docs(app, kPlanPayments);
-  if (!docs) return std::move(docs).take_error();
+  // Only read for its error: the new payment is put on its own.
+  if (auto docs = store::read_docs_shared(app, kPlanPayments); !docs) return std::move(docs).take_error();
 
   const std::string id = store::new_object_id();
   const std::string now = store::now_iso();
@@ -58,8 +60,9 @@ Result<ApiResponse> initiate_paynow_payment(const store::AppState& app, const au
   doc["createdBy"] = ctx->account.id;
   doc["createdAt"] = now;
   doc["updatedAt"] = now;
-  docs->push_back(doc);
-  if (auto w = store::write_docs(app, kPlanPayments, *docs); !w) return std::move(w).take_error();
+  store::Intent intent;
+  intent.put(kPlanPayments, json::value(doc));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok(doc);
 }
 
@@ -91,11 +94,12 @@ Result<ApiResponse> check_paynow_payment(const store::AppState& app, const auth:
                                          std::string_view payment_id) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto read = store::read_docs(app, kPlanPayments);
-  json::array docs = read ? std::move(*read) : json::array();
+  auto read = store::read_docs_shared(app, kPlanPayments);
+  const json::array none;
+  const json::array& docs = read ? **read : none;
   auto index = store::find_doc_index_by_id(docs, payment_id);
   if (!index) return err("Payment not found");
-  json::value& doc = docs[*index];
+  json::value doc(docs[*index], boost::json::storage_ptr());  // out of the cache's arena
   if (!store::doc_in_org(doc, ctx->companyId)) return ApiResponse::fail("Unauthorized");
   const auto* stored_status = json::find_string(doc, "status");
   const std::string status = stored_status ? std::string(*stored_status) : std::string("pending");
@@ -104,7 +108,10 @@ Result<ApiResponse> check_paynow_payment(const store::AppState& app, const auth:
     doc.get_object()["status"] = "processing";
     doc.get_object()["updatedAt"] = store::now_iso();
   }
-  if (auto w = store::write_docs(app, kPlanPayments, docs); !w) return std::move(w).take_error();
+  store::Intent intent;
+  doc_writes::put_at(intent, kPlanPayments, docs, *index, doc);
+  if (read) read->reset();  // nothing shared is held by the commit
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_text(poll_reply(false, doc, "processing"));
 }
 

@@ -39,9 +39,9 @@ Result<json::object> object_without(const json::value& data, std::initializer_li
 
 Result<std::optional<json::object>> own_doc(const store::AppState& app, std::string_view collection,
                                             std::string_view org, std::string_view id) {
-  auto docs = store::read_docs(app, collection);
+  auto docs = store::read_docs_shared(app, collection);
   if (!docs) return std::move(docs).take_error();
-  const json::value* doc = store::find_org_doc_by_id(*docs, org, id);
+  const json::value* doc = store::find_org_doc_by_id(**docs, org, id);
   if (!doc || !doc->is_object()) return std::optional<json::object>();
   return std::optional<json::object>(json::object(doc->get_object(), boost::json::storage_ptr()));
 }
@@ -84,9 +84,11 @@ Result<bool> delete_record(const store::AppState& app, const auth::SessionState&
                            std::string_view id) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
-  auto docs = store::list_org_docs(app, kind.collection, *org);
-  if (!docs) return std::move(docs).take_error();
-  if (!store::find_doc_index_by_id(*docs, id)) return err(std::string(kind.not_found));
+  {
+    auto docs = store::read_docs_shared(app, kind.collection);
+    if (!docs) return std::move(docs).take_error();
+    if (!store::find_org_doc_index(**docs, *org, id)) return err(std::string(kind.not_found));
+  }
   return store::delete_org_doc(app, kind.collection, *org, id);
 }
 

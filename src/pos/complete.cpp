@@ -6,6 +6,7 @@
 #include "accounting/posting.hpp"
 #include "auth/account.hpp"
 #include "auth/guards.hpp"
+#include "doc_writes/writes.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
 #include "inventory/clock.hpp"
@@ -57,29 +58,25 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   // Copies out of the shared documents take storage of their own.
   if (*ready == Readiness::AlreadyCompleted) return json::value(json::object(order, boost::json::storage_ptr()));
 
-  // Every collection the sale changes is read once, the changes are decided
-  // before the first write, and then written together through one intent:
-  // a crash at any moment leaves the sale whole or not begun.
+  // Every collection the sale changes is looked at once, through the
+  // store's shared documents; the documents it changes are decided before
+  // the first write, and then written together through one intent: a crash
+  // at any moment leaves the sale whole or not begun.
   store::Intent intent;
-  json::array items;
   if (const json::value* lines = order.if_contains("items"); lines && lines->is_array()) {
     const json::value* ref = order.if_contains("orderId");
     const std::string reference_text = ref && ref->is_string() ? std::string(ref->get_string()) : std::string(order_id);
-    auto read_items = store::read_docs(app, inventory::kItems);
-    if (!read_items) return std::move(read_items).take_error();
+    auto items = store::read_docs_shared(app, inventory::kItems);
+    if (!items) return std::move(items).take_error();
     auto movements = store::read_docs_shared(app, inventory::kMovements);
     if (!movements) return std::move(movements).take_error();
-    items = std::move(*read_items);
     // A sale taken out of stock before (by a completion a crash cut short)
     // is not taken out again.
     if (!inventory::sale_already_taken(**movements, org, reference_text)) {
-      auto plan = inventory::plan_pos_sale_stock(items, org, ctx->account.id, reference_text, lines->get_array());
+      auto plan = inventory::plan_pos_sale_stock(**items, org, ctx->account.id, reference_text, lines->get_array());
       if (!plan) return std::move(plan).take_error();
-      // The held items stay as read: the intent carries the changed ones.
-      for (auto& [index, before] : plan->items_before) {
-        intent.put(inventory::kItems, items[index]);
-        items[index] = std::move(before);
-      }
+      // Only the items the sale changes are put, as copies of their own.
+      doc_writes::put_all_at(intent, inventory::kItems, **items, std::move(plan->items_after));
       for (auto& m : plan->movements) intent.put(inventory::kMovements, std::move(m));
     }
   }
@@ -91,7 +88,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   completed["completedAt"] = inventory::now_iso_millis();
   completed["completedBy"] = ctx->account.id;
   completed["completedByName"] = auth::user_display_name(ctx->account);
-  intent.put(kOrders, json::value(completed));
+  doc_writes::put_at(intent, kOrders, all_orders, *index, json::value(completed));
 
   const json::value* id_value = completed.if_contains("_id");
   auto posted_id = id_value ? store::record_id_text(*id_value) : std::nullopt;
@@ -101,7 +98,6 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
                                           accounting::pos_order_total(completed), **journal);
   if (!entry) return std::move(entry).take_error();
   if (*entry) intent.put(accounting::kJournalCollection, json::value(std::move(**entry)));
-  std::vector<store::HeldCollection> held;
   // Nothing of the shared documents is held from here on, so that the
   // commit can take them over without a copy.
   orders->reset();
@@ -113,8 +109,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   if (!payment) std::cerr << "[pos] finance payment sync failed: " << payment.error() << std::endl;
   if (payment && *payment) intent.put(finance::kPayments, json::value(std::move(**payment)));
   if (payments) payments->reset();
-  if (!items.empty()) held.emplace_back(inventory::kItems, &items);
-  if (auto w = intent.commit(app, held); !w) return std::move(w).take_error();
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(std::move(completed));
 }
 

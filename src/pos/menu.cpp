@@ -6,9 +6,11 @@
 #include "inventory/clock.hpp"
 #include "inventory/items.hpp"
 #include "inventory/quantity.hpp"
+#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -54,9 +56,9 @@ Result<json::value> list_menu_items(const store::AppState& app, const auth::Sess
                                     const std::optional<std::string>& category_id, bool include_unavailable) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs(app, kMenuItems);
+  auto docs = store::read_docs_shared(app, kMenuItems);
   if (!docs) return std::move(docs).take_error();
-  json::array kept = store::filter_docs(std::move(*docs), [&](const json::value& m) {
+  json::array kept = json::copy_kept(**docs, [&](const json::value& m) {
     if (!store::doc_in_org(m, ctx->companyId)) return false;
     const json::value* available = json::find(m, "isAvailable");
     if (!include_unavailable && available && available->is_bool() && !available->get_bool()) return false;
@@ -80,21 +82,25 @@ Result<json::value> sync_inventory_item_to_pos(const store::AppState& app, const
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   const std::string& org = ctx->companyId;
-  auto items = store::read_docs(app, inventory::kItems);
-  if (!items) return std::move(items).take_error();
-  const json::value* item = store::find_org_doc_by_id(*items, org, input.inventoryItemId);
-  if (!item) return err("Inventory item not found");
-  auto menu = store::read_docs(app, kMenuItems);
-  if (!menu) return std::move(menu).take_error();
-  const std::string name = text_or_empty(*item, "name");
-  for (const auto& m : *menu) {
-    const auto* existing = json::find_string(m, "name");
-    if (existing && *existing == name && store::doc_in_org(m, org))
-      return err("Menu item already exists for this inventory item");
+  json::object added;
+  {
+    auto items = store::read_docs_shared(app, inventory::kItems);
+    if (!items) return std::move(items).take_error();
+    const json::value* item = store::find_org_doc_by_id(**items, org, input.inventoryItemId);
+    if (!item) return err("Inventory item not found");
+    auto menu = store::read_docs_shared(app, kMenuItems);
+    if (!menu) return std::move(menu).take_error();
+    const std::string name = text_or_empty(*item, "name");
+    for (const auto& m : **menu) {
+      const auto* existing = json::find_string(m, "name");
+      if (existing && *existing == name && store::doc_in_org(m, org))
+        return err("Menu item already exists for this inventory item");
+    }
+    added = menu_item_from(*item, org, input);
   }
-  json::object added = menu_item_from(*item, org, input);
-  menu->push_back(added);
-  if (auto w = store::write_docs(app, kMenuItems, *menu); !w) return std::move(w).take_error();
+  store::Intent intent;
+  intent.put(kMenuItems, json::value(added));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(std::move(added));
 }
 
@@ -102,16 +108,16 @@ Result<json::value> list_inventory_items_for_pos(const store::AppState& app, con
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   const std::string& org = ctx->companyId;
-  auto items = store::read_docs(app, inventory::kItems);
+  auto items = store::read_docs_shared(app, inventory::kItems);
   if (!items) return std::move(items).take_error();
   std::set<std::string> on_menu;
-  if (auto menu = store::read_docs(app, kMenuItems)) {
-    for (const auto& m : *menu) {
+  if (auto menu = store::read_docs_shared(app, kMenuItems)) {
+    for (const auto& m : **menu) {
       const auto* name = json::find_string(m, "name");
       if (name && store::doc_in_org(m, org)) on_menu.emplace(*name);
     }
   }
-  json::array kept = store::filter_docs(std::move(*items), [&](const json::value& item) {
+  json::array kept = json::copy_kept(**items, [&](const json::value& item) {
     if (!store::doc_in_org(item, org)) return false;
     const auto* name = json::find_string(item, "name");
     return !name || !on_menu.count(std::string(*name));

@@ -10,6 +10,7 @@
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -45,11 +46,17 @@ void refresh_name(json::object& order, const json::array& users, const char* id_
 // number (two tills, or a fast script, in one millisecond), the next free
 // millisecond after it. The sale's stock movements carry the number as their
 // reference, so two orders sharing one would share their movements.
+// Only the numbers from the clock's onwards can be in the way: those alone
+// are gathered, so the set stays small whatever the history.
 std::string unused_order_id(const json::array& orders, std::int64_t millis) {
-  std::unordered_set<std::string_view> taken;
-  for (const auto& o : orders)
-    if (const auto* id = json::find_string(o, "orderId")) taken.insert(*id);
   std::string candidate = "ORD-" + std::to_string(millis);
+  std::unordered_set<std::string_view> taken;
+  for (const auto& o : orders) {
+    const auto* id = json::find_string(o, "orderId");
+    if (!id) continue;
+    std::string_view text(*id);
+    if (text.size() > candidate.size() || (text.size() == candidate.size() && text >= candidate)) taken.insert(text);
+  }
   while (taken.contains(candidate)) candidate = "ORD-" + std::to_string(++millis);
   return candidate;
 }
@@ -78,9 +85,12 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   if (!ctx) return std::move(ctx).take_error();
   if (!data.is_object()) return err("Invalid order payload");
   if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
-  auto orders = store::take_docs(app, kOrders);
-  if (!orders) return std::move(orders).take_error();
-  const std::string order_id = unused_order_id(*orders, store::now_millis());
+  std::string order_id;
+  {
+    auto orders = store::read_docs_shared(app, kOrders);
+    if (!orders) return std::move(orders).take_error();
+    order_id = unused_order_id(**orders, store::now_millis());
+  }
   const std::string id = store::new_object_id();
   json::object order = data.get_object();
   order.erase("companyId");
@@ -93,8 +103,9 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   if (!creator || creator->is_null()) order["createdBy"] = ctx->account.id;
   order["createdByName"] = auth::user_display_name(ctx->account);
 
-  orders->push_back(order);
-  if (auto w = store::write_docs_handing_over(app, kOrders, std::move(*orders)); !w) return std::move(w).take_error();
+  store::Intent intent;
+  intent.put(kOrders, json::value(order));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::value(std::move(order));
 }
 

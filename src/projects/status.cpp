@@ -2,13 +2,17 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "auth/text.hpp"
 #include "auth/user_names.hpp"
+#include "doc_writes/writes.hpp"
 #include "payroll/org_docs.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/time.hpp"
 
 namespace vk::projects {
@@ -34,18 +38,26 @@ Result<json::object> migrate_statuses(const store::AppState& app, const auth::Se
                                       std::string_view collection, const bridge::StatusMigrationInput& input) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
-  auto docs = store::read_docs(app, collection);
-  if (!docs) return std::move(docs).take_error();
+  store::Intent intent;
   std::uint64_t modified = 0;
-  for (auto& d : *docs) {
-    if (!d.is_object() || !store::doc_in_org(d, *org) || !store::member_text_equals(d, "status", input.fromStatus))
-      continue;
-    d.get_object()["status"] = input.toStatus;
-    d.get_object()["updatedAt"] = store::now_iso();
-    ++modified;
+  {
+    auto docs = store::read_docs_shared(app, collection);
+    if (!docs) return std::move(docs).take_error();
+    std::vector<std::pair<std::size_t, json::value>> changed;
+    for (std::size_t i = 0; i < (*docs)->size(); ++i) {
+      const json::value& d = (**docs)[i];
+      if (!d.is_object() || !store::doc_in_org(d, *org) || !store::member_text_equals(d, "status", input.fromStatus))
+        continue;
+      json::value doc(d, boost::json::storage_ptr());  // out of the cache's arena
+      doc.get_object()["status"] = input.toStatus;
+      doc.get_object()["updatedAt"] = store::now_iso();
+      changed.emplace_back(i, std::move(doc));
+      ++modified;
+    }
+    doc_writes::put_all_at(intent, collection, **docs, std::move(changed));
   }
   if (modified > 0)
-    if (auto w = store::write_docs(app, collection, *docs); !w) return std::move(w).take_error();
+    if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return json::object{{"modified", modified}};
 }
 

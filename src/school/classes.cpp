@@ -8,9 +8,11 @@
 #include "school/common.hpp"
 #include "school/levels.hpp"
 #include "school/settings.hpp"
+#include "doc_writes/writes.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/object_id.hpp"
 #include "store/time.hpp"
 
@@ -120,11 +122,12 @@ Result<json::value> update_school_class(const store::AppState& app, const auth::
   if (!s) return std::move(s).take_error();
   if (!patch.is_object()) return err("Invalid class patch");
   if (!json::amounts_fit(patch)) return err(json::kAmountTooLarge);
-  auto docs = store::read_docs(app, kClasses);
+  auto docs = store::read_docs_shared(app, kClasses);
   if (!docs) return std::move(docs).take_error();
-  auto at = store::find_org_doc_index(*docs, s->org, class_id);
-  if (!at || !(*docs)[*at].is_object()) return err(kNotFound);
-  json::object& cls = (*docs)[*at].get_object();
+  auto at = store::find_org_doc_index(**docs, s->org, class_id);
+  if (!at || !(**docs)[*at].is_object()) return err(kNotFound);
+  json::value changed((**docs)[*at], boost::json::storage_ptr());  // out of the cache's arena
+  json::object& cls = changed.get_object();
   for (const auto& [key, value] : patch.get_object()) {
     if (key == "_id" || key == "orgId" || key == "companyId" || key == "createdAt") continue;
     if (key == "educationLevel")
@@ -134,7 +137,10 @@ Result<json::value> update_school_class(const store::AppState& app, const auth::
       cls[key] = value;
   }
   cls["updatedAt"] = store::now_iso();
-  auto written = store::write_docs(app, kClasses, *docs);
+  store::Intent intent;
+  doc_writes::put_at(intent, kClasses, **docs, *at, std::move(changed));
+  docs->reset();  // nothing shared is held by the commit
+  auto written = intent.commit(app);
   if (!written) return std::move(written).take_error();
   return json::value(nullptr);
 }
@@ -151,15 +157,18 @@ Result<json::object> create_classes_from_templates(const store::AppState& app, c
   auto s = school_session(app, session);
   if (!s) return std::move(s).take_error();
   const std::string level = normalize_education_level(level_text, "primary");
-  auto docs = store::read_docs(app, kClasses);
-  if (!docs) return std::move(docs).take_error();
   std::unordered_set<std::string> existing;
-  for (const auto& d : *docs)
-    if (store::doc_in_org(d, s->org) && level_key(d) == level)
-      if (auto name = text_member(d, "name")) existing.insert(unicode::to_lower(*name));
+  {
+    auto docs = store::read_docs_shared(app, kClasses);
+    if (!docs) return std::move(docs).take_error();
+    for (const auto& d : **docs)
+      if (store::doc_in_org(d, s->org) && level_key(d) == level)
+        if (auto name = text_member(d, "name")) existing.insert(unicode::to_lower(*name));
+  }
 
   const std::string now = store::now_iso();
   std::int64_t created = 0;
+  store::Intent intent;
   for (const auto& t : CLASS_TEMPLATES) {
     if (t.level != level || existing.count(unicode::to_lower(t.name))) continue;
     auto id = store::try_new_object_id();
@@ -173,11 +182,11 @@ Result<json::object> create_classes_from_templates(const store::AppState& app, c
     cls["feesPerTerm"] = t.fees_per_term;
     cls["createdAt"] = now;
     cls["updatedAt"] = now;
-    docs->push_back(std::move(cls));
+    intent.put(kClasses, std::move(cls));
     ++created;
   }
   if (created > 0) {
-    auto written = store::write_docs(app, kClasses, *docs);
+    auto written = intent.commit(app);
     if (!written) return std::move(written).take_error();
   }
   json::object out;

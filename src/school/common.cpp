@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "doc_writes/writes.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 
@@ -57,13 +58,9 @@ std::unordered_map<std::string, const json::value*> index_records_by_id(const js
 
 Result<json::value> delete_org_record(const store::AppState& app, std::string_view collection, std::string_view org,
                                       std::string_view id, const char* not_found) {
-  auto docs = store::read_docs(app, collection);
-  if (!docs) return std::move(docs).take_error();
-  const std::size_t before = docs->size();
-  store::remove_org_doc_by_id(*docs, id, org);
-  if (docs->size() == before) return err(not_found);
-  auto written = store::write_docs(app, collection, *docs);
-  if (!written) return std::move(written).take_error();
+  auto removed = doc_writes::remove_org_docs(app, collection, org, id);
+  if (!removed) return std::move(removed).take_error();
+  if (*removed == 0) return err(not_found);
   return json::value(nullptr);
 }
 

@@ -7,9 +7,11 @@
 #include "school/levels.hpp"
 #include "school/settings.hpp"
 #include "school/terms.hpp"
+#include "doc_writes/writes.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/intent.hpp"
 #include "store/object_id.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
@@ -167,10 +169,10 @@ Result<json::value> update_student(const store::AppState& app, const auth::Sessi
   auto s = school_session(app, session);
   if (!s) return std::move(s).take_error();
   if (!input.is_object()) return err("Invalid student patch");
-  auto docs = store::read_docs(app, kStudents);
+  auto docs = store::read_docs_shared(app, kStudents);
   if (!docs) return std::move(docs).take_error();
-  auto at = store::find_org_doc_index(*docs, s->org, student_id);
-  if (!at || !(*docs)[*at].is_object()) return err(kNotFound);
+  auto at = store::find_org_doc_index(**docs, s->org, student_id);
+  if (!at || !(**docs)[*at].is_object()) return err(kNotFound);
 
   json::object set(input.get_object(), boost::json::storage_ptr());
   auto cls = linked_class(app, s->org, input);
@@ -187,12 +189,16 @@ Result<json::value> update_student(const store::AppState& app, const auth::Sessi
     if (auto* v = set.if_contains(key); v && v->is_string()) *v = unicode::trim(v->get_string());
   set["updatedAt"] = store::now_iso();
 
-  json::object& stored = (*docs)[*at].get_object();
+  json::value changed((**docs)[*at], boost::json::storage_ptr());  // out of the cache's arena
+  json::object& stored = changed.get_object();
   for (const auto& [key, value] : set) {
     if (key == "_id" || key == "orgId" || key == "companyId" || key == "createdAt") continue;
     stored[key] = value;
   }
-  auto written = store::write_docs(app, kStudents, *docs);
+  store::Intent intent;
+  doc_writes::put_at(intent, kStudents, **docs, *at, std::move(changed));
+  docs->reset();  // nothing shared is held by the commit
+  auto written = intent.commit(app);
   if (!written) return std::move(written).take_error();
   return json::value(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
+#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
@@ -95,8 +96,9 @@ ApiResponse list_user_requests_by_org(const store::AppState& app, const auth::Se
 ApiResponse list_user_requests_by_user(const store::AppState& app, const auth::SessionState& session,
                                        std::string_view user_id) {
   VK_SESSION_OR_FAIL(ctx)
-  auto docs = store::read_docs(app, kCollection);
-  return sorted(store::filter_docs(docs ? std::move(*docs) : json::array(), [&](const json::value& d) {
+  auto docs = store::read_docs_shared(app, kCollection);
+  if (!docs) return sorted(json::array());
+  return sorted(json::copy_kept(**docs, [&](const json::value& d) {
     const json::value* user = json::find(d, "userId");
     return store::doc_in_org(d, ctx->companyId) && user && store::record_id_text(*user) == user_id;
   }));
