@@ -15,92 +15,30 @@
 //   the payment), one transaction each;
 // and the ratios of the sale over each.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <openssl/evp.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
-#include <boost/json/serializer.hpp>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "bridge/registry.hpp"
+#include "commands.hpp"
+#include "floor_write.hpp"
 #include "medians.hpp"
+#include "sqlite_docs.hpp"
 #include "store/collections.hpp"
 #include "store/file.hpp"
 #include "store/paths.hpp"
+#include "sale_books.hpp"
 #include "store/time.hpp"
-#include "support/owner_root.hpp"
 
 namespace {
 
 using namespace vk;
-
-// One data root per size, its owner signed in and its collections filled.
-struct SizedRoot : vk::testing::OwnerRoot {
-  std::string sold_a, sold_b;  // two items near the end of the list
-};
-
-json::object sale_line(const std::string& item_id, std::int64_t i) {
-  return {{"itemId", item_id}, {"inventoryItemId", item_id}, {"sku", "SKU-" + std::to_string(i)},
-          {"name", "Item " + std::to_string(i)}, {"price", 2.5}, {"quantity", 1}};
-}
-
-void fill(SizedRoot& s, std::int64_t orders) {
-  const std::int64_t item_count = orders / 10 > 10 ? orders / 10 : 10;
-  json::array items, movements, history, journal, payments;
-  std::vector<std::string> ids;
-  for (std::int64_t i = 0; i < item_count; ++i) {
-    ids.push_back(store::new_object_id());
-    items.push_back(json::object{{"_id", ids.back()}, {"orgId", s.org}, {"sku", "SKU-" + std::to_string(i)},
-                                 {"name", "Item " + std::to_string(i)}, {"quantity", 1'000'000'000},
-                                 {"price", 2.5}, {"location", "Shelf " + std::to_string(i % 20)}});
-  }
-  for (std::int64_t i = 0; i < orders; ++i) {
-    const std::string id = store::new_object_id();
-    const std::string at = store::iso_from_millis(1'700'000'000'000 + i * 1000);
-    const auto& a = ids[static_cast<std::size_t>(i % item_count)];
-    const auto& b = ids[static_cast<std::size_t>((i * 7 + 3) % item_count)];
-    history.push_back(json::object{{"_id", id}, {"orgId", s.org}, {"orderId", "ORD-" + std::to_string(i)},
-                                   {"status", "completed"}, {"items", json::array{sale_line(a, i), sale_line(b, i)}},
-                                   {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
-                                   {"createdBy", "bench"}, {"createdByName", "Bench"}, {"createdAt", at},
-                                   {"completedAt", at}});
-    for (const auto* item : {&a, &b})
-      movements.push_back(json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"itemId", *item},
-                                       {"itemName", "Item"}, {"type", "OUT"}, {"quantity", 1},
-                                       {"previousQuantity", 5}, {"newQuantity", 4}, {"reason", "POS sale"},
-                                       {"reference", "ORD-" + std::to_string(i)}, {"createdBy", "bench"},
-                                       {"createdAt", at}});
-    journal.push_back(json::object{
-        {"_id", store::new_object_id()}, {"orgId", s.org}, {"date", at}, {"memo", "POS sale"}, {"sourceType", "pos"},
-        {"sourceId", id}, {"sourceRef", "pos:completed:" + id},
-        {"lines", json::array{json::object{{"accountCode", "1000"}, {"accountName", "Cash on hand"}, {"debit", 5.0},
-                                           {"credit", 0.0}},
-                              json::object{{"accountCode", "4100"}, {"accountName", "POS & cashier revenue"},
-                                           {"debit", 0.0}, {"credit", 5.0}}}},
-        {"status", "posted"}, {"postedAt", at}, {"createdAt", at}});
-    payments.push_back(json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"amount", 5.0},
-                                    {"method", "cash"}, {"status", "completed"}, {"sourceType", "pos"},
-                                    {"sourceRef", "pos:" + id}, {"sourceId", id},
-                                    {"transactionId", "ORD-" + std::to_string(i)}, {"notes", "POS sale"},
-                                    {"receivedBy", "Bench"}, {"createdAt", at}});
-  }
-  const store::AppState& app = s.app();
-  (void)store::write_docs(app, "journal_entries", journal);
-  (void)store::write_docs(app, "payments", payments);
-  (void)store::write_docs(app, "inventory_items", items);
-  (void)store::write_docs(app, "stock_movements", movements);
-  (void)store::write_docs(app, "pos_orders", history);
-  s.sold_a = ids[ids.size() - 2];
-  s.sold_b = ids.back();
-}
+using bench::SizedRoot;
+using bench::fill;
+using bench::sale_line;
 
 SizedRoot& root_of(std::int64_t orders) {
   static std::map<std::int64_t, std::unique_ptr<SizedRoot>> roots;
@@ -113,101 +51,15 @@ SizedRoot& root_of(std::int64_t orders) {
   return *slot;
 }
 
-std::string dispatch(const SizedRoot& s, const char* command, const json::value& args) {
-  bridge::Invoke invoke{command, args};
-  auto answer = bridge::dispatch_command(vk::testing::all_commands(), s.states, invoke);
-  return answer ? answer->text : std::string();
-}
-
 void BM_CreateAndCompleteOrder(benchmark::State& state) {
   SizedRoot& s = root_of(state.range(0));
-  const json::value order{{"data",
-                           {{"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}},
-                            {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
-                            {"createdBy", nullptr}}}};
-  for (auto _ : state) {
-    auto created = json::parse(dispatch(s, "pos_create_order_cmd", order));
-    const auto* id = created ? json::find_string(*json::find(*created, "data"), "_id") : nullptr;
-    if (!id) {
-      state.SkipWithError("create failed");
+  for (auto _ : state)
+    if (!bench::sell(s)) {
+      state.SkipWithError("the sale failed");
       break;
     }
-    const json::value input{{"input", {{"orderId", *id}, {"method", "cash"}}}};
-    const std::string done = dispatch(s, "pos_complete_order_cmd", input);
-    if (done.rfind("{\"success\":true", 0) != 0) {
-      state.SkipWithError("complete failed");
-      break;
-    }
-  }
 }
 BENCHMARK(BM_CreateAndCompleteOrder)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-
-// The documents' text (boost::json's serializer, a piece at a time) sealed
-// with AES-256-GCM under a fixed key and nonce and put in Base64, straight
-// into one buffer reserved from the size of the file it replaces, inside an
-// envelope of the store's shape: the floor's own sealing.
-std::string floor_seal(const json::array& docs, std::size_t reserve) {
-  static const unsigned char key[32] = {7}, iv[12] = {1, 2, 3};
-  static const unsigned char aad[] = "varkona:floor";
-  std::string out = R"({"v":1,"algo":"AES-256-GCM","iv":"AAAAAAAAAAAAAAAA","tag":"AAAAAAAAAAAAAAAAAAAAAA==","data":")";
-  out.reserve(reserve);
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  int len = 0;
-  EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
-  EVP_EncryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
-  constexpr std::size_t kPiece = 3 * 16 * 1024;
-  char text[kPiece];
-  unsigned char sealed[kPiece + 32];
-  std::size_t held = 0;  // sealed bytes not yet in Base64 (fewer than three)
-  auto to_base64 = [&](bool last) {
-    const std::size_t whole = last ? held : held / 3 * 3;
-    const std::size_t at = out.size();
-    out.resize(at + (whole + 2) / 3 * 4 + 1);
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at), sealed, static_cast<int>(whole));
-    out.resize(at + static_cast<std::size_t>(n));
-    std::memmove(sealed, sealed + whole, held - whole);
-    held -= whole;
-  };
-  boost::json::serializer writer;
-  writer.reset(&docs);
-  while (!writer.done()) {
-    const std::string_view piece = writer.read(text, kPiece);
-    EVP_EncryptUpdate(ctx, sealed + held, &len, reinterpret_cast<const unsigned char*>(piece.data()),
-                      static_cast<int>(piece.size()));
-    held += static_cast<std::size_t>(len);
-    to_base64(false);
-  }
-  EVP_EncryptFinal_ex(ctx, sealed + held, &len);
-  held += static_cast<std::size_t>(len);
-  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, sealed + held);
-  held += 16;
-  EVP_CIPHER_CTX_free(ctx);
-  to_base64(true);
-  out += "\"}";
-  return out;
-}
-
-// Writes the text to a new file, syncs it, renames it into place and syncs
-// the folder, with the system calls alone.
-void floor_put(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
-  const auto temp = dir / ("floor-" + name), done = dir / ("floor-done-" + name);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  for (std::size_t at = 0; fd >= 0 && at < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    if (n <= 0) break;
-    at += static_cast<std::size_t>(n);
-  }
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  ::rename(temp.c_str(), done.c_str());
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-}
 
 // The floor of one sale at this size: each file the sale rewrites is
 // serialised from the documents the store holds, sealed, written to a new
@@ -228,7 +80,7 @@ double floor_millis(std::int64_t orders) {
       std::error_code ec;
       const auto size = std::filesystem::file_size(dir / file, ec);
       const auto t0 = std::chrono::steady_clock::now();
-      floor_put(dir, file, floor_seal(**docs, ec ? 0 : size + size / 8));
+      bench::floor_put(dir, file, bench::floor_seal(**docs, ec ? 0 : size + size / 8));
       total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     best = round == 0 ? total : std::min(best, total);
@@ -236,122 +88,57 @@ double floor_millis(std::int64_t orders) {
   return best;
 }
 
-// The peer: the same collections in SQLite, a table each of (id, org, doc
-// text), WAL mode, synchronous=FULL.
+// The peer: the same collections in SQLite (sqlite_docs.hpp), WAL mode,
+// synchronous=FULL, doing the sale's two commits.
 class SqlitePeer {
  public:
-  explicit SqlitePeer(const SizedRoot& s) {
-    const auto path = std::filesystem::path(store::db_dir(s.app())).parent_path() / "peer.sqlite";
-    std::filesystem::remove(path);
-    sqlite3_open(path.c_str(), &db_);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
-    exec("BEGIN");
-    for (const char* c : kTables) {
-      exec(std::string("CREATE TABLE ") + c + " (id TEXT PRIMARY KEY, org TEXT NOT NULL, doc TEXT NOT NULL)");
-      exec(std::string("CREATE INDEX ") + c + "_org ON " + c + " (org)");
-      sqlite3_stmt* ins = prepare(std::string("INSERT INTO ") + c + " VALUES (?, ?, ?)");
-      for (const auto& d : **store::read_docs_shared(s.app(), c)) {
-        bind(ins, {std::string(*json::find_string(d, "_id")), s.org, json::to_text(d)});
-        step(ins);
-      }
-      sqlite3_finalize(ins);
-      insert_[c] = prepare(std::string("INSERT INTO ") + c + " VALUES (?, ?, ?)");
-      update_[c] = prepare(std::string("UPDATE ") + c + " SET doc = ? WHERE id = ?");
-      select_[c] = prepare(std::string("SELECT doc FROM ") + c + " WHERE id = ?");
-    }
-    exec("COMMIT");
-    exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  ~SqlitePeer() {
-    for (auto* m : {&insert_, &update_, &select_})
-      for (auto& [c, st] : *m) sqlite3_finalize(st);
-    sqlite3_close(db_);
+  explicit SqlitePeer(const SizedRoot& s)
+      : db_(std::filesystem::path(store::db_dir(s.app())).parent_path() / "peer.sqlite") {
+    for (const char* c : {"pos_orders", "inventory_items", "stock_movements", "journal_entries", "payments"})
+      db_.add_table(c, **store::read_docs_shared(s.app(), c));
   }
 
   // The sale's two commits; false when a step failed.
   bool sale(const SizedRoot& s, std::int64_t n) {
     const std::string id = store::new_object_id(), at = store::now_iso(), ref = "ORD-peer-" + std::to_string(n);
-    json::object order{{"_id", id}, {"orgId", s.org}, {"orderId", ref}, {"status", "pending"},
-                       {"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}}, {"subtotal", 5.0},
-                       {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"}, {"createdAt", at}};
-    exec("BEGIN");
-    bind(insert_["pos_orders"], {id, s.org, json::to_text(order)});
-    bool ok = step(insert_["pos_orders"]) == SQLITE_DONE;
-    ok = exec("COMMIT") && ok;
+    json::value order = json::object{{"_id", id}, {"orgId", s.org}, {"orderId", ref}, {"status", "pending"},
+                                     {"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}},
+                                     {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
+                                     {"createdAt", at}};
+    bool ok = db_.begin() && db_.insert("pos_orders", order) && db_.commit();
 
-    exec("BEGIN");
-    ok = read_doc("pos_orders", id).has_value() && ok;
-    order["status"] = "completed";
-    order["completedAt"] = at;
-    bind(update_["pos_orders"], {json::to_text(order), id});
-    ok = step(update_["pos_orders"]) == SQLITE_DONE && ok;
+    ok = ok && db_.begin() && db_.read("pos_orders", id).has_value();
+    order.as_object()["status"] = "completed";
+    order.as_object()["completedAt"] = at;
+    ok = ok && db_.update("pos_orders", order);
     for (const auto* item : {&s.sold_a, &s.sold_b}) {
-      auto doc = read_doc("inventory_items", *item);
+      auto doc = db_.read("inventory_items", *item);
       if (!doc) return false;
       json::object& o = doc->as_object();
       o["quantity"] = o["quantity"].to_number<std::int64_t>() - 1;
       o["updatedAt"] = at;
-      bind(update_["inventory_items"], {json::to_text(*doc), *item});
-      ok = step(update_["inventory_items"]) == SQLITE_DONE && ok;
-      const std::string mid = store::new_object_id();
-      json::object movement{{"_id", mid}, {"orgId", s.org}, {"itemId", *item}, {"itemName", "Item"}, {"type", "OUT"},
-                            {"quantity", 1}, {"previousQuantity", 5}, {"newQuantity", 4}, {"reason", "POS sale"},
-                            {"reference", ref}, {"createdBy", "bench"}, {"createdAt", at}};
-      bind(insert_["stock_movements"], {mid, s.org, json::to_text(movement)});
-      ok = step(insert_["stock_movements"]) == SQLITE_DONE && ok;
+      ok = ok && db_.update("inventory_items", *doc);
+      json::value movement = json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"itemId", *item},
+                                          {"itemName", "Item"}, {"type", "OUT"}, {"quantity", 1},
+                                          {"previousQuantity", 5}, {"newQuantity", 4}, {"reason", "POS sale"},
+                                          {"reference", ref}, {"createdBy", "bench"}, {"createdAt", at}};
+      ok = ok && db_.insert("stock_movements", movement);
     }
-    const std::string jid = store::new_object_id(), pid = store::new_object_id();
-    json::object entry{{"_id", jid}, {"orgId", s.org}, {"date", at}, {"memo", "POS sale"}, {"sourceType", "pos"},
-                       {"sourceId", id}, {"sourceRef", "pos:completed:" + id}, {"status", "posted"},
-                       {"lines", json::array{json::object{{"accountCode", "1000"}, {"debit", 5.0}, {"credit", 0.0}},
-                                             json::object{{"accountCode", "4100"}, {"debit", 0.0}, {"credit", 5.0}}}},
-                       {"postedAt", at}, {"createdAt", at}};
-    bind(insert_["journal_entries"], {jid, s.org, json::to_text(entry)});
-    ok = step(insert_["journal_entries"]) == SQLITE_DONE && ok;
-    json::object payment{{"_id", pid}, {"orgId", s.org}, {"amount", 5.0}, {"method", "cash"},
-                         {"status", "completed"}, {"sourceType", "pos"}, {"sourceRef", "pos:" + id},
-                         {"sourceId", id}, {"transactionId", ref}, {"createdAt", at}};
-    bind(insert_["payments"], {pid, s.org, json::to_text(payment)});
-    ok = step(insert_["payments"]) == SQLITE_DONE && ok;
-    return exec("COMMIT") && ok;
+    json::value entry = json::object{
+        {"_id", store::new_object_id()}, {"orgId", s.org}, {"date", at}, {"memo", "POS sale"}, {"sourceType", "pos"},
+        {"sourceId", id}, {"sourceRef", "pos:completed:" + id}, {"status", "posted"},
+        {"lines", json::array{json::object{{"accountCode", "1000"}, {"debit", 5.0}, {"credit", 0.0}},
+                              json::object{{"accountCode", "4100"}, {"debit", 0.0}, {"credit", 5.0}}}},
+        {"postedAt", at}, {"createdAt", at}};
+    json::value payment = json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"amount", 5.0},
+                                       {"method", "cash"}, {"status", "completed"}, {"sourceType", "pos"},
+                                       {"sourceRef", "pos:" + id}, {"sourceId", id}, {"transactionId", ref},
+                                       {"createdAt", at}};
+    return ok && db_.insert("journal_entries", entry) && db_.insert("payments", payment) && db_.commit();
   }
 
  private:
-  static constexpr const char* kTables[] = {"pos_orders", "inventory_items", "stock_movements", "journal_entries",
-                                            "payments"};
-
-  bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-  sqlite3_stmt* prepare(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
-    return st;
-  }
-  static void bind(sqlite3_stmt* st, std::initializer_list<std::string> values) {
-    sqlite3_reset(st);
-    int i = 1;
-    for (const auto& v : values) sqlite3_bind_text(st, i++, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  }
-  static int step(sqlite3_stmt* st) {
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    return rc;
-  }
-  std::optional<json::value> read_doc(const char* table, const std::string& id) {
-    sqlite3_stmt* st = select_[table];
-    bind(st, {id});
-    std::optional<json::value> out;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      auto parsed = json::parse(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 0))));
-      if (parsed) out = std::move(*parsed);
-    }
-    sqlite3_reset(st);
-    return out;
-  }
-
-  sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*> insert_, update_, select_;
+  bench::SqliteDocs db_;
 };
 
 void BM_SqliteSale(benchmark::State& state) {

@@ -1,29 +1,37 @@
 // Reading and writing whole collections through the store, beside the
-// fastest honest form of the same work: for a read of a changed file, a
-// plain read of the file, Base64, AES-256-GCM and boost::json::parse into a
-// monotonic arena; for a write, boost::json::serialize, AES-256-GCM, Base64
-// and the durable file write (write, fsync, rename, fsync of the folder).
-// The file format holds the ciphertext in Base64, so both floors carry it;
-// the ratios over the floors without it are printed too. A read of an
-// unchanged file is printed beside a stat of it; a read of a changed file
-// also beside the floor measured after the same untimed rewrite. A read of
-// an unchanged file through read_docs is the cache's private copy: its
-// column, copy/floor, is that copy over the floor's full read. Prints
-// each store figure over its floor, a read under a passphrase key over a
-// read under a raw key, and the store's text alone over
-// boost::json::serialize.
+// fastest honest form of the same work, written here with OpenSSL,
+// boost::json and system calls and sharing no code with the store: for a
+// read, from nothing held in memory, a plain read of the file, Base64
+// (OpenSSL), AES-256-GCM with its tag checked and boost::json::parse into
+// a monotonic arena; for a write, boost::json's serializer, AES-256-GCM and
+// Base64 a piece at a time into room reserved from the last file's size
+// (floor_write.hpp), and the durable file write (write, fsync, rename,
+// fsync of the folder); without Base64, the whole text serialised and
+// sealed at once. The file format holds the ciphertext in Base64, so both floors
+// carry it; the ratios over the floors without it are printed too.
+// read/floor is the store's read of a file its cache does not hold
+// (another write replaced it, untimed) over the floor's read; a read of a
+// changed file is also printed beside the floor measured after the same
+// untimed rewrite. copy/floor is a read of an unchanged file through
+// read_docs (the cache's private copy) over the same floor; an unchanged
+// read through read_docs_shared is printed beside a stat of the file.
+// Prints too a read under a passphrase key over a read under a raw key,
+// and the store's text alone over boost::json::serialize.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <boost/json/serialize.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "floor_write.hpp"
+#include "medians.hpp"
 #include "store/crypto.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
@@ -93,28 +101,57 @@ std::string read_file(const std::string& path) {
   return out;
 }
 
-// AES-256-GCM of the bytes in place of what the store does around it.
+// AES-256-GCM of the bytes in place of what the store does around it: the
+// ciphertext and its tag after it; a decryption checks the tag and gives
+// nothing when it does not match.
 std::string gcm(bool encrypt, const std::string& in, const unsigned char* key) {
   static const unsigned char iv[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   static const unsigned char aad[] = "varkona:bench";
+  constexpr std::size_t kTag = 16;
+  if (!encrypt && in.size() < kTag) return {};
+  const std::size_t body = encrypt ? in.size() : in.size() - kTag;
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  std::string out(in.size() + 16, '\0');
+  std::string out(body + kTag, '\0');
   int len = 0, fin = 0;
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   const auto* i = reinterpret_cast<const unsigned char*>(in.data());
+  bool ok;
   if (encrypt) {
     EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
     EVP_EncryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
-    EVP_EncryptUpdate(ctx, o, &len, i, static_cast<int>(in.size()));
-    EVP_EncryptFinal_ex(ctx, o + len, &fin);
+    EVP_EncryptUpdate(ctx, o, &len, i, static_cast<int>(body));
+    ok = EVP_EncryptFinal_ex(ctx, o + len, &fin) == 1 &&
+         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTag, o + len + fin) == 1;
+    out.resize(static_cast<std::size_t>(len + fin) + kTag);
   } else {
     EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
     EVP_DecryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
-    EVP_DecryptUpdate(ctx, o, &len, i, static_cast<int>(in.size()));
-    EVP_DecryptFinal_ex(ctx, o + len, &fin);  // the tag is not checked: only the cost counts
+    EVP_DecryptUpdate(ctx, o, &len, i, static_cast<int>(body));
+    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTag, const_cast<unsigned char*>(i + body));
+    ok = EVP_DecryptFinal_ex(ctx, o + len, &fin) == 1;
+    out.resize(static_cast<std::size_t>(len + fin));
   }
   EVP_CIPHER_CTX_free(ctx);
-  out.resize(static_cast<std::size_t>(len + fin));
+  return ok ? out : std::string();
+}
+
+// Base64 with OpenSSL's block coder: no line breaks, padded.
+std::string floor_base64(const std::string& in) {
+  std::string out((in.size() + 2) / 3 * 4 + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::string floor_unbase64(const std::string& in) {
+  std::string out(in.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
+  if (n < 0) return {};
+  std::size_t pad = 0;
+  for (std::size_t k = in.size(); k > 0 && pad < 2 && in[k - 1] == '='; --k) ++pad;
+  out.resize(static_cast<std::size_t>(n) - pad);
   return out;
 }
 
@@ -143,9 +180,15 @@ void BM_FloorWrite(benchmark::State& state) {
   const std::string path = (f.root.db() / "floor.json").string();
   const std::string temp = path + ".tmp";
   const bool base64 = state.range(1) != 0;
+  std::size_t reserve = 0;  // room from the size of the file it replaces, as the store's write does
   for (auto _ : state) {
+    if (base64) {
+      std::string sealed = bench::floor_seal(docs, reserve);
+      reserve = sealed.size() + sealed.size() / 8;
+      bench::floor_put(f.root.db(), "floor.json", sealed);
+      continue;
+    }
     std::string sealed = gcm(true, boost::json::serialize(docs), raw_key_bytes());
-    if (base64) sealed = store::base64_encode(sealed);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (::write(fd, sealed.data(), sealed.size()) != static_cast<ssize_t>(sealed.size())) state.SkipWithError("write");
     ::fsync(fd);
@@ -180,15 +223,17 @@ void BM_KeyRead(benchmark::State& state) { read_with_key(state, state.range(1) ?
 // The floor's file of n documents, sealed as the floor reads it.
 void write_floor_file(const std::string& path, std::int64_t n, bool base64) {
   std::ofstream out(path, std::ios::binary);
-  const std::string sealed = gcm(true, json::to_text(fixture().of(n)), raw_key_bytes());
-  out << (base64 ? store::base64_encode(sealed) : sealed);
+  const std::string sealed = gcm(true, boost::json::serialize(fixture().of(n)), raw_key_bytes());
+  out << (base64 ? floor_base64(sealed) : sealed);
 }
 
-// One floor read: the file, Base64, the cipher and the parse.
-void floor_read_once(const std::string& path, bool base64) {
+// One floor read, from nothing held in memory: the file, Base64 (OpenSSL),
+// the cipher and its tag (OpenSSL) and the parse (boost::json).
+void floor_read_once(benchmark::State& state, const std::string& path, bool base64) {
   std::string file = read_file(path);
-  if (base64) file = *store::base64_decode(file);
+  if (base64) file = floor_unbase64(file);
   std::string plain = gcm(false, file, raw_key_bytes());
+  if (plain.empty()) state.SkipWithError("the floor's file did not open");
   boost::json::monotonic_resource arena;
   boost::json::value docs = boost::json::parse(plain, &arena);
   benchmark::DoNotOptimize(docs);
@@ -211,7 +256,7 @@ void BM_FloorRead(benchmark::State& state) {
   const std::string path = (f.root.db() / (base64 ? "floor-read.b64" : "floor-read.json")).string();
   write_floor_file(path, state.range(0), base64);
   for (auto _ : state) {
-    floor_read_once(path, base64);
+    floor_read_once(state, path, base64);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -246,7 +291,7 @@ void BM_FloorReadAfterWrite(benchmark::State& state) {
     state.PauseTiming();
     rewrite_collection(name, state.range(0));
     state.ResumeTiming();
-    floor_read_once(path, base64);
+    floor_read_once(state, path, base64);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -319,37 +364,18 @@ BENCHMARK(BM_KeyRead)->Args({1'000, 0})->Args({1'000, 1})->Args({10'000, 0})->Ar
 BENCHMARK(BM_TextPieces)->Apply(sizes);
 BENCHMARK(BM_FloorTextPieces)->Apply(sizes);
 
-// Keeps the real time of every run to print the ratios at the end.
-// Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-// for steady ratios: the medians of store and floor, measured interleaved.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With --benchmark_repetitions the median of the repetitions counts.
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        seconds[r.run_name.str()] = r.GetAdjustedRealTime();
-      else if (r.run_type == Run::RT_Iteration && !seconds.count(r.run_name.str()))
-        seconds[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  vk::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto t = [&](const std::string& name) {
-    auto it = reporter.seconds.find(name);
-    return it == reporter.seconds.end() ? 0.0 : it->second;
-  };
-  std::printf("\n%-10s %14s %14s %14s %14s %14s %14s %14s %14s\n", "documents", "write/floor", "copy/floor",
-              "changed/floor", "unchanged/stat", "write/raw", "changed/raw", "write growth", "read growth");
+  auto t = [&](const std::string& name) { return reporter.median(name); };
+  // read/floor: a read of a file the cache does not hold (another write
+  // changed it) over the floor's read from nothing; copy/floor: the private
+  // copy of a file the cache holds, over the same floor.
+  std::printf("\n%-10s %14s %14s %14s %14s %14s %14s %14s %14s\n", "documents", "write/floor", "read/floor",
+              "copy/floor", "unchanged/stat", "write/raw", "read/raw", "write growth", "read growth");
   double prev_w = 0, prev_r = 0;
   for (int n : {100, 1'000, 10'000, 100'000}) {
     const std::string arg = "/" + std::to_string(n);
@@ -358,10 +384,10 @@ int main(int argc, char** argv) {
     double rc = t("BM_StoreReadChanged" + arg), ru = t("BM_StoreReadUnchanged" + arg), fs = t("BM_FloorStat" + arg);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("%-10d %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx\n", n, ratio(w, fw),
-                ratio(r, fr), ratio(rc, fr), ratio(ru, fs), ratio(w, fwr), ratio(rc, frr), ratio(w, prev_w),
-                ratio(r, prev_r));
+                ratio(rc, fr), ratio(r, fr), ratio(ru, fs), ratio(w, fwr), ratio(rc, frr), ratio(w, prev_w),
+                ratio(rc, prev_r));
     prev_w = w;
-    prev_r = r;
+    prev_r = rc;
   }
   for (int n : {100, 1'000, 10'000, 100'000}) {
     const std::string arg = "/" + std::to_string(n);

@@ -3,6 +3,7 @@
 #include "auth/session_state.hpp"
 #include "backup/backup.hpp"
 #include "store/intent.hpp"
+#include "store/journal.hpp"
 #include "store/paths.hpp"
 #include "store/root_lock.hpp"
 
@@ -28,6 +29,7 @@ ApiAnswer handle_api_request(const bridge::States& states, std::string_view meth
   if (!lock) return from(backup::error_answer(503, lock.error()));
   if (auto finished = store::finish_intents(*app); !finished)
     return from(backup::error_answer(503, "An unfinished write could not be completed: " + finished.error()));
+  if (auto caught = store::catch_up(*app); !caught) return from(backup::error_answer(503, caught.error()));
   if (method == "GET") return from(backup::export_backup(*app, *session));
   if (method == "POST") return from(backup::merge_backup(*app, *session, body));
   return from(backup::error_answer(405, "Method not allowed"));

@@ -6,6 +6,8 @@
 #include "auth/session_state.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
+#include "store/journal.hpp"
+#include "store/log.hpp"
 #include "store/paths.hpp"
 #include "store/root_lock.hpp"
 
@@ -14,7 +16,8 @@ namespace vk::app {
 namespace {
 
 // Under the data root's lock: temporary files of writers that are gone are
-// removed, and writes a crash left half-done are finished. A data root
+// removed, writes a crash left half-done are finished, and the log's tail is
+// read. A data root
 // another process keeps busy is tidied by that process's next command.
 void tidy_data_root(const store::AppState& app) {
   auto lock = store::lock_data_root(app.data_root);
@@ -25,8 +28,10 @@ void tidy_data_root(const store::AppState& app) {
   store::remove_stale_temp_files(store::db_dir(app));
   store::remove_stale_temp_files(app.data_root / store::kIntentsFolder);
   store::remove_stale_temp_files(store::secrets_dir(app));
+  store::remove_stale_temp_files(app.data_root / store::kLogFolder);
   if (auto finished = store::finish_intents(app); !finished)
     std::cerr << "[store] unfinished write not completed: " << finished.error() << std::endl;
+  if (auto caught = store::catch_up(app); !caught) std::cerr << "[store] " << caught.error() << std::endl;
 }
 
 }  // namespace

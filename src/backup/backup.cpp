@@ -19,6 +19,7 @@
 #include "store/file.hpp"
 #include "store/fs.hpp"
 #include "store/intent.hpp"
+#include "store/journal.hpp"
 
 namespace vk::backup {
 
@@ -78,6 +79,8 @@ Result<std::string> read_stored(const fs::path& file) {
 
 Answer export_backup(const store::AppState& app, const auth::SessionState& session) {
   if (auto refused = refuse_unless_owner(app, session)) return *refused;
+  // The archive is of the files themselves: the log is folded into them first.
+  if (auto folded = store::checkpoint(app); !folded) return error_answer(500, folded.error());
   auto owned = caller_orgs(app, session);
   if (!owned) return error_answer(500, owned.error());
   std::map<std::string, std::string> files;

@@ -7,6 +7,7 @@
 
 #include "bridge/call.hpp"
 #include "store/intent.hpp"
+#include "store/journal.hpp"
 #include "store/paths.hpp"
 #include "store/root_lock.hpp"
 
@@ -39,8 +40,9 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
   const Handler* handler = registry.find(call.command);
   if (!handler) return std::nullopt;
   // One writer at a time on the data root, across processes: the lock is
-  // held for the command's whole run, and a write another process left
-  // half-done is finished before this command reads anything.
+  // held for the command's whole run, a write another process left
+  // half-done is finished, and what others appended to the log is applied,
+  // before this command reads anything.
   std::optional<store::RootLock> root_lock;
   if (const auto* app = states.get<store::AppState>()) {
     auto locked = store::lock_data_root(app->data_root);
@@ -48,6 +50,8 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
     root_lock.emplace(std::move(*locked));
     if (auto finished = store::finish_intents(*app); !finished)
       return Answer::reject("An unfinished write could not be completed: " + finished.error());
+    // What other processes committed since this one last looked.
+    if (auto caught = store::catch_up(*app); !caught) return Answer::reject(caught.error());
   }
   Call c(call, states);
   try {
@@ -61,6 +65,15 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
   }
   if (!c.answered()) return Answer::reject("internal error in command `" + call.command + "`: no answer was sent");
   return c.take_answer();
+}
+
+Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait) {
+  const auto* app = states.get<store::AppState>();
+  if (!app) return {};
+  auto locked = store::lock_data_root(app->data_root, store::RootLock::Mode::Exclusive, wait);
+  if (!locked) return err(locked.error());
+  if (auto finished = store::finish_intents(*app); !finished) return err(finished.error());
+  return store::checkpoint(*app);
 }
 
 }  // namespace vk::bridge

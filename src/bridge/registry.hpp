@@ -3,6 +3,7 @@
 // the command thread; each sends exactly one answer.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bridge/reply.hpp"
+#include "core/result.hpp"
 #include "json/json.hpp"
 
 namespace vk::bridge {
@@ -73,6 +75,12 @@ Registry& registry();
 // (BindError), or an internal rejection when the handler answered nothing,
 // answered twice or threw.
 std::optional<Answer> dispatch_command(const Registry& registry, const States& states, const Invoke& call);
+
+// Folds the data root's write-ahead log into the collection files, under
+// the data root's lock (waited for up to `wait`; a busy root is left for
+// the next time). Nothing without a managed data root. For the moments the
+// program is not serving a command: idle, and orderly exit.
+Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait = std::chrono::seconds(2));
 
 }  // namespace vk::bridge
 

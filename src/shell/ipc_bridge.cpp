@@ -18,6 +18,7 @@ struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* js;
   std::string tagged;
+  Shell* shell;
 };
 
 // The tagged reply goes to the page as one string, which the bridge script
@@ -65,7 +66,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
 
   auto* pending = new PendingReply{static_cast<WebKitScriptMessageReply*>(webkit_script_message_reply_ref(reply)),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}, &shell};
   bridge::Invoke call{name, std::move(parsed->body)};
   shell.worker->post([&shell, pending, call = std::move(call)] {
     auto answer = bridge::dispatch_command(shell.registry, shell.states, call);
@@ -76,6 +77,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         +[](gpointer p) -> gboolean {
           auto* done = static_cast<PendingReply*>(p);
           settle(done->reply, done->js, done->tagged);
+          fold_log_when_idle(*done->shell);
           webkit_script_message_reply_unref(done->reply);
           g_object_unref(done->js);
           delete done;

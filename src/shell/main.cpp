@@ -91,11 +91,15 @@ int main(int argc, char** argv) {
   gtk_main();
 
   // The window has closed. A command still running gets a moment to finish
-  // its write; the process then ends with status 0 either way.
+  // its write, the log is folded into the files; the process then ends with
+  // status 0 either way.
   bool stopped = shell.worker->stop(std::chrono::seconds(5));
   std::fflush(stdout);
   std::fflush(stderr);
   if (!stopped) std::_Exit(0);
   shell.worker.reset();
+  // What the log holds goes into the files before the program ends.
+  if (auto folded = vk::bridge::checkpoint_data_root(shell.states); !folded)
+    std::fprintf(stderr, "[store] the log was not folded at exit: %s\n", folded.error().c_str());
   return 0;
 }

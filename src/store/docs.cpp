@@ -1,6 +1,8 @@
 #include "store/docs.hpp"
 
 #include "store/file.hpp"
+#include "store/intent.hpp"
+#include "store/journal.hpp"
 #include "store/filters.hpp"
 #include "store/object_id.hpp"
 #include "store/time.hpp"
@@ -25,40 +27,83 @@ bool has_id(const json::value& v, std::string_view id) {
   return text && *text == id;
 }
 
-// The first document with the id that passes `pick`, patched in place.
+// Whether a document other than those `pick` takes carries the id: then a
+// step by id alone would reach it too.
+template <class Pick>
+bool id_shared_with_others(const json::array& docs, std::string_view id, Pick pick) {
+  for (const auto& d : docs)
+    if (has_id(d, id) && !pick(d)) return true;
+  return false;
+}
+
+// One document put: a record of one step, not the collection.
+Status put_doc(const AppState& app, std::string_view collection, json::value doc) {
+  Intent intent;
+  intent.put(collection, std::move(doc));
+  return intent.commit(app);
+}
+
+// The first document with the id that passes `pick`, patched: the patched
+// document is put in its place.
 template <class Pick>
 Result<json::object> patch_first(const AppState& app, std::string_view collection, std::string_view id,
-                                 const json::object& patch, Pick pick) {
-  auto docs = read_docs(app, collection);
+                                 std::string_view org_id, const json::object& patch, Pick pick) {
+  auto docs = read_docs_shared(app, collection);
   if (!docs) return err(docs.error());
-  json::value* found = nullptr;
-  for (auto& d : *docs)
-    if (has_id(d, id) && pick(d)) {
-      found = &d;
+  std::optional<std::size_t> index;
+  for (std::size_t i = 0; i < (*docs)->size(); ++i)
+    if (has_id((**docs)[i], id) && pick((**docs)[i])) {
+      index = i;
       break;
     }
-  if (!found) return err(kNotFound);
-  json::object& doc = found->get_object();
-  for (const auto& kv : patch) doc[kv.key()] = kv.value();
-  if (names_two_orgs(*found)) return err(kTwoOrgs);
+  if (!index) return err(kNotFound);
   // Single documents handed out leave the collection's arena, so that
   // keeping one never keeps the whole collection in memory.
-  json::object copy(doc, boost::json::storage_ptr());
-  if (auto w = write_docs(app, collection, *docs); !w) return err(w.error());
-  return copy;
+  json::object doc((**docs)[*index].get_object(), boost::json::storage_ptr());
+  for (const auto& kv : patch) doc[kv.key()] = kv.value();
+  if (names_two_orgs(doc)) return err(kTwoOrgs);
+  // The put finds the document again by its organisation and id: a patch
+  // that gives it another id or organisation is written whole instead.
+  const json::value patched(doc);
+  auto org = doc_org(patched);
+  auto new_id = doc_id(patched);
+  if (org && *org == org_id && new_id && *new_id == id && !id_shared_with_others(**docs, id, pick)) {
+    docs->reset();
+    if (auto w = put_doc(app, collection, json::value(doc)); !w) return err(w.error());
+    return doc;
+  }
+  docs->reset();
+  auto all = take_docs(app, collection);
+  if (!all) return err(all.error());
+  (*all)[*index] = json::value(doc);
+  if (auto w = write_docs_handing_over(app, collection, std::move(*all)); !w) return err(w.error());
+  return doc;
 }
 
 template <class Pick>
 Result<bool> remove_all(const AppState& app, std::string_view collection, std::string_view id, Pick pick) {
-  auto docs = read_docs(app, collection);
+  auto docs = read_docs_shared(app, collection);
   if (!docs) return err(docs.error());
-  const std::size_t before = docs->size();
-  json::array kept(docs->storage());  // same storage: the kept documents move, never copy
-  kept.reserve(before);
-  for (auto& d : *docs)
+  bool found = false;
+  for (const auto& d : **docs) found = found || (has_id(d, id) && pick(d));
+  if (!found) return false;
+  if (!id_shared_with_others(**docs, id, pick)) {
+    docs->reset();
+    Intent intent;
+    intent.remove(collection, id);
+    if (auto w = intent.commit(app); !w) return err(w.error());
+    return true;
+  }
+  docs->reset();
+  // Another organisation's document shares the id: the collection without
+  // these is written whole.
+  auto all = take_docs(app, collection);
+  if (!all) return err(all.error());
+  json::array kept(all->storage());  // same storage: the kept documents move, never copy
+  kept.reserve(all->size());
+  for (auto& d : *all)
     if (!(has_id(d, id) && pick(d))) kept.push_back(std::move(d));
-  if (kept.size() == before) return false;
-  if (auto w = write_docs(app, collection, kept); !w) return err(w.error());
+  if (auto w = write_docs_handing_over(app, collection, std::move(kept)); !w) return err(w.error());
   return true;
 }
 
@@ -155,9 +200,19 @@ Result<json::object> stamp_new_org_doc(std::string_view org_id, json::object doc
 }
 
 Status append_doc(const AppState& app, std::string_view collection, json::object doc) {
+  json::value v(std::move(doc));
+  // A document with an id none has yet is one put; any other is appended to
+  // the whole collection.
+  if (auto id = id_view(v)) {
+    auto docs = read_docs_shared(app, collection);
+    if (!docs) return err(docs.error());
+    const bool known = find_doc_by_id(**docs, *id) != nullptr;
+    docs->reset();
+    if (!known) return put_doc(app, collection, std::move(v));
+  }
   auto docs = take_docs(app, collection);
   if (!docs) return err(docs.error());
-  docs->push_back(std::move(doc));
+  docs->push_back(std::move(v));
   return write_docs_handing_over(app, collection, std::move(*docs));
 }
 
@@ -171,16 +226,18 @@ Result<json::object> insert_doc_named(const AppState& app, std::string_view coll
 
 Result<json::object> get_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
                                  std::string_view id) {
-  auto docs = read_docs_shared(app, collection);
-  if (!docs) return err(docs.error());
-  const json::value* d = find_org_doc_by_id(**docs, org_id, id);
-  if (!d) return err(kNotFound);
-  return json::object(d->get_object(), boost::json::storage_ptr());  // out of the collection's arena
+  // Looked up in the collection's index of ids: only the one found is copied.
+  auto found = find_shared_by_id(app, collection, id);
+  if (!found) return err(found.error());
+  for (std::size_t i : found->at)
+    if (const json::value& d = (*found->docs)[i]; doc_in_org(d, org_id))
+      return json::object(d.get_object(), boost::json::storage_ptr());  // out of the collection's arena
+  return err(kNotFound);
 }
 
 Result<json::object> update_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,
                                     std::string_view id, const json::object& patch) {
-  return patch_first(app, collection, id, patch, [&](const json::value& d) { return doc_in_org(d, org_id); });
+  return patch_first(app, collection, id, org_id, patch, [&](const json::value& d) { return doc_in_org(d, org_id); });
 }
 
 Result<bool> delete_org_doc(const AppState& app, std::string_view collection, std::string_view org_id,

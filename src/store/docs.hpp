@@ -1,6 +1,7 @@
-// Organisation document operations. Every disk operation reads the whole
-// collection and, when it changes something, writes the whole list back; a
-// failed read is never written over. Object keys are kept in ascending byte
+// Organisation document operations. Reads look in the collection's shared
+// view; a change is one document put or removed (one record of the log),
+// the whole list written only where another organisation's document shares
+// the id; a failed read is never written over. Object keys are kept in ascending byte
 // order by the writer, so member order in memory does not matter.
 #pragma once
 

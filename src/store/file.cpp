@@ -22,6 +22,7 @@
 #include "store/crypto.hpp"
 #include "store/db_lock.hpp"
 #include "store/fs.hpp"
+#include "store/cache.hpp"
 
 namespace vk::store {
 
@@ -85,31 +86,11 @@ std::size_t remove_stale_temp_files(const std::filesystem::path& dir) {
   return removed;
 }
 
-namespace {
-
-// What a file is: where it lives, its size and modification time, and its
-// first bytes (an envelope's random nonce and tag, different for every
-// write, so that a reused inode with the same size and time still differs).
-struct FileIdentity {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  std::int64_t mtime_s = 0;
-  long mtime_ns = 0;
-  std::string head;
-  Key key{};  // the at-rest key it is read under: another key must fail again
-  bool operator==(const FileIdentity&) const = default;
-};
-
-constexpr std::size_t kHeadBytes = 128;
-
 FileIdentity identity_of(const struct stat& st, std::string head, const Key& key) {
   return {st.st_dev, st.st_ino, st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
           std::move(head), key};
 }
 
-// Documents as the cache holds them: the last holder lets go of a tree in one
-// arena without visiting its values.
 std::shared_ptr<const json::array> cache_tree(json::array&& docs) {
   return std::shared_ptr<const json::array>(new json::array(std::move(docs)), [](const json::array* p) {
     auto* docs = const_cast<json::array*>(p);
@@ -118,43 +99,7 @@ std::shared_ptr<const json::array> cache_tree(json::array&& docs) {
   });
 }
 
-// The parsed collections, by path, with the identity of the file they came
-// from. Documents handed out for change are copies: no handler shares a
-// mutable tree with it.
-struct CachedCollection {
-  FileIdentity id;
-  std::shared_ptr<const json::array> docs;  // made non-const: take_collection_file may move it out
-};
-std::mutex g_cache_mu;
-std::unordered_map<std::string, CachedCollection> g_cache;
-
-std::shared_ptr<const json::array> cached(const std::string& path, const FileIdentity& id) {
-  std::lock_guard<std::mutex> guard(g_cache_mu);
-  auto it = g_cache.find(path);
-  if (it == g_cache.end() || !(it->second.id == id)) return nullptr;
-  return it->second.docs;
-}
-
-void remember(const std::string& path, FileIdentity id, std::shared_ptr<const json::array> docs) {
-  std::lock_guard<std::mutex> guard(g_cache_mu);
-  g_cache[path] = CachedCollection{std::move(id), std::move(docs)};
-}
-
-// Drops the entry; its documents are handed back so that the caller
-// decides where they are let go.
-std::shared_ptr<const json::array> forget(const std::string& path) {
-  std::lock_guard<std::mutex> guard(g_cache_mu);
-  auto it = g_cache.find(path);
-  if (it == g_cache.end()) return nullptr;
-  auto docs = std::move(it->second.docs);
-  g_cache.erase(it);
-  return docs;
-}
-
-// From this many documents on, the cache's copy of a written collection is
-// made on a second thread while the caller encrypts and writes: it costs
-// about as much as the serialising.
-constexpr std::size_t kCopyAsideFrom = 512;
+namespace {
 
 // Letting go of a collection costs the release of its arena's blocks when it
 // is in the cache's own form (cache_tree), and a walk of every node when a
@@ -225,8 +170,8 @@ class Reclaimer {
   std::vector<std::shared_ptr<const json::array>> queue_;
 };
 
-// Documents nobody else holds go to the reclaimer; few, or ones still held
-// elsewhere, just lose this reference.
+}  // namespace
+
 void let_go(std::shared_ptr<const json::array> docs) {
   constexpr std::size_t kFew = 16;
   if (!docs || docs.use_count() > 1 || docs->size() < kFew) return;
@@ -237,10 +182,11 @@ void let_go(std::shared_ptr<const json::array> docs) {
   }
 }
 
-// The documents in an arena of their own (one release for the whole tree).
 json::array own_copy(const json::array& docs) {
   return json::array(docs, boost::json::make_shared_resource<boost::json::monotonic_resource>());
 }
+
+namespace {
 
 Result<std::string> read_rest(int fd, std::string head, off_t size) {
   // Read straight into the text, sized from the file; a file that grew
@@ -264,127 +210,71 @@ Result<std::string> read_rest(int fd, std::string head, off_t size) {
 
 }  // namespace
 
-Result<std::shared_ptr<const json::array>> read_collection_shared(const std::filesystem::path& db_dir,
-                                                                  std::string_view db_name,
-                                                                  std::string_view collection) {
-  const std::string file_name = collection_file_name(collection);
-  const std::filesystem::path path = db_dir / file_name;
-  const std::string key = path.string();
-
-  auto lock = lock_db();
-  if (!lock) return err(lock.error());
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int e = errno;
-    let_go(forget(key));
-    if (e == ENOENT) return std::shared_ptr<const json::array>(std::make_shared<json::array>());
-    return err("read " + path_text(path) + ": " + os_error_text(e));
+Result<OpenedFile> open_collection_file(const std::filesystem::path& path, const Result<Key>& key) {
+  OpenedFile out;
+  out.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (out.fd < 0) {
+    if (errno == ENOENT) return out;
+    return err("read " + path_text(path) + ": " + os_error_text(errno));
   }
+  out.exists = true;
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    return err("read " + path_text(path) + ": " + os_error_text(e));
-  }
+  if (::fstat(out.fd, &st) != 0) return err("read " + path_text(path) + ": " + os_error_text(errno));
   std::string head(kHeadBytes, '\0');
-  ssize_t got = ::pread(fd, head.data(), head.size(), 0);
-  if (got < 0) {
-    const int e = errno;
-    ::close(fd);
-    return err("read " + path_text(path) + ": " + os_error_text(e));
-  }
+  ssize_t got = ::pread(out.fd, head.data(), head.size(), 0);
+  if (got < 0) return err("read " + path_text(path) + ": " + os_error_text(errno));
   head.resize(static_cast<std::size_t>(got));
-  auto db_key = derive_db_key();
-  FileIdentity id = identity_of(st, head, db_key ? *db_key : Key{});
-  if (auto docs = db_key ? cached(key, id) : nullptr) {
-    ::close(fd);
-    return docs;
-  }
-  // The tree the file no longer matches goes while the new one is read.
-  let_go(forget(key));
-  auto text = read_rest(fd, std::move(head), st.st_size);
-  ::close(fd);
+  out.size = st.st_size;
+  out.id = identity_of(st, std::move(head), key ? *key : Key{});
+  return out;
+}
+
+OpenedFile::~OpenedFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+Result<json::array> decode_opened_file(OpenedFile& file, const std::filesystem::path& path, std::string_view db_name,
+                                       const Result<Key>& key) {
+  if (!file.exists) return json::array();
+  auto text = read_rest(file.fd, file.id.head, file.size);
   if (!text) return err("read " + path_text(path) + ": " + text.error());
   // A file that decodes is valid UTF-8 (an envelope's fields are Base64, and
   // a plain array has passed the parse): only a failure needs the check,
   // whose message comes first.
-  auto docs = decode_collection_file_kept(*text, additional_data(db_name, file_name), db_key);
+  auto docs = decode_collection_file_kept(*text, additional_data(db_name, path.filename().string()), key);
   if (!docs) {
     if (!unicode::is_valid_utf8(*text)) return err("read " + path_text(path) + ": stream did not contain valid UTF-8");
     return err(docs.error());
   }
-  std::shared_ptr<const json::array> shared = cache_tree(std::move(*docs));
-  if (db_key) remember(key, std::move(id), shared);
-  return shared;
+  return docs;
 }
 
 Result<json::array> read_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
                                          std::string_view collection) {
-  auto shared = read_collection_shared(db_dir, db_name, collection);
-  if (!shared) return err(shared.error());
-  return own_copy(**shared);
+  const std::filesystem::path path = db_dir / collection_file_name(collection);
+  auto key = derive_db_key();
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  auto file = open_collection_file(path, key);
+  if (!file) return err(file.error());
+  return decode_opened_file(*file, path, db_name, key);
 }
 
-Result<json::array> take_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
-                                         std::string_view collection) {
-  auto shared = read_collection_shared(db_dir, db_name, collection);
-  if (!shared) return err(shared.error());
-  {
-    // Nobody else holds the parsed documents: they leave the cache and are
-    // the caller's, without a copy.
-    std::lock_guard<std::mutex> guard(g_cache_mu);
-    const std::string key = (db_dir / collection_file_name(collection)).string();
-    auto it = g_cache.find(key);
-    if (it != g_cache.end() && it->second.docs == *shared && shared->use_count() == 2) {
-      g_cache.erase(it);
-      auto& docs = const_cast<json::array&>(**shared);
-      return std::move(docs);
-    }
-  }
-  return own_copy(**shared);
-}
-
-namespace {
-
-// The write itself; `keep` (when given) is handed to the cache as what the
-// file now holds, else a copy of `docs` is.
-Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_name, std::string_view collection,
-                     const json::array& docs, json::array* keep) {
+Result<FileIdentity> write_file_in_place(const std::filesystem::path& db_dir, std::string_view db_name,
+                                         std::string_view collection, const json::array& docs) {
   const std::string file_name = collection_file_name(collection);
   const std::filesystem::path path = db_dir / file_name;
-  if (auto made = create_private_dirs(db_dir); !made) return made;
-  // The cache's copy of what is written, and the letting go of what it held,
-  // are made beside the encryption and the write when the collection is large.
-  let_go(forget(path.string()));
-  std::shared_ptr<const json::array> copy;
-  auto make_copy = [&] {
-    try {
-      copy = cache_tree(json::kept_copy(docs));
-    } catch (const std::exception&) {
-      copy.reset();  // no memory for it: the next read parses the file
-    }
-  };
-  std::jthread helper;
-  if (!keep) {
-    if (docs.size() >= kCopyAsideFrom) helper = std::jthread(make_copy);
-    else make_copy();
-  }
-
+  if (auto made = create_private_dirs(db_dir); !made) return err(made.error());
   // Room for the text as large as the file it replaces and some more: what
   // is reserved and not written costs nothing.
   struct stat old;
   const std::size_t hint = ::stat(path.c_str(), &old) == 0 ? static_cast<std::size_t>(old.st_size) / 8 * 9 + 4096 : 0;
   auto text = encrypt_collection(docs, additional_data(db_name, file_name), hint);
   if (!text) return err(text.error());
-
-  auto lock = lock_db();
-  if (!lock) return err(lock.error());
-  const std::string key = path.string();
-  let_go(forget(key));  // read in by another thread meanwhile
   const std::filesystem::path temp = db_dir / temp_file_name(file_name);
   if (auto written = write_file_synced(temp, *text); !written) {
     ::unlink(temp.c_str());  // a failed write leaves no temporary file behind
-    return written;
+    return err(written.error());
   }
   struct stat st;
   const bool known = ::stat(temp.c_str(), &st) == 0;
@@ -394,40 +284,18 @@ Status write_file_of(const std::filesystem::path& db_dir, std::string_view db_na
     return err(os_error_text(e));
   }
   sync_dir(db_dir);
-  if (helper.joinable()) helper.join();
-  // The next read of what was just written costs an identity check.
-  auto db_key = derive_db_key();
-  if (known && db_key && (keep || copy))
-    remember(key, identity_of(st, text->substr(0, kHeadBytes), *db_key),
-             keep ? cache_tree(std::move(*keep)) : std::move(copy));
-  return {};
+  auto key = derive_db_key();
+  if (!known || !key) return FileIdentity{};  // matches no file: the next read reads it
+  return identity_of(st, text->substr(0, kHeadBytes), *key);
 }
-
-}  // namespace
 
 Status write_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
                              std::string_view collection, const json::array& docs) {
-  return write_file_of(db_dir, db_name, collection, docs, nullptr);
-}
-
-Status write_docs_handing_over(const AppState& app, std::string_view collection, json::array&& docs) {
-  return write_file_of(db_dir(app), kDbName, collection, docs, &docs);
-}
-
-Result<json::array> read_docs(const AppState& app, std::string_view collection) {
-  return read_collection_file(db_dir(app), kDbName, collection);
-}
-
-Result<json::array> take_docs(const AppState& app, std::string_view collection) {
-  return take_collection_file(db_dir(app), kDbName, collection);
-}
-
-Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app, std::string_view collection) {
-  return read_collection_shared(db_dir(app), kDbName, collection);
-}
-
-Status write_docs(const AppState& app, std::string_view collection, const json::array& docs) {
-  return write_collection_file(db_dir(app), kDbName, collection, docs);
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  auto written = write_file_in_place(db_dir, db_name, collection, docs);
+  if (!written) return err(written.error());
+  return {};
 }
 
 }  // namespace vk::store

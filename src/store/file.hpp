@@ -1,10 +1,8 @@
-// Whole-collection file read and write under the process-wide DB_LOCK, with
-// each collection kept parsed in memory while its file stays unchanged.
-// A read holds the lock for the file read and its whole decoding; a write
-// encrypts first, then holds the lock for the temporary file and the rename.
-// The lock is never held across a read-modify-write. Once an operation has
-// failed abnormally while holding it, every later one answers
-// "database lock poisoned".
+// Collections read and written under the process-wide DB_LOCK. A read holds
+// the lock for the file read and its whole decoding; a write holds it for
+// its append to the write-ahead log. The lock is never held across a
+// read-modify-write. Once an operation has failed abnormally while holding
+// it, every later one answers "database lock poisoned".
 #pragma once
 
 #include <filesystem>
@@ -19,19 +17,11 @@
 
 namespace vk::store {
 
+// The file layer: one collection file read or written as it stands on disk,
+// without the log and without the cache. A read of a missing file gives no
+// documents; a write goes through a temporary file and a rename.
 Result<json::array> read_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
                                          std::string_view collection);
-// The same documents, shared with the store's cache and never to be changed:
-// for callers that only look. A copy of any part must name its own storage
-// (json::object(part, boost::json::storage_ptr())): a plain copy would point
-// into the cache's arena without holding it (json::parse_collection_kept).
-// A collection whose file is unchanged since the last read or write in this
-// process (same device, inode, size, modification time and first bytes) is
-// not read or parsed again; another process's write is seen at the next
-// read.
-Result<std::shared_ptr<const json::array>> read_collection_shared(const std::filesystem::path& db_dir,
-                                                                  std::string_view db_name,
-                                                                  std::string_view collection);
 Status write_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,
                              std::string_view collection, const json::array& docs);
 
@@ -44,7 +34,15 @@ std::string temp_file_name(const std::string& file_name);
 // starts, at start-up). The number removed.
 std::size_t remove_stale_temp_files(const std::filesystem::path& dir);
 
-// The same, in the app's database folder under kDbName.
+// The app's collections, as the files and the write-ahead log together hold
+// them (store/journal.hpp). Each collection is kept parsed in memory; a
+// collection whose file is unchanged since the last read in this process
+// (same device, inode, size, modification time and first bytes) is not read
+// or parsed again, and what other processes appended to the log is applied
+// before the next read. The shared documents are the cache's and never to be
+// changed: a copy of any part must name its own storage
+// (json::object(part, boost::json::storage_ptr())), since a plain copy would
+// point into the cache's arena without holding it.
 Result<json::array> read_docs(const AppState& app, std::string_view collection);
 Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app, std::string_view collection);
 // read_docs for a caller about to change and write the documents back

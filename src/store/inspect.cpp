@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <iostream>
+
 #include "core/unicode.hpp"
 #include "store/collections.hpp"
 #include "store/crypto.hpp"
 #include "store/fs.hpp"
+#include "store/journal.hpp"
 
 namespace vk::store {
 
@@ -45,6 +48,9 @@ CollectionInfo inspect_collection_file(const std::filesystem::path& db_dir, std:
 }
 
 std::vector<CollectionInfo> list_db_collections(const AppState& app) {
+  // The files are what is shown: the log is folded into them first (a
+  // failure shows in the files as they are).
+  if (auto folded = checkpoint(app); !folded) std::cerr << "[store] " << folded.error() << std::endl;
   std::vector<CollectionInfo> out;
   out.reserve(KNOWN_COLLECTIONS.size());
   const std::filesystem::path dir = db_dir(app);

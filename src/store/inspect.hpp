@@ -1,7 +1,9 @@
 // The store as it lies on disk, for the settings page: where the data lives
-// and which collection files exist and what they hold. Nothing here takes
-// DB_LOCK, and nothing here fails: trouble with a file shows only in the
-// fields of its CollectionInfo.
+// and which collection files exist and what they hold. Nothing here fails:
+// trouble with a file shows only in the fields of its CollectionInfo.
+// list_db_collections folds the write-ahead log into the files first (under
+// DB_LOCK; the caller holds the data root's lock), so that they hold every
+// change.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
+#include "store/journal.hpp"
 #include "store/object_id.hpp"
 #include "store/time.hpp"
 
@@ -291,6 +292,14 @@ Status Intent::commit(const AppState& app, const std::vector<HeldCollection>& he
     for (const auto& doc : o.at("put").get_array())
       if (!doc_id(doc)) return err("a document written with others has no _id");
   }
+  // Collections alone: one record of the write-ahead log is the commit.
+  const bool secrets = std::any_of(steps_.begin(), steps_.end(),
+                                   [](const json::value& s) { return s.get_object().contains("secret"); });
+  if (!secrets) return commit_steps(app, steps_, held);
+  // A secrets file is written beside the log, and also by other paths (a
+  // sign-out removes the session), so that replaying its step later could
+  // undo a newer change: such a commit keeps its intent record, which only
+  // a crash in the middle leaves to be finished.
   auto id = try_new_object_id();
   if (!id) return err(id.error());
   const std::filesystem::path dir = intents_dir(app);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -47,6 +48,7 @@ struct Scanned {
   struct Line {
     std::uint64_t seq;
     std::string_view envelope;
+    std::size_t start;  // where the line starts in the text
   };
   std::vector<Line> lines;
   std::size_t end = 0;  // past the last whole line
@@ -93,7 +95,7 @@ Result<Scanned> scan(std::string_view text, const std::filesystem::path& path) {
     }
     if (*seq != expected)
       return err(damaged(*seq, path, "it stands where record " + std::to_string(expected) + " belongs"));
-    out.lines.push_back({*seq, line.substr(b2 + 1)});
+    out.lines.push_back({*seq, line.substr(b2 + 1), at});
     ++expected;
     at += nl + 1;
     out.end = at;
@@ -145,14 +147,28 @@ Result<Log> Log::open(const std::filesystem::path& data_root) {
     unsigned char random[kIdDigits / 2];
     if (!random_bytes(random, sizeof random)) return err(kRandomSourceFailed);
     const std::string id = hex_encode(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
-    if (auto made = put_in_place(log.path_, header_text(id, 1)); !made)
+    if (auto made = put_in_place(log.path_, header_text(id, 1)); !made) {
+      if (made.error() == os_error_text(EROFS))
+        return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
+      if (made.error().starts_with(kReadOnlyDataRoot)) return err(made.error());
       return err("create " + path_text(log.path_) + ": " + made.error());
+    }
   }
   if (auto loaded = log.load(); !loaded) return err(loaded.error());
   return log;
 }
 
+Status Log::load_if_changed() {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_ino) == ino_ &&
+      static_cast<std::uint64_t>(st.st_size) == file_size_)
+    return {};
+  return load();
+}
+
 Status Log::load() {
+  struct stat st;
+  const bool known = ::stat(path_.c_str(), &st) == 0;
   auto text = read_whole_file(path_);
   if (!text) return err("read " + path_text(path_) + ": " + text.error());
   auto scanned = scan(*text, path_);
@@ -163,10 +179,19 @@ Status Log::load() {
   first_seq_ = scanned->first_seq;
   next_seq_ = first_seq_ + scanned->lines.size();
   end_ = scanned->end;
+  // Read again next time unless the file is the one read, whole.
+  ino_ = known && st.st_size == static_cast<off_t>(text->size()) ? static_cast<std::uint64_t>(st.st_ino) : 0;
+  file_size_ = text->size();
   return {};
 }
 
 Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
+  // Nothing new when the file is the one last read, at the same size.
+  struct stat st;
+  if (after + 1 >= next_seq_ && after + 1 >= first_seq_ && ino_ != 0 && ::stat(path_.c_str(), &st) == 0 &&
+      static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) == file_size_)
+    return std::vector<LogRecord>{};
+  const bool known = ::stat(path_.c_str(), &st) == 0;
   auto text = read_whole_file(path_);
   if (!text) return err("read " + path_text(path_) + ": " + text.error());
   auto scanned = scan(*text, path_);
@@ -186,12 +211,14 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
   first_seq_ = scanned->first_seq;
   next_seq_ = first_seq_ + scanned->lines.size();
   end_ = scanned->end;
+  ino_ = known && st.st_size == static_cast<off_t>(text->size()) ? static_cast<std::uint64_t>(st.st_ino) : 0;
+  file_size_ = text->size();
   return out;
 }
 
 Result<std::uint64_t> Log::append(const json::array& steps) {
   // Another process may have appended, or started the log afresh, since.
-  if (auto loaded = load(); !loaded) return err(loaded.error());
+  if (auto loaded = load_if_changed(); !loaded) return err(loaded.error());
   const std::uint64_t seq = next_seq_;
   auto envelope = encrypt_collection(steps, log_record_aad(id_, seq));
   if (!envelope) return err(envelope.error());
@@ -199,6 +226,7 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
   line += *envelope;
   line += '\n';
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == EROFS) return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
   if (fd < 0) return err("write " + path_text(path_) + ": " + os_error_text(errno));
   const off_t at = static_cast<off_t>(end_);
   // Written over whatever a cut-short append left, then cut to its end.
@@ -213,17 +241,36 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
     ::close(fd);
     return err("write " + path_text(path_) + ": " + written.error());
   }
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
   ::close(fd);
   end_ += line.size();
   ++next_seq_;
+  ino_ = known ? static_cast<std::uint64_t>(st.st_ino) : 0;
+  file_size_ = end_;
   return seq;
 }
 
 Status Log::restart_after(std::uint64_t seq) {
-  if (auto made = put_in_place(path_, header_text(id_, seq + 1)); !made)
-    return err("write " + path_text(path_) + ": " + made.error());
-  first_seq_ = next_seq_ = seq + 1;
-  end_ = header_text(id_, seq + 1).size();
+  auto text = read_whole_file(path_);
+  if (!text) return err("read " + path_text(path_) + ": " + text.error());
+  auto scanned = scan(*text, path_);
+  if (!scanned) return err(scanned.error());
+  if (scanned->id != id_) return err("the write-ahead log " + path_text(path_) + " belongs to another data root");
+  // The records after `seq` move over as they stand: their additional data
+  // names the log and their numbers, which stay.
+  const std::uint64_t first = std::max(seq + 1, scanned->first_seq);
+  std::string fresh = header_text(id_, first);
+  std::uint64_t kept = 0;
+  for (const auto& line : scanned->lines)
+    if (line.seq >= first) {
+      if (kept++ == 0) fresh.append(text->data() + line.start, text->data() + scanned->end);
+    }
+  if (auto made = put_in_place(path_, fresh); !made) return err("write " + path_text(path_) + ": " + made.error());
+  first_seq_ = first;
+  next_seq_ = first_seq_ + kept;
+  end_ = fresh.size();
+  ino_ = 0;  // read again at the next append
   return {};
 }
 

@@ -16,9 +16,13 @@
 //   bytes, in decimal.
 // - {envelope}: the collection file envelope ({"v":1,"algo":"AES-256-GCM",
 //   "iv":..,"tag":..,"data":..}) of the record's plaintext, a compact JSON
-//   array of steps (the forms of store::Intent's steps: {collection, put,
-//   remove} or {collection, docs} per collection, {secret, text} per secrets
-//   file). It is encrypted under the at-rest key with the additional data
+//   array of steps, applied in order:
+//     {"collection":c,"put":[doc..],"remove":[id..]}  removes first, then each
+//       document put replaces the one with its `_id` (inside the organisation
+//       it names, when it names one) or is appended;
+//     {"collection":c,"docs":[..]}  the collection's documents, whole.
+//   Steps are absolute (whole documents), so that applying a record the
+//   files already hold changes nothing. It is encrypted under the at-rest key with the additional data
 //   "varkona:log:{log id}:{seq}": a record moved to another place in the log,
 //   or taken from another data root's log, does not open.
 //
@@ -28,6 +32,13 @@
 // parse, carries another number than the next one, or does not open stops the
 // read with "damaged write-ahead log record {seq} ({path}): {cause}", and
 // none of the records is handed out, so that a damaged log changes nothing.
+//
+// Between checkpoints (store/journal.hpp) the collection files hold what the
+// last checkpoint wrote, "{data root}/log/positions" ({"log":{log id},
+// "held":{collection: seq}}, plain JSON) says through which record each file
+// holds the log, and the log holds the records since (its {first seq} is one
+// past the last record folded). A collection is its file and then the
+// records after its position that name it.
 //
 // The caller holds the data root's lock (store/root_lock.hpp) for every call:
 // one writer at a time, across processes. Not safe for use by two threads.
@@ -59,8 +70,9 @@ class Log {
 
   const std::string& id() const { return id_; }
   const std::filesystem::path& path() const { return path_; }
-  // The number the next record gets.
+  // The number the next record gets, and the first the file may hold.
   std::uint64_t next_seq() const { return next_seq_; }
+  std::uint64_t first_seq() const { return first_seq_; }
   // The file's size up to the end of its last whole record.
   std::uint64_t size() const { return end_; }
 
@@ -73,17 +85,21 @@ class Log {
   // and the error returned: the record does not exist.
   Result<std::uint64_t> append(const json::array& steps);
 
-  // Starts the log afresh: a new file holding only the header, its first seq
-  // one past `seq`, put in place through a temporary file and a rename. For
-  // once every record up to `seq` is held elsewhere (folded into files).
+  // Starts the log afresh: a new file holding the header, its first seq one
+  // past `seq`, and the records after `seq` as they stand, put in place
+  // through a temporary file and a rename. For once every record up to `seq`
+  // is held elsewhere (folded into files).
   Status restart_after(std::uint64_t seq);
 
  private:
   Log() = default;
   Status load();
+  // Reads the file again unless it is the one last read, at the same size.
+  Status load_if_changed();
   std::filesystem::path path_;
   std::string id_;
   std::uint64_t first_seq_ = 1, next_seq_ = 1, end_ = 0;
+  std::uint64_t ino_ = 0, file_size_ = 0;
 };
 
 // The additional data of record `seq` of the log `log_id`.

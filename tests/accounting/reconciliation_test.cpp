@@ -7,6 +7,7 @@
 #include "accounting/write_blocker.hpp"
 #include "store/collections.hpp"
 #include "store/filters.hpp"
+#include "store/log.hpp"
 
 #include <fstream>
 
@@ -106,6 +107,8 @@ TEST_F(ReconciliationTest, OnlyTheSessionsOwnOrganisation) {
 TEST_F(ReconciliationTest, APostingThatCannotBeWrittenIsReported) {
   testing::WriteBlocker blocker(l.root().db());
   if (!blocker.effective()) GTEST_SKIP() << "the data folder cannot be made read-only here";
+  // Changes are appended to the write-ahead log: it is blocked too.
+  testing::WriteBlocker log(l.root().path() / store::kLogFolder / store::kLogFileName);
   EXPECT_FALSE(l.fail("accounting_reconcile_cmd", with_org(R"({"orgId":"{org}","countedCash":150,"countedBank":0})", org))
                    .empty());
 }

@@ -33,7 +33,8 @@ class WriteBlocker {
 
  private:
   void set_immutable(bool on) {
-    int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    // A folder (no new file in it), or a single file (no write to it).
+    int fd = ::open(dir_.c_str(), O_RDONLY | (std::filesystem::is_directory(dir_) ? O_DIRECTORY : 0));
     if (fd < 0) return;
     int flags = 0;
     if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {

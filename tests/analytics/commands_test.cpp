@@ -9,6 +9,7 @@
 #include "auth/accounts.hpp"
 #include "store/paths.hpp"
 #include "store/collections.hpp"
+#include "store/journal.hpp"
 #include "store/time.hpp"
 #include "support/signed_in_harness.hpp"
 
@@ -314,6 +315,7 @@ TEST_F(AnalyticsCommands, EachCommandReadsEachOfItsCollectionsOnce) {
   for (const char* c : {"invoices", "expenses", "payments", "pos_orders", "inventory_items", "tasks", "contacts",
                         "projects", "leave_requests"})
     put(c, R"([{"orgId":"{org}","status":"paid"}])");
+  ASSERT_TRUE(store::checkpoint(h.app()));  // the files hold them, to be opened
   const std::map<std::string, std::vector<std::string>> reads = {
       {kCommands[0], {"invoices", "expenses", "payments", "pos_orders", "inventory_items"}},
       {kCommands[1], {"inventory_items", "pos_orders"}},

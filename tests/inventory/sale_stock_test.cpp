@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "inventory/quantity.hpp"
+#include "store/journal.hpp"
 #include "inventory/sale_stock.hpp"
 #include "pos/sales_harness.hpp"
 
@@ -114,11 +115,13 @@ TEST_F(SaleStock, AnUnknownItemStopsTheSaleWithNothingWritten) {
     EXPECT_EQ(quantities(), "5 5 ");
     EXPECT_TRUE(h.docs("stock_movements").empty());
   }
+  ASSERT_TRUE(store::checkpoint(h.app()));
   EXPECT_FALSE(std::filesystem::exists(h.root().db() / "stock_movements.json"));
 }
 
 TEST_F(SaleStock, SkippedLinesStillWriteBothCollections) {
   ASSERT_TRUE(sell(R"([5,{"quantity":0},"x"])").ok());
+  ASSERT_TRUE(store::checkpoint(h.app()));
   EXPECT_TRUE(std::filesystem::exists(h.root().db() / "stock_movements.json"));
   EXPECT_TRUE(std::filesystem::exists(h.root().db() / "inventory-items.stock.json"));
 }

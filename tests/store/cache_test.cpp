@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "store/file.hpp"
+#include "store/journal.hpp"
 #include "support/temp_root.hpp"
 
 namespace vk::store {
@@ -58,6 +59,8 @@ TEST(CollectionCache, AnotherProcesssWriteIsSeenAtTheNextRead) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(text_of(*read_docs(root.app(), "notes")), R"([{"_id":"a","n":6}])");
+  // Once the log is folded, the file is the whole collection.
+  ASSERT_TRUE(checkpoint(root.app()));
   std::filesystem::remove(root.db() / "notes.collection.json");
   EXPECT_TRUE(read_docs(root.app(), "notes")->empty());
 }

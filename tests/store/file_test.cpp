@@ -9,6 +9,7 @@
 #include "store/crypto.hpp"
 #include "store/db_lock.hpp"
 #include "store/file.hpp"
+#include "store/journal.hpp"
 #include "support/temp_root.hpp"
 
 namespace vk::store {
@@ -27,6 +28,12 @@ std::string slurp(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A write that reaches the file: committed, then folded from the log.
+Status write_file(const AppState& app, std::string_view collection, const json::array& docs) {
+  if (auto w = write_docs(app, collection, docs); !w) return w;
+  return checkpoint(app);
+}
+
 void put(const fs::path& p, std::string_view text) {
   std::ofstream out(p, std::ios::binary);
   out << text;
@@ -42,7 +49,7 @@ TEST(CollectionFile, MissingFileReadsEmptyAndCreatesNothing) {
 
 TEST(CollectionFile, WriteThenReadGivesTheSameValuesInOrder) {
   TempRoot root;
-  ASSERT_TRUE(write_docs(root.app(), "pos_orders", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "pos_orders", sample_docs()));
   auto docs = read_docs(root.app(), "pos_orders");
   ASSERT_TRUE(docs) << docs.error();
   EXPECT_EQ(json::to_text(*docs), json::to_text(sample_docs()));
@@ -59,7 +66,7 @@ TEST(CollectionFile, WriteThenReadGivesTheSameValuesInOrder) {
 // and the additional data gives the compact array.
 TEST(CollectionFile, EnvelopeDecryptsIndependently) {
   TempRoot root;
-  ASSERT_TRUE(write_docs(root.app(), "users", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "users", sample_docs()));
   std::string text = slurp(root.db() / "users.accounts.json");
   std::regex shape(R"(^\{"v":1,"algo":"AES-256-GCM","iv":"[A-Za-z0-9+/]{16}","tag":"[A-Za-z0-9+/]{22}==","data":"[A-Za-z0-9+/=]*"\}$)");
   ASSERT_TRUE(std::regex_match(text, shape)) << text;
@@ -87,7 +94,7 @@ TEST(CollectionFile, EnvelopeDecryptsIndependently) {
 
 TEST(CollectionFile, EmptyListIsAnEnvelopeOfTwoBytes) {
   TempRoot root;
-  ASSERT_TRUE(write_docs(root.app(), "budgets", json::array()));
+  ASSERT_TRUE(write_file(root.app(), "budgets", json::array()));
   auto env = json::parse(slurp(root.db() / "budgets.json"))->get_object();
   EXPECT_EQ(env["data"].get_string().size(), 4u);
   EXPECT_EQ(env["data"].get_string().back(), '=');
@@ -98,9 +105,9 @@ TEST(CollectionFile, EmptyListIsAnEnvelopeOfTwoBytes) {
 
 TEST(CollectionFile, SameListTwiceGivesDifferentFiles) {
   TempRoot root;
-  ASSERT_TRUE(write_docs(root.app(), "budgets", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "budgets", sample_docs()));
   std::string first = slurp(root.db() / "budgets.json");
-  ASSERT_TRUE(write_docs(root.app(), "budgets", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "budgets", sample_docs()));
   EXPECT_NE(first, slurp(root.db() / "budgets.json"));
   EXPECT_EQ(json::to_text(*read_docs(root.app(), "budgets")), json::to_text(sample_docs()));
 }
@@ -111,14 +118,14 @@ TEST(CollectionFile, PlainArrayIsReadAndNextWriteEncryptsIt) {
   auto docs = read_docs(root.app(), "tasks");
   ASSERT_TRUE(docs) << docs.error();
   EXPECT_EQ(json::to_text(*docs), R"([{"a":1},2,"x"])");
-  ASSERT_TRUE(write_docs(root.app(), "tasks", *docs));
+  ASSERT_TRUE(write_file(root.app(), "tasks", *docs));
   EXPECT_TRUE(is_encrypted_envelope(*json::parse(slurp(root.db() / "tasks.work.json"))));
 }
 
 TEST(CollectionFile, SwappedFilesFailWithTheirOwnAdditionalData) {
   TempRoot root;
-  ASSERT_TRUE(write_docs(root.app(), "users", sample_docs()));
-  ASSERT_TRUE(write_docs(root.app(), "orgs", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "users", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "orgs", sample_docs()));
   fs::rename(root.db() / "users.accounts.json", root.db() / "tmp");
   fs::rename(root.db() / "orgs.organizations.json", root.db() / "users.accounts.json");
   fs::rename(root.db() / "tmp", root.db() / "orgs.organizations.json");
@@ -132,7 +139,7 @@ TEST(CollectionFile, SwappedFilesFailWithTheirOwnAdditionalData) {
 
 TEST(CollectionFile, WrongKeyFailsAndTheFileStaysAsItWas) {
   TempRoot root;
-  ASSERT_TRUE(write_docs(root.app(), "invoices", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "invoices", sample_docs()));
   std::string before = slurp(root.db() / "invoices.billing.json");
   ::setenv("LOCAL_DB_ENCRYPTION_KEY", "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff", 1);
   auto docs = read_docs(root.app(), "invoices");
@@ -168,7 +175,7 @@ TEST(CollectionFile, MissingDatabaseFolderReadsEmptyAndWriteRecreatesIt) {
   TempRoot root;
   fs::remove_all(root.path() / "db");
   EXPECT_TRUE(read_docs(root.app(), "users")->empty());
-  ASSERT_TRUE(write_docs(root.app(), "users", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "users", sample_docs()));
   EXPECT_EQ(read_docs(root.app(), "users")->size(), 5u);
   struct stat st;
   ASSERT_EQ(::stat((root.path() / "db").c_str(), &st), 0);
@@ -177,11 +184,11 @@ TEST(CollectionFile, MissingDatabaseFolderReadsEmptyAndWriteRecreatesIt) {
 
 TEST(CollectionFile, FailedRenameLeavesTheOldFileAndNoTemporary) {
   TempRoot root;
-  ASSERT_TRUE(write_docs(root.app(), "contacts", sample_docs()));
+  ASSERT_TRUE(write_file(root.app(), "contacts", sample_docs()));
   // A non-empty folder in place of the file makes the rename fail.
   fs::path target = root.db() / "projects.work.json";
   fs::create_directories(target / "inside");
-  auto w = write_docs(root.app(), "projects", sample_docs());
+  auto w = write_file(root.app(), "projects", sample_docs());
   ASSERT_FALSE(w);
   EXPECT_EQ(w.error(), "Is a directory (os error 21)");
   std::size_t files = 0;

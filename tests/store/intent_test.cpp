@@ -137,10 +137,10 @@ TEST(Intent, CommitWritesEachCollectionAndLeavesNoRecord) {
   EXPECT_FALSE(no_id.commit(root.app()));
 }
 
-// A child process records the intent and is killed (by SIGXFSZ, as a full
-// quota would stop it) in the middle of its first collection write; the next
-// finish_intents (start-up, the next command) writes the change whole, and
-// start-up removes the temporary file the child left.
+// A child process records the intent (one that writes a secrets file keeps
+// its record) and is killed (by SIGXFSZ, as a full quota would stop it) in
+// the middle of its first collection write; the next finish_intents
+// (start-up, the next command) writes the change whole.
 TEST(Intent, ARecordLeftByAKilledProcessIsFinishedOnce) {
   TempRoot root;
   json::array items = docs_of(R"([{"_id":"i1","q":5}])");
@@ -154,6 +154,7 @@ TEST(Intent, ARecordLeftByAKilledProcessIsFinishedOnce) {
     Intent intent;
     intent.put("items", json::parse(R"({"_id":"i1","q":3})").value());
     intent.put("moves", json::parse(R"({"_id":"m1","q":2})").value());
+    intent.write_secret("note", "kept");
     (void)intent.commit(root.app());
     ::_exit(0);
   }
@@ -162,8 +163,6 @@ TEST(Intent, ARecordLeftByAKilledProcessIsFinishedOnce) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
   EXPECT_EQ(read_docs(root.app(), "items")->at(0), json::parse(R"({"_id":"i1","q":5})").value()) << "not written";
   ASSERT_EQ(files_named(root.path() / kIntentsFolder, ".intent"), 1u);
-  EXPECT_EQ(files_named(root.db(), ".tmp."), 1u);
-  EXPECT_EQ(remove_stale_temp_files(root.db()), 1u);
   auto finished = finish_intents(root.app());
   ASSERT_TRUE(finished) << finished.error();
   EXPECT_EQ(*finished, 1u);

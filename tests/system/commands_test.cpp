@@ -7,6 +7,7 @@
 #include "auth/identity_harness.hpp"
 #include "bridge/registry.hpp"
 #include "store/file.hpp"
+#include "store/journal.hpp"
 #include "support/temp_root.hpp"
 
 namespace vk::system {
@@ -81,9 +82,11 @@ TEST_F(SystemCommands, ListCollectionsReportsEveryKnownFile) {
   std::ofstream(root_.db() / "expenses.ledger.json") << R"({"v":2,"algo":"AES-256-GCM","iv":"","tag":"","data":""})";
   fs::create_directory(root_.db() / "budgets.json");
   ASSERT_TRUE(store::write_docs(root_.app(), "tasks", json::array{1}));
+  ASSERT_TRUE(store::checkpoint(root_.app()));
   // A file written under another key.
   ::setenv("LOCAL_DB_ENCRYPTION_KEY", "1111111111111111111111111111111111111111111111111111111111111111", 1);
   ASSERT_TRUE(store::write_docs(root_.app(), "contacts", json::array{1, 2}));
+  ASSERT_TRUE(store::checkpoint(root_.app()));
   ::setenv("LOCAL_DB_ENCRYPTION_KEY", vk::testing::kTestKey, 1);
 
   json::array infos = json::parse(reply("list_db_collections"))->get_array();
@@ -128,6 +131,7 @@ TEST_F(RawCollections, ReadAndWriteWholeCollections) {
   EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"),
             R"([{"a":"x","orgId":")" + org_ + R"(","z":1},3,"t",null])");
   EXPECT_EQ(h_.reply_text("write_collection", R"({"collection":"school_classes","docs":[]})"), "null");
+  ASSERT_TRUE(store::checkpoint(h_.app()));
   EXPECT_TRUE(fs::exists(h_.root().db() / "school_classes.json"));
   EXPECT_EQ(h_.reply_text("read_collection", R"({"collection":"school_classes"})"), "[]");
 }

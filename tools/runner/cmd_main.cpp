@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     std::cerr << s.error() << "\n";
     return vk::runner::kSetupFailedStatus;
   }
+  vk::runner::FoldAtExit fold(states);
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     std::cerr << s.error() << "\n";
     return vk::runner::kSetupFailedStatus;
   }
+  vk::runner::FoldAtExit fold(states);
   Session session{states, time};
 
   if (command != "-") {

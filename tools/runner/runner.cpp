@@ -1,6 +1,7 @@
 #include "runner.hpp"
 
 #include <chrono>
+#include <iostream>
 
 #include "app/setup.hpp"
 
@@ -28,6 +29,11 @@ Outcome run(const bridge::States& states, const std::string& command, std::optio
     out.text = std::move(answer->text);
   }
   return out;
+}
+
+FoldAtExit::~FoldAtExit() {
+  if (auto folded = bridge::checkpoint_data_root(states_); !folded)
+    std::cerr << "[store] the log was not folded at exit: " << folded.error() << "\n";
 }
 
 }  // namespace vk::runner

@@ -29,4 +29,17 @@ Outcome run(const bridge::States& states, const std::string& command, std::optio
 
 inline constexpr int kSetupFailedStatus = 101;
 
+// Folds the data root's write-ahead log into the collection files when it
+// goes: held by a runner's main for its orderly exit.
+class FoldAtExit {
+ public:
+  explicit FoldAtExit(const bridge::States& states) : states_(states) {}
+  FoldAtExit(const FoldAtExit&) = delete;
+  FoldAtExit& operator=(const FoldAtExit&) = delete;
+  ~FoldAtExit();
+
+ private:
+  const bridge::States& states_;
+};
+
 }  // namespace vk::runner

@@ -1,0 +1,119 @@
+// How long a command waits while the log is folded into the collection
+// files. A shop's books of 100,000 orders (sale_books.hpp); one thread runs
+// sales through the commands in a loop while another folds the log into
+// the files (store::checkpoint) a fixed number of times, each after some
+// sales have been logged. Prints the longest and the median time of a sale
+// that overlapped a checkpoint, the same for sales that did not, and the
+// checkpoints' own times.
+//
+// The checkpoint is built only with -DVK_BENCH_CHECKPOINT=ON (its header
+// named by VK_BENCH_CHECKPOINT_HEADER); without it this program says so and
+// measures nothing.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#ifdef VK_BENCH_CHECKPOINT
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "sale_books.hpp"
+#include VK_BENCH_CHECKPOINT_HEADER
+
+namespace {
+
+using namespace vk;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kOrders = 100'000;
+constexpr int kCheckpoints = 5;
+constexpr int kSalesBetween = 20;  // sales logged before each checkpoint
+
+struct Waits {
+  std::vector<double> during, outside, checkpoints;  // milliseconds
+};
+Waits waits;
+
+double millis_since(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median_of(std::vector<double> t) {
+  if (t.empty()) return 0;
+  std::sort(t.begin(), t.end());
+  const std::size_t n = t.size();
+  return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+}
+
+double max_of(const std::vector<double>& t) { return t.empty() ? 0 : *std::max_element(t.begin(), t.end()); }
+
+void BM_SalesDuringCheckpoint(benchmark::State& state) {
+  static bench::SizedRoot* s = [] {
+    auto* root = new bench::SizedRoot;
+    root->sign_up("bench@checkpoint.test", "Bench Checkpoint");
+    bench::fill(*root, kOrders);
+    return root;
+  }();
+  for (auto _ : state) {
+    std::atomic<int> logged{0}, begun{0}, ended{0};
+    std::atomic<bool> done{false}, failed{false};
+    std::thread folder([&] {
+      for (int round = 0; round < kCheckpoints; ++round) {
+        const int wanted = (round + 1) * kSalesBetween;
+        while (logged.load() < wanted && !failed.load()) std::this_thread::yield();
+        ++begun;
+        const auto t0 = Clock::now();
+        if (!store::checkpoint(s->app())) failed = true;
+        waits.checkpoints.push_back(millis_since(t0));
+        ++ended;
+      }
+      done = true;
+    });
+    while (!done.load()) {
+      const int ended_before = ended.load();
+      const auto t0 = Clock::now();
+      if (!bench::sell(*s)) {
+        failed = true;
+        break;
+      }
+      const double ms = millis_since(t0);
+      // A checkpoint overlapped the sale when one began before it ended and
+      // ended after it began.
+      (begun.load() > ended_before ? waits.during : waits.outside).push_back(ms);
+      ++logged;
+    }
+    folder.join();
+    if (failed) state.SkipWithError("a sale or a checkpoint failed");
+  }
+}
+BENCHMARK(BM_SalesDuringCheckpoint)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\nat %lld orders, %zu checkpoints: median %.2f ms, longest %.2f ms\n", static_cast<long long>(kOrders),
+              waits.checkpoints.size(), median_of(waits.checkpoints), max_of(waits.checkpoints));
+  std::printf("sales during a checkpoint: %zu, median %.2f ms, longest %.2f ms\n", waits.during.size(),
+              median_of(waits.during), max_of(waits.during));
+  std::printf("sales outside one:         %zu, median %.2f ms, longest %.2f ms\n", waits.outside.size(),
+              median_of(waits.outside), max_of(waits.outside));
+  std::printf("longest during / median outside: %.2fx\n",
+              median_of(waits.outside) > 0 ? max_of(waits.during) / median_of(waits.outside) : 0.0);
+  benchmark::Shutdown();
+  return 0;
+}
+
+#else
+
+int main() {
+  std::printf("bench_checkpoint_pause was built without VK_BENCH_CHECKPOINT: configure with "
+              "-DVK_BENCH_CHECKPOINT=ON where the store has its checkpoint.\n");
+  return 0;
+}
+
+#endif

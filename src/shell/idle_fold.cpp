@@ -1,0 +1,42 @@
+// The data root's write-ahead log is folded into the collection files once
+// the app has had no command for a moment: off the command path, as a job
+// of the command thread, so that it never runs beside one of this process's
+// commands. A command that arrives meanwhile waits for the fold.
+#include <chrono>
+#include <cstdio>
+
+#include "bridge/registry.hpp"
+#include "shell/shell.hpp"
+#include "store/root_lock.hpp"
+
+namespace vk::shell {
+
+namespace {
+
+constexpr guint kIdleMillis = 2000;
+guint g_idle_timer = 0;
+
+gboolean on_idle(gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  g_idle_timer = 0;
+  if (!shell.worker) return G_SOURCE_REMOVE;
+  if (!shell.worker->idle()) {
+    fold_log_when_idle(shell);  // a command is on its way: after it
+    return G_SOURCE_REMOVE;
+  }
+  shell.worker->post([&shell] {
+    auto folded = bridge::checkpoint_data_root(shell.states, std::chrono::milliseconds(200));
+    if (!folded && folded.error() != store::kDataRootBusy)
+      std::fprintf(stderr, "[store] the log was not folded: %s\n", folded.error().c_str());
+  });
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void fold_log_when_idle(Shell& shell) {
+  if (g_idle_timer) g_source_remove(g_idle_timer);
+  g_idle_timer = g_timeout_add(kIdleMillis, on_idle, &shell);
+}
+
+}  // namespace vk::shell

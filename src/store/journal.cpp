@@ -1,0 +1,435 @@
+#include "store/journal.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "store/cache.hpp"
+#include "store/collections.hpp"
+#include "store/db_lock.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/fs.hpp"
+#include "store/log.hpp"
+
+namespace vk::store {
+
+namespace {
+
+// A collection as this process holds it: the documents, and the file they
+// were read from (or that there was none).
+using IdIndex = std::unordered_multimap<std::string, std::size_t>;
+
+struct Cached {
+  bool exists = false;
+  FileIdentity id;
+  std::shared_ptr<const json::array> docs;
+  std::shared_ptr<IdIndex> ids;  // of `docs`, when built
+};
+
+using Positions = std::map<std::string, std::uint64_t, std::less<>>;
+
+// What this process knows of one data root. Every cached collection is up
+// to date with the log through `applied`.
+struct RootState {
+  std::optional<Log> log;
+  std::uint64_t applied = 0;
+  std::vector<LogRecord> tail;         // the log's records through `applied`
+  std::optional<Positions> positions;  // what the files hold, read when first needed
+  std::unordered_map<std::string, Cached> cache;
+};
+
+std::unordered_map<std::string, RootState> g_roots;
+
+RootState& state_of(const AppState& app) { return g_roots[app.data_root.string()]; }
+
+std::filesystem::path log_dir(const AppState& app) { return app.data_root / kLogFolder; }
+
+const boost::json::string* step_collection(const json::value& step) {
+  if (!step.is_object()) return nullptr;
+  const json::value* c = step.get_object().if_contains("collection");
+  return c && c->is_string() ? &c->get_string() : nullptr;
+}
+
+void drop_collections(RootState& r) {
+  for (auto& [name, cached] : r.cache) let_go(std::move(cached.docs));
+  r.cache.clear();
+  r.positions.reset();
+}
+
+// The documents of a cached collection, to be changed: in place when the
+// cache alone holds them, else a copy takes their place (views handed out
+// are never changed).
+json::array& changeable(Cached& cached) {
+  cached.ids.reset();
+  if (cached.docs.use_count() != 1) cached.docs = cache_tree(json::kept_copy(*cached.docs));
+  return const_cast<json::array&>(*cached.docs);
+}
+
+void apply_to_cache(RootState& r, const json::array& steps) {
+  for (const auto& s : steps) {
+    const boost::json::string* name = step_collection(s);
+    if (!name) continue;
+    auto it = r.cache.find(std::string(*name));
+    if (it == r.cache.end()) continue;
+    apply_intent_step(changeable(it->second), s.get_object());
+  }
+}
+
+const Positions& positions(const AppState& app, RootState& r) {
+  if (r.positions) return *r.positions;
+  r.positions.emplace();
+  auto text = read_whole_file(log_dir(app) / kPositionsFileName);
+  if (!text || !r.log) return *r.positions;
+  auto v = json::parse(*text);
+  if (!v || !v->is_object()) return *r.positions;
+  const json::value* id = v->get_object().if_contains("log");
+  const json::value* held = v->get_object().if_contains("held");
+  // Positions of another log (one made afresh) say nothing of this one.
+  if (!id || !id->is_string() || id->get_string() != r.log->id() || !held || !held->is_object())
+    return *r.positions;
+  for (const auto& kv : held->get_object())
+    if (kv.value().is_uint64() || (kv.value().is_int64() && kv.value().get_int64() >= 0))
+      r.positions->emplace(std::string(kv.key()), kv.value().to_number<std::uint64_t>());
+  return *r.positions;
+}
+
+Status write_positions(const AppState& app, const RootState& r, const Positions& held) {
+  json::object out;
+  out["log"] = r.log->id();
+  json::object by_collection;
+  for (const auto& [name, seq] : held) by_collection[name] = seq;
+  out["held"] = std::move(by_collection);
+  const std::filesystem::path dir = log_dir(app);
+  const std::filesystem::path temp = dir / temp_file_name(kPositionsFileName);
+  if (auto w = write_file_synced(temp, json::to_text(json::value(std::move(out)))); !w) {
+    ::unlink(temp.c_str());
+    return w;
+  }
+  if (::rename(temp.c_str(), (dir / kPositionsFileName).c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    return err(os_error_text(e));
+  }
+  sync_dir(dir);
+  return {};
+}
+
+// Reads the whole log afresh: what is held in memory is dropped.
+Status reread(RootState& r) {
+  drop_collections(r);
+  r.tail.clear();
+  auto records = r.log->read_after(0);
+  if (!records) return err(records.error());
+  r.tail = std::move(*records);
+  r.applied = r.log->next_seq() - 1;
+  return {};
+}
+
+// Brings the state up to the log's end. The caller holds DB_LOCK.
+Status catch_up_locked(const AppState& app, RootState& r) {
+  if (!r.log) {
+    const std::filesystem::path path = log_dir(app) / kLogFileName;
+    if (::access(path.c_str(), F_OK) != 0) {
+      if (errno == ENOENT) return {};  // no log yet: the files are the whole truth
+      return err("read " + path_text(path) + ": " + os_error_text(errno));
+    }
+    auto log = Log::open(app.data_root);
+    if (!log) return err(log.error());
+    r.log.emplace(std::move(*log));
+    return reread(r);
+  }
+  const std::uint64_t first_before = r.log->first_seq();
+  auto records = r.log->read_after(r.applied);
+  if (!records) return err(records.error());
+  // Started afresh past what this process has seen: the records it missed
+  // are in the files now.
+  if (r.log->first_seq() > r.applied + 1) return reread(r);
+  if (r.log->first_seq() != first_before) {
+    // Folded by another process: the records the files hold leave the tail.
+    std::erase_if(r.tail, [&](const LogRecord& rec) { return rec.seq < r.log->first_seq(); });
+    r.positions.reset();
+  }
+  for (auto& rec : *records) {
+    apply_to_cache(r, rec.steps);
+    r.applied = rec.seq;
+    r.tail.push_back(std::move(rec));
+  }
+  return {};
+}
+
+// The collection's documents, from the cache when its file is unchanged,
+// else its file and the log's records after the position the file holds.
+Result<std::shared_ptr<const json::array>> load_locked(const AppState& app, RootState& r,
+                                                        std::string_view collection) {
+  const std::filesystem::path path = db_dir(app) / collection_file_name(collection);
+  auto key = derive_db_key();
+  auto file = open_collection_file(path, key);
+  if (!file) return err(file.error());
+  const std::string name(collection);
+  auto it = r.cache.find(name);
+  if (it != r.cache.end()) {
+    const Cached& c = it->second;
+    if (key && c.exists == file->exists && (!c.exists || c.id == file->id)) return c.docs;
+    let_go(std::move(it->second.docs));  // the tree the file no longer matches goes first
+    r.cache.erase(it);
+  }
+  auto docs = decode_opened_file(*file, path, kDbName, key);
+  if (!docs) return err(docs.error());
+  if (!r.tail.empty()) {
+    const Positions& held = positions(app, r);
+    auto p = held.find(collection);
+    const std::uint64_t from = p == held.end() ? 0 : p->second;
+    for (const auto& rec : r.tail) {
+      if (rec.seq <= from) continue;
+      for (const auto& s : rec.steps)
+        if (const boost::json::string* c = step_collection(s); c && *c == collection)
+          apply_intent_step(*docs, s.get_object());
+    }
+  }
+  std::shared_ptr<const json::array> shared = cache_tree(std::move(*docs));
+  if (key) r.cache[name] = Cached{file->exists, std::move(file->id), shared};
+  return shared;
+}
+
+// The identity the collection's file has now, for a cache entry made
+// without reading it.
+Result<Cached> entry_for(const AppState& app, std::string_view collection) {
+  auto key = derive_db_key();
+  auto file = open_collection_file(db_dir(app) / collection_file_name(collection), key);
+  if (!file) return err(file.error());
+  return Cached{file->exists, std::move(file->id), nullptr};
+}
+
+// Appends the record; the caller holds DB_LOCK and has caught up.
+Result<std::uint64_t> append_locked(const AppState& app, RootState& r, const json::array& steps) {
+  if (!r.log) {
+    auto log = Log::open(app.data_root);
+    if (!log) return err(log.error());
+    r.log.emplace(std::move(*log));
+    r.applied = r.log->next_seq() - 1;
+  }
+  auto seq = r.log->append(steps);
+  if (!seq) return err(seq.error());
+  // Another writer came between (only without the data root's lock): what
+  // this process holds is read again with both records.
+  if (*seq != r.applied + 1) {
+    if (auto again = reread(r); !again) return err(again.error());
+    return seq;
+  }
+  return seq;
+}
+
+Status commit_locked(const AppState& app, json::array steps, const std::vector<HeldCollection>& held,
+                     const json::array* whole = nullptr, json::array* keep = nullptr) {
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return caught;
+  const std::uint64_t before = r.applied;
+  auto seq = append_locked(app, r, steps);
+  if (!seq) return err(seq.error());
+  const bool reread_all = *seq != before + 1;
+  for (const auto& s : steps) {
+    const boost::json::string* name = step_collection(s);
+    if (!name) continue;
+    json::array* mine = nullptr;
+    for (const auto& [n, docs] : held)
+      if (n == *name) mine = docs;
+    if (mine) apply_intent_step(*mine, s.get_object());
+    if (reread_all) continue;
+    const std::string key(*name);
+    auto it = r.cache.find(key);
+    if (whole || (mine && it == r.cache.end())) {
+      // The new documents become the cached ones: handed over, or copied
+      // from what the caller holds.
+      Cached entry;
+      if (it != r.cache.end()) {
+        entry = std::move(it->second);
+        let_go(std::move(entry.docs));
+      } else if (auto made = entry_for(app, key)) {
+        entry = std::move(*made);
+      }  // else a file no identity matches: the next read reads it again
+      const json::array& source = whole ? *whole : *mine;
+      entry.docs = keep ? cache_tree(std::move(*keep)) : cache_tree(json::kept_copy(source));
+      entry.ids.reset();
+      r.cache[key] = std::move(entry);
+    } else if (it != r.cache.end()) {
+      apply_intent_step(changeable(it->second), s.get_object());
+    }
+  }
+  if (!reread_all) {
+    r.tail.push_back({*seq, std::move(steps)});
+    r.applied = *seq;
+  }
+  return {};
+}
+
+Status write_whole(const AppState& app, std::string_view collection, const json::array& docs, json::array* keep) {
+  json::array steps;
+  steps.push_back(json::object{{"collection", collection}, {"docs", docs}});
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  return commit_locked(app, std::move(steps), {}, &docs, keep);
+}
+
+// Folds the log when a commit has grown it past its limit.
+Status fold_when_large(const AppState& app) {
+  bool large = false;
+  {
+    auto lock = lock_db();
+    if (!lock) return err(lock.error());
+    const RootState& r = state_of(app);
+    large = r.log && r.log->size() > kCheckpointLogBytes;
+  }
+  return large ? checkpoint(app) : Status{};
+}
+
+}  // namespace
+
+Status catch_up(const AppState& app) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  return catch_up_locked(app, state_of(app));
+}
+
+Status commit_steps(const AppState& app, const json::array& steps, const std::vector<HeldCollection>& held) {
+  {
+    auto lock = lock_db();
+    if (!lock) return err(lock.error());
+    if (auto done = commit_locked(app, steps, held); !done) return done;
+  }
+  return fold_when_large(app);
+}
+
+std::size_t unfolded_records(const AppState& app) {
+  auto lock = lock_db();
+  if (!lock) return 0;
+  RootState& r = state_of(app);
+  if (!catch_up_locked(app, r)) return 0;
+  return r.tail.size();
+}
+
+Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view collection, std::string_view id) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
+  auto docs = load_locked(app, r, collection);
+  if (!docs) return err(docs.error());
+  DocsWithId out{*docs, {}};
+  auto it = r.cache.find(std::string(collection));
+  if (it == r.cache.end() || it->second.docs != *docs) {
+    // Not kept (no key to cache under): looked through.
+    for (std::size_t i = 0; i < (*docs)->size(); ++i)
+      if (auto d = doc_id((**docs)[i]); d && *d == id) out.at.push_back(i);
+    return out;
+  }
+  if (!it->second.ids) {
+    auto ids = std::make_shared<IdIndex>();
+    ids->reserve((*docs)->size());
+    for (std::size_t i = 0; i < (*docs)->size(); ++i)
+      if (auto d = doc_id((**docs)[i])) ids->emplace(std::move(*d), i);
+    it->second.ids = std::move(ids);
+  }
+  auto [from, to] = it->second.ids->equal_range(std::string(id));
+  for (; from != to; ++from) out.at.push_back(from->second);
+  std::sort(out.at.begin(), out.at.end());
+  return out;
+}
+
+void forget_collections(const AppState& app) {
+  auto lock = lock_db();
+  if (!lock) return;
+  RootState& r = state_of(app);
+  drop_collections(r);
+  r = RootState{};
+}
+
+Status checkpoint(const AppState& app) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return caught;
+  if (r.tail.empty()) return {};
+  const std::uint64_t through = r.applied;
+  std::set<std::string> touched;
+  for (const auto& rec : r.tail)
+    for (const auto& s : rec.steps)
+      if (const boost::json::string* c = step_collection(s)) touched.emplace(*c);
+  Positions held = positions(app, r);
+  for (const auto& name : touched) {
+    // What this process holds is up to date with the log; the rest is read.
+    auto cached = r.cache.find(name);
+    auto docs = cached != r.cache.end() ? Result<std::shared_ptr<const json::array>>(cached->second.docs)
+                                        : load_locked(app, r, name);
+    if (!docs) return err(docs.error());
+    // Written in full: byte for byte what a direct write of the documents
+    // gives. One renamed before a failure holds records the log still has.
+    auto written = write_file_in_place(db_dir(app), kDbName, name, **docs);
+    if (!written) return err(written.error());
+    if (auto it = r.cache.find(name); it != r.cache.end()) {
+      it->second.exists = true;
+      it->second.id = std::move(*written);
+    }
+    held[name] = through;
+  }
+  if (auto w = write_positions(app, r, held); !w) return err("write " + path_text(log_dir(app) / kPositionsFileName) + ": " + w.error());
+  r.positions = std::move(held);
+  if (auto restarted = r.log->restart_after(through); !restarted) return restarted;
+  std::erase_if(r.tail, [&](const LogRecord& rec) { return rec.seq <= through; });
+  return {};
+}
+
+// The app's collections through the journal.
+
+Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app, std::string_view collection) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
+  return load_locked(app, r, collection);
+}
+
+Result<json::array> read_docs(const AppState& app, std::string_view collection) {
+  auto shared = read_docs_shared(app, collection);
+  if (!shared) return err(shared.error());
+  return own_copy(**shared);
+}
+
+Result<json::array> take_docs(const AppState& app, std::string_view collection) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
+  auto shared = load_locked(app, r, collection);
+  if (!shared) return err(shared.error());
+  // Nobody else holds the parsed documents: they leave the cache and are the
+  // caller's, without a copy.
+  auto it = r.cache.find(std::string(collection));
+  if (it != r.cache.end() && it->second.docs == *shared && shared->use_count() == 2) {
+    r.cache.erase(it);
+    auto& docs = const_cast<json::array&>(**shared);
+    return std::move(docs);
+  }
+  return own_copy(**shared);
+}
+
+Status write_docs(const AppState& app, std::string_view collection, const json::array& docs) {
+  if (auto done = write_whole(app, collection, docs, nullptr); !done) return done;
+  return fold_when_large(app);
+}
+
+Status write_docs_handing_over(const AppState& app, std::string_view collection, json::array&& docs) {
+  if (auto done = write_whole(app, collection, docs, &docs); !done) return done;
+  return fold_when_large(app);
+}
+
+}  // namespace vk::store

@@ -1,0 +1,74 @@
+// The app's collections between the files and the write-ahead log.
+//
+// A change is one record appended to the data root's log (store/log.hpp)
+// and flushed before the command answers; the collection files are not
+// written on the command path. Each process keeps the collections it has
+// read parsed in memory, brought up to date from every record: its own at
+// once, other processes' when it next takes the data root's lock (catch_up),
+// or sooner, at a read that finds the log grown. A collection not in memory
+// is its file and then the records after the log position the file holds.
+//
+// A checkpoint folds the log into the files: each collection the log
+// touches is written whole (its temporary file and rename, as any direct
+// write of it), the positions the files hold are recorded in
+// "{data root}/log/positions", and the log starts afresh after the folded
+// record, keeping any later ones. Between checkpoints the files hold what
+// the last checkpoint (or a release without a log) wrote, and the log holds
+// every change since; replaying a record the files already hold is harmless
+// (its steps are whole documents put or removed, whole collections
+// replaced).
+//
+// A data root without a log (as the last release left it) is read as its
+// files say; the first change makes the log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/result.hpp"
+#include "json/json.hpp"
+#include "store/intent.hpp"
+#include "store/paths.hpp"
+
+namespace vk::store {
+
+inline constexpr const char* kPositionsFileName = "positions";
+// The log's size past which a commit folds it into the files.
+inline constexpr std::uint64_t kCheckpointLogBytes = 16u << 20;
+
+// Applies the records other processes appended since this one last looked.
+// A damaged record stops with the log's error and changes nothing. The
+// caller holds the data root's lock.
+Status catch_up(const AppState& app);
+
+// Appends one record of the collection steps (Intent's forms) and applies
+// it to the collections in memory and to the held ones. A failed append
+// changes nothing.
+Status commit_steps(const AppState& app, const json::array& steps, const std::vector<HeldCollection>& held = {});
+
+// Folds the log into the collection files (nothing when it holds no
+// record). The caller holds the data root's lock. A failure leaves the
+// files and the log agreeing (what was renamed holds records the log still
+// has), and a later checkpoint does the rest.
+Status checkpoint(const AppState& app);
+
+// How many records the log holds that the files do not (0 without a log).
+std::size_t unfolded_records(const AppState& app);
+
+// The collection's shared view and where in it the documents with the id
+// stand (in order), from an index of ids kept with the cached collection:
+// built at the first look, dropped when the documents change.
+struct DocsWithId {
+  std::shared_ptr<const json::array> docs;
+  std::vector<std::size_t> at;
+};
+Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view collection, std::string_view id);
+
+// Lets go of all this process holds of the data root, as a process starting
+// afresh: the next read reads the files and the log again.
+void forget_collections(const AppState& app);
+
+}  // namespace vk::store

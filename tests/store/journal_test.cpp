@@ -1,0 +1,277 @@
+#include "store/journal.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+
+#include "store/crypto.hpp"
+#include "store/docs.hpp"
+#include "store/file.hpp"
+#include "store/fs.hpp"
+#include "store/log.hpp"
+#include "support/file_size_limit.hpp"
+#include "support/temp_root.hpp"
+
+namespace vk::store {
+namespace {
+
+namespace fs = std::filesystem;
+using vk::testing::FileSizeLimit;
+using vk::testing::TempRoot;
+
+json::value doc(std::string_view text) { return *json::parse(text); }
+json::array docs_of(std::string_view text) { return json::parse(text)->get_array(); }
+std::string text_of(const json::array& docs) { return json::to_text(json::value(docs)); }
+std::string read_text(AppState& app, std::string_view collection) {
+  auto docs = read_docs(app, collection);
+  return docs ? text_of(*docs) : "error: " + docs.error();
+}
+std::string file_text(const fs::path& p) {
+  auto t = read_whole_file(p);
+  return t ? *t : std::string();
+}
+void put_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
+fs::path log_file(const TempRoot& root) { return root.path() / kLogFolder / kLogFileName; }
+
+Status put_one(AppState& app, std::string_view collection, std::string_view text) {
+  Intent intent;
+  intent.put(collection, doc(text));
+  return intent.commit(app);
+}
+
+// Runs `child` in a forked process (which starts with this one's memory)
+// and waits for it: whether it exited 0.
+bool in_child(const std::function<bool()>& child) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(child() ? 0 : 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A commit is a record in the log, seen at once by this process and by
+// another at its next look; the files are not written until a checkpoint.
+TEST(Journal, ACommitIsSeenHereAndByAnotherProcessAtItsNextLock) {
+  TempRoot root;
+  ASSERT_TRUE(write_docs(root.app(), "notes", docs_of(R"([{"_id":"a","n":1}])")));
+  ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"b","n":2})"));
+  EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a","n":1},{"_id":"b","n":2}])");
+  EXPECT_FALSE(fs::exists(root.db() / "notes.collection.json"));
+  EXPECT_EQ(unfolded_records(root.app()), 2u);
+  auto held = read_docs_shared(root.app(), "notes");  // a view handed out is never changed
+  ASSERT_TRUE(in_child([&] {
+    return put_one(root.app(), "notes", R"({"_id":"a","n":3})") && put_one(root.app(), "tasks", R"({"_id":"t"})");
+  }));
+  ASSERT_TRUE(catch_up(root.app()));
+  EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a","n":3},{"_id":"b","n":2}])");
+  EXPECT_EQ(read_text(root.app(), "tasks"), R"([{"_id":"t"}])");
+  EXPECT_EQ(text_of(**held), R"([{"_id":"a","n":1},{"_id":"b","n":2}])");
+  // And the other way: the child sees what this process wrote.
+  ASSERT_TRUE(put_one(root.app(), "tasks", R"({"_id":"u"})"));
+  EXPECT_TRUE(in_child([&] {
+    forget_collections(root.app());
+    return catch_up(root.app()) && read_text(root.app(), "tasks") == R"([{"_id":"t"},{"_id":"u"}])";
+  }));
+}
+
+// A process that died after its appends leaves records the files lack: a
+// fresh start reads the files and replays them, as often as it starts.
+TEST(Journal, ReplayAfterACrashGivesTheSameDocumentsAndTwiceIsHarmless) {
+  TempRoot root;
+  ASSERT_TRUE(write_docs(root.app(), "items", docs_of(R"([{"_id":"i1","q":5},{"_id":"i2","q":1}])")));
+  ASSERT_TRUE(checkpoint(root.app()));
+  Intent intent;
+  intent.put("items", doc(R"({"_id":"i1","q":3})"));
+  intent.remove("items", "i2");
+  intent.put("moves", doc(R"({"_id":"m1","q":2})"));
+  ASSERT_TRUE(intent.commit(root.app()));
+  ASSERT_TRUE(put_one(root.app(), "items", R"({"_id":"i2","q":9})"));
+  const std::string items = read_text(root.app(), "items"), moves = read_text(root.app(), "moves");
+  EXPECT_EQ(items, R"([{"_id":"i1","q":3},{"_id":"i2","q":9}])");
+  for (int start = 0; start < 2; ++start) {
+    forget_collections(root.app());
+    EXPECT_EQ(read_text(root.app(), "items"), items);
+    EXPECT_EQ(read_text(root.app(), "moves"), moves);
+  }
+  // Folded, the log starts afresh after the last record and the positions
+  // say what the files hold; a start reads only what follows.
+  ASSERT_TRUE(checkpoint(root.app()));
+  EXPECT_EQ(unfolded_records(root.app()), 0u);
+  const std::string log_text = file_text(log_file(root));
+  EXPECT_EQ(log_text.substr(log_text.rfind(' ')), " 4\n");
+  auto positions = json::parse(file_text(root.path() / kLogFolder / kPositionsFileName));
+  ASSERT_TRUE(positions);
+  EXPECT_EQ(json::to_text(positions->at("held")), R"({"items":3,"moves":3})");
+  ASSERT_TRUE(put_one(root.app(), "moves", R"({"_id":"m2"})"));
+  forget_collections(root.app());
+  EXPECT_EQ(read_text(root.app(), "items"), items);
+  EXPECT_EQ(read_text(root.app(), "moves"), R"([{"_id":"m1","q":2},{"_id":"m2"}])");
+  EXPECT_EQ(unfolded_records(root.app()), 1u);
+}
+
+// The plaintext of a collection file (and its envelope's shape).
+std::string plaintext_of(const fs::path& file, const std::string& aad) {
+  const std::string text = file_text(file);
+  std::regex shape(R"(^\{"v":1,"algo":"AES-256-GCM","iv":"[A-Za-z0-9+/]{16}","tag":"[A-Za-z0-9+/]{22}==","data":"[A-Za-z0-9+/=]*"\}$)");
+  EXPECT_TRUE(std::regex_match(text, shape)) << text;
+  auto docs = decode_collection_file(text, aad);
+  return docs ? text_of(*docs) : "error: " + docs.error();
+}
+
+TEST(Journal, ACheckpointWritesWhatADirectWriteOfTheDocumentsWrites) {
+  TempRoot root, direct;
+  ASSERT_TRUE(write_docs(root.app(), "pos_orders", docs_of(R"([{"_id":"o1","total":4,"lines":[{"q":1}]},7])")));
+  ASSERT_TRUE(put_one(root.app(), "pos_orders", R"({"_id":"o2","name":"Zoë","z":1,"a":2})"));
+  ASSERT_TRUE(checkpoint(root.app()));
+  auto docs = read_docs(root.app(), "pos_orders");
+  ASSERT_TRUE(docs);
+  ASSERT_TRUE(write_collection_file(direct.db(), kDbName, "pos_orders", *docs));
+  const std::string aad = "varkona:pos-orders.sales.json";
+  const std::string folded = plaintext_of(root.db() / "pos-orders.sales.json", aad);
+  EXPECT_EQ(folded, plaintext_of(direct.db() / "pos-orders.sales.json", aad));
+  EXPECT_EQ(folded, R"([{"_id":"o1","lines":[{"q":1}],"total":4},7,{"_id":"o2","a":2,"name":"Zoë","z":1}])");
+  EXPECT_EQ(fs::status(root.db() / "pos-orders.sales.json").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Damage to a record another process appended: the read stops with the
+// log's error, nothing of it is applied, and once mended it is.
+TEST(Journal, ADamagedRecordStopsWithItsErrorAndChangesNothing) {
+  TempRoot other;
+  ASSERT_TRUE(put_one(other.app(), "notes", R"({"_id":"x"})"));
+  const std::string foreign_line = file_text(log_file(other)).substr(file_text(log_file(other)).find('\n') + 1);
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& line)> damage;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a flipped byte",
+       [](std::string line) {
+         line[line.size() - 20] = line[line.size() - 20] == 'A' ? 'B' : 'A';
+         return line;
+       },
+       "damaged write-ahead log record 2"},
+      {"a wrong number", [](std::string line) { return "3" + line.substr(1); }, "damaged write-ahead log record 3"},
+      {"another root's record", [&](const std::string&) { return "2" + foreign_line.substr(1); },
+       "damaged write-ahead log record 2"},
+  };
+  for (const auto& c : cases) {
+    TempRoot root;
+    ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"a"})"));
+    ASSERT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"}])");
+    ASSERT_TRUE(in_child([&] { return put_one(root.app(), "notes", R"({"_id":"b"})").ok(); }));
+    const std::string whole = file_text(log_file(root));
+    const std::size_t second = whole.find('\n', whole.find('\n') + 1) + 1;
+    put_text(log_file(root), whole.substr(0, second) + c.damage(whole.substr(second)));
+    auto caught = catch_up(root.app());
+    ASSERT_FALSE(caught) << c.name;
+    EXPECT_EQ(caught.error().rfind(c.error, 0), 0u) << c.name << ": " << caught.error();
+    EXPECT_EQ(read_text(root.app(), "notes").rfind(std::string("error: ") + c.error, 0), 0u) << c.name;
+    EXPECT_FALSE(put_one(root.app(), "notes", R"({"_id":"c"})")) << c.name;
+    forget_collections(root.app());
+    EXPECT_EQ(read_text(root.app(), "notes").rfind("error: ", 0), 0u) << c.name << " for a fresh start too";
+    put_text(log_file(root), whole);
+    EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"},{"_id":"b"}])") << c.name;
+  }
+}
+
+// A full disk: the append fails, nothing is applied, the log stays whole and
+// the next commit goes through.
+TEST(Journal, AFailedAppendAppliesNothing) {
+  TempRoot root;
+  ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"a"})"));
+  json::array held = *read_docs(root.app(), "notes");
+  {
+    FileSizeLimit limit(fs::file_size(log_file(root)) + 64);
+    Intent intent;
+    intent.put("notes", doc(R"({"_id":"b","pad":")" + std::string(4096, 'x') + "\"}"));
+    intent.put("tasks", doc(R"({"_id":"t"})"));
+    EXPECT_FALSE(intent.commit(root.app(), {{"notes", &held}}));
+    EXPECT_FALSE(write_docs(root.app(), "tasks", docs_of(R"([{"_id":"whole","pad":")" + std::string(4096, 'x') + "\"}]")));
+  }
+  EXPECT_EQ(text_of(held), R"([{"_id":"a"}])");
+  EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"}])");
+  EXPECT_EQ(read_text(root.app(), "tasks"), "[]");
+  ASSERT_TRUE(put_one(root.app(), "tasks", R"({"_id":"t"})"));
+  forget_collections(root.app());
+  EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"}])");
+  EXPECT_EQ(read_text(root.app(), "tasks"), R"([{"_id":"t"}])");
+}
+
+// A checkpoint that cannot rename one of its files (a folder stands in its
+// place) has folded the others; the files and the log still agree, and once
+// the way is clear the next checkpoint does the rest.
+TEST(Journal, ACheckpointFailingHalfWayLeavesFilesAndLogAgreeing) {
+  TempRoot root;
+  ASSERT_TRUE(put_one(root.app(), "contacts", R"({"_id":"c"})"));
+  ASSERT_TRUE(put_one(root.app(), "projects", R"({"_id":"p"})"));
+  ASSERT_TRUE(put_one(root.app(), "tasks", R"({"_id":"t"})"));
+  fs::create_directories(root.db() / "projects.work.json" / "inside");
+  auto failed = checkpoint(root.app());
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "read " + (root.db() / "projects.work.json").string() + ": Is a directory (os error 21)");
+  EXPECT_TRUE(fs::is_regular_file(root.db() / "contacts.crm.json"));
+  EXPECT_EQ(unfolded_records(root.app()), 3u);
+  fs::remove_all(root.db() / "projects.work.json");
+  forget_collections(root.app());
+  for (const char* c : {"contacts", "projects", "tasks"})
+    EXPECT_EQ(read_text(root.app(), c).size(), 13u) << c << ": " << read_text(root.app(), c);
+  ASSERT_TRUE(checkpoint(root.app()));
+  EXPECT_EQ(unfolded_records(root.app()), 0u);
+  forget_collections(root.app());
+  EXPECT_EQ(read_text(root.app(), "projects"), R"([{"_id":"p"}])");
+  for (auto& e : fs::directory_iterator(root.db()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
+}
+
+// A get looks in the index of ids kept with the cached collection: every
+// change, also one another process made, is seen by the next get.
+TEST(Journal, TheIndexOfIdsFollowsEveryChange) {
+  TempRoot root;
+  ASSERT_TRUE(write_docs(root.app(), "tasks", docs_of(R"([{"_id":"a","orgId":"A"},{"_id":"b","orgId":"A","n":1}])")));
+  auto get = [&](const char* id) {
+    auto d = get_org_doc(root.app(), "tasks", "A", id);
+    return d ? json::to_text(json::value(*d)) : d.error();
+  };
+  EXPECT_EQ(get("b"), R"({"_id":"b","n":1,"orgId":"A"})");
+  ASSERT_TRUE(update_org_doc(root.app(), "tasks", "A", "b", json::object{{"n", 2}}));
+  EXPECT_EQ(get("b"), R"({"_id":"b","n":2,"orgId":"A"})");
+  auto view = read_docs_shared(root.app(), "tasks");
+  ASSERT_TRUE(*delete_org_doc(root.app(), "tasks", "A", "a"));
+  EXPECT_EQ(get("a"), "Document not found");
+  EXPECT_EQ(get("b"), R"({"_id":"b","n":2,"orgId":"A"})");
+  EXPECT_EQ((*view)->size(), 2u);
+  ASSERT_TRUE(insert_doc_named(root.app(), "tasks", "A", json::object{{"n", 3}}, "taskId"));
+  ASSERT_TRUE(in_child([&] { return put_one(root.app(), "tasks", R"({"_id":"c","orgId":"A"})").ok(); }));
+  ASSERT_TRUE(catch_up(root.app()));
+  EXPECT_EQ(get("c"), R"({"_id":"c","orgId":"A"})");
+  EXPECT_EQ(read_docs(root.app(), "tasks")->size(), 3u);
+  EXPECT_EQ(get_org_doc(root.app(), "tasks", "B", "c").error(), "Document not found");
+}
+
+// The log starts afresh keeping the records after the folded one.
+TEST(Journal, StartingTheLogAfreshKeepsLaterRecords) {
+  TempRoot root;
+  auto log = Log::open(root.path());
+  ASSERT_TRUE(log);
+  for (int i = 1; i <= 4; ++i)
+    ASSERT_TRUE(log->append(json::array{json::object{{"collection", "n"}, {"put", json::array{json::object{{"_id", std::to_string(i)}}}}}}));
+  ASSERT_TRUE(log->restart_after(2));
+  auto reopened = Log::open(root.path());
+  ASSERT_TRUE(reopened);
+  auto kept = reopened->read_after(0);
+  ASSERT_TRUE(kept) << kept.error();
+  ASSERT_EQ(kept->size(), 2u);
+  EXPECT_EQ(kept->at(0).seq, 3u);
+  EXPECT_EQ(reopened->first_seq(), 3u);
+  EXPECT_EQ(*reopened->append(json::array{}), 5u);
+}
+
+}  // namespace
+}  // namespace vk::store
