@@ -35,6 +35,7 @@ import { useOrg } from '@/platform/session';
 import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
 import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
+import { Clock } from './Clock';
 import { countOf } from '@/platform/formats';
 import { DateField, FigureCard, useNotice, usePaging, TableFrame } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
@@ -44,20 +45,6 @@ const whenText = (v: unknown) =>
 const longWhen = (v: unknown) =>
   timeOf(v)?.toLocaleString('en-US', { weekday: 'short', month: 'long', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
 const signed = (tx: Rec) => `${isOutgoing(tx.type) ? '−' : '+'}${formatMoney(Math.abs(toAmount(tx.amount)))}`;
-
-function useClock() {
-  const [now, setNow] = useState(() => new Date());
-  useEffect(() => {
-    const id = setInterval(() => setNow(new Date()), 1000);
-    return () => clearInterval(id);
-  }, []);
-  return now.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit', second: '2-digit' });
-}
-
-/** The ticking time, drawn on its own so the page around it stands still. */
-function Clock() {
-  return <>{useClock()}</>;
-}
 
 function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string; value: number }> }) {
   if (rows.length === 0) return null;
