@@ -119,11 +119,25 @@ const INSPECT = `
     }
   };
   const selectors = [
-    '[data-testid="figure-label"]', '[data-testid="figure-value"]', '[data-testid$="-value"]',
+    '[data-testid="figure-label"]', '[data-testid="figure-value"]', '[data-testid$="-value"]', '[data-testid="account-name"]', '[data-testid="account-email"]',
     '[data-testid="finance-stat"] p', '[data-testid^="stat-"] p', '.MuiCard-root .MuiTypography-noWrap', '.MuiInputLabel-root', '.MuiFormLabel-root',
     'input:not([type=checkbox]):not([type=radio]):not([type=hidden]):not([type=file])', 'textarea',
   ];
   for (const s of selectors) for (const el of document.querySelectorAll(s)) check(el, s);
+  // A figure value breaks between words only: each word of it lies on one line.
+  const lines = (range) => new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+  for (const el of document.querySelectorAll('[data-testid="figure-value"], [data-testid$="-value"]')) {
+    if (!visible(el)) continue;
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (const m of node.data.matchAll(/\S+/g)) {
+        const range = document.createRange();
+        range.setStart(node, m.index);
+        range.setEnd(node, m.index + m[0].length);
+        if (lines(range) > 1) cut.push('figure value broken inside a word: ' + m[0] + ' in ' + (el.textContent || '').trim().slice(0, 60));
+      }
+    }
+  }
   const body = document.body.innerText;
   const errors = [...(window.__pageErrors || [])];
   if (/Something went wrong/.test(body)) errors.push('error screen: ' + body.slice(0, 200));

@@ -1,7 +1,8 @@
 // A figure card: a label, a value, an optional line below and an icon in a
 // square tinted with the card's colour. Nothing in it is cut: long labels
-// and values wrap inside the card.
-import type { ReactNode } from 'react';
+// wrap inside the card, and a value keeps each number whole (it breaks only
+// between words) while its font steps down to fit the card's width.
+import { isValidElement, type ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
 import Skeleton from '@mui/material/Skeleton';
@@ -26,6 +27,33 @@ export interface FigureCardProps {
 
 const wrap = { overflowWrap: 'break-word', wordBreak: 'break-word', minWidth: 0 } as const;
 
+/** The text a value shows, as far as it can be read without drawing it. */
+function textOf(node: ReactNode): string {
+  if (node === null || node === undefined || typeof node === 'boolean') return '';
+  if (typeof node === 'string' || typeof node === 'number' || typeof node === 'bigint') return String(node);
+  if (Array.isArray(node)) return node.map(textOf).join('');
+  if (isValidElement<{ children?: ReactNode }>(node)) return textOf(node.props.children);
+  return '';
+}
+
+/** A bold figure's glyphs are at most this wide, in ems: digits and currency signs run narrower. */
+const GLYPH_EM = 0.62;
+const LONGEST_ASSUMED = 8;
+
+/**
+ * The value's font size: the card's full size for a short value, stepping down with the card's width
+ * (container units) so its longest word fits on one line, never below a size that still reads.
+ */
+export function valueFontSize(value: ReactNode): string {
+  const words = textOf(value).split(/\s+/);
+  const longest = Math.max(LONGEST_ASSUMED, ...words.map((w) => w.length));
+  const cqi = Math.floor((100 / (longest * GLYPH_EM)) * 10) / 10;
+  return `clamp(0.7rem, ${cqi}cqi, 1.25rem)`;
+}
+
+/** A value breaks between words only: a number is never split across lines. */
+const keepWhole = { overflowWrap: 'normal', wordBreak: 'keep-all', minWidth: 0 } as const;
+
 export function FigureCard({ label, value, sub, icon, color = '#0AA775', tone, extra, testId = 'figure-card' }: FigureCardProps) {
   const toneColour = tone && tone !== 'text' ? `${tone}.dark` : undefined;
   return (
@@ -47,13 +75,13 @@ export function FigureCard({ label, value, sub, icon, color = '#0AA775', tone, e
             {icon}
           </Box>
         ) : null}
-        <Box sx={{ minWidth: 0, flex: 1 }}>
+        <Box sx={{ minWidth: 0, flex: 1, containerType: 'inline-size' }}>
           <Typography variant="body2" color="text.secondary" sx={wrap} data-testid="figure-label">
             {label}
           </Typography>
           <Typography
             variant="h6"
-            sx={{ ...wrap, fontWeight: 700, lineHeight: 1.3, color: toneColour }}
+            sx={{ ...keepWhole, fontSize: valueFontSize(value), fontWeight: 700, lineHeight: 1.3, color: toneColour }}
             data-testid={testId === 'figure-card' ? 'figure-value' : `${testId}-value`}
           >
             {value}

@@ -12,6 +12,7 @@ export * from './charts';
 export * from './chips';
 export * from '@/platform/frame/contrast';
 export * from './ConfirmDialog';
+export * from './FormDialog';
 export * from './NumberField';
 export * from './DateField';
 export * from './loads';

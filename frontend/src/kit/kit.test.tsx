@@ -6,7 +6,7 @@ import { ThemeProvider } from '@mui/material/styles';
 import { getContrastRatio } from '@mui/material/styles';
 import { createAppTheme } from '@/platform/frame/theme';
 import { readableOn } from '@/platform/frame/contrast';
-import { attention, barSeries, ErrorNote, FigureCard, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
+import { attention, barSeries, ErrorNote, FigureCard, valueFontSize, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
 
 describe('chart series', () => {
   it('gives a bar series a value formatter only when there is one: the library calls any it finds', () => {
@@ -33,6 +33,25 @@ describe('figure card', () => {
       expect(style.textOverflow).not.toBe('ellipsis');
       expect(style.overflow).not.toBe('hidden');
     }
+  });
+
+  it('keeps a number whole: the value breaks between words only', () => {
+    render(<FigureCard label="Gross pay" value="$3,300.00 / $4,000.00" />);
+    const style = getComputedStyle(screen.getByTestId('figure-value'));
+    expect(style.getPropertyValue('word-break')).toBe('keep-all');
+    expect(style.getPropertyValue('overflow-wrap')).toBe('normal');
+  });
+
+  it('steps the font down with the card width so the longest number fits on a line', () => {
+    const cqi = (v: Parameters<typeof valueFontSize>[0]) => Number(/([\d.]+)cqi/.exec(valueFontSize(v))?.[1]);
+    // At most 0.62 em a glyph: the longest word never needs more than the card's width.
+    for (const v of ['$1,234,567.89', '$3,300.00 / $4,000.00', 'ZWL 98,765,432.10']) {
+      const longest = Math.max(...v.split(' ').map((w) => w.length));
+      expect(cqi(v) * longest * 0.62).toBeLessThanOrEqual(100);
+    }
+    expect(cqi('$1,234,567.89')).toBeLessThan(cqi('$3,300.00'));
+    expect(cqi(<span>$1,234,567.89</span>)).toBe(cqi('$1,234,567.89'));
+    expect(valueFontSize(12)).toMatch(/1\.25rem\)$/);
   });
 });
 

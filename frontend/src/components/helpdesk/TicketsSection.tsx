@@ -17,13 +17,12 @@ import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
 import { helpdesk } from '@/platform/services';
 import { FigureCard, SectionTitle, SCROLLING_TABS } from '@/kit';
-import { TicketDialog } from '../it/ItDialogs';
-import { EMPTY_TICKET, ticketPayload, type TicketForm } from '../it/itModel';
+import { TicketDialog } from './TicketDialog';
 import { ReplyDialog } from './HelpdeskDialogs';
 import { CardGrid, Empty, listFrom } from './sections';
 import { TicketCard } from './TicketCard';
 import { nextStatus, replyMessage } from './ticketActions';
-import { ticketCounts, ticketKey, ticketSubject, ticketsOfTab } from './ticketModel';
+import { EMPTY_TICKET, ticketCounts, ticketKey, ticketPayload, ticketSubject, ticketsOfTab, type TicketForm } from './ticketModel';
 import { asText, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; error?: string };

@@ -52,3 +52,16 @@ export const ticketKey = (t: Doc, i: number) => asText(t.ticketId) || asText(t._
 export const ticketSubject = (t: Doc) => textOf(t.subject) || 'Untitled Ticket';
 export const ticketDescription = (t: Doc) => textOf(docsOf(t.messages)[0]?.message) || 'No description';
 export const isAssigned = (t: Doc) => t.assignedTo !== undefined && t.assignedTo !== null && t.assignedTo !== '';
+
+export interface TicketForm { subject: string; priority: string; message: string }
+export const EMPTY_TICKET: TicketForm = { subject: '', priority: 'medium', message: '' };
+
+/** A new ticket (the back end takes the organisation and the creator from the session). */
+export const ticketPayload = (f: TicketForm, orgId: string, userId: string, now = new Date()): Doc => ({
+  orgId,
+  createdBy: userId,
+  subject: f.subject,
+  priority: f.priority,
+  status: 'open',
+  messages: [{ message: f.message, userId, timestamp: now.toISOString() }],
+});

@@ -18,13 +18,14 @@ import WarningIcon from '@mui/icons-material/WarningAmber';
 import { assets as assetsApi, helpdesk, users as usersApi } from '@/platform/services';
 import { localDate, statusChipLabel } from '../desk/common';
 import { TicketCard } from '../helpdesk/TicketCard';
-import { ticketKey, ticketSubject, ticketDescription, ticketsOfTab } from '../helpdesk/ticketModel';
-import { AssetDialog, AssignDialog, TicketDialog } from './ItDialogs';
+import { EMPTY_TICKET, ticketKey, ticketPayload, ticketSubject, ticketDescription, ticketsOfTab, type TicketForm } from '../helpdesk/ticketModel';
+import { TicketDialog } from '../helpdesk/TicketDialog';
+import { AssetDialog, AssignDialog } from './ItDialogs';
 import { holderChoices, holderName, idOf } from './assetHolder';
 import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, type PageMessage as Notice, SCROLLING_TABS } from '@/kit';
 import {
-  EMPTY_ASSET, EMPTY_TICKET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures, ticketPayload,
-  type AssetForm, type TicketForm,
+  EMPTY_ASSET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures,
+  type AssetForm,
 } from './itModel';
 import { asText, docsOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 

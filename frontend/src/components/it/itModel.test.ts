@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { assetPayload, assetTone, itFigures, ticketPayload } from './itModel';
+import { assetPayload, assetTone, itFigures } from './itModel';
+import { ticketPayload } from '../helpdesk/ticketModel';
 
 describe('IT figures', () => {
   it('counts tickets and assets', () => {

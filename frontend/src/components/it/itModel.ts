@@ -41,20 +41,8 @@ export const assetStatusLabel = (a: Doc) => (textOf(a.status) ? textOf(a.status)
 export const assetTitle = (a: Doc) => textOf(a.tag) || 'Unnamed Asset';
 export const assetName = (a: Doc, fallback: string) => textOf(a.name) || textOf(a.tag) || fallback;
 
-export interface TicketForm { subject: string; priority: string; message: string }
 export interface AssetForm { tag: string; type: string; serial: string; status: string }
-export const EMPTY_TICKET: TicketForm = { subject: '', priority: 'medium', message: '' };
 export const EMPTY_ASSET: AssetForm = { tag: '', type: '', serial: '', status: 'active' };
-
-/** A new ticket (the back end takes the organisation and the creator from the session). */
-export const ticketPayload = (f: TicketForm, orgId: string, userId: string, now = new Date()): Doc => ({
-  orgId,
-  createdBy: userId,
-  subject: f.subject,
-  priority: f.priority,
-  status: 'open',
-  messages: [{ message: f.message, userId, timestamp: now.toISOString() }],
-});
 
 export function assetPayload(f: AssetForm, orgId: string): Doc {
   const data: Doc = { orgId, tag: f.tag, type: f.type, status: f.status };

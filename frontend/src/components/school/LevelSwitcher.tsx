@@ -66,7 +66,7 @@ export function LevelSwitcher({ variant }: { variant: 'compact' | 'full' }) {
                 <Typography fontWeight={700} fontSize="0.875rem" component="span" display="block">
                   {levelMeta(level).shortLabel}
                 </Typography>
-                <Typography variant="caption" color="text.secondary" component="span" display="block">
+                <Typography variant="caption" color="text.secondary" component="span" display="block" sx={{ whiteSpace: 'normal', overflowWrap: 'anywhere' }}>
                   {taglineCaption(level)}
                 </Typography>
               </span>

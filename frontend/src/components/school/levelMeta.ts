@@ -117,9 +117,9 @@ export function levelsTitle(levels: LevelId[]): string {
   return levels.map((l) => LEVEL_META[l].shortLabel).join(' · ');
 }
 
-/** The tagline's part before the first dash, trimmed and cut to 28 characters. */
+/** The tagline's part before the first dash, trimmed and whole (it wraps where it is shown). */
 export function taglineCaption(level: LevelId): string {
-  return LEVEL_META[level].tagline.split('—')[0].trim().slice(0, 28);
+  return LEVEL_META[level].tagline.split('—')[0].trim();
 }
 
 export function toNumber(value: unknown): number {

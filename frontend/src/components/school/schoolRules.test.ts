@@ -15,9 +15,9 @@ describe('level vocabulary', () => {
     [['primary', 'tertiary'], 'Primary · Tertiary'],
   ])('titles %j as %s', (levels, title) => expect(levelsTitle(levels)).toBe(title));
 
-  it('cuts the tagline captions, normalises levels and formats dollars', () => {
-    expect(taglineCaption('tertiary')).toBe('College, polytechnic & unive');
-    expect(taglineCaption('primary')).toBe('Foundation phase through upp');
+  it('keeps the tagline captions whole, normalises levels and formats dollars', () => {
+    expect(taglineCaption('tertiary')).toBe('College, polytechnic & university programmes');
+    expect(taglineCaption('primary')).toBe('Foundation phase through upper primary');
     expect([normalizeLevel('Tertiary'), normalizeLevel(undefined, 'tertiary'), normalizeLevel('high_school')]).toEqual([
       'primary', 'tertiary', 'high_school',
     ]);

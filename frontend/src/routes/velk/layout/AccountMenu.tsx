@@ -88,13 +88,13 @@ export function AccountMenu({ placement, size = 36, showDetails = false }: { pla
             <AccountAvatar size={40} imageUrl={user?.imageUrl} initials={initials} />
           </Badge>
           <Box sx={{ flex: 1, minWidth: 0, textAlign: 'left' }}>
-            <Stack direction="row" spacing={1} alignItems="center">
-              <Typography fontWeight={700} noWrap fontSize="0.875rem">
+            <Stack direction="row" spacing={1} alignItems="center" useFlexGap flexWrap="wrap">
+              <Typography fontWeight={700} fontSize="0.875rem" sx={{ minWidth: 0, overflowWrap: 'anywhere' }} data-testid="account-name">
                 {displayName}
               </Typography>
-              {isOwner && <Chip size="small" label="Owner" color="primary" />}
+              {isOwner && <Chip size="small" label="Owner" color="primary" sx={{ flexShrink: 0 }} />}
             </Stack>
-            <Typography variant="caption" color="text.secondary" noWrap component="div">
+            <Typography variant="caption" color="text.secondary" component="div" sx={{ overflowWrap: 'anywhere' }} data-testid="account-email">
               {email || 'Account'}
             </Typography>
           </Box>
