@@ -60,7 +60,7 @@ std::size_t unfolded_records(const AppState& app);
 
 // The collection's shared view and where in it the documents with the id
 // stand (in order), from an index of ids kept with the cached collection:
-// built at the first look, dropped when the documents change.
+// built at the first look and kept up to date with every change.
 struct DocsWithId {
   std::shared_ptr<const json::array> docs;
   std::vector<std::size_t> at;
