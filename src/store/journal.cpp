@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -47,6 +48,9 @@ struct RootState {
 };
 
 std::unordered_map<std::string, RootState> g_roots;
+// Whether a log this process appended to has grown past its limit; read
+// without DB_LOCK, so that asking never waits for a command.
+std::atomic<bool> g_fold_wanted{false};
 
 RootState& state_of(const AppState& app) { return g_roots[app.data_root.string()]; }
 
@@ -279,6 +283,7 @@ Status commit_locked(const AppState& app, json::array steps, const std::vector<H
     r.tail.push_back({*seq, std::move(steps)});
     r.applied = *seq;
   }
+  if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
   return {};
 }
 
@@ -288,18 +293,6 @@ Status write_whole(const AppState& app, std::string_view collection, const json:
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   return commit_locked(app, std::move(steps), {}, &docs, keep);
-}
-
-// Folds the log when a commit has grown it past its limit.
-Status fold_when_large(const AppState& app) {
-  bool large = false;
-  {
-    auto lock = lock_db();
-    if (!lock) return err(lock.error());
-    const RootState& r = state_of(app);
-    large = r.log && r.log->size() > kCheckpointLogBytes;
-  }
-  return large ? checkpoint(app) : Status{};
 }
 
 }  // namespace
@@ -316,8 +309,10 @@ Status commit_steps(const AppState& app, const json::array& steps, const std::ve
     if (!lock) return err(lock.error());
     if (auto done = commit_locked(app, steps, held); !done) return done;
   }
-  return fold_when_large(app);
+  return {};
 }
+
+bool fold_wanted(const AppState&) { return g_fold_wanted.load(); }
 
 std::size_t unfolded_records(const AppState& app) {
   auto lock = lock_db();
@@ -452,6 +447,7 @@ Status checkpoint(const AppState& app) {
   r.positions = std::move(plan.held);
   if (auto restarted = r.log->restart_after(plan.through); !restarted) return restarted;
   std::erase_if(r.tail, [&](const LogRecord& rec) { return rec.seq <= plan.through; });
+  g_fold_wanted.store(r.log->size() > kCheckpointLogBytes);
   return {};
 }
 
@@ -490,13 +486,11 @@ Result<json::array> take_docs(const AppState& app, std::string_view collection) 
 }
 
 Status write_docs(const AppState& app, std::string_view collection, const json::array& docs) {
-  if (auto done = write_whole(app, collection, docs, nullptr); !done) return done;
-  return fold_when_large(app);
+  return write_whole(app, collection, docs, nullptr);
 }
 
 Status write_docs_handing_over(const AppState& app, std::string_view collection, json::array&& docs) {
-  if (auto done = write_whole(app, collection, docs, &docs); !done) return done;
-  return fold_when_large(app);
+  return write_whole(app, collection, docs, &docs);
 }
 
 }  // namespace vk::store

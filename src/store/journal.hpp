@@ -36,7 +36,8 @@
 namespace vk::store {
 
 inline constexpr const char* kPositionsFileName = "positions";
-// The log's size past which a commit folds it into the files.
+// The log's size past which a fold is wanted soon. A commit never folds:
+// the app folds after its reply, the runners at exit.
 inline constexpr std::uint64_t kCheckpointLogBytes = 16u << 20;
 
 // Applies the records other processes appended since this one last looked.
@@ -54,6 +55,10 @@ Status commit_steps(const AppState& app, const json::array& steps, const std::ve
 // files and the log agreeing (what was renamed holds records the log still
 // has), and a later checkpoint does the rest.
 Status checkpoint(const AppState& app);
+
+// Whether a log this process appended to has grown past kCheckpointLogBytes
+// since its last fold; asking never waits.
+bool fold_wanted(const AppState& app);
 
 // How many records the log holds that the files do not (0 without a log).
 std::size_t unfolded_records(const AppState& app);
