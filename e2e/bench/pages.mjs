@@ -1,19 +1,23 @@
-// Web-process memory over two rounds through every signed-in page: each
-// round opens every route in turn and waits for its page to settle; the web
-// process's memory is read after each round, after a pause for the engine to
-// let go of what it no longer holds. A page that keeps what it made grows the
-// second round; one that does not stays level. In the first round each page,
-// once settled, is left idle for a while and then the CPU time both
-// processes (the program and its web process) spend over a further window
-// is read: a page that keeps animating or redrawing shows there. Prints
-// figures only.
+// Web-process memory over rounds through every signed-in page (three by
+// default): each round opens every route in turn and waits for its page to
+// settle; the web process's memory is read after each round, back on the
+// dashboard, after a pause for the engine to let go of what it no longer
+// holds, as the median of several reads a second apart (the engine collects
+// garbage on its own timers; a single read catches it before or after).
+// A page that keeps what it made grows round by round; one that does not
+// stays level. In the first round each page, once settled, is left idle for
+// a while and then the CPU time both processes (the program and its web
+// process) spend over a further window is read, with the animations still
+// running at its end: a page that keeps animating or redrawing shows there.
+// Prints figures only.
 //
 //   node bench/pages.mjs [rounds]      (VARKONA_BIN selects the binary)
 import { readdirSync, readFileSync } from "node:fs";
 import { openApp } from "../lib/harness.mjs";
 import { go, signUpOwner } from "../pages/people.mjs";
 
-const rounds = Math.max(2, Number(process.argv[2] ?? 2));
+const rounds = Math.max(2, Number(process.argv[2] ?? 3));
+const MEMORY_READS = 5;
 const SETTLE_MS = 5000;
 const IDLE_WINDOW_MS = 3000;
 const TICK = 100; // clock ticks per second in /proc/<pid>/stat
@@ -43,6 +47,19 @@ function memory(pid) {
   const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
   const kb = (field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(text)[1]);
   return { pss: kb("Pss"), anonymous: kb("Anonymous") };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** The median of several reads a second apart, with their spread. */
+async function steadyMemory(pid) {
+  const reads = [];
+  for (let i = 0; i < MEMORY_READS; i++) {
+    if (i) await sleep(1000);
+    reads.push(memory(pid));
+  }
+  const pss = reads.map((r) => r.pss);
+  return { pss: median(pss), anonymous: median(reads.map((r) => r.anonymous)), spread: Math.max(...pss) - Math.min(...pss) };
 }
 
 function cpuTicks(pid) {
@@ -76,7 +93,10 @@ async function round(app, pids = null) {
     if (pids) {
       await sleep(SETTLE_MS);
       const [ui, web] = await idleCpu(pids);
-      idle.push({ path, ui, web });
+      const running = await app.script(
+        "return document.getAnimations().filter((a) => a.playState === 'running').map((a) => (a.animationName || a.transitionProperty || 'script') + (a.effect?.getComputedTiming?.().iterations === Infinity ? ' (endless)' : ''))",
+      );
+      idle.push({ path, ui, web, running });
     }
   }
   await go(app, "/dashboard");
@@ -86,7 +106,10 @@ async function round(app, pids = null) {
 
 function printIdle(idle) {
   console.log(`idle CPU per page (% of one core, ${IDLE_WINDOW_MS / 1000} s window after ${SETTLE_MS / 1000} s idle): program / web process`);
-  for (const { path, ui, web } of idle) console.log(`  ${path.padEnd(16)} ${ui.toFixed(1).padStart(5)} % ${web.toFixed(1).padStart(6)} %`);
+  for (const { path, ui, web, running } of idle) {
+    const still = running.length ? `   still running: ${running.join(", ")}` : "";
+    console.log(`  ${path.padEnd(16)} ${ui.toFixed(1).padStart(5)} % ${web.toFixed(1).padStart(6)} %${still}`);
+  }
   const worst = (key) => idle.reduce((a, b) => (b[key] > a[key] ? b : a));
   const [ui, web] = [worst("ui"), worst("web")];
   console.log(`worst idle CPU: program ${ui.ui.toFixed(1)} % on ${ui.path}, web process ${web.web.toFixed(1)} % on ${web.path}`);
@@ -99,16 +122,19 @@ try {
   const web = webProcessOf(app.program.pid);
   if (!web) throw new Error("no web process found");
   await sleep(SETTLE_MS);
-  const figures = [{ label: "signed in, dashboard", ...memory(web) }];
+  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)) }];
   let idle = [];
   for (let i = 1; i <= rounds; i++) {
     const measured = await round(app, i === 1 ? [app.program.pid, web] : null);
     if (i === 1) idle = measured;
-    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...memory(web) });
+    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)) });
   }
-  for (const f of figures) console.log(`${f.label.padEnd(36)} PSS ${String(f.pss).padStart(7)} kB, anonymous ${String(f.anonymous).padStart(7)} kB`);
-  const [first, last] = [figures[1], figures.at(-1)];
-  console.log(`web process memory, last round / first round: PSS ${(last.pss / first.pss).toFixed(2)}x, anonymous ${(last.anonymous / first.anonymous).toFixed(2)}x`);
+  console.log(`web process memory, median of ${MEMORY_READS} reads a second apart (spread of the PSS reads):`);
+  for (const f of figures) console.log(`${f.label.padEnd(36)} PSS ${String(f.pss).padStart(7)} kB, anonymous ${String(f.anonymous).padStart(7)} kB (spread ${f.spread} kB)`);
+  const first = figures[1];
+  for (const f of figures.slice(2)) {
+    console.log(`${f.label} / round 1: PSS ${(f.pss / first.pss).toFixed(2)}x, anonymous ${(f.anonymous / first.anonymous).toFixed(2)}x`);
+  }
   printIdle(idle);
 } finally {
   await app.close();

@@ -1,12 +1,14 @@
 // Every route in the real window, wide (1280x800) and narrow (420 px): no
-// figure value, label or input is cut (its scrollWidth stays within its
-// clientWidth), no page error shows, and hovering every chart keeps the page
-// standing. An owner with a project, a task and a leave request gives the
-// work and people charts something to draw.
+// figure value, label, input or table cell is cut (its scrollWidth stays
+// within its clientWidth), no page error shows, and hovering every chart
+// keeps the page standing. An owner with a project, a task and a leave request
+// gives the work and people charts something to draw; a few records with long
+// texts fill the tables, which at 420 px keep every column in view and their
+// dates on one line.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
-import { go, openAsNewOwner } from "./people.mjs";
+import { clickWhenFree, go, openAsNewOwner } from "./people.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Dube", email: "nyasha@routes.example", username: "nyasha", password: "owner-pass-1", company: "Route Works" };
 
@@ -17,6 +19,86 @@ const ROUTES = [
 ];
 
 const WIDTHS = [[1280, 800], [420, 800]];
+
+/** The tabs (or the button of a dialog) where the routes keep their tables, with the records seeded below. */
+const TABLES = [
+  ["/finance", "Payments"], ["/finance", "Expenses"], ["/pos", "Register"], ["/inventory", "Movements"], ["/payroll", "Records"],
+  ["/hr", "Employees"], ["/school", "Students"], ["/crm", "Contacts"], ["/audit", "Activity trail"], ["/procurement", "Suppliers"],
+];
+
+/** What a person cannot read in the tables shown: cut cells, dates over two lines, at 420 px columns off to the side. */
+const TABLE_INSPECT = `
+  const narrow = arguments[0];
+  const found = [];
+  const date = /\\b(\\d{1,2}[\\/.]\\d{1,2}[\\/.]\\d{2,4}|[A-Z][a-z]{2} \\d{1,2}, \\d{4}|\\d{1,2} [A-Z][a-z]{2,8} \\d{4}|\\d{4}-\\d{2}-\\d{2})\\b/;
+  const lines = (node, start, end) => {
+    const range = document.createRange();
+    range.setStart(node, start);
+    range.setEnd(node, end);
+    return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+  };
+  let cells = 0;
+  for (const table of document.querySelectorAll('table')) {
+    if (table.offsetParent === null) continue;
+    const frame = table.parentElement.getBoundingClientRect();
+    if (narrow && table.getBoundingClientRect().right > frame.right + 1) found.push('table wider than its frame: ' + (table.innerText || '').trim().slice(0, 60));
+    for (const cell of table.querySelectorAll('td, th')) {
+      if (cell.offsetParent === null || cell.clientWidth === 0 || !(cell.textContent || '').trim()) continue;
+      cells += 1;
+      for (const el of [cell, ...cell.querySelectorAll('*')]) {
+        if (el instanceof SVGElement || el.clientWidth === 0) continue;
+        if (el.scrollWidth > el.clientWidth + 1) { found.push('cut cell: ' + (el.textContent || '').trim().slice(0, 60) + ' (' + el.scrollWidth + ' > ' + el.clientWidth + ')'); break; }
+      }
+      const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const m = date.exec(node.data);
+        if (m && lines(node, m.index, m.index + m[0].length) > 1) found.push('date over two lines: ' + m[0]);
+      }
+    }
+  }
+  return { found, cells };
+`;
+
+/** A command that must succeed: the data of its envelope, or its bare value. */
+async function ok(app, command, args) {
+  const r = await app.invoke(command, args);
+  assert.equal(r.ok, true, `${command}: ${r.error}`);
+  if (r.value && typeof r.value === "object" && "success" in r.value) {
+    assert.equal(r.value.success, true, `${command}: ${JSON.stringify(r.value)}`);
+    return r.value.data;
+  }
+  return r.value;
+}
+
+/** Records with long texts for the tables of the routes above. */
+async function seedTables(app, orgId, userId) {
+  const now = new Date().toISOString();
+  await ok(app, "finance_create_payment_cmd", { data: { orgId, amount: 1250.5, method: "bank_transfer", status: "completed", reference: "REF-2026-INV-000123", createdAt: now } });
+  await ok(app, "finance_create_expense_cmd", { data: { orgId, category: "Travel and accommodation", amount: 480.25, status: "pending", description: "Fuel and lodging for the delivery run to Bulawayo and back", date: now } });
+  const item = await ok(app, "inventory_create_item_cmd", { data: { orgId, name: "Galvanised roofing sheets 3.6 m", sku: "ROOF-GALV-36", quantity: 40, price: 18.5, location: "Main warehouse, bay 4" } });
+  await ok(app, "inventory_create_stock_movement_cmd", { data: { orgId, itemId: item._id, itemName: item.name, itemSku: item.sku, type: "IN", quantity: 12, reason: "Purchase order from Harare Steel", reference: "PO-2026-0042" } });
+  await ok(app, "inventory_create_supplier_cmd", { data: { orgId, name: "Harare Steel and Roofing Supplies", email: "orders@harare-steel-roofing.example", phone: "+263 77 123 4567", contactPerson: "Tafadzwa Chikomo" } });
+  const order = await ok(app, "pos_create_order_cmd", { data: { items: [{ itemId: item._id, name: item.name, price: 18.5, quantity: 2 }], total: 37, paymentMethod: "cash" } });
+  await ok(app, "pos_complete_order_cmd", { input: { orderId: order._id, method: "cash" } });
+  await ok(app, "crm_create_contact_cmd", { data: { orgId, name: "Chipo Mutasa", company: "Mutasa Hardware and Building Supplies", email: "chipo.mutasa@mutasa-hardware.example", phone: "+263 77 765 4321" } });
+  await ok(app, "audit_create_audit_log_cmd", { data: { orgId, userId, action: "update", entityType: "inventory_item", entityId: item._id, details: "Changed the price of the roofing sheets", severity: "high" } });
+  await ok(app, "write_collection", { collection: "payroll_records", docs: [
+    { _id: "route-run-1", orgId, employeeId: userId, employeeName: "Nyasha Dube", gross: 3300, net: 2392.4, payPeriod: now.slice(0, 7), payDate: now, status: "paid" }] });
+  await ok(app, "school_create_student_cmd", { input: { orgId, firstName: "Tinotenda", lastName: "Mukanya-Chiweshe", studentNumber: "STU-2026-0007", status: "active", enrollmentDate: now } });
+}
+
+/** Opens the tab (or the dialog's button) whose text starts with the label. */
+async function openTable(app, label) {
+  await clickWhenFree(app, async () => {
+    const el = await app.session.wait(async () => {
+      for (const b of await app.session.findElements(By.xpath(`//button[starts-with(normalize-space(.), '${label}')]`))) if (await b.isDisplayed()) return b;
+      return null;
+    }, 20_000, `tab ${label}`);
+    // A tab of a scrolling tab row may stand under the page's top bar or beside the row's scroll buttons.
+    await app.session.executeScript("arguments[0].scrollIntoView({ block: 'center', inline: 'center' })", el);
+    return el;
+  });
+}
 
 /** What a route shows that a person cannot read: cut texts and inputs, and page errors. */
 const INSPECT = `
@@ -85,6 +167,7 @@ describe("every route at both widths", () => {
     const project = await app.invoke("projects_create_project_cmd", { data: { orgId, name: "Clinic roof", status: "active", members: [] } });
     const projectId = project.value?.data?._id ?? project.value?.data?.id;
     for (const name of ["Order sheets", "Fit gutters"]) await app.invoke("projects_create_task_cmd", { data: { orgId, name, projectId, status: "todo", priority: "high" } });
+    await seedTables(app, orgId, me.value?.id);
     const day = new Date();
     await app.invoke("payroll_create_leave_request_cmd", {
       data: { employeeId: me.value?.id, leaveType: "Annual", status: "Pending", startDate: day.toISOString(), endDate: day.toISOString(), days: 1, reason: "Leave request", submittedDate: day.toISOString() },
@@ -108,11 +191,33 @@ describe("every route at both widths", () => {
         hovered += await hoverCharts(app);
         const { cut, errors } = await app.script(INSPECT);
         for (const c of cut) problems.push(`${route}: cut ${c}`);
+        for (const f of (await app.script(TABLE_INSPECT, width < 600)).found) problems.push(`${route}: ${f}`);
         for (const e of errors) problems.push(`${route}: ${e}`);
         if (errors.length) await app.screenshot(`${name}-error`);
         await app.script("window.__pageErrors = []");
       }
       assert.ok(hovered >= 3, `charts hovered: ${hovered}`);
+      assert.deepEqual(problems, []);
+    });
+
+    it(`shows the tables readable at ${width} px`, async () => {
+      await app.session.manage().window().setRect({ width, height });
+      const problems = [];
+      let cells = 0;
+      for (const [route, label] of TABLES) {
+        await go(app, route);
+        await settled(app);
+        await openTable(app, label);
+        await settled(app);
+        await app.script("document.querySelector('tbody tr:not(:only-child), table')?.scrollIntoView({ block: 'start' })");
+        await app.session.sleep(300);
+        await app.screenshot(`table-${width}${route.replaceAll("/", "-")}-${label.toLowerCase().replaceAll(" ", "-")}`);
+        const seen = await app.script(TABLE_INSPECT, width < 600);
+        cells += seen.cells;
+        for (const f of seen.found) problems.push(`${route} ${label}: ${f}`);
+        await app.session.actions().sendKeys("\uE00C").perform();
+      }
+      assert.ok(cells >= 40, `table cells seen: ${cells}`);
       assert.deepEqual(problems, []);
     });
   }

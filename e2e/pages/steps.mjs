@@ -16,9 +16,12 @@ export async function waitForCount(app, selector, n) {
 
 /** A tab of the school page, by its label. */
 export async function openTab(app, label) {
-  await clickWhenFree(app, () =>
-    app.session.wait(until.elementLocated(By.xpath(`//button[@role='tab'][normalize-space(.)='${label}']`)), STEP_MS),
-  );
+  await clickWhenFree(app, async () => {
+    const tab = await app.session.wait(until.elementLocated(By.xpath(`//button[@role='tab'][normalize-space(.)='${label}']`)), STEP_MS);
+    // Scrolled down a long page, the tab row may stand under the narrow window's top bar.
+    await app.session.executeScript("arguments[0].scrollIntoView({ block: 'center', inline: 'center' })", tab);
+    return tab;
+  });
 }
 
 /** A tab of the finance page, by its test id's name. */

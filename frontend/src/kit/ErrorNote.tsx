@@ -2,6 +2,7 @@
 // failed load, a way to try again. Put it next to the control that was used.
 import type { ReactNode } from 'react';
 import Alert, { type AlertColor } from '@mui/material/Alert';
+import AlertTitle from '@mui/material/AlertTitle';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import { plainError } from './errors';
@@ -10,6 +11,8 @@ export interface ErrorNoteProps {
   error: string | null | undefined;
   /** A line before the plain words ("Could not load the classes."). */
   context?: string;
+  /** A heading over the words ("Payment failed"). */
+  title?: ReactNode;
   /** What was called, for "… could not be reached". */
   service?: string;
   onRetry?: () => void;
@@ -29,9 +32,19 @@ export function ErrorDetails({ original }: { original: string }) {
   );
 }
 
-export function ErrorNote({ error, context, service, onRetry, severity = 'error', testId = 'page-load-error', children }: ErrorNoteProps) {
+/** An error text in plain words with its original under Details, for a note or an alert of the page's own. */
+export function PlainWords({ text, service, context }: { text: string; service?: string; context?: string }) {
+  const plain = plainError(text, service);
+  return (
+    <>
+      {context ? `${context} ${plain.said}` : plain.said}
+      {plain.original !== null && <ErrorDetails original={plain.original} />}
+    </>
+  );
+}
+
+export function ErrorNote({ error, context, title, service, onRetry, severity = 'error', testId = 'page-load-error', children }: ErrorNoteProps) {
   if (!error) return null;
-  const plain = plainError(error, service);
   return (
     <Alert
       severity={severity}
@@ -45,8 +58,8 @@ export function ErrorNote({ error, context, service, onRetry, severity = 'error'
         ) : undefined
       }
     >
-      {context ? `${context} ${plain.said}` : plain.said}
-      {plain.original !== null && <ErrorDetails original={plain.original} />}
+      {title ? <AlertTitle>{title}</AlertTitle> : null}
+      <PlainWords text={error} service={service} context={context} />
       {children}
     </Alert>
   );

@@ -5,8 +5,7 @@ import { useCallback, useMemo, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Snackbar from '@mui/material/Snackbar';
 import type { PageMessage, Severity } from '@/platform/formats/messages';
-import { ErrorDetails } from './ErrorNote';
-import { plainError } from './errors';
+import { PlainWords } from './ErrorNote';
 
 export type { PageMessage, Severity };
 export type Notify = (severity: Severity, text: string) => void;
@@ -21,14 +20,7 @@ export interface NoticeOptions {
 }
 
 function NoticeText({ message, service }: { message: PageMessage; service?: string }) {
-  if (message.severity !== 'error') return <>{message.text}</>;
-  const plain = plainError(message.text, service);
-  return (
-    <>
-      {plain.said}
-      {plain.original !== null && <ErrorDetails original={plain.original} />}
-    </>
-  );
+  return message.severity === 'error' ? <PlainWords text={message.text} service={service} /> : <>{message.text}</>;
 }
 
 export function NoticeSnackbar({ message, onClose, duration = 4000, position = 'center', testId = 'page-message', service }: NoticeOptions & { message: PageMessage | null; onClose: () => void }) {

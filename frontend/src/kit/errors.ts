@@ -9,6 +9,16 @@ export interface PlainError {
   original: string | null;
 }
 
+/** The outside services a page calls, as the plain words name them ("… could not be reached"). */
+export const SERVICES = {
+  tax: "The tax authority's service",
+  payments: 'The payment service',
+  rates: 'The exchange-rate service',
+  email: 'The e-mail service',
+} as const;
+
+export type ServiceName = (typeof SERVICES)[keyof typeof SERVICES];
+
 const UNREACHABLE = 'could not be reached. Check the connection and try again.';
 
 const RULES: Array<[RegExp, (service: string) => string]> = [

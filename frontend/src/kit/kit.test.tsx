@@ -159,7 +159,7 @@ describe('contrast of the theme', () => {
 
 describe('motion', () => {
   it('repeats an attention animation a few times, never without end', () => {
-    expect(attention('pulse')).toBe('pulse 2s ease-in-out 3');
+    expect(attention('pulse')).toBe('pulse 2s ease-in-out 2');
   });
 
   it('no page runs an animation without end', () => {

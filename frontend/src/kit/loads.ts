@@ -1,7 +1,7 @@
 // A page's loads. `useLoads` loads a page's lists together: each reply that succeeded replaces its
 // list; a reply that failed keeps the list and its error is shown; a call
 // the bridge refused gives the page's load failure.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { startTransition, useCallback, useEffect, useRef, useState } from 'react';
 import type { ApiResponse } from '@/platform/bridge/envelope';
 import { anyErrorText } from '@/platform/formats/messages';
 
@@ -30,16 +30,23 @@ export function useLoads(loaders: Loader[] | null, failure: string, key = ''): L
       return;
     }
     setLoading(true);
+    // The page drawn from the replies is rendered as a transition: in slices
+    // that leave the window free to paint, however many records came back.
+    let settle: () => void;
     try {
       const replies = await Promise.all(list.map((load) => load()));
-      setData((before) => replies.map((r, i) => (r?.success ? (r.data ?? null) : before[i])));
       const failed = replies.find((r) => !r?.success);
-      setError(failed ? (failed.error ?? failure) : null);
+      settle = () => {
+        setData((before) => replies.map((r, i) => (r?.success ? (r.data ?? null) : before[i])));
+        setError(failed ? (failed.error ?? failure) : null);
+      };
     } catch {
-      setError(failure);
-    } finally {
-      setLoading(false);
+      settle = () => setError(failure);
     }
+    startTransition(() => {
+      settle();
+      setLoading(false);
+    });
   }, [failure]);
 
   useEffect(() => {
@@ -49,7 +56,7 @@ export function useLoads(loaders: Loader[] | null, failure: string, key = ''): L
   return { loading, error, data, reload };
 }
 
-export const listOf = <T = Record<string, unknown>>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
+export { listOf } from '@/platform/bridge/replies';
 
 /** One enveloped reply: a spinner while it runs, the data of a successful reply, and on failure the earlier data kept with the reason. */
 export interface Loaded<T> {

@@ -1,6 +1,5 @@
 // The reports page's side card: the stock snapshot on the inventory tab,
 // the best sellers of the period on the others.
-import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
@@ -13,6 +12,7 @@ import Typography from '@mui/material/Typography';
 import { grouped, toNumber } from './money';
 import { formatMoneyAbs } from '@/platform/formats';
 import type { ReportsData } from './reportsFigures';
+import { TableFrame } from '@/kit';
 
 function StockSnapshot({ summary }: { summary: ReportsData['summary'] }) {
   const low = toNumber(summary.lowStock);
@@ -40,7 +40,7 @@ function TopProducts({ products, periodLabel }: { products: ReportsData['topProd
       {products.length === 0 ? (
         <Typography color="text.secondary" sx={{ mt: 2 }}>No POS sales in this period.</Typography>
       ) : (
-        <Box sx={{ overflowX: 'auto' }}>
+        <TableFrame>
           <Table size="small" sx={{ mt: 1 }}>
             <TableHead>
               <TableRow><TableCell>Product</TableCell><TableCell align="right">Qty</TableCell><TableCell align="right">Revenue</TableCell></TableRow>
@@ -48,14 +48,14 @@ function TopProducts({ products, periodLabel }: { products: ReportsData['topProd
             <TableBody>
               {products.map((p, i) => (
                 <TableRow key={`${i}-${p.name}`}>
-                  <TableCell sx={{ maxWidth: 140, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }} title={p.name}>{p.name}</TableCell>
+                  <TableCell sx={{ overflowWrap: 'anywhere' }}>{p.name}</TableCell>
                   <TableCell align="right">{grouped(p.quantity)}</TableCell>
                   <TableCell align="right">{formatMoneyAbs(p.revenue)}</TableCell>
                 </TableRow>
               ))}
             </TableBody>
           </Table>
-        </Box>
+        </TableFrame>
       )}
     </Card>
   );

@@ -23,11 +23,11 @@ import ShieldIcon from '@mui/icons-material/ShieldOutlined';
 import VerifiedIcon from '@mui/icons-material/VerifiedUserOutlined';
 import ListIcon from '@mui/icons-material/ListAlt';
 import { audit, finance, inventory, payroll, users } from '@/platform/services';
-import { numOf } from '../desk/common';
 import { useOrg } from '@/platform/session';
 import { buildDashboard, listOrEmpty, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
 import { Spinner, attention, SCROLLING_TABS } from '@/kit';
+import { numOf } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown };
 const NOT_SENT: Reply = { success: false };

@@ -12,7 +12,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -27,6 +26,7 @@ import { LineChart } from '@mui/x-charts/LineChart';
 import { PieChart } from '@mui/x-charts/PieChart';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import { formatMoneyAbs } from '@/platform/formats';
+import { TableFrame } from '@/kit';
 import {
   SEVERITIES, SEVERITY_COLOURS, SOURCE_LABELS, STATUS_COLOURS, filterEvents, trailCsv, type AuditDashboard, type AuditEvent, type Severity,
   type Source,
@@ -124,7 +124,7 @@ export function OverviewTab({ d }: { d: AuditDashboard }) {
                       <SeverityChip severity={e.severity} />
                     </Stack>
                     <Typography variant="caption" color="text.secondary">{when(e.timestamp)} · {e.actor}</Typography>
-                    <Typography variant="body2" noWrap>{e.summary}</Typography>
+                    <Typography variant="body2" sx={{ overflowWrap: 'anywhere' }}>{e.summary}</Typography>
                   </Box>
                 </Stack>
               ))}
@@ -158,7 +158,7 @@ export function TrailTab({ events }: { events: AuditEvent[] }) {
           Export CSV
         </Button>
       </Stack>
-      <TableContainer>
+      <TableFrame>
         <Table size="small">
           <TableHead>
             <TableRow>{['When', 'Action', 'Actor', 'Domain', 'Source', 'Severity', 'Summary'].map((h) => <TableCell key={h} sx={{ fontWeight: 700 }}>{h}</TableCell>)}</TableRow>
@@ -174,13 +174,13 @@ export function TrailTab({ events }: { events: AuditEvent[] }) {
                 <TableCell>{SOURCE_LABELS[e.source]}</TableCell>
                 <TableCell><SeverityChip severity={e.severity} /></TableCell>
                 <TableCell sx={{ maxWidth: 280 }}>
-                  <Tooltip title={e.details ?? e.summary}><Typography variant="body2" noWrap>{e.summary}</Typography></Tooltip>
+                  <Tooltip title={e.details ?? e.summary}><Typography variant="body2" sx={{ overflowWrap: 'anywhere' }}>{e.summary}</Typography></Tooltip>
                 </TableCell>
               </TableRow>
             ))}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {rows.length > 100 && (
         <Typography variant="body2" color="text.secondary">Showing first 100 of {rows.length} events. Export CSV for the full filtered set.</Typography>
       )}

@@ -3,8 +3,9 @@
 // invoice count.
 
 import { toCsv } from '@/platform/files';
-import { asText, docsOf, memberDisplayName, memberId, numOf, textOf, type Doc } from '../desk/common';
+import { memberDisplayName, memberId } from '../desk/common';
 import { formatMoney } from '@/platform/formats';
+import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 export type Source = 'audit_log' | 'stock_movement' | 'payroll' | 'expense';
 export type Severity = 'critical' | 'high' | 'medium' | 'low' | 'info';

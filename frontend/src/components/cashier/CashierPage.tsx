@@ -14,7 +14,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -32,33 +31,20 @@ import * as school from '@/platform/services/school';
 import { localDateText, timeOf } from '@/platform/formats';
 import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type PaymentType } from '@/components/finance/money';
 import { formatMoney, formatWholeMoney, toAmount } from '@/platform/formats';
-import { dataOf, listOf, type Rec } from '@/components/finance/replies';
 import { useOrg } from '@/platform/session';
 import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
 import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
+import { Clock } from './Clock';
 import { countOf } from '@/platform/formats';
-import { DateField, FigureCard, useNotice, usePaging } from '@/kit';
+import { DateField, FigureCard, useNotice, usePaging, TableFrame } from '@/kit';
+import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const whenText = (v: unknown) =>
   timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
 const longWhen = (v: unknown) =>
   timeOf(v)?.toLocaleString('en-US', { weekday: 'short', month: 'long', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
 const signed = (tx: Rec) => `${isOutgoing(tx.type) ? '−' : '+'}${formatMoney(Math.abs(toAmount(tx.amount)))}`;
-
-function useClock() {
-  const [now, setNow] = useState(() => new Date());
-  useEffect(() => {
-    const id = setInterval(() => setNow(new Date()), 1000);
-    return () => clearInterval(id);
-  }, []);
-  return now.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit', second: '2-digit' });
-}
-
-/** The ticking time, drawn on its own so the page around it stands still. */
-function Clock() {
-  return <>{useClock()}</>;
-}
 
 function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string; value: number }> }) {
   if (rows.length === 0) return null;
@@ -123,7 +109,7 @@ export default function CashierPage() {
       else setLoading(true);
       try {
         const reply = await finance.getCashierTransactions(null);
-        const list = listOf(reply);
+        const list = listOrNull(reply);
         setTransactions(list ?? []);
         if (!list) show(reply.error || 'Failed to load cashier payments', 'error');
       } catch {
@@ -143,7 +129,7 @@ export default function CashierPage() {
     school
       .getSchoolStudents(null, 'active')
       .then((reply) => {
-        const list = listOf(reply);
+        const list = listOrNull(reply);
         if (list) setStudents(list);
       })
       .catch(() => undefined);
@@ -154,7 +140,7 @@ export default function CashierPage() {
     finance
       .getFinanceSettings(orgId)
       .then((reply) => {
-        const s = dataOf(reply);
+        const s = recordOf(reply);
         if (!s) return;
         const cats = ((s.accountCategories as AccountCategory[]) ?? []).filter((c) => c.enabled === true);
         const types = ((s.paymentTypes as PaymentType[]) ?? []).filter((t) => t.enabled === true);
@@ -280,7 +266,7 @@ export default function CashierPage() {
             </TextField>
           </Stack>
         ) : null}
-        <TableContainer sx={{ maxHeight: 640, overflowX: 'auto' }}>
+        <TableFrame maxHeight={640}>
           <Table size="small" stickyHeader data-testid="cashier-table">
             <TableHead>
               <TableRow>
@@ -338,7 +324,7 @@ export default function CashierPage() {
               ) : null}
             </TableBody>
           </Table>
-        </TableContainer>
+        </TableFrame>
         {pager}
       </Card>
       <Drawer anchor="right" open={detail !== null} onClose={() => setDetail(null)}>

@@ -29,9 +29,9 @@ import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
 import { isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, type AccountCategory, type PaymentType } from '@/components/finance/money';
 import { formatMoney } from '@/platform/formats';
-import { dataOf, type Rec } from '@/components/finance/replies';
 import { TYPE_LABELS, type TxType } from './cashierRules';
 import { EMPTY_DRAFT, isReady, previewPayment, studentName, transactionData, type Draft } from './cashierDraft';
+import { recordOf, type Rec } from '@/platform/bridge/replies';
 
 const LEVELS: Record<string, string> = { primary: 'Primary', high_school: 'High school', tertiary: 'Tertiary' };
 
@@ -97,7 +97,7 @@ export function PaymentDialog(p: PaymentDialogProps) {
     school
       .getStudentTermFeeBalance(draft.studentId, extra)
       .then((reply) => {
-        const d = dataOf(reply);
+        const d = recordOf(reply);
         if (n === request.current && d) setPreview(d);
       })
       .catch(() => undefined);
@@ -123,7 +123,7 @@ export function PaymentDialog(p: PaymentDialogProps) {
         p.notify('Payment recorded successfully');
         setDraft(EMPTY_DRAFT);
         p.onPaymentType(groups.general[0] ?? null);
-        p.onSaved(dataOf(reply));
+        p.onSaved(recordOf(reply));
       } else p.notify(reply.error || 'Failed to record', 'error');
     } catch {
       p.notify('Failed to record transaction', 'error');

@@ -11,8 +11,8 @@ import Typography from '@mui/material/Typography';
 import CloseRounded from '@mui/icons-material/CloseRounded';
 import { ReceiptView, type PosReceipt } from '@/components/receipt';
 import * as school from '@/platform/services/school';
-import { dataOf, type Rec } from '@/components/finance/replies';
 import { adjustTermFigures, buildCashierReceipt, needsFeeInfo } from './cashierRules';
+import { recordOf, type Rec } from '@/platform/bridge/replies';
 
 const FEE_KEYS = ['schoolTermId', 'schoolTermLabel', 'termFeesTotal', 'termFeesPaid', 'termFeesRemaining'] as const;
 
@@ -29,7 +29,7 @@ export function ReceiptDialog({ tx, onClose }: { tx: Rec | null; onClose: () => 
       school
         .getSchoolReceiptFeeInfo(String(tx.studentId))
         .then((reply) => {
-          const info = dataOf(reply);
+          const info = recordOf(reply);
           if (!info) return finish(tx);
           const merged: Rec = { ...tx };
           for (const k of FEE_KEYS) merged[k] = info[k];

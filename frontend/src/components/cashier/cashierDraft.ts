@@ -1,7 +1,7 @@
 // The new-payment draft of the register and the record it saves.
 import { isSchoolPaymentType, type AccountCategory, type PaymentType } from '@/components/finance/money';
-import type { Rec } from '@/components/finance/replies';
 import { isOutgoing, type TxType } from './cashierRules';
+import { type Rec } from '@/platform/bridge/replies';
 
 export interface Draft {
   type: TxType;

@@ -4,7 +4,7 @@ import type { PosReceipt } from '@/components/receipt';
 import { endOfDay, startOfDay, timeOf } from '@/platform/formats';
 import { isTuitionPaymentType } from '@/components/finance/money';
 import { toAmount } from '@/platform/formats';
-import type { Rec } from '@/components/finance/replies';
+import { type Rec } from '@/platform/bridge/replies';
 
 export type TxType = 'sale' | 'refund' | 'deposit' | 'withdrawal';
 export const TYPE_LABELS: Record<string, string> = { sale: 'Sale', refund: 'Refund', deposit: 'Deposit', withdrawal: 'Withdrawal' };

@@ -6,8 +6,8 @@ import DialogTitle from '@mui/material/DialogTitle';
 import MenuItem from '@mui/material/MenuItem';
 import Stack from '@mui/material/Stack';
 import TextField from '@mui/material/TextField';
-import { textOf, type Doc } from '../desk/common';
 import { STAGES, contactIdText, type ContactForm, type DealForm } from './crmModel';
+import { textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 export function ContactDialog({ open, editing, form, onChange, onClose, onSave }: {
   open: boolean;

@@ -21,7 +21,6 @@ import BusinessIcon from '@mui/icons-material/BusinessOutlined';
 import TrendingUpIcon from '@mui/icons-material/TrendingUp';
 import { crm } from '@/platform/services';
 import { downloadCsv, todayUtc } from '@/platform/files';
-import { docsOf, type Doc } from '../desk/common';
 import { formatWholeMoney } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { ContactDialog, DealDialog } from './CrmDialogs';
@@ -32,6 +31,7 @@ import {
   EMPTY_CONTACT, INITIAL_DEAL, clientGroups, contactForm, contactIdText, contactPayload, contactsCsv, dealForm,
   dealPayload, dealRows, figures, filterContacts, filterDeals, type ContactForm, type DealForm, type DealRow,
 } from './crmModel';
+import { docsOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown; error?: string };
 

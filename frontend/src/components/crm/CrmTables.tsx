@@ -5,7 +5,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -17,10 +16,10 @@ import DeleteIcon from '@mui/icons-material/DeleteOutline';
 import EditIcon from '@mui/icons-material/EditOutlined';
 import MailIcon from '@mui/icons-material/MailOutline';
 import PhoneIcon from '@mui/icons-material/PhoneOutlined';
-import { asText, docsOf, numOf, textOf, type Doc } from '../desk/common';
 import { formatWholeMoney } from '@/platform/formats';
 import { STAGES, firstEmail, firstPhone, stageOf, type ClientGroup, type DealRow } from './crmModel';
-import { usePaging } from '@/kit';
+import { EmptyRow, usePaging, TableFrame } from '@/kit';
+import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 function Header({ cells, right }: { cells: string[]; right: number }) {
   return (
@@ -33,16 +32,6 @@ function Header({ cells, right }: { cells: string[]; right: number }) {
         ))}
       </TableRow>
     </TableHead>
-  );
-}
-
-function EmptyRow({ span, text }: { span: number; text: string }) {
-  return (
-    <TableRow>
-      <TableCell colSpan={span} align="center" sx={{ py: 4, color: 'text.secondary' }}>
-        {text}
-      </TableCell>
-    </TableRow>
   );
 }
 
@@ -73,11 +62,11 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
   return (
     <Stack spacing={2}>
       <SearchField value={search} onChange={onSearch} placeholder="Search contacts…" />
-      <TableContainer>
+      <TableFrame>
         <Table size="small">
           <Header cells={['Name', 'Company', 'Email', 'Phone', 'Deals', 'Actions']} right={2} />
           <TableBody>
-            {shown.length === 0 && <EmptyRow span={6} text="No contacts yet." />}
+            {shown.length === 0 && <EmptyRow span={6}>No contacts yet.</EmptyRow>}
             {shown.map((c, i) => (
               <TableRow key={asText(c._id) || i} hover>
                 <TableCell sx={{ fontWeight: 700 }}>{textOf(c.name)}</TableCell>
@@ -97,7 +86,7 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
             ))}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {pager}
     </Stack>
   );
@@ -106,11 +95,11 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
 export function ClientsTable({ groups }: { groups: ClientGroup[] }) {
   const { shown, pager } = usePaging(groups);
   return (
-    <TableContainer>
+    <TableFrame>
       <Table size="small">
         <Header cells={['Client / company', 'Contacts', 'Deals', 'Pipeline', 'Won']} right={4} />
         <TableBody>
-          {shown.length === 0 && <EmptyRow span={5} text="No client accounts yet. Add contacts with a company name." />}
+          {shown.length === 0 && <EmptyRow span={5}>No client accounts yet. Add contacts with a company name.</EmptyRow>}
           {shown.map((g) => (
             <TableRow key={g.company} hover>
               <TableCell>
@@ -125,7 +114,7 @@ export function ClientsTable({ groups }: { groups: ClientGroup[] }) {
         </TableBody>
       </Table>
       {pager}
-    </TableContainer>
+    </TableFrame>
   );
 }
 
@@ -153,11 +142,11 @@ export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, 
           {STAGES.map((s) => <MenuItem key={s.id} value={s.id}>{s.label}</MenuItem>)}
         </TextField>
       </Stack>
-      <TableContainer>
+      <TableFrame>
         <Table size="small">
           <Header cells={['Deal', 'Contact', 'Client', 'Stage', 'Value', 'Probability', 'Actions']} right={3} />
           <TableBody>
-            {shown.length === 0 && <EmptyRow span={7} text="No deals in the pipeline." />}
+            {shown.length === 0 && <EmptyRow span={7}>No deals in the pipeline.</EmptyRow>}
             {shown.map((r, i) => (
               <TableRow key={`${r.contactId}-${r.dealId}-${i}`} hover>
                 <TableCell sx={{ fontWeight: 700 }}>{textOf(r.name)}</TableCell>
@@ -173,7 +162,7 @@ export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, 
             ))}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {pager}
     </Stack>
   );

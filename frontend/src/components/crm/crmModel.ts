@@ -2,7 +2,7 @@
 // with their embedded deals.
 
 import { csvAmount, toCsv } from '@/platform/files';
-import { asText, docsOf, numOf, textOf, type Doc } from '../desk/common';
+import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 export type ChipColour = 'secondary' | 'info' | 'warning' | 'error' | 'success' | 'default';
 

@@ -1,31 +1,6 @@
-// What the service-desk pages share: record field readers, status texts and
-// the display name of a member record.
-
-export type Doc = Record<string, unknown>;
-
-/** A text member, or the empty text when it is missing or not a text. */
-export const textOf = (v: unknown): string => (typeof v === 'string' ? v : '');
-
-/** A value as text: missing or null is empty, a text itself, anything else String(). */
-export function asText(v: unknown): string {
-  if (v === undefined || v === null) return '';
-  return typeof v === 'string' ? v : String(v);
-}
-
-/** A number member, 0 when missing or not a finite number. */
-export function numOf(v: unknown): number {
-  const n = typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN;
-  return Number.isFinite(n) ? n : 0;
-}
-
-export const listOf = (v: unknown): unknown[] => (Array.isArray(v) ? v : []);
-export const docsOf = (v: unknown): Doc[] =>
-  listOf(v).filter((d): d is Doc => typeof d === 'object' && d !== null && !Array.isArray(d));
-
-/** The data of an envelope with success true, else null. */
-export function dataOf<T>(reply: { success?: boolean; data?: T } | null | undefined): T | null {
-  return reply && reply.success === true && reply.data !== undefined && reply.data !== null ? reply.data : null;
-}
+// What the service-desk pages share: status texts, dates and the display name
+// of a member record.
+import { asText, docsOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 /** A status text with its first underscore as a blank, upper-cased; the fallback when empty. */
 export function statusChipLabel(status: unknown, fallback: string): string {

@@ -22,7 +22,6 @@ import * as accounting from '@/platform/services/accounting';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { opsGlDelta } from './opsGl';
 import { useLedgerData } from './useLedgerData';
-import { type Rec } from './replies';
 import { useOrg } from '@/platform/session';
 import { useSchoolFigures } from './school/useSchoolFigures';
 import DashboardTab from './dashboard/DashboardTab';
@@ -37,6 +36,7 @@ import { ChartView, JournalView, ReconcileView, StatementsView } from './ledger/
 import LedgerSettingsTab from './ledger/LedgerSettingsTab';
 import { SchoolCollectionsTab, SchoolDashboardTab, SchoolOutstandingTab } from './school/SchoolTabs';
 import { Spinner, attention, SCROLLING_TABS } from '@/kit';
+import { type Rec } from '@/platform/bridge/replies';
 
 type Mode = 'ops' | 'ledger' | 'schools';
 

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import * as accounting from '@/platform/services/accounting';
 import * as finance from '@/platform/services/finance';
 import { monthEnd, monthStart } from '@/platform/formats';
-import { dataOf, listOf, type Rec } from './replies';
+import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 export interface LedgerData {
   summary: Rec | null;
@@ -39,10 +39,10 @@ export function useLedgerData(orgId: string | undefined) {
       ]);
       setData((old) => ({
         summary: summary.success && summary.data ? (summary.data as Rec) : old.summary,
-        statements: statements.success ? dataOf(statements) : old.statements,
-        trialBalance: listOf(tb) ?? old.trialBalance,
-        journals: listOf(journals) ?? old.journals,
-        coa: listOf(coa) ?? old.coa,
+        statements: statements.success ? recordOf(statements) : old.statements,
+        trialBalance: listOrNull(tb) ?? old.trialBalance,
+        journals: listOrNull(journals) ?? old.journals,
+        coa: listOrNull(coa) ?? old.coa,
       }));
     } catch {
       // a refused call ends the refresh; the figures on screen stay

@@ -18,7 +18,7 @@ import {
   TextField,
   Typography,
 } from "@mui/material";
-import { ErrorNote } from "@/kit";
+import { ErrorNote, SERVICES } from "@/kit";
 import * as fiscal from "@/platform/services/fiscal";
 
 type Reply = { success?: boolean; error?: string; data?: unknown } | null | undefined;
@@ -71,7 +71,7 @@ export function FiscalMessage({ msg, at }: { msg: Msg | null; at: Place }) {
           {msg.text}
         </Alert>
       ) : (
-        <ErrorNote error={msg.text} service="The tax authority's service" testId="fiscal-message" />
+        <ErrorNote error={msg.text} service={SERVICES.tax} testId="fiscal-message" />
       )}
     </Box>
   );

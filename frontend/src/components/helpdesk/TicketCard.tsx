@@ -3,9 +3,10 @@ import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import type { ReactNode } from 'react';
-import { localDate, statusChipLabel, type Doc } from '../desk/common';
+import { localDate, statusChipLabel } from '../desk/common';
 import { isAssigned, priorityLabel, priorityTone, statusTone, ticketDescription, ticketSubject } from './ticketModel';
 import { ToneChip } from '@/kit';
+import { type Rec as Doc } from '@/platform/bridge/replies';
 
 /** One ticket: subject, status and priority chips, first message, date and assignment, then its actions. */
 export function TicketCard({ ticket, actions }: { ticket: Doc; actions?: ReactNode }) {

@@ -16,7 +16,6 @@ import ScheduleIcon from '@mui/icons-material/Schedule';
 import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
 import { helpdesk } from '@/platform/services';
-import { asText, type Doc } from '../desk/common';
 import { FigureCard, SectionTitle, SCROLLING_TABS } from '@/kit';
 import { TicketDialog } from '../it/ItDialogs';
 import { EMPTY_TICKET, ticketPayload, type TicketForm } from '../it/itModel';
@@ -25,6 +24,7 @@ import { CardGrid, Empty, listFrom } from './sections';
 import { TicketCard } from './TicketCard';
 import { nextStatus, replyMessage } from './ticketActions';
 import { ticketCounts, ticketKey, ticketSubject, ticketsOfTab } from './ticketModel';
+import { asText, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; error?: string };
 const failure = (r: Reply | null, fallback: string) => (r && !r.success ? r.error || fallback : fallback);

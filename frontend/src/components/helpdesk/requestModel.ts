@@ -1,6 +1,7 @@
 // The helpdesk page's rows of user requests, each joined to its member.
 
-import { asText, memberDisplayName, textOf, type Doc } from '../desk/common';
+import { memberDisplayName } from '../desk/common';
+import { asText, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 export interface RequestRow {
   requestId: string;

@@ -16,13 +16,14 @@ import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import CloseIcon from '@mui/icons-material/Close';
 import { knowledgeBase, userRequests, users } from '@/platform/services';
-import { asText, docsOf, localDate, numOf, textOf, type Doc } from '../desk/common';
+import { localDate } from '../desk/common';
 import { ArticleDialog } from './HelpdeskDialogs';
 import { articlePayload, EMPTY_ARTICLE, type ArticleForm } from './ticketActions';
 import { REQUEST_TABS, categoryTabs, requestCounts, requestRow, requestTone, type RequestRow } from './requestModel';
 import { priorityLabel, priorityTone } from './ticketModel';
 import Button from '@mui/material/Button';
 import { ToneChip, FigureCard, SectionTitle, usePaging, SCROLLING_TABS } from '@/kit';
+import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown };
 export const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);

@@ -1,6 +1,6 @@
+import { textOf, type Rec as Doc } from '@/platform/bridge/replies';
 // What a helpdesk user can do with a ticket from the page: move its status
 // on, and answer it.
-import { textOf, type Doc } from '../desk/common';
 
 /** The next status of a ticket and the button that moves it there; none once it is closed. */
 export function nextStatus(ticket: Doc): { status: string; label: string } | null {

@@ -1,7 +1,7 @@
+import { asText, docsOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 // Tickets as the helpdesk and IT pages show them: counts by status, the tab
 // filters, chip texts and colours.
 
-import { asText, docsOf, textOf, type Doc } from '../desk/common';
 
 export interface TicketCounts {
   total: number;

@@ -4,11 +4,11 @@ import { Box, Chip, CircularProgress, MenuItem, Paper, Stack, TextField, Typogra
 import { BarChart, LineChart, PieChart } from "@mui/x-charts";
 import { getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
 import { getPOSOrders } from "@/platform/services/pos";
-import { listOf } from "@/components/inventory/stockReplies";
 import { formatWholeMoney } from "@/platform/formats";
 import { dailySeries, salesOfPeriod, stockBands, stockByCategory, topSellers } from "./analytics";
 import { isLow, stockFigures, type Item } from "./stock";
 import { countOf } from "@/platform/formats";
+import { rowsOf } from "@/platform/bridge/replies";
 
 const PERIODS = { 7: "Last 7 days", 30: "Last 30 days", 90: "Last 90 days", 0: "All time" } as const;
 
@@ -30,7 +30,7 @@ export function AnalyticsTab() {
   useEffect(() => {
     setData(null);
     Promise.all([getAllInventoryItems(), getPOSOrders(200), getStockMovements({})])
-      .then(([i, o, m]) => setData({ items: listOf(i), orders: listOf(o), moves: listOf(m) }))
+      .then(([i, o, m]) => setData({ items: rowsOf(i), orders: rowsOf(o), moves: rowsOf(m) }))
       .catch((err) => {
         console.error("Error fetching analytics data:", err);
         setData({ items: [], orders: [], moves: [] });

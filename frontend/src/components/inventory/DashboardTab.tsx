@@ -4,8 +4,8 @@ import { useEffect, useState } from "react";
 import { Box, Chip, CircularProgress, LinearProgress, Paper, Stack, Typography } from "@mui/material";
 import { getAllInventoryItems } from "@/platform/services/inventory";
 import { getMenuItems, getPOSOrders } from "@/platform/services/pos";
-import { listOf } from "@/components/inventory/stockReplies";
 import { isLow, isOut, priceOf, qtyOf, stockFigures, type Item } from "./stock";
+import { rowsOf } from "@/platform/bridge/replies";
 
 
 function Figure({ title, value, mark }: { title: string; value: string; mark?: string }) {
@@ -26,7 +26,7 @@ export function DashboardTab() {
   const [data, setData] = useState<{ items: Item[]; orders: Item[]; menu: number } | null>(null);
   useEffect(() => {
     Promise.all([getAllInventoryItems(), getPOSOrders(100), getMenuItems()])
-      .then(([i, o, m]) => setData({ items: listOf(i), orders: listOf(o), menu: listOf(m).length }))
+      .then(([i, o, m]) => setData({ items: rowsOf(i), orders: rowsOf(o), menu: rowsOf(m).length }))
       .catch((err) => {
         console.error("Error fetching dashboard data:", err);
         setData({ items: [], orders: [], menu: 0 });

@@ -19,6 +19,7 @@ import {
   Typography,
 } from "@mui/material";
 import { downloadCsv } from "@/platform/files";
+import { TableFrame } from "@/kit";
 import type { Item, ParsedRows } from "./stock";
 
 export interface ImportCounts {
@@ -118,24 +119,26 @@ export function ImportDialog({ kind, open, onClose, onImported }: { kind: Import
                   Preview ({n} {n === 1 ? "row" : "rows"})
                 </Typography>
               )}
-              <Table size="small" sx={{ "& td": { overflowWrap: "anywhere" } }}>
-                <TableHead>
-                  <TableRow>
-                    {kind.columns.map(([h]) => (
-                      <TableCell key={h}>{h}</TableCell>
-                    ))}
-                  </TableRow>
-                </TableHead>
-                <TableBody>
-                  {rows.slice(0, kind.preview).map((r, i) => (
-                    <TableRow key={i}>
-                      {kind.columns.map(([h, get]) => (
-                        <TableCell key={h}>{cell(get(r))}</TableCell>
+              <TableFrame>
+                <Table size="small" sx={{ "& td": { overflowWrap: "anywhere" } }}>
+                  <TableHead>
+                    <TableRow>
+                      {kind.columns.map(([h]) => (
+                        <TableCell key={h}>{h}</TableCell>
                       ))}
                     </TableRow>
-                  ))}
-                </TableBody>
-              </Table>
+                  </TableHead>
+                  <TableBody>
+                    {rows.slice(0, kind.preview).map((r, i) => (
+                      <TableRow key={i}>
+                        {kind.columns.map(([h, get]) => (
+                          <TableCell key={h}>{cell(get(r))}</TableCell>
+                        ))}
+                      </TableRow>
+                    ))}
+                  </TableBody>
+                </Table>
+              </TableFrame>
               {kind.previewCount && n > kind.preview && (
                 <Typography variant="caption">
                   Showing first {kind.preview} of {n}

@@ -16,8 +16,9 @@ import {
 import { createInventoryItem, updateInventoryItem } from "@/platform/services/inventory";
 import { syncInventoryItemToPOS } from "@/platform/services/pos";
 import { idText } from "@/components/pos/catalogue";
-import { replyError, thrownText } from "@/components/inventory/stockReplies";
 import type { Item } from "./stock";
+import { errorOf } from "@/platform/bridge/replies";
+import { thrownText } from "@/kit";
 
 const num = (t: string, whole: boolean) => {
   const v = whole ? parseInt(t, 10) : Number(t);
@@ -69,7 +70,7 @@ export function ItemForm({ open, item, categories, onClose, onSaved, onError }: 
     try {
       const r = item ? await updateInventoryItem(idText(item._id), record) : await createInventoryItem(record);
       if (!r?.success) {
-        onError(replyError(r, item ? "Failed to update item" : "Failed to create item"));
+        onError(errorOf(r, item ? "Failed to update item" : "Failed to create item"));
         return;
       }
       const newId = idText((r.data as Item | undefined)?._id);

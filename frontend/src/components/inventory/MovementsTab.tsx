@@ -15,8 +15,6 @@ import {
   Table,
   TableBody,
   TableCell,
-  TableContainer,
-  TableHead,
   TableRow,
   TextField,
   Tooltip,
@@ -26,9 +24,12 @@ import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadCsv, toCsv, todayUtc } from "@/platform/files";
 import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError, deleteWithNote, thrownText } from "@/components/inventory/stockReplies";
+import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import { qtyOf, type Item } from "./stock";
+import { TableFrame, HeadRow } from "@/kit";
 import { ConfirmDelete } from "./ConfirmDelete";
+import { rowsOf, errorOf } from "@/platform/bridge/replies";
+import { thrownText } from "@/kit";
 
 const TYPES = { all: "All Types", IN: "Stock In", OUT: "Stock Out", ADJUST: "Adjustments" } as const;
 const SIGN: Record<string, string> = { IN: "+", OUT: "-", ADJUST: "=" };
@@ -64,8 +65,8 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
     setLoading(true);
     try {
       const [m, i] = await Promise.all([getStockMovements({ limit: 200 }), getAllInventoryItems()]);
-      setMoves(listOf(m));
-      setItems(listOf(i));
+      setMoves(rowsOf(m));
+      setItems(rowsOf(i));
     } catch (err) {
       console.error("Error fetching data:", err);
     } finally {
@@ -107,7 +108,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
         ...(form.reason ? { reason: form.reason } : {}),
         ...(form.reference ? { reference: form.reference } : {}),
       });
-      if (!r?.success) return show("error", replyError(r, "Failed to create stock movement"));
+      if (!r?.success) return show("error", errorOf(r, "Failed to create stock movement"));
       show("success", "Stock movement recorded successfully!");
       close();
       void load();
@@ -180,15 +181,9 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
           </Box>
         )
       ) : (
-        <TableContainer sx={{ maxHeight: "60vh" }}>
+        <TableFrame maxHeight="60vh">
           <Table size="small" stickyHeader>
-            <TableHead>
-              <TableRow>
-                {["Item", "Type", "Quantity", "Previous", "New", "Reason", "Date", ""].map((h) => (
-                  <TableCell key={h}>{h}</TableCell>
-                ))}
-              </TableRow>
-            </TableHead>
+            <HeadRow cells={["Item", "Type", "Quantity", "Previous", "New", "Reason", "Date", ""]} nowrap={false} />
             <TableBody>
               {shown.map((m) => {
                 const d = new Date(t(m.createdAt));
@@ -228,7 +223,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
               })}
             </TableBody>
           </Table>
-        </TableContainer>
+        </TableFrame>
       )}
       <Dialog open={open} onClose={close} maxWidth="sm" fullWidth>
         <DialogTitle>

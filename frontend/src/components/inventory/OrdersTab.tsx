@@ -4,9 +4,9 @@ import { Alert, Box, Button, Chip, CircularProgress, LinearProgress, MenuItem, P
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { getPurchaseOrdersForCurrentOrg } from "@/platform/services/purchaseOrders";
 import { getPOSOrders } from "@/platform/services/pos";
-import { listOf } from "@/components/inventory/stockReplies";
 import { formatWholeMoney } from "@/platform/formats";
 import { STATUS_LABELS, orderRows, ordersCsv, type OrderRow } from "./orderRows";
+import { rowsOf } from "@/platform/bridge/replies";
 
 const when = (iso: string) => {
   const d = new Date(iso);
@@ -26,7 +26,7 @@ export function OrdersTab() {
       const [p, s] = await Promise.all([getPurchaseOrdersForCurrentOrg(80), getPOSOrders(120)]);
       const failed = [p, s].find((r) => !r?.success);
       if (failed) setError(failed.error || "Unable to load orders.");
-      setRows(orderRows(listOf(p), listOf(s)));
+      setRows(orderRows(rowsOf(p), rowsOf(s)));
     } catch (err) {
       console.error("Error loading orders:", err);
       setError("Something went wrong while loading orders.");

@@ -25,13 +25,14 @@ import { deleteInventoryItem, getAllInventoryItems } from "@/platform/services/i
 import { getMenuCategories } from "@/platform/services/pos";
 import { money } from "@/components/receipt";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, deleteWithNote } from "@/components/inventory/stockReplies";
+import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import { ImportDialog } from "./ImportDialog";
 import { ITEM_IMPORT } from "./importKinds";
 import { ItemForm } from "./ItemForm";
 import { isLow, isOut, itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
 import { ConfirmDelete } from "./ConfirmDelete";
 import { countOf } from "@/platform/formats";
+import { rowsOf } from "@/platform/bridge/replies";
 
 const PAGE = 24;
 const FILTERS = { all: "All Items", in: "In Stock", low: "Low Stock", out: "Out of Stock" } as const;
@@ -57,7 +58,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
   async function load() {
     setLoading(true);
     try {
-      setItems(listOf(await getAllInventoryItems()));
+      setItems(rowsOf(await getAllInventoryItems()));
     } catch (err) {
       console.error("Error fetching items:", err);
     } finally {
@@ -68,7 +69,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
   useEffect(() => {
     void load();
     getMenuCategories()
-      .then((r) => setCategories(listOf(r)))
+      .then((r) => setCategories(rowsOf(r)))
       .catch((err) => console.error("Error fetching categories:", err));
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);

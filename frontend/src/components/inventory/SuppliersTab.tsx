@@ -18,13 +18,15 @@ import {
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { createSupplier, deleteSupplier, getAllSuppliers, updateSupplier } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError, deleteWithNote, thrownText } from "@/components/inventory/stockReplies";
+import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import type { Item } from "./stock";
 import { suppliersCsv } from "./suppliers";
 import { ConfirmDelete } from "./ConfirmDelete";
 import { SupplierDetailsDialog, SupplierMenu, SupplierStatusChip } from "./SupplierDetails";
 import { ImportDialog } from "./ImportDialog";
 import { SUPPLIER_IMPORT } from "./importKinds";
+import { rowsOf, errorOf } from "@/platform/bridge/replies";
+import { thrownText } from "@/kit";
 
 const FIELDS: Array<[string, string, string]> = [
   ["name", "Supplier Name *", "Enter supplier name"],
@@ -53,7 +55,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
   async function load() {
     setLoading(true);
     try {
-      setList(listOf(await getAllSuppliers()));
+      setList(rowsOf(await getAllSuppliers()));
     } catch (err) {
       console.error("Error fetching suppliers:", err);
     } finally {
@@ -82,7 +84,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
     if (form.item) record.status = form.values.status;
     try {
       const r = form.item ? await updateSupplier(idText(form.item._id), record) : await createSupplier(record);
-      if (!r?.success) return show("error", replyError(r, form.item ? "Failed to update supplier" : "Failed to create supplier"));
+      if (!r?.success) return show("error", errorOf(r, form.item ? "Failed to update supplier" : "Failed to create supplier"));
       show("success", form.item ? "Supplier updated successfully!" : "Supplier created successfully!");
       setForm(null);
       void load();

@@ -16,7 +16,7 @@ import StorageIcon from '@mui/icons-material/Storage';
 import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
 import { assets as assetsApi, helpdesk, users as usersApi } from '@/platform/services';
-import { asText, docsOf, localDate, statusChipLabel, textOf, type Doc } from '../desk/common';
+import { localDate, statusChipLabel } from '../desk/common';
 import { TicketCard } from '../helpdesk/TicketCard';
 import { ticketKey, ticketSubject, ticketDescription, ticketsOfTab } from '../helpdesk/ticketModel';
 import { AssetDialog, AssignDialog, TicketDialog } from './ItDialogs';
@@ -26,6 +26,7 @@ import {
   EMPTY_ASSET, EMPTY_TICKET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures, ticketPayload,
   type AssetForm, type TicketForm,
 } from './itModel';
+import { asText, docsOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown; error?: string };
 const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);

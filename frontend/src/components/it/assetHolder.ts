@@ -1,6 +1,6 @@
 // Who holds an asset: the member whose id the asset's `assignedToUserId` names.
 import { getUserDisplayName } from '@/components/people/displayName';
-import type { Doc } from '../desk/common';
+import { type Rec as Doc } from '@/platform/bridge/replies';
 
 export interface Holder {
   id: string;

@@ -1,7 +1,7 @@
 // The IT page's figures and asset labels.
 
-import { textOf, type Doc } from '../desk/common';
 import { ticketCounts } from '../helpdesk/ticketModel';
+import { textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 export interface ItFigures {
   totalTickets: number;

@@ -9,14 +9,13 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useNavigate } from 'react-router';
 import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveCounts, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
 import { formatWholeMoney } from '@/platform/formats';
-import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow } from '@/kit';
+import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow, TableFrame } from '@/kit';
 
 
 interface HrOverviewProps {
@@ -80,7 +79,7 @@ export function HrOverview({ members, leave, records, canOpenFinance }: HrOvervi
           <Typography variant="subtitle1" sx={{ fontWeight: 600, p: 2, pb: 0 }}>
             Recent payroll runs
           </Typography>
-          <TableContainer>
+          <TableFrame>
             <Table size="small">
               <HeadRow cells={['Period', 'Employee', 'Gross', 'PAYE', 'NSSA', 'Net']} right={['Gross', 'PAYE', 'NSSA', 'Net']} />
               <TableBody>
@@ -98,7 +97,7 @@ export function HrOverview({ members, leave, records, canOpenFinance }: HrOvervi
                 ))}
               </TableBody>
             </Table>
-          </TableContainer>
+          </TableFrame>
         </Card>
       )}
     </Stack>
@@ -112,7 +111,7 @@ export function EmployeesTab({ rows, search, onSearch }: { rows: HrMember[]; sea
       <Box sx={{ p: 2 }}>
         <TextField size="small" fullWidth placeholder="Search employees…" value={search} onChange={(e) => onSearch(e.target.value)} />
       </Box>
-      <TableContainer>
+      <TableFrame>
         <Table size="small" data-testid="hr-employees">
           <HeadRow cells={['Name', 'Email', 'Role', 'Department']} />
           <TableBody>
@@ -129,7 +128,7 @@ export function EmployeesTab({ rows, search, onSearch }: { rows: HrMember[]; sea
             {rows.length === 0 && <EmptyRow span={4}>No employees found.</EmptyRow>}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {paging.pager}
     </Card>
   );
@@ -163,7 +162,7 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
           ))}
         </TextField>
       </Stack>
-      <TableContainer>
+      <TableFrame>
         <Table size="small" data-testid="hr-leave">
           <HeadRow cells={['Employee', 'Type', 'Dates', 'Days', 'Status', 'Actions']} />
           <TableBody>
@@ -198,7 +197,7 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
             {rows.length === 0 && <EmptyRow span={6}>No leave requests.</EmptyRow>}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {paging.pager}
     </Card>
   );

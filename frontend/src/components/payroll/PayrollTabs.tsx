@@ -9,12 +9,11 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import { deductionSlices, deductionTotal, idText, num, payrollName, periodGroups, text, trendGroups, type Doc, type HrMember } from './payrollFigures';
 import { formatMoney, formatMoneyTick } from '@/platform/formats';
-import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow } from '@/kit';
+import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow, TableFrame } from '@/kit';
 
 export function PayrollOverview({ records }: { records: Doc[] }) {
   const trend = trendGroups(records);
@@ -65,7 +64,7 @@ export function PayrollRecordsTab({ rows, members, periods, search, period, onSe
           ))}
         </TextField>
       </Stack>
-      <TableContainer>
+      <TableFrame>
         <Table size="small" data-testid="payroll-records">
           <HeadRow cells={['Employee', 'Period', 'Gross', 'Deductions', 'Net', 'Actions']} right={['Gross', 'Deductions', 'Net']} />
           <TableBody>
@@ -95,7 +94,7 @@ export function PayrollRecordsTab({ rows, members, periods, search, period, onSe
             {rows.length === 0 && <EmptyRow span={6}>No payroll records match your filters.</EmptyRow>}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {paging.pager}
     </Card>
   );
@@ -106,7 +105,7 @@ export function PayrollPeriodsTab({ records }: { records: Doc[] }) {
   const paging = usePaging(groups);
   return (
     <Card variant="outlined">
-      <TableContainer>
+      <TableFrame>
         <Table size="small">
           <HeadRow cells={['Pay period', 'Records', 'Gross', 'Net']} right={['Records', 'Gross', 'Net']} />
           <TableBody>
@@ -121,7 +120,7 @@ export function PayrollPeriodsTab({ records }: { records: Doc[] }) {
             {groups.length === 0 && <EmptyRow span={4}>No pay periods to summarise.</EmptyRow>}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {paging.pager}
     </Card>
   );

@@ -18,6 +18,7 @@ import {
   Tooltip,
   Typography,
 } from "@mui/material";
+import { PlainWords, SERVICES } from "@/kit";
 import DownloadRounded from "@mui/icons-material/DownloadRounded";
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadReceiptPdf, money, useReceiptDesign } from "@/components/receipt";
@@ -145,8 +146,8 @@ export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () =>
       <DialogContent>
         <Stack spacing={1.5}>
           {note && (
-            <Alert severity={note.severity} data-testid="history-note">
-              {note.text}
+            <Alert severity={note.severity} data-testid="history-note" sx={{ "& .MuiAlert-message": { minWidth: 0, overflowWrap: "anywhere" } }}>
+              {note.severity === "error" ? <PlainWords text={note.text} service={SERVICES.tax} /> : note.text}
             </Alert>
           )}
           <TextField

@@ -17,6 +17,7 @@ import {
   ToggleButtonGroup,
   Typography,
 } from "@mui/material";
+import { ErrorNote, PlainWords, SERVICES } from "@/kit";
 import { ReceiptView, money, type PosReceipt } from "@/components/receipt";
 import { initiatePOSPayNowPayment, checkPlanPaymentStatus } from "@/platform/services/payments";
 import { idText } from "./catalogue";
@@ -236,12 +237,7 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
               {money(totals.total)}
             </Typography>
           </Box>
-          {error && (
-            <Alert severity="error">
-              <AlertTitle>{error.title}</AlertTitle>
-              {error.text}
-            </Alert>
-          )}
+          <ErrorNote error={error?.text} title={error?.title} service={SERVICES.payments} testId="payment-error" />
           {fiscalFailed && completed && (
             <Alert
               severity="warning"
@@ -258,7 +254,7 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
               }
             >
               <AlertTitle>Sale completed, fiscalisation failed</AlertTitle>
-              {fiscalFailed}
+              <PlainWords text={fiscalFailed} service={SERVICES.tax} />
             </Alert>
           )}
           {!completed && (

@@ -98,7 +98,8 @@ export function ProductGrid({ products, cart, onAdd }: { products: PosProduct[];
   const v = useVirtualizer({ count: rows, getScrollElement: () => ref.current, estimateSize: () => ROW_HEIGHT, overscan: 4 });
   return (
     <Box ref={ref} data-testid="pos-grid" sx={{ flex: 1, minHeight: 240, overflow: "auto" }}>
-      <Box sx={{ height: v.getTotalSize(), position: "relative" }}>
+      {/* Sizes and offsets that change with every scroll are inline styles, not style rules the page would keep. */}
+      <Box sx={{ position: "relative" }} style={{ height: v.getTotalSize() }}>
         {v.getVirtualItems().map((row) => (
           <Box
             key={row.key}
@@ -107,12 +108,12 @@ export function ProductGrid({ products, cart, onAdd }: { products: PosProduct[];
               top: 0,
               left: 0,
               right: 0,
-              transform: `translateY(${row.start}px)`,
               display: "grid",
               gridTemplateColumns: `repeat(${cols}, minmax(0, 1fr))`,
               gap: 1.5,
               pr: 0.5,
             }}
+            style={{ transform: `translateY(${row.start}px)` }}
           >
             {products.slice(row.index * cols, row.index * cols + cols).map((p) => (
               <Tile key={p.id} p={p} inCart={cart[p.id]?.qty ?? 0} onAdd={() => onAdd(p)} />

@@ -18,6 +18,7 @@ import {
 } from "@mui/material";
 import { money } from "@/components/receipt";
 import { getPOSRegisterActivity } from "@/platform/services/pos";
+import { TableFrame } from "@/kit";
 import { orderKey, type PosOrderDoc } from "./orders";
 
 const nameOf = (v: unknown) => (typeof v === "string" && v ? v : "—");
@@ -67,36 +68,38 @@ export function RegisterDialog({ open, onClose }: { open: boolean; onClose: () =
               )}
             </Stack>
             <Typography variant="subtitle2">Who got what</Typography>
-            <Table size="small">
-              <TableHead>
-                <TableRow>
-                  <TableCell>Order</TableCell>
-                  <TableCell>Date</TableCell>
-                  <TableCell>Sold by</TableCell>
-                  <TableCell>Completed by</TableCell>
-                  <TableCell align="right">Total</TableCell>
-                </TableRow>
-              </TableHead>
-              <TableBody>
-                {orders.length === 0 ? (
+            <TableFrame>
+              <Table size="small">
+                <TableHead>
                   <TableRow>
-                    <TableCell colSpan={5}>No orders</TableCell>
+                    <TableCell>Order</TableCell>
+                    <TableCell>Date</TableCell>
+                    <TableCell>Sold by</TableCell>
+                    <TableCell>Completed by</TableCell>
+                    <TableCell align="right">Total</TableCell>
                   </TableRow>
-                ) : (
-                  orders.map((o, i) => (
-                    <TableRow key={`${orderKey(o)}-${i}`}>
-                      <TableCell>{orderKey(o)}</TableCell>
-                      <TableCell>
-                        {typeof o.createdAt === "string" ? new Date(o.createdAt).toLocaleString() : "—"}
-                      </TableCell>
-                      <TableCell>{nameOf(o.createdByName)}</TableCell>
-                      <TableCell>{nameOf(o.completedByName)}</TableCell>
-                      <TableCell align="right">{money(Number(o.total) || 0)}</TableCell>
+                </TableHead>
+                <TableBody>
+                  {orders.length === 0 ? (
+                    <TableRow>
+                      <TableCell colSpan={5}>No orders</TableCell>
                     </TableRow>
-                  ))
-                )}
-              </TableBody>
-            </Table>
+                  ) : (
+                    orders.map((o, i) => (
+                      <TableRow key={`${orderKey(o)}-${i}`}>
+                        <TableCell>{orderKey(o)}</TableCell>
+                        <TableCell>
+                          {typeof o.createdAt === "string" ? new Date(o.createdAt).toLocaleString() : "—"}
+                        </TableCell>
+                        <TableCell>{nameOf(o.createdByName)}</TableCell>
+                        <TableCell>{nameOf(o.completedByName)}</TableCell>
+                        <TableCell align="right">{money(Number(o.total) || 0)}</TableCell>
+                      </TableRow>
+                    ))
+                  )}
+                </TableBody>
+              </Table>
+            </TableFrame>
           </>
         )}
       </DialogContent>

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { createEvent, fireEvent, render, screen, within } from '@testing-library/react';
+import { createEvent, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { KanbanBoard, DRAG_TYPE } from './KanbanBoard';
 import type { BoardColumn, Card } from './taskRules';
 
@@ -52,6 +52,9 @@ describe('KanbanBoard', () => {
     expect(mounted.length).toBeLessThanOrEqual(40);
     const counts = screen.getAllByTestId('kanban-column-count').map((c) => c.textContent);
     expect(counts).toEqual(['200', '100', '0']);
+    // Each card's offset is its own inline style: no style rule is made per offset and kept.
+    const offsets = screen.getAllByTestId('kanban-slot').map((slot) => slot.style.transform);
+    expect(offsets.slice(0, 2)).toEqual(['translateY(0px)', 'translateY(90px)']);
     expect(screen.getByText('Task todo 0')).toBeTruthy();
   });
 
@@ -66,5 +69,16 @@ describe('KanbanBoard', () => {
     Object.defineProperty(drop, 'dataTransfer', { value: data });
     fireEvent(screen.getByTestId('kanban-column-done'), drop);
     expect(onMove).toHaveBeenCalledWith('todo-1', 'done');
+  });
+
+  it('draws the first column at once and the others a frame apart, until every column shows its cards', async () => {
+    board([...cards(30, 'todo'), ...cards(30, 'doing'), ...cards(30, 'done')]);
+    expect(within(screen.getByTestId('kanban-column-todo')).getAllByTestId('kanban-card').length).toBeGreaterThan(0);
+    expect(within(screen.getByTestId('kanban-column-done')).queryAllByTestId('kanban-card')).toEqual([]);
+    expect(screen.getAllByTestId('kanban-column-count').map((c) => c.textContent)).toEqual(['30', '30', '30']);
+    await waitFor(() => expect(screen.queryByTestId('kanban-column-pending')).toBeNull());
+    for (const id of ['todo', 'doing', 'done']) {
+      expect(within(screen.getByTestId(`kanban-column-${id}`)).getByText(`Task ${id} 0`)).toBeTruthy();
+    }
   });
 });

@@ -1,8 +1,9 @@
 // One board: a column per status, cards dragged between columns with their
 // id under the drag type "text/kanban-item". Each column lists its cards in a
 // virtualised scroller of its own, so a board of thousands mounts only the
-// cards in view.
-import { useRef, useState, type DragEvent } from 'react';
+// cards in view. Opening a board draws the first column's cards at once and
+// each further column's a frame later, so no single task mounts them all.
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import Avatar from '@mui/material/Avatar';
 import Box from '@mui/material/Box';
@@ -31,7 +32,7 @@ interface CardViewProps {
   onOpen: (id: string) => void;
 }
 
-function CardView({ card, dragging, onDragStart, onDragEnd, onOpen }: CardViewProps) {
+const CardView = memo(function CardView({ card, dragging, onDragStart, onDragEnd, onOpen }: CardViewProps) {
   return (
     <Card
       draggable
@@ -75,7 +76,7 @@ function CardView({ card, dragging, onDragStart, onDragEnd, onOpen }: CardViewPr
       </Stack>
     </Card>
   );
-}
+});
 
 interface ColumnCardsProps extends Omit<CardViewProps, 'card' | 'dragging'> {
   cards: BoardCard[];
@@ -92,7 +93,7 @@ function ColumnCards({ cards, emptyHint, dragging, ...handlers }: ColumnCardsPro
     estimateSize: () => CARD_ESTIMATE,
     getItemKey: (i) => cards[i].id,
     initialRect: { width: 272, height: 600 },
-    overscan: 4,
+    overscan: 2,
   });
   if (cards.length === 0) {
     return (
@@ -103,7 +104,8 @@ function ColumnCards({ cards, emptyHint, dragging, ...handlers }: ColumnCardsPro
   }
   return (
     <Box ref={ref} data-testid="kanban-column-cards" sx={{ maxHeight: LIST_MAX_HEIGHT, overflowY: 'auto', mx: -0.5, px: 0.5 }}>
-      <Box sx={{ height: v.getTotalSize(), position: 'relative' }}>
+      {/* Sizes and offsets that change with every scroll are inline styles, not style rules the page would keep. */}
+      <Box sx={{ position: 'relative' }} style={{ height: v.getTotalSize() }}>
         {v.getVirtualItems().map((item) => {
           const card = cards[item.index];
           return (
@@ -111,7 +113,9 @@ function ColumnCards({ cards, emptyHint, dragging, ...handlers }: ColumnCardsPro
               key={item.key}
               ref={v.measureElement}
               data-index={item.index}
-              sx={{ position: 'absolute', top: 0, left: 0, right: 0, transform: `translateY(${item.start}px)`, pb: 1 }}
+              data-testid="kanban-slot"
+              sx={{ position: 'absolute', top: 0, left: 0, right: 0, pb: 1 }}
+              style={{ transform: `translateY(${item.start}px)` }}
             >
               <CardView card={card} dragging={dragging === card.id} {...handlers} />
             </Box>
@@ -131,10 +135,32 @@ export interface KanbanBoardProps {
   emptyHint?: string;
 }
 
+/**
+ * How many columns have their cards drawn: the first at once, then one more
+ * a frame, until all are; a board that is already open redraws all at once.
+ */
+export function useColumnsShown(count: number): number {
+  const [shown, setShown] = useState(1);
+  useEffect(() => {
+    if (shown >= count) return;
+    const frame = requestAnimationFrame(() => setShown((s) => s + 1));
+    return () => cancelAnimationFrame(frame);
+  }, [shown, count]);
+  return Math.min(shown, count);
+}
+
 export function KanbanBoard({ columns, cards, onMove, onAdd, onOpen, emptyHint = 'Drop cards here' }: KanbanBoardProps) {
   const [dragging, setDragging] = useState<string | null>(null);
   const [over, setOver] = useState<string | null>(null);
   const groups = groupCards(cards, columns);
+  const shown = useColumnsShown(columns.length);
+  const endDrag = useCallback(() => setDragging(null), []);
+  // The page may hand a new function each render; the cards keep one.
+  const opened = useRef(onOpen);
+  useLayoutEffect(() => {
+    opened.current = onOpen;
+  });
+  const open = useCallback((id: string) => opened.current(id), []);
 
   const drop = (e: DragEvent, columnId: string) => {
     e.preventDefault();
@@ -148,7 +174,7 @@ export function KanbanBoard({ columns, cards, onMove, onAdd, onOpen, emptyHint =
 
   return (
     <Box sx={{ display: 'flex', gap: 2, overflowX: 'auto', pb: 1, alignItems: 'flex-start' }} data-testid="kanban-board">
-      {columns.map((column) => {
+      {columns.map((column, index) => {
         const list = groups.get(column.id) ?? [];
         const overLimit = column.wipLimit !== undefined && list.length > column.wipLimit;
         return (
@@ -183,14 +209,11 @@ export function KanbanBoard({ columns, cards, onMove, onAdd, onOpen, emptyHint =
               )}
               <Chip size="small" label={list.length} data-testid="kanban-column-count" />
             </Stack>
-            <ColumnCards
-              cards={list}
-              emptyHint={emptyHint}
-              dragging={dragging}
-              onDragStart={setDragging}
-              onDragEnd={() => setDragging(null)}
-              onOpen={onOpen}
-            />
+            {index < shown || list.length === 0 ? (
+              <ColumnCards cards={list} emptyHint={emptyHint} dragging={dragging} onDragStart={setDragging} onDragEnd={endDrag} onOpen={open} />
+            ) : (
+              <Box data-testid="kanban-column-pending" sx={{ height: Math.min(list.length, 5) * CARD_ESTIMATE, maxHeight: LIST_MAX_HEIGHT }} />
+            )}
             <Button size="small" startIcon={<Add />} fullWidth sx={{ mt: 1 }} onClick={() => onAdd(column.id)}>
               Add item
             </Button>

@@ -8,11 +8,10 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
-import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow } from '@/kit';
+import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow, TableFrame } from '@/kit';
 import {
   columnLabel,
   idText,
@@ -68,7 +67,7 @@ export function ProjectsTab({ rows, tasks, search, onSearch, onEdit, onDelete }:
       <Stack direction="row" sx={{ p: 2 }}>
         <Search value={search} placeholder="Search projects…" onChange={onSearch} />
       </Stack>
-      <TableContainer>
+      <TableFrame>
         <Table size="small" data-testid="projects-table">
           <HeadRow cells={['Project', 'Status', 'Tasks', 'Created', 'Actions']} />
           <TableBody>
@@ -104,7 +103,7 @@ export function ProjectsTab({ rows, tasks, search, onSearch, onEdit, onDelete }:
             {rows.length === 0 && <EmptyRow span={5}>No projects yet.</EmptyRow>}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {paging.pager}
     </Card>
   );
@@ -139,7 +138,7 @@ export function TasksTab({ rows, projects, members, columns, search, status, onS
           ))}
         </TextField>
       </Stack>
-      <TableContainer>
+      <TableFrame>
         <Table size="small" data-testid="tasks-table">
           <HeadRow cells={['Task', 'Project', 'Assignee', 'Priority', 'Status', 'Due', 'Actions']} />
           <TableBody>
@@ -175,7 +174,7 @@ export function TasksTab({ rows, projects, members, columns, search, status, onS
             {rows.length === 0 && <EmptyRow span={7}>No tasks match your filters.</EmptyRow>}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {paging.pager}
     </Card>
   );

@@ -48,7 +48,10 @@ export function WorkBoardPanel(props: WorkBoardPanelProps) {
   const assignees = useMemo(() => [...new Set(tasks.map((t) => idText(t.assignedTo)).filter((a) => a !== ''))], [tasks]);
   const onTasks = which === 'tasks';
   const columns = onTasks ? board.taskColumns : board.projectColumns;
-  const cards = onTasks ? taskCards(shownTasks, columns, projects, members) : projectCards(projects, columns, tasks);
+  const cards = useMemo(
+    () => (onTasks ? taskCards(shownTasks, columns, projects, members) : projectCards(projects, columns, tasks)),
+    [onTasks, shownTasks, columns, projects, members, tasks],
+  );
   const counts = onTasks ? itemCounts(tasks, 'todo') : itemCounts(projects, 'planning');
 
   const move = async (id: string, status: string) => {

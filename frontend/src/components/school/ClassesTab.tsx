@@ -10,7 +10,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -28,7 +27,7 @@ import { formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { EMPTY_CLASS, classFormOf, classPayload, type ClassForm } from './schoolForms';
 import { RowActions } from './RowActions';
-import { LoadError, Spinner, useConfirm, usePaging } from '@/kit';
+import { LoadError, Spinner, useConfirm, usePaging, TableFrame } from '@/kit';
 
 export function ClassesTab() {
   const { activeLevel } = useSchoolLevel();
@@ -148,7 +147,7 @@ export function ClassesTab() {
       {loading && classes.length === 0 && !error ? (
         <Spinner testId="tab-loading" text="Loading classes…" />
       ) : (
-        <TableContainer sx={{ overflowX: 'auto' }}>
+        <TableFrame>
           <Table size="small" sx={{ minWidth: 640 }}>
             <TableHead>
               <TableRow>
@@ -188,7 +187,7 @@ export function ClassesTab() {
               )}
             </TableBody>
           </Table>
-        </TableContainer>
+        </TableFrame>
       )}
       {paging.pager}
       <Box sx={{ p: 2, borderRadius: 1, bgcolor: `${m.accent}14`, border: 1, borderColor: `${m.accent}55` }}>

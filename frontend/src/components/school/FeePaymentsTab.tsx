@@ -6,14 +6,13 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { getCashierTransactionsFiltered } from '@/platform/services/finance';
 import { formatWhen, orDash, schoolPaymentsOf, signedAmount, text, totalCollected } from './feeRows';
 import { formatMoney } from '@/platform/formats';
-import { LoadError, Spinner, usePaging, useEnvelope } from '@/kit';
+import { LoadError, Spinner, usePaging, useEnvelope, TableFrame } from '@/kit';
 
 const loadAll = () => getCashierTransactionsFiltered();
 
@@ -32,7 +31,7 @@ export function FeePaymentsTab() {
       <Typography variant="h6" fontWeight={700} data-testid="total-collected">
         Total collected: {formatMoney(totalCollected(payments))}
       </Typography>
-      <TableContainer sx={{ overflowX: 'auto' }}>
+      <TableFrame>
         <Table size="small" sx={{ minWidth: 720 }}>
           <TableHead>
             <TableRow>
@@ -77,7 +76,7 @@ export function FeePaymentsTab() {
             )}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {paging.pager}
     </Stack>
   );

@@ -9,7 +9,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -26,7 +25,7 @@ import { useSchoolLevel } from './SchoolLevelContext';
 import { shownStudents } from './schoolForms';
 import { StudentDialog } from './StudentDialog';
 import { RowActions } from './RowActions';
-import { LoadError, Spinner, useConfirm, usePaging } from '@/kit';
+import { LoadError, Spinner, useConfirm, usePaging, TableFrame } from '@/kit';
 
 const STATUS_COLOUR: Record<string, 'success' | 'default' | 'warning'> = {
   active: 'success', graduated: 'default', withdrawn: 'warning',
@@ -114,7 +113,7 @@ export function StudentsTab() {
       {loading && students.length === 0 && !error ? (
         <Spinner testId="tab-loading" text="Loading students…" />
       ) : (
-        <TableContainer sx={{ overflowX: 'auto' }}>
+        <TableFrame>
           <Table size="small" sx={{ minWidth: 720 }}>
             <TableHead>
               <TableRow>
@@ -166,7 +165,7 @@ export function StudentsTab() {
               )}
             </TableBody>
           </Table>
-        </TableContainer>
+        </TableFrame>
       )}
       {paging.pager}
       <StudentDialog

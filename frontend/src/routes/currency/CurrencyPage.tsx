@@ -15,7 +15,6 @@ import {
   Table,
   TableBody,
   TableCell,
-  TableHead,
   TableRow,
   Tabs,
   TextField,
@@ -29,11 +28,11 @@ import { downloadCsv, todayUtc } from "@/platform/files";
 import * as fx from "@/platform/services/currencies";
 import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
-import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
 import { Converter } from "@/components/currency/Converter";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame, HeadRow } from "@/kit";
+import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 type Doc = Record<string, unknown>;
 const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
@@ -59,11 +58,11 @@ export default function CurrencyPage() {
     const [c, r, p] = await Promise.allSettled([fx.getAllCurrencies(), fx.getUsdExchangeRates(), getPayrollRecordsForCurrentOrg(500)]);
     try {
       if (c.status === "rejected" && r.status === "rejected") throw c.reason;
-      if (c.status === "fulfilled" && c.value?.success) setCurrencies(listOf(c.value));
+      if (c.status === "fulfilled" && c.value?.success) setCurrencies(rowsOf(c.value));
       const rd = (r.status === "fulfilled" && r.value?.success ? r.value.data : null) as Doc | null;
       if (rd && rd.rates && typeof rd.rates === "object") setRates(rd.rates as Rates);
       if (rd && typeof rd.lastUpdated === "string") setUpdated(rd.lastUpdated);
-      if (p.status === "fulfilled" && p.value?.success) setPayroll(listOf(p.value).reduce((n, x) => n + (Number(x.net) || 0), 0));
+      if (p.status === "fulfilled" && p.value?.success) setPayroll(rowsOf(p.value).reduce((n, x) => n + (Number(x.net) || 0), 0));
     } catch {
       setNote({ ok: false, text: "Failed to load currency data" });
     } finally {
@@ -86,7 +85,7 @@ export default function CurrencyPage() {
     const decimals = num(edit.decimals) || 2;
     const record = { code, symbol: edit.symbol, decimals };
     const r = edit.doc ? await fx.updateCurrency(idText(edit.doc._id), record) : await fx.createCurrency(record);
-    if (!r?.success) return setNote({ ok: false, text: edit.doc ? "Update failed" : replyError(r, "Create failed") });
+    if (!r?.success) return setNote({ ok: false, text: edit.doc ? "Update failed" : errorOf(r, "Create failed") });
     if (edit.rate.trim() && code !== "USD") {
       const typed = num(edit.rate);
       await fx.updateExchangeRates({ ...rates, [code]: typed || (edit.doc ? (rates[code] ?? 1) : 1) }, null).catch(() => {});
@@ -100,7 +99,7 @@ export default function CurrencyPage() {
     const table: Rates = Object.fromEntries(codes.map((c) => [c, c === "USD" ? 1 : num(rateForm[c] ?? "")]));
     try {
       const r = await fx.updateExchangeRates(table, null);
-      if (!r?.success) return setNote({ ok: false, text: replyError(r, "Failed to update rates") });
+      if (!r?.success) return setNote({ ok: false, text: errorOf(r, "Failed to update rates") });
       setNote({ ok: true, text: "Exchange rates updated" });
       setRateForm(null);
       void load();
@@ -195,57 +194,53 @@ export default function CurrencyPage() {
         </Box>
       )}
       {tab === 1 && (
-        <Table size="small">
-          <TableHead>
-            <TableRow>
-              {["Code", "Symbol", "Decimals", "Rate / USD", "Actions"].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
-          <TableBody>
-            {currencies.length === 0 ? (
-              <TableRow>
-                <TableCell colSpan={5}>No currencies yet.</TableCell>
-              </TableRow>
-            ) : (
-              currencies.map((c) => {
-                const code = String(c.code ?? "");
-                return (
-                  <TableRow key={idText(c._id) || code} data-testid="currency-row">
-                    <TableCell>{code}</TableCell>
-                    <TableCell>{String(c.symbol ?? "")}</TableCell>
-                    <TableCell>{typeof c.decimals === "number" ? c.decimals : 2}</TableCell>
-                    <TableCell>
-                      {code === "USD" ? <Chip size="small" label="Base" /> : rates[code] !== undefined ? rates[code].toLocaleString(undefined, { maximumFractionDigits: 4 }) : "—"}
-                    </TableCell>
-                    <TableCell>
-                      <Button
-                        size="small"
-                        onClick={() =>
-                          setEdit({
-                            doc: c,
-                            code,
-                            symbol: String(c.symbol ?? ""),
-                            decimals: String(typeof c.decimals === "number" ? c.decimals : 2),
-                            rate: code === "USD" ? "1" : rates[code] !== undefined ? String(rates[code]) : "",
-                          })
-                        }
-                      >
-                        Edit
-                      </Button>
-                      {code !== "USD" && (
-                        <Button size="small" color="error" onClick={() => void remove(c)}>
-                          Delete
+        <TableFrame>
+          <Table size="small">
+            <HeadRow cells={["Code", "Symbol", "Decimals", "Rate / USD", "Actions"]} nowrap={false} />
+            <TableBody>
+              {currencies.length === 0 ? (
+                <TableRow>
+                  <TableCell colSpan={5}>No currencies yet.</TableCell>
+                </TableRow>
+              ) : (
+                currencies.map((c) => {
+                  const code = String(c.code ?? "");
+                  return (
+                    <TableRow key={idText(c._id) || code} data-testid="currency-row">
+                      <TableCell>{code}</TableCell>
+                      <TableCell>{String(c.symbol ?? "")}</TableCell>
+                      <TableCell>{typeof c.decimals === "number" ? c.decimals : 2}</TableCell>
+                      <TableCell>
+                        {code === "USD" ? <Chip size="small" label="Base" /> : rates[code] !== undefined ? rates[code].toLocaleString(undefined, { maximumFractionDigits: 4 }) : "—"}
+                      </TableCell>
+                      <TableCell>
+                        <Button
+                          size="small"
+                          onClick={() =>
+                            setEdit({
+                              doc: c,
+                              code,
+                              symbol: String(c.symbol ?? ""),
+                              decimals: String(typeof c.decimals === "number" ? c.decimals : 2),
+                              rate: code === "USD" ? "1" : rates[code] !== undefined ? String(rates[code]) : "",
+                            })
+                          }
+                        >
+                          Edit
                         </Button>
-                      )}
-                    </TableCell>
-                  </TableRow>
-                );
-              })
-            )}
-          </TableBody>
-        </Table>
+                        {code !== "USD" && (
+                          <Button size="small" color="error" onClick={() => void remove(c)}>
+                            Delete
+                          </Button>
+                        )}
+                      </TableCell>
+                    </TableRow>
+                  );
+                })
+              )}
+            </TableBody>
+          </Table>
+        </TableFrame>
       )}
       {tab === 2 && (
         <Paper variant="outlined" sx={{ p: 2 }}>
@@ -258,27 +253,23 @@ export default function CurrencyPage() {
       {tab === 3 && (
         <Stack spacing={1}>
           <Typography variant="body2">Total net payroll processed in your organisation, converted from USD using stored rates.</Typography>
-          <Table size="small">
-            <TableHead>
-              <TableRow>
-                {["Currency", "Converted payroll", "Rate / USD"].map((h) => (
-                  <TableCell key={h}>{h}</TableCell>
+          <TableFrame>
+            <Table size="small">
+              <HeadRow cells={["Currency", "Converted payroll", "Rate / USD"]} nowrap={false} />
+              <TableBody>
+                {codes.map((c) => (
+                  <TableRow key={c}>
+                    <TableCell>
+                      {c}
+                      {symbolOf(c) ? ` (${symbolOf(c)})` : ""}
+                    </TableCell>
+                    <TableCell>{formatCurrencyAmount(convertViaUsd(payroll, "USD", c, rates), c, symbolOf(c))}</TableCell>
+                    <TableCell>{rates[c] !== undefined ? rates[c].toLocaleString() : "—"}</TableCell>
+                  </TableRow>
                 ))}
-              </TableRow>
-            </TableHead>
-            <TableBody>
-              {codes.map((c) => (
-                <TableRow key={c}>
-                  <TableCell>
-                    {c}
-                    {symbolOf(c) ? ` (${symbolOf(c)})` : ""}
-                  </TableCell>
-                  <TableCell>{formatCurrencyAmount(convertViaUsd(payroll, "USD", c, rates), c, symbolOf(c))}</TableCell>
-                  <TableCell>{rates[c] !== undefined ? rates[c].toLocaleString() : "—"}</TableCell>
-                </TableRow>
-              ))}
-            </TableBody>
-          </Table>
+              </TableBody>
+            </Table>
+          </TableFrame>
         </Stack>
       )}
       <Dialog open={!!edit} onClose={() => setEdit(null)} maxWidth="xs" fullWidth>

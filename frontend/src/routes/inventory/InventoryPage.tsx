@@ -2,7 +2,6 @@
 import { useCallback, useEffect, useState } from "react";
 import { Alert, AlertTitle, Badge, Box, Chip, Link, Paper, Stack, Tab, Tabs, Typography } from "@mui/material";
 import { getAllInventoryItems } from "@/platform/services/inventory";
-import { listOf } from "@/components/inventory/stockReplies";
 import { DashboardTab } from "@/components/inventory/DashboardTab";
 import { formatWholeMoney } from "@/platform/formats";
 import { MovementsTab } from "@/components/inventory/MovementsTab";
@@ -12,6 +11,7 @@ import { OrdersTab } from "@/components/inventory/OrdersTab";
 import { AnalyticsTab } from "@/components/inventory/AnalyticsTab";
 import { stockFigures, type Item } from "@/components/inventory/stock";
 import { useNotice, attention, SCROLLING_TABS } from "@/kit";
+import { rowsOf } from "@/platform/bridge/replies";
 
 const TABS = ["Dashboard", "Products", "Movements", "Suppliers", "Orders", "Analytics"] as const;
 
@@ -22,7 +22,7 @@ export default function InventoryPage() {
   const note = { show: notice.notify, element: notice.element };
   const refresh = useCallback(() => {
     getAllInventoryItems()
-      .then((r) => setItems(listOf(r)))
+      .then((r) => setItems(rowsOf(r)))
       .catch(() => {});
   }, []);
   useEffect(refresh, [refresh]);

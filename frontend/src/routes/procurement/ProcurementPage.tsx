@@ -15,8 +15,6 @@ import {
   Table,
   TableBody,
   TableCell,
-  TableContainer,
-  TableHead,
   TableRow,
   Tabs,
   TextField,
@@ -33,11 +31,11 @@ import {
   getPurchaseOrdersForCurrentOrg,
   updatePurchaseOrder,
 } from "@/platform/services/purchaseOrders";
-import { listOf, replyError } from "@/components/inventory/stockReplies";
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
 import { formatMoney } from "@/platform/formats";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame, HeadRow } from "@/kit";
+import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
 const COLORS: Record<string, "success" | "warning" | "info" | "secondary" | "error"> = {
@@ -70,8 +68,8 @@ export default function ProcurementPage() {
     setLoading(true);
     try {
       const [o, s] = await Promise.all([getPurchaseOrdersForCurrentOrg(200), getAllSuppliers()]);
-      setOrders(listOf(o));
-      setSuppliers(listOf(s));
+      setOrders(rowsOf(o));
+      setSuppliers(rowsOf(s));
     } catch {
       setNote({ ok: false, text: "Failed to load procurement data" });
     } finally {
@@ -112,7 +110,7 @@ export default function ProcurementPage() {
           status: "draft",
           requestedBy: user?.id,
         });
-    if (!r?.success) return setNote({ ok: false, text: replyError(r, "Save failed") });
+    if (!r?.success) return setNote({ ok: false, text: errorOf(r, "Save failed") });
     setNote({ ok: true, text: form.editing ? "Purchase order updated" : "Purchase order created" });
     setForm(null);
     void load();
@@ -193,15 +191,9 @@ export default function ProcurementPage() {
               ))}
             </TextField>
           </Stack>
-          <TableContainer sx={{ maxHeight: "60vh" }}>
+          <TableFrame maxHeight="60vh">
             <Table size="small" stickyHeader>
-              <TableHead>
-                <TableRow>
-                  {["PO", "Vendor", "Items", "Total", "Status", "Date", "Actions"].map((h) => (
-                    <TableCell key={h}>{h}</TableCell>
-                  ))}
-                </TableRow>
-              </TableHead>
+              <HeadRow cells={["PO", "Vendor", "Items", "Total", "Status", "Date", "Actions"]} nowrap={false} />
               <TableBody>
                 {shown.length === 0 ? (
                   <TableRow>
@@ -251,34 +243,30 @@ export default function ProcurementPage() {
                 )}
               </TableBody>
             </Table>
-          </TableContainer>
+          </TableFrame>
         </Stack>
       )}
       {tab === 2 && (
-        <Table size="small">
-          <TableHead>
-            <TableRow>
-              {["Name", "Email", "Phone", "Contact"].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
-          <TableBody>
-            {suppliers.length === 0 ? (
-              <TableRow>
-                <TableCell colSpan={4}>No suppliers yet. Add them from the Inventory → Suppliers tab.</TableCell>
-              </TableRow>
-            ) : (
-              suppliers.map((s, i) => (
-                <TableRow key={i}>
-                  {[s.name, s.contactEmail, s.contactPhone, s.contactPerson].map((v, j) => (
-                    <TableCell key={j}>{typeof v === "string" && v ? v : "—"}</TableCell>
-                  ))}
+        <TableFrame>
+          <Table size="small">
+            <HeadRow cells={["Name", "Email", "Phone", "Contact"]} nowrap={false} />
+            <TableBody>
+              {suppliers.length === 0 ? (
+                <TableRow>
+                  <TableCell colSpan={4}>No suppliers yet. Add them from the Inventory → Suppliers tab.</TableCell>
                 </TableRow>
-              ))
-            )}
-          </TableBody>
-        </Table>
+              ) : (
+                suppliers.map((s, i) => (
+                  <TableRow key={i}>
+                    {[s.name, s.contactEmail, s.contactPhone, s.contactPerson].map((v, j) => (
+                      <TableCell key={j}>{typeof v === "string" && v ? v : "—"}</TableCell>
+                    ))}
+                  </TableRow>
+                ))
+              )}
+            </TableBody>
+          </Table>
+        </TableFrame>
       )}
       <PoForm value={form} suppliers={suppliers} onChange={setForm} onClose={() => setForm(null)} onSave={() => void save()} />
       <Dialog open={!!view} onClose={() => setView(null)} maxWidth="sm" fullWidth>
@@ -292,25 +280,21 @@ export default function ProcurementPage() {
             <Typography variant="body2">
               {poDate(view)} · Total {formatMoney(Number(view.total) || 0)}
             </Typography>
-            <Table size="small">
-              <TableHead>
-                <TableRow>
-                  {["Item", "Qty", "Price", "Total"].map((h) => (
-                    <TableCell key={h}>{h}</TableCell>
+            <TableFrame>
+              <Table size="small">
+                <HeadRow cells={["Item", "Qty", "Price", "Total"]} nowrap={false} />
+                <TableBody>
+                  {poLines(view).map((l, i) => (
+                    <TableRow key={i}>
+                      <TableCell>{String(l.description ?? "")}</TableCell>
+                      <TableCell>{l.quantity}</TableCell>
+                      <TableCell>{formatMoney(Number(l.unitPrice) || 0)}</TableCell>
+                      <TableCell>{formatMoney(Number(l.total) || 0)}</TableCell>
+                    </TableRow>
                   ))}
-                </TableRow>
-              </TableHead>
-              <TableBody>
-                {poLines(view).map((l, i) => (
-                  <TableRow key={i}>
-                    <TableCell>{String(l.description ?? "")}</TableCell>
-                    <TableCell>{l.quantity}</TableCell>
-                    <TableCell>{formatMoney(Number(l.unitPrice) || 0)}</TableCell>
-                    <TableCell>{formatMoney(Number(l.total) || 0)}</TableCell>
-                  </TableRow>
-                ))}
-              </TableBody>
-            </Table>
+                </TableBody>
+              </Table>
+            </TableFrame>
           </DialogContent>
         )}
         <DialogActions>

@@ -21,8 +21,6 @@ import Tab from '@mui/material/Tab';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
@@ -33,10 +31,10 @@ import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
-import { dataOf, listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
-import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS } from '@/kit';
+import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS, TableFrame, HeadRow } from '@/kit';
+import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
 
@@ -63,9 +61,9 @@ export default function BudgetsTab() {
     setLoading(true);
     try {
       const [b, a, v] = await Promise.all([finance.getBudgetsByOrg(null), finance.getBudgetAnalytics(), finance.getBudgetVariance(null)]);
-      setBudgets((old) => listOf(b) ?? old);
-      if (a.success) setAnalytics(dataOf(a));
-      setVariance((old) => listOf(v) ?? old);
+      setBudgets((old) => listOrNull(b) ?? old);
+      if (a.success) setAnalytics(recordOf(a));
+      setVariance((old) => listOrNull(v) ?? old);
     } catch (err) {
       console.error('Error loading budgets:', err);
       show('Failed to load budget data', 'error');
@@ -230,15 +228,9 @@ export default function BudgetsTab() {
             <Typography fontWeight={700} sx={{ mb: 1 }}>
               Budgets ({view.length})
             </Typography>
-            <TableContainer sx={{ overflowX: 'auto' }}>
+            <TableFrame>
               <Table size="small" data-testid="budget-table">
-                <TableHead>
-                  <TableRow>
-                    {['Budget Name', 'Category', 'Period', 'Status', 'Budgeted', 'Spent', 'Remaining', 'Usage', 'Actions'].map((h) => (
-                      <TableCell key={h}>{h}</TableCell>
-                    ))}
-                  </TableRow>
-                </TableHead>
+                <HeadRow cells={['Budget Name', 'Category', 'Period', 'Status', 'Budgeted', 'Spent', 'Remaining', 'Usage', 'Actions']} nowrap={false} />
                 <TableBody>
                   {shown.map((b) => {
                     const u = usage(b);
@@ -281,7 +273,7 @@ export default function BudgetsTab() {
                   ) : null}
                 </TableBody>
               </Table>
-            </TableContainer>
+            </TableFrame>
             {pager}
           </CardContent>
         </Card>
@@ -300,15 +292,9 @@ export default function BudgetsTab() {
             <Typography fontWeight={700} sx={{ mb: 1 }}>
               Budget Variance Analysis
             </Typography>
-            <TableContainer sx={{ overflowX: 'auto' }}>
+            <TableFrame>
               <Table size="small" data-testid="variance-table">
-                <TableHead>
-                  <TableRow>
-                    {['Budget Name', 'Category', 'Budgeted', 'Spent', 'Variance', 'Variance %', 'Status'].map((h) => (
-                      <TableCell key={h}>{h}</TableCell>
-                    ))}
-                  </TableRow>
-                </TableHead>
+                <HeadRow cells={['Budget Name', 'Category', 'Budgeted', 'Spent', 'Variance', 'Variance %', 'Status']} nowrap={false} />
                 <TableBody>
                   {variance.map((v) => {
                     const up = toAmount(v.variance) > 0;
@@ -337,7 +323,7 @@ export default function BudgetsTab() {
                   ) : null}
                 </TableBody>
               </Table>
-            </TableContainer>
+            </TableFrame>
           </CardContent>
         </Card>
       ) : null}

@@ -1,7 +1,7 @@
 import { csvAmount, csvLine } from '@/platform/files';
 import { localeDate, utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
+import { type Rec } from '@/platform/bridge/replies';
 
 export const BUDGET_CATEGORIES = ['Operations', 'Marketing', 'Sales', 'HR', 'IT', 'R&D', 'Administration', 'Facilities', 'Travel', 'Training'];
 

@@ -21,10 +21,10 @@ import * as finance from '@/platform/services/finance';
 import { tail } from '../dates';
 import { localeDate } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
-import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { changeText, healthScore, periodBounds, priorBounds, profitMargin, topCategories, type Period } from './dashboardRules';
 import { SharePie, TwoSeriesArea, DateField, FigureRow, Spinner, ChartCard, FigureCard, type Tone } from '@/kit';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const dateText = (d: Date) => d.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' });
 const statusColor = { critical: 'error', 'needs attention': 'warning', good: 'success', excellent: 'success', unknown: 'default' } as const;
@@ -61,9 +61,9 @@ export default function DashboardTab() {
         ]);
         if (s.success) setSummary((s.data as Rec) ?? null);
         if (p.success) setPrior(('data' in p ? (p.data as Rec) : null) ?? null);
-        setInvoices((old) => listOf(inv) ?? old);
-        setExpenses((old) => listOf(exp) ?? old);
-        setTrends((old) => listOf(tr) ?? old);
+        setInvoices((old) => listOrNull(inv) ?? old);
+        setExpenses((old) => listOrNull(exp) ?? old);
+        setTrends((old) => listOrNull(tr) ?? old);
       } catch (err) {
         console.error('Error loading dashboard data:', err);
       } finally {
@@ -281,7 +281,7 @@ function RecentList({ title, rows, empty, amountColor }: { title: string; rows: 
           rows.map((r) => (
             <Stack key={r.key} direction="row" spacing={1} alignItems="center" sx={{ py: 1, borderBottom: 1, borderColor: 'divider' }}>
               <Box sx={{ flex: 1, minWidth: 0 }}>
-                <Typography variant="body2" fontWeight={600} noWrap>
+                <Typography variant="body2" fontWeight={600} sx={{ overflowWrap: 'anywhere' }}>
                   {r.title}
                 </Typography>
                 <Stack direction="row" spacing={0.5} sx={{ flexWrap: 'wrap', gap: 0.5 }}>

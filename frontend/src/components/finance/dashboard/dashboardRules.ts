@@ -1,6 +1,6 @@
 // Figures of the finance dashboard that the back end does not give.
 import { toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
+import { type Rec } from '@/platform/bridge/replies';
 
 export type Period = 'today' | 'week' | 'month' | 'year' | 'custom';
 

@@ -18,7 +18,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TableSortLabel from '@mui/material/TableSortLabel';
@@ -31,11 +30,11 @@ import EditRounded from '@mui/icons-material/EditRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
-import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expenseFigures, expensePayload, expensesCsv, viewExpenses, type ExpenseView } from './expenseRules';
 import { countOf } from '@/platform/formats';
-import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
+import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const emptyForm = () => ({ category: '', description: '', amount: '', date: todayUtc(), isRecurring: false, recurringFrequency: '', receipt: '' });
 const STATUS_COLORS = { approved: 'success', pending: 'warning', rejected: 'error' } as const;
@@ -63,7 +62,7 @@ export default function ExpensesTab() {
     }
     try {
       const reply = await finance.getExpensesByOrg(orgId);
-      setExpenses((old) => listOf(reply) ?? old);
+      setExpenses((old) => listOrNull(reply) ?? old);
     } catch (err) {
       console.error('Error loading expenses:', err);
       show('Failed to load expenses', 'error');
@@ -230,7 +229,7 @@ export default function ExpensesTab() {
           <Typography fontWeight={700} sx={{ mb: 1 }}>
             Expense Records ({view.length})
           </Typography>
-          <TableContainer sx={{ overflowX: 'auto' }}>
+          <TableFrame>
             <Table size="small" data-testid="expense-table">
               <TableHead>
                 <TableRow>
@@ -312,7 +311,7 @@ export default function ExpensesTab() {
                 ) : null}
               </TableBody>
             </Table>
-          </TableContainer>
+          </TableFrame>
           {pager}
         </CardContent>
       </Card>

@@ -1,7 +1,7 @@
 import { csvAmount, csvLine } from '@/platform/files';
 import { localeDate, timeOf, utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
+import { type Rec } from '@/platform/bridge/replies';
 
 export const EXPENSE_CATEGORIES = [
   'Office Supplies', 'Travel', 'Utilities', 'Marketing', 'Professional Services', 'Equipment',

@@ -11,10 +11,10 @@ import Typography from '@mui/material/Typography';
 import MenuBookRounded from '@mui/icons-material/MenuBookRounded';
 import * as accounting from '@/platform/services/accounting';
 import { SettingsFrame } from '../settings/SettingsFrame';
-import { dataOf } from '../replies';
 import { useOrg } from '@/platform/session';
 import { countedValue } from './LedgerViews';
 import { useNotice } from '@/kit';
+import { recordOf } from '@/platform/bridge/replies';
 
 export default function LedgerSettingsTab() {
   const { orgId } = useOrg();
@@ -31,7 +31,7 @@ export default function LedgerSettingsTab() {
     accounting
       .getAccountingSettings(orgId)
       .then((reply) => {
-        const s = dataOf(reply);
+        const s = recordOf(reply);
         if (!live || !s) return;
         setBasis(typeof s.basis === 'string' && s.basis ? s.basis : 'hybrid');
         setAutoPost(s.autoPostFromOps !== false);

@@ -14,7 +14,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -23,9 +22,9 @@ import ExpandLessRounded from '@mui/icons-material/ExpandLessRounded';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
 import { localeDate } from '@/platform/formats';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
-import { usePaging } from '@/kit';
+import { usePaging, TableFrame, HeadRow } from '@/kit';
 import { netResult, signedMoney } from './statementFigures';
+import { type Rec } from '@/platform/bridge/replies';
 
 const money = (v: unknown) => formatMoneyAbs(v);
 const dash = (v: unknown) => (toAmount(v) === 0 ? '—' : formatMoneyAbs(v));
@@ -79,7 +78,7 @@ export function StatementsView({ statements, trialBalance }: { statements: Rec |
               No posted balances yet. Use Sync ops → GL in the bridge bar above.
             </Typography>
           ) : (
-            <TableContainer sx={{ maxHeight: 480, overflowX: 'auto' }}>
+            <TableFrame maxHeight={480}>
               <Table size="small" stickyHeader data-testid="trial-balance">
                 <TableHead>
                   <TableRow>
@@ -110,7 +109,7 @@ export function StatementsView({ statements, trialBalance }: { statements: Rec |
                   </TableRow>
                 </TableBody>
               </Table>
-            </TableContainer>
+            </TableFrame>
           )}
         </CardContent>
       </Card>
@@ -166,26 +165,28 @@ export function JournalView({ journals }: { journals: Rec[] }) {
             </Stack>
             <Collapse in={on} unmountOnExit>
               <Box sx={{ px: 1.5, pb: 1.5, overflowX: 'auto' }}>
-                <Table size="small">
-                  <TableHead>
-                    <TableRow>
-                      <TableCell>Account</TableCell>
-                      <TableCell align="right">Debit</TableCell>
-                      <TableCell align="right">Credit</TableCell>
-                    </TableRow>
-                  </TableHead>
-                  <TableBody>
-                    {lines.map((l, n) => (
-                      <TableRow key={n}>
-                        <TableCell>
-                          {String(l.accountCode ?? '')} — {String(l.accountName ?? '')}
-                        </TableCell>
-                        <TableCell align="right">{dash(l.debit)}</TableCell>
-                        <TableCell align="right">{dash(l.credit)}</TableCell>
+                <TableFrame>
+                  <Table size="small">
+                    <TableHead>
+                      <TableRow>
+                        <TableCell>Account</TableCell>
+                        <TableCell align="right">Debit</TableCell>
+                        <TableCell align="right">Credit</TableCell>
                       </TableRow>
-                    ))}
-                  </TableBody>
-                </Table>
+                    </TableHead>
+                    <TableBody>
+                      {lines.map((l, n) => (
+                        <TableRow key={n}>
+                          <TableCell>
+                            {String(l.accountCode ?? '')} — {String(l.accountName ?? '')}
+                          </TableCell>
+                          <TableCell align="right">{dash(l.debit)}</TableCell>
+                          <TableCell align="right">{dash(l.credit)}</TableCell>
+                        </TableRow>
+                      ))}
+                    </TableBody>
+                  </Table>
+                </TableFrame>
               </Box>
             </Collapse>
           </Card>
@@ -198,15 +199,9 @@ export function JournalView({ journals }: { journals: Rec[] }) {
 
 export function ChartView({ coa }: { coa: Rec[] }) {
   return (
-    <TableContainer component={Card} variant="outlined" sx={{ overflowX: 'auto' }}>
+    <TableFrame outlined>
       <Table size="small" data-testid="ledger-coa">
-        <TableHead>
-          <TableRow>
-            {['Code', 'Name', 'Type', 'Status'].map((h) => (
-              <TableCell key={h}>{h}</TableCell>
-            ))}
-          </TableRow>
-        </TableHead>
+        <HeadRow cells={['Code', 'Name', 'Type', 'Status']} nowrap={false} />
         <TableBody>
           {coa.map((a, i) => (
             <TableRow key={`${String(a.code)}-${i}`}>
@@ -220,7 +215,7 @@ export function ChartView({ coa }: { coa: Rec[] }) {
           ))}
         </TableBody>
       </Table>
-    </TableContainer>
+    </TableFrame>
   );
 }
 

@@ -17,7 +17,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -29,11 +28,11 @@ import * as finance from '@/platform/services/finance';
 import { tail } from '../dates';
 import { shortDate, shortTime } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
-import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
 import { countOf } from '@/platform/formats';
-import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
+import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const EMPTY_FORM = { invoiceId: '', amount: '', method: 'bank_transfer', status: 'pending', reference: '', notes: '' };
 const STATUS_COLORS = { completed: 'success', pending: 'warning', failed: 'error' } as const;
@@ -60,8 +59,8 @@ export default function PaymentsTab() {
       if (byButton) setRefreshing(true);
       try {
         const [p, i] = await Promise.all([finance.getPaymentsByOrg(orgId), finance.getInvoicesByOrg(orgId)]);
-        setPayments((old) => listOf(p) ?? old);
-        setInvoices((old) => listOf(i) ?? old);
+        setPayments((old) => listOrNull(p) ?? old);
+        setInvoices((old) => listOrNull(i) ?? old);
       } catch (err) {
         console.error('Error loading payments:', err);
         show('Failed to load payments', 'error');
@@ -161,7 +160,7 @@ export default function PaymentsTab() {
               <MenuItem value="check">Check</MenuItem>
             </TextField>
           </Stack>
-          <TableContainer sx={{ overflowX: 'auto' }}>
+          <TableFrame>
             <Table size="small" data-testid="payment-table">
               <TableHead>
                 <TableRow>
@@ -211,7 +210,7 @@ export default function PaymentsTab() {
                 ) : null}
               </TableBody>
             </Table>
-          </TableContainer>
+          </TableFrame>
           {pager}
         </CardContent>
       </Card>

@@ -1,6 +1,6 @@
 import { monthKey, monthStart, timeOf } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
+import { type Rec } from '@/platform/bridge/replies';
 
 export const underscoreToBlank = (v: unknown) => String(v ?? '').replace('_', ' ');
 

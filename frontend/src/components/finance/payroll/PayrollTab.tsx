@@ -18,8 +18,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Tooltip from '@mui/material/Tooltip';
@@ -32,10 +30,10 @@ import { downloadCsv, todayUtc } from '@/platform/files';
 import * as payroll from '@/platform/services/payroll';
 import { localeDate } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
-import { listOf, type Rec } from '../replies';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
 import { countOf } from '@/platform/formats';
-import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging } from '@/kit';
+import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging, TableFrame, HeadRow } from '@/kit';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const EMPTY: PayrollForm = { employeeId: '', payPeriod: '', gross: '' };
 
@@ -54,8 +52,8 @@ export default function PayrollTab() {
   const load = useCallback(async () => {
     try {
       const [r, m] = await Promise.all([payroll.getPayrollRecordsForCurrentOrg(500), payroll.getOrgMembersForHR()]);
-      setRecords((old) => listOf(r) ?? old);
-      setMembers((old) => listOf(m) ?? old);
+      setRecords((old) => listOrNull(r) ?? old);
+      setMembers((old) => listOrNull(m) ?? old);
     } catch (err) {
       console.error('Error loading payroll data:', err);
       show('Failed to load payroll data', 'error');
@@ -212,15 +210,9 @@ export default function PayrollTab() {
               </Button>
             </Stack>
           ) : (
-            <TableContainer sx={{ overflowX: 'auto' }}>
+            <TableFrame>
               <Table size="small">
-                <TableHead>
-                  <TableRow>
-                    {['Employee', 'Pay Period', 'Gross Pay', 'Deductions', 'Net Pay', 'Date', 'Actions'].map((h) => (
-                      <TableCell key={h}>{h}</TableCell>
-                    ))}
-                  </TableRow>
-                </TableHead>
+                <HeadRow cells={['Employee', 'Pay Period', 'Gross Pay', 'Deductions', 'Net Pay', 'Date', 'Actions']} nowrap={false} />
                 <TableBody>
                   {shown.map((r, i) => {
                     const name = employeeName(r, members);
@@ -263,7 +255,7 @@ export default function PayrollTab() {
                   })}
                 </TableBody>
               </Table>
-            </TableContainer>
+            </TableFrame>
           )}
           {pager}
         </CardContent>

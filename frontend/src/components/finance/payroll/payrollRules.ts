@@ -2,7 +2,7 @@ import { csvAmount, csvLine } from '@/platform/files';
 import { computeZwPayroll } from '@/components/payroll/zimbabwePayroll';
 import { localeDate } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
+import { type Rec } from '@/platform/bridge/replies';
 
 const text = (v: unknown) => (v === null || v === undefined ? '' : String(v));
 

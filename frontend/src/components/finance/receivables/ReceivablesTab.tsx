@@ -16,8 +16,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Tooltip from '@mui/material/Tooltip';
@@ -32,9 +30,8 @@ import { tail } from '../dates';
 import { shortDate } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
 import { monthlySums, sumsBy } from '../payments/paymentRules';
-import { listOf } from '../replies';
 import { useOrg } from '@/platform/session';
-import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField } from '@/kit';
+import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField, TableFrame, HeadRow } from '@/kit';
 import {
   collectionRows,
   filterReceivables,
@@ -47,6 +44,7 @@ import {
   type InvoiceLine,
   type Receivable,
 } from './receivableRules';
+import { listOrNull } from '@/platform/bridge/replies';
 
 const NEW_LINE: InvoiceLine = { description: '', quantity: 1, unitPrice: 0, total: 0 };
 const EMPTY_FORM = { customerName: '', customerEmail: '', dueDate: '', lines: [NEW_LINE] };
@@ -78,7 +76,7 @@ export default function ReceivablesTab() {
       school.getSchoolStudentsWithBalances(orgId),
       finance.getPaymentsByOrg(orgId),
     ]);
-    const [i, s, p] = replies.map((r) => listOf(fulfilled(r)));
+    const [i, s, p] = replies.map((r) => listOrNull(fulfilled(r)));
     setParts((old) => ({
       invoices: i ? i.map(invoiceRow) : old.invoices,
       school: s ? schoolRows(s) : old.school,
@@ -201,15 +199,9 @@ export default function ReceivablesTab() {
               <MenuItem value="collected">POS / Cashier collected</MenuItem>
             </TextField>
           </Stack>
-          <TableContainer sx={{ overflowX: 'auto' }}>
+          <TableFrame>
             <Table size="small" data-testid="receivable-table">
-              <TableHead>
-                <TableRow>
-                  {['Reference', 'Customer', 'Due / Term', 'Status', 'Amount', 'Actions'].map((h) => (
-                    <TableCell key={h}>{h}</TableCell>
-                  ))}
-                </TableRow>
-              </TableHead>
+              <HeadRow cells={['Reference', 'Customer', 'Due / Term', 'Status', 'Amount', 'Actions']} nowrap={false} />
               <TableBody>
                 {shown.map((r) => (
                   <ReceivableRow key={r._id} r={r} onSend={() => void send(r)} />
@@ -219,7 +211,7 @@ export default function ReceivablesTab() {
                 ) : null}
               </TableBody>
             </Table>
-          </TableContainer>
+          </TableFrame>
           {pager}
         </CardContent>
       </Card>

@@ -13,7 +13,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
@@ -25,10 +24,10 @@ import * as finance from '@/platform/services/finance';
 import { tail } from '../dates';
 import { countOf, shortDate, timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
-import { listOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
-import { DateField, FigureRow, Spinner, FigureCard, SectionTitle } from '@/kit';
+import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame, HeadRow } from '@/kit';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';
 
@@ -56,8 +55,8 @@ export default function ReportsTab() {
         finance.getExpensesByOrg(orgId, bounds.start, bounds.end),
       ]);
       if (s.success) setSummary((s.data as Rec) ?? null);
-      setInvoices((old) => listOf(i) ?? old);
-      setExpenses((old) => listOf(e) ?? old);
+      setInvoices((old) => listOrNull(i) ?? old);
+      setExpenses((old) => listOrNull(e) ?? old);
     } catch (err) {
       console.error('Error loading reports data:', err);
     } finally {
@@ -210,26 +209,28 @@ function RecentTable({ title, rows, empty, colors }: { title: string; rows: Rec[
             {empty}
           </Typography>
         ) : (
-          <Table size="small">
-            <TableHead>
-              <TableRow>
-                <TableCell>Date</TableCell>
-                <TableCell>Amount</TableCell>
-                <TableCell>Status</TableCell>
-              </TableRow>
-            </TableHead>
-            <TableBody>
-              {rows.slice(0, 5).map((r, i) => (
-                <TableRow key={String(r._id ?? i)}>
-                  <TableCell>{shortDate(r.createdAt ?? r.date)}</TableCell>
-                  <TableCell>{formatMoneyAbs(r.amount ?? r.total)}</TableCell>
-                  <TableCell>
-                    <Chip size="small" label={String(r.status ?? '')} color={colors[String(r.status)] ?? 'default'} />
-                  </TableCell>
+          <TableFrame>
+            <Table size="small">
+              <TableHead>
+                <TableRow>
+                  <TableCell>Date</TableCell>
+                  <TableCell>Amount</TableCell>
+                  <TableCell>Status</TableCell>
                 </TableRow>
-              ))}
-            </TableBody>
-          </Table>
+              </TableHead>
+              <TableBody>
+                {rows.slice(0, 5).map((r, i) => (
+                  <TableRow key={String(r._id ?? i)}>
+                    <TableCell>{shortDate(r.createdAt ?? r.date)}</TableCell>
+                    <TableCell>{formatMoneyAbs(r.amount ?? r.total)}</TableCell>
+                    <TableCell>
+                      <Chip size="small" label={String(r.status ?? '')} color={colors[String(r.status)] ?? 'default'} />
+                    </TableCell>
+                  </TableRow>
+                ))}
+              </TableBody>
+            </Table>
+          </TableFrame>
         )}
       </CardContent>
     </Card>
@@ -248,7 +249,7 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
     finance
       .getCashierTransactionsFiltered({ orgId, limit: 2000 })
       .then((reply) => {
-        const l = listOf(reply);
+        const l = listOrNull(reply);
         if (live && l) setTxs(l);
       })
       .catch(() => undefined)
@@ -289,15 +290,9 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
         <Typography fontWeight={700} sx={{ mb: 1 }}>
           All cashier transactions
         </Typography>
-        <TableContainer sx={{ overflowX: 'auto' }}>
+        <TableFrame>
           <Table size="small">
-            <TableHead>
-              <TableRow>
-                {['Date', 'Type', 'Payment type', 'Category', 'Cashier', 'Reference', 'Amount'].map((h) => (
-                  <TableCell key={h}>{h}</TableCell>
-                ))}
-              </TableRow>
-            </TableHead>
+            <HeadRow cells={['Date', 'Type', 'Payment type', 'Category', 'Cashier', 'Reference', 'Amount']} nowrap={false} />
             <TableBody>
               {kept.slice(0, 100).map((tx, i) => (
                 <TableRow key={String(tx._id ?? i)}>
@@ -321,7 +316,7 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
               ) : null}
             </TableBody>
           </Table>
-        </TableContainer>
+        </TableFrame>
         {kept.length > 100 ? (
           <Typography variant="caption" color="text.secondary">
             Showing first 100 of {kept.length} transactions

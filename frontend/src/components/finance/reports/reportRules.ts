@@ -2,7 +2,7 @@ import { csvAmount, csvLine } from '@/platform/files';
 import { tail } from '../dates';
 import { shortDate, timeOf } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
+import { type Rec } from '@/platform/bridge/replies';
 
 export type RangeKey = 'all' | 'month' | 'quarter' | 'year' | 'custom';
 

@@ -12,8 +12,6 @@ import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import ToggleButton from '@mui/material/ToggleButton';
@@ -23,12 +21,12 @@ import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as school from '@/platform/services/school';
 import { formatMoneyAbs } from '@/platform/formats';
-import { dataOf, type Rec } from '../replies';
 import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
 import { countOf } from '@/platform/formats';
-import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging } from '@/kit';
+import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging, TableFrame, HeadRow } from '@/kit';
+import { recordOf, type Rec } from '@/platform/bridge/replies';
 
 const FEE_NAMES: Record<FeeCategory | 'all', string> = { all: 'All types', tuition: 'Tuition', transport: 'Transport', uniform: 'Uniform', other: 'Other' };
 const FEE_COLORS: Record<FeeCategory, string> = { tuition: '#2196f3', transport: '#ff9800', uniform: '#9c27b0', other: '#607d8b' };
@@ -51,7 +49,7 @@ function useSchoolData(withStats = false) {
       // a failed read keeps the figures already shown
       if (data.txs) setTxs(data.txs);
       if (data.students) setStudents(data.students);
-      if (s) setStats(dataOf(s));
+      if (s) setStats(recordOf(s));
     } finally {
       setLoading(false);
     }
@@ -251,15 +249,9 @@ export function SchoolCollectionsTab() {
           ))}
         </TextField>
       </Stack>
-      <TableContainer component={Card} variant="outlined" sx={{ overflowX: 'auto' }}>
+      <TableFrame outlined>
         <Table size="small">
-          <TableHead>
-            <TableRow>
-              {['Date', 'Student', 'Class', 'Fee type', 'Term', 'Reference', 'Amount'].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
+          <HeadRow cells={['Date', 'Student', 'Class', 'Fee type', 'Term', 'Reference', 'Amount']} nowrap={false} />
           <TableBody>
             {shown.map((t, i) => {
               const a = signedFeeAmount(t);
@@ -284,7 +276,7 @@ export function SchoolCollectionsTab() {
             ) : null}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {pager}
     </Box>
   );
@@ -312,15 +304,9 @@ export function SchoolOutstandingTab() {
         <FigureCard label="Collected this term" value={formatMoneyAbs(b.totalPaid)} tone="success" sub={`${Math.round(b.collectionRate)}% collection rate`} />
       </FigureRow>
       <TextField size="small" fullWidth placeholder="Search student, class, term…" value={search} onChange={(e) => setSearch(e.target.value)} sx={{ mb: 2 }} />
-      <TableContainer component={Card} variant="outlined" sx={{ overflowX: 'auto' }}>
+      <TableFrame outlined>
         <Table size="small">
-          <TableHead>
-            <TableRow>
-              {['Student', 'Class', 'Term', 'Progress', 'Term fee', 'Paid', 'Balance'].map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
+          <HeadRow cells={['Student', 'Class', 'Term', 'Progress', 'Term fee', 'Paid', 'Balance']} nowrap={false} />
           <TableBody>
             {shown.map((r) => (
               <TableRow key={r._id}>
@@ -343,7 +329,7 @@ export function SchoolOutstandingTab() {
             ) : null}
           </TableBody>
         </Table>
-      </TableContainer>
+      </TableFrame>
       {pager}
     </Box>
   );

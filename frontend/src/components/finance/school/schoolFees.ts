@@ -1,7 +1,7 @@
 // School-fee figures over cashier transactions and student balances.
 import { monthKey } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
-import type { Rec } from '../replies';
+import { type Rec } from '@/platform/bridge/replies';
 
 export interface SchoolTerm {
   id: string;

@@ -2,8 +2,8 @@
 import { useEffect, useRef, useState } from 'react';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
-import { listOf, type Rec } from '../replies';
 import { isSchoolFeeTransaction, schoolTermFor, sumSchoolFees, summariseBalances, toBalanceRows, withTimestamp } from './schoolFees';
+import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 export interface SchoolFigures {
   tuition: number;
@@ -17,13 +17,13 @@ export interface SchoolFigures {
 const ZERO: SchoolFigures = { tuition: 0, transport: 0, uniform: 0, total: 0, outstanding: 0, collectionRate: 0 };
 
 /** A list read: the list of a successful reply, null for a failed or rejected one. */
-const listOrNull = (p: Promise<unknown>) => p.then(listOf, () => null);
+const listRead = (p: Promise<unknown>) => p.then(listOrNull, () => null);
 
 /** Loads the school transactions and balances; a list whose read failed is null, so callers keep what they had. */
 export async function loadSchoolData(orgId: string): Promise<{ txs: Rec[] | null; students: Rec[] | null }> {
   const [txs, students] = await Promise.all([
-    listOrNull(finance.getCashierTransactionsFiltered({ orgId })),
-    listOrNull(school.getSchoolStudentsWithBalances(orgId)),
+    listRead(finance.getCashierTransactionsFiltered({ orgId })),
+    listRead(school.getSchoolStudentsWithBalances(orgId)),
   ]);
   return { txs: txs ? txs.map(withTimestamp).filter(isSchoolFeeTransaction) : null, students };
 }

@@ -13,11 +13,11 @@ import DeleteOutlineRounded from '@mui/icons-material/DeleteOutlineRounded';
 import TuneRounded from '@mui/icons-material/TuneRounded';
 import * as finance from '@/platform/services/finance';
 import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type FinanceSettings, type PaymentType } from '../money';
-import { dataOf } from '../replies';
 import { useOrg } from '@/platform/session';
 import { SettingsFrame } from './SettingsFrame';
 import { newCategory, newPaymentType } from './settingsRules';
 import { useNotice } from '@/kit';
+import { recordOf } from '@/platform/bridge/replies';
 
 const CURRENCIES = ['USD', 'ZWL', 'ZAR', 'EUR', 'GBP'];
 
@@ -89,7 +89,7 @@ export default function OpsSettingsTab() {
     finance
       .getFinanceSettings(orgId)
       .then((reply) => {
-        const s = dataOf(reply) as Partial<FinanceSettings> | null;
+        const s = recordOf(reply) as Partial<FinanceSettings> | null;
         if (!live || !s) return;
         if (s.defaultCurrency) setCurrency(s.defaultCurrency);
         if (Array.isArray(s.accountCategories)) setCategories(s.accountCategories);
@@ -104,7 +104,7 @@ export default function OpsSettingsTab() {
   const saveGeneral = async () => {
     setSaving((s) => ({ ...s, general: true }));
     try {
-      const stored = dataOf(await finance.getFinanceSettings(orgId)) ?? DEFAULT_FINANCE_SETTINGS;
+      const stored = recordOf(await finance.getFinanceSettings(orgId)) ?? DEFAULT_FINANCE_SETTINGS;
       const reply = await finance.updateFinanceSettings(orgId, { ...stored, defaultCurrency: currency });
       if (reply.success) general.show('General settings saved');
       else general.show(reply.error || 'Failed to save', 'error');

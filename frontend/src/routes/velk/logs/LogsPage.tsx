@@ -47,7 +47,8 @@ export default function LogsPage() {
         <Typography variant="h3" component="h1">
           Welcome,{' '}
         </Typography>
-        <Skeleton variant="text" width={150} sx={{ fontSize: '3rem' }} />
+        {/* A still placeholder: the skeleton's pulse would run for as long as the page is open. */}
+        <Skeleton variant="text" animation={false} width={150} sx={{ fontSize: '3rem' }} data-testid="logs-name-placeholder" />
         <Typography variant="h3">!</Typography>
         <WbSunnyRounded color="warning" sx={{ fontSize: 40 }} />
       </Stack>

@@ -4,6 +4,7 @@ import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
+import { TableFrame } from '@/kit';
 import Typography from '@mui/material/Typography';
 
 export default function NotificationsPage() {
@@ -15,20 +16,22 @@ export default function NotificationsPage() {
       <Typography color="text.secondary" sx={{ mb: 2 }}>
         System and user notifications.
       </Typography>
-      <Table>
-        <TableHead>
-          <TableRow>
-            <TableCell>Item</TableCell>
-            <TableCell>Detail</TableCell>
-          </TableRow>
-        </TableHead>
-        <TableBody>
-          <TableRow>
-            <TableCell>Notifications Example</TableCell>
-            <TableCell>System and user notifications.</TableCell>
-          </TableRow>
-        </TableBody>
-      </Table>
+      <TableFrame>
+        <Table>
+          <TableHead>
+            <TableRow>
+              <TableCell>Item</TableCell>
+              <TableCell>Detail</TableCell>
+            </TableRow>
+          </TableHead>
+          <TableBody>
+            <TableRow>
+              <TableCell>Notifications Example</TableCell>
+              <TableCell>System and user notifications.</TableCell>
+            </TableRow>
+          </TableBody>
+        </Table>
+      </TableFrame>
     </Card>
   );
 }

@@ -1,6 +1,6 @@
 // /tasks: projects and tasks with their summary, the work board, the two
 // tables, the dialogs and a CSV export.
-import { useMemo, useState } from 'react';
+import { startTransition, useMemo, useState } from 'react';
 import Button from '@mui/material/Button';
 import Stack from '@mui/material/Stack';
 import AssignmentOutlined from '@mui/icons-material/AssignmentOutlined';
@@ -33,7 +33,10 @@ export default function TasksPage() {
   const members = listOf<TaskMember>(loads.data[2]);
   const board = asBoard(loads.data[3], DEFAULT_BOARD);
   const { message, notify, clear } = useNotice();
-  const [tab, setTab] = useState(0);
+  const [tab, setTabNow] = useState(0);
+  // A tab's first drawing (the board, a chart) is rendered in slices that
+  // leave the window free to paint and answer in between.
+  const setTab = (next: number) => startTransition(() => setTabNow(next));
   const [search, setSearch] = useState('');
   const [status, setStatus] = useState('all');
   const [projectMode, setProjectMode] = useState<Mode>({ kind: 'closed' });
