@@ -5,23 +5,17 @@
 // sales have been logged. Prints the longest and the median time of a sale
 // that overlapped a checkpoint, the same for sales that did not, and the
 // checkpoints' own times.
-//
-// The checkpoint is built only with -DVK_BENCH_CHECKPOINT=ON (its header
-// named by VK_BENCH_CHECKPOINT_HEADER); without it this program says so and
-// measures nothing.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
-#ifdef VK_BENCH_CHECKPOINT
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "sale_books.hpp"
-#include VK_BENCH_CHECKPOINT_HEADER
+#include "store/journal.hpp"
 
 namespace {
 
@@ -108,12 +102,3 @@ int main(int argc, char** argv) {
   return 0;
 }
 
-#else
-
-int main() {
-  std::printf("bench_checkpoint_pause was built without VK_BENCH_CHECKPOINT: configure with "
-              "-DVK_BENCH_CHECKPOINT=ON where the store has its checkpoint.\n");
-  return 0;
-}
-
-#endif

@@ -7,6 +7,7 @@
 
 #include "bridge/registry.hpp"
 #include "shell/shell.hpp"
+#include "store/journal.hpp"
 #include "store/root_lock.hpp"
 
 namespace vk::shell {
@@ -14,6 +15,7 @@ namespace vk::shell {
 namespace {
 
 constexpr guint kIdleMillis = 2000;
+constexpr guint kSoonMillis = 50;
 guint g_idle_timer = 0;
 
 gboolean on_idle(gpointer data) {
@@ -36,7 +38,10 @@ gboolean on_idle(gpointer data) {
 
 void fold_log_when_idle(Shell& shell) {
   if (g_idle_timer) g_source_remove(g_idle_timer);
-  g_idle_timer = g_timeout_add(kIdleMillis, on_idle, &shell);
+  // A log grown large is folded as soon as the command thread is free.
+  const auto* app = shell.states.get<store::AppState>();
+  const guint wait = app && store::fold_wanted(*app) ? kSoonMillis : kIdleMillis;
+  g_idle_timer = g_timeout_add(wait, on_idle, &shell);
 }
 
 }  // namespace vk::shell

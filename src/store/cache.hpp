@@ -58,6 +58,18 @@ Result<json::array> decode_opened_file(OpenedFile& file, const std::filesystem::
 Result<FileIdentity> write_file_in_place(const std::filesystem::path& db_dir, std::string_view db_name,
                                          std::string_view collection, const json::array& docs);
 
+// The same in two halves, so that the slow one needs no lock: the text
+// written and synced to its temporary file, then (under DB_LOCK) renamed
+// into place, or discarded.
+struct PreparedFile {
+  std::filesystem::path path, temp;
+  FileIdentity id;
+};
+Result<PreparedFile> prepare_file(const std::filesystem::path& db_dir, std::string_view db_name,
+                                  std::string_view collection, const json::array& docs);
+Result<FileIdentity> put_prepared_file(PreparedFile&& file);
+void discard_prepared_file(const PreparedFile& file);
+
 // Documents as the cache holds them: the last holder lets go of a tree in one
 // arena without visiting its values.
 std::shared_ptr<const json::array> cache_tree(json::array&& docs);

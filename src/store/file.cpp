@@ -260,33 +260,48 @@ Result<json::array> read_collection_file(const std::filesystem::path& db_dir, st
   return decode_opened_file(*file, path, db_name, key);
 }
 
-Result<FileIdentity> write_file_in_place(const std::filesystem::path& db_dir, std::string_view db_name,
-                                         std::string_view collection, const json::array& docs) {
+Result<PreparedFile> prepare_file(const std::filesystem::path& db_dir, std::string_view db_name,
+                                  std::string_view collection, const json::array& docs) {
   const std::string file_name = collection_file_name(collection);
-  const std::filesystem::path path = db_dir / file_name;
+  PreparedFile out;
+  out.path = db_dir / file_name;
   if (auto made = create_private_dirs(db_dir); !made) return err(made.error());
   // Room for the text as large as the file it replaces and some more: what
   // is reserved and not written costs nothing.
   struct stat old;
-  const std::size_t hint = ::stat(path.c_str(), &old) == 0 ? static_cast<std::size_t>(old.st_size) / 8 * 9 + 4096 : 0;
+  const std::size_t hint =
+      ::stat(out.path.c_str(), &old) == 0 ? static_cast<std::size_t>(old.st_size) / 8 * 9 + 4096 : 0;
   auto text = encrypt_collection(docs, additional_data(db_name, file_name), hint);
   if (!text) return err(text.error());
-  const std::filesystem::path temp = db_dir / temp_file_name(file_name);
-  if (auto written = write_file_synced(temp, *text); !written) {
-    ::unlink(temp.c_str());  // a failed write leaves no temporary file behind
+  out.temp = db_dir / temp_file_name(file_name);
+  if (auto written = write_file_synced(out.temp, *text); !written) {
+    ::unlink(out.temp.c_str());  // a failed write leaves no temporary file behind
     return err(written.error());
   }
   struct stat st;
-  const bool known = ::stat(temp.c_str(), &st) == 0;
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  auto key = derive_db_key();
+  // An identity that matches no file when unknown: the next read reads it.
+  if (::stat(out.temp.c_str(), &st) == 0 && key) out.id = identity_of(st, text->substr(0, kHeadBytes), *key);
+  return out;
+}
+
+Result<FileIdentity> put_prepared_file(PreparedFile&& file) {
+  if (::rename(file.temp.c_str(), file.path.c_str()) != 0) {
     int e = errno;
-    ::unlink(temp.c_str());
+    ::unlink(file.temp.c_str());
     return err(os_error_text(e));
   }
-  sync_dir(db_dir);
-  auto key = derive_db_key();
-  if (!known || !key) return FileIdentity{};  // matches no file: the next read reads it
-  return identity_of(st, text->substr(0, kHeadBytes), *key);
+  sync_dir(file.path.parent_path());
+  return std::move(file.id);
+}
+
+void discard_prepared_file(const PreparedFile& file) { ::unlink(file.temp.c_str()); }
+
+Result<FileIdentity> write_file_in_place(const std::filesystem::path& db_dir, std::string_view db_name,
+                                         std::string_view collection, const json::array& docs) {
+  auto prepared = prepare_file(db_dir, db_name, collection, docs);
+  if (!prepared) return err(prepared.error());
+  return put_prepared_file(std::move(*prepared));
 }
 
 Status write_collection_file(const std::filesystem::path& db_dir, std::string_view db_name,

@@ -231,7 +231,21 @@ void Intent::write_secret(std::string_view name, std::string text) {
   steps_.push_back(json::object{{"secret", name}, {"text", std::move(text)}});
 }
 
-bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo) {
+namespace {
+
+// Where the first document with the id (of the organisation, when given)
+// stands: through the index when there is one, else by looking through.
+std::optional<std::size_t> find_put_target(const json::array& docs, const IdIndex* ids, std::string_view id,
+                                           const std::optional<std::string>& org) {
+  if (!ids) return org ? find_org_doc_index(docs, *org, id) : find_doc_index_by_id(docs, id);
+  std::optional<std::size_t> first;
+  auto [from, to] = ids->equal_range(std::string(id));
+  for (; from != to; ++from)
+    if ((!first || from->second < *first) && (!org || doc_in_org(docs[from->second], *org))) first = from->second;
+  return first;
+}
+
+bool apply_step_to(json::array& docs, const json::object& step, json::object* undo, IdIndex* ids) {
   if (const json::value* whole = step.if_contains("docs"); whole && whole->is_array()) {
     // Replaced whole: the undo is the whole list as it was.
     if (docs == whole->get_array()) {
@@ -240,33 +254,40 @@ bool apply_intent_step(json::array& docs, const json::object& step, json::object
     }
     if (undo) *undo = json::object{{"collection", step.at("collection")}, {"docs", docs}};
     docs = whole->get_array();
+    if (ids) *ids = index_ids(docs);
     return true;
   }
   bool changed = false;
   json::array undo_put;
   json::array undo_remove;
   if (const json::value* removes = step.if_contains("remove"); removes && removes->is_array()) {
+    bool removed = false;
     for (const auto& id : removes->get_array()) {
       if (!id.is_string()) continue;
+      if (ids && !removed && !ids->contains(std::string(id.get_string()))) continue;
       auto kept = std::remove_if(docs.begin(), docs.end(), [&](const json::value& d) {
         auto did = doc_id(d);
         return did && *did == id.get_string();
       });
       for (auto it = kept; it != docs.end(); ++it) undo_put.push_back(*it);
-      changed = changed || kept != docs.end();
+      removed = removed || kept != docs.end();
       docs.erase(kept, docs.end());
     }
+    if (removed && ids) *ids = index_ids(docs);
+    changed = removed;
   }
   if (const json::value* puts = step.if_contains("put"); puts && puts->is_array()) {
     for (const auto& doc : puts->get_array()) {
       auto id = doc_id(doc);
       // A document that names its organisation replaces that organisation's
       // document with the id, never another's that happens to share it.
-      auto org = doc_org(doc);
-      auto index = !id ? std::nullopt : org ? find_org_doc_index(docs, *org, *id) : find_doc_index_by_id(docs, *id);
+      auto index = id ? find_put_target(docs, ids, *id, doc_org(doc)) : std::nullopt;
       if (!index) {
         docs.push_back(doc);
-        if (id) undo_remove.push_back(json::value(*id));
+        if (id) {
+          undo_remove.push_back(json::value(*id));
+          if (ids) ids->emplace(*id, docs.size() - 1);
+        }
         changed = true;
       } else if (docs[*index] != doc) {
         undo_put.push_back(docs[*index]);
@@ -279,6 +300,24 @@ bool apply_intent_step(json::array& docs, const json::object& step, json::object
     *undo = json::object{
         {"collection", step.at("collection")}, {"put", std::move(undo_put)}, {"remove", std::move(undo_remove)}};
   return changed;
+}
+
+}  // namespace
+
+IdIndex index_ids(const json::array& docs) {
+  IdIndex ids;
+  ids.reserve(docs.size());
+  for (std::size_t i = 0; i < docs.size(); ++i)
+    if (auto d = doc_id(docs[i])) ids.emplace(std::move(*d), i);
+  return ids;
+}
+
+bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo) {
+  return apply_step_to(docs, step, undo, nullptr);
+}
+
+bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo, IdIndex& ids) {
+  return apply_step_to(docs, step, undo, &ids);
 }
 
 Status Intent::commit(const AppState& app, const std::vector<HeldCollection>& held) {

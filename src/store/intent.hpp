@@ -33,6 +33,8 @@
 // account and its records land together.
 #pragma once
 
+#include <unordered_map>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -84,6 +86,14 @@ bool is_plain_secret_name(std::string_view name);
 // Applies one collection's step to the documents; whether anything changed.
 // `undo`, when given, receives the step that takes the change back.
 bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo = nullptr);
+
+// Where the documents with each id stand in a collection, kept beside it.
+using IdIndex = std::unordered_multimap<std::string, std::size_t>;
+IdIndex index_ids(const json::array& docs);
+// The same, with the index of the documents' ids: puts find their documents
+// through it, and it is kept up to date (rebuilt after a step that removes
+// or replaces documents, since those move the others).
+bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo, IdIndex& ids);
 
 // Finishes every recorded intent (oldest first), or takes it back when its
 // commit failed; the number finished or taken back. A

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -27,8 +28,6 @@ namespace {
 
 // A collection as this process holds it: the documents, and the file they
 // were read from (or that there was none).
-using IdIndex = std::unordered_multimap<std::string, std::size_t>;
-
 struct Cached {
   bool exists = false;
   FileIdentity id;
@@ -49,6 +48,9 @@ struct RootState {
 };
 
 std::unordered_map<std::string, RootState> g_roots;
+// Whether a log this process appended to has grown past its limit; read
+// without DB_LOCK, so that asking never waits for a command.
+std::atomic<bool> g_fold_wanted{false};
 
 RootState& state_of(const AppState& app) { return g_roots[app.data_root.string()]; }
 
@@ -70,9 +72,21 @@ void drop_collections(RootState& r) {
 // cache alone holds them, else a copy takes their place (views handed out
 // are never changed).
 json::array& changeable(Cached& cached) {
-  cached.ids.reset();
   if (cached.docs.use_count() != 1) cached.docs = cache_tree(json::kept_copy(*cached.docs));
   return const_cast<json::array&>(*cached.docs);
+}
+
+// The cached collection's index of ids, built at the first look.
+IdIndex& ids_of(Cached& cached) {
+  if (!cached.ids) cached.ids = std::make_shared<IdIndex>(index_ids(*cached.docs));
+  return *cached.ids;
+}
+
+// Applies a step to a cached collection, its index of ids kept with it (a
+// copy of the documents keeps their places).
+void apply_cached(Cached& cached, const json::object& step) {
+  IdIndex& ids = ids_of(cached);
+  apply_intent_step(changeable(cached), step, nullptr, ids);
 }
 
 void apply_to_cache(RootState& r, const json::array& steps) {
@@ -81,7 +95,7 @@ void apply_to_cache(RootState& r, const json::array& steps) {
     if (!name) continue;
     auto it = r.cache.find(std::string(*name));
     if (it == r.cache.end()) continue;
-    apply_intent_step(changeable(it->second), s.get_object());
+    apply_cached(it->second, s.get_object());
   }
 }
 
@@ -262,13 +276,14 @@ Status commit_locked(const AppState& app, json::array steps, const std::vector<H
       entry.ids.reset();
       r.cache[key] = std::move(entry);
     } else if (it != r.cache.end()) {
-      apply_intent_step(changeable(it->second), s.get_object());
+      apply_cached(it->second, s.get_object());
     }
   }
   if (!reread_all) {
     r.tail.push_back({*seq, std::move(steps)});
     r.applied = *seq;
   }
+  if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
   return {};
 }
 
@@ -278,18 +293,6 @@ Status write_whole(const AppState& app, std::string_view collection, const json:
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   return commit_locked(app, std::move(steps), {}, &docs, keep);
-}
-
-// Folds the log when a commit has grown it past its limit.
-Status fold_when_large(const AppState& app) {
-  bool large = false;
-  {
-    auto lock = lock_db();
-    if (!lock) return err(lock.error());
-    const RootState& r = state_of(app);
-    large = r.log && r.log->size() > kCheckpointLogBytes;
-  }
-  return large ? checkpoint(app) : Status{};
 }
 
 }  // namespace
@@ -306,8 +309,10 @@ Status commit_steps(const AppState& app, const json::array& steps, const std::ve
     if (!lock) return err(lock.error());
     if (auto done = commit_locked(app, steps, held); !done) return done;
   }
-  return fold_when_large(app);
+  return {};
 }
+
+bool fold_wanted(const AppState&) { return g_fold_wanted.load(); }
 
 std::size_t unfolded_records(const AppState& app) {
   auto lock = lock_db();
@@ -332,14 +337,7 @@ Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view colle
       if (auto d = doc_id((**docs)[i]); d && *d == id) out.at.push_back(i);
     return out;
   }
-  if (!it->second.ids) {
-    auto ids = std::make_shared<IdIndex>();
-    ids->reserve((*docs)->size());
-    for (std::size_t i = 0; i < (*docs)->size(); ++i)
-      if (auto d = doc_id((**docs)[i])) ids->emplace(std::move(*d), i);
-    it->second.ids = std::move(ids);
-  }
-  auto [from, to] = it->second.ids->equal_range(std::string(id));
+  auto [from, to] = ids_of(it->second).equal_range(std::string(id));
   for (; from != to; ++from) out.at.push_back(from->second);
   std::sort(out.at.begin(), out.at.end());
   return out;
@@ -353,38 +351,103 @@ void forget_collections(const AppState& app) {
   r = RootState{};
 }
 
-Status checkpoint(const AppState& app) {
+namespace {
+
+// What a checkpoint folds: the collections the log's records touch, as they
+// stand through `through`, taken under DB_LOCK.
+struct FoldPlan {
+  std::string log_id;
+  std::uint64_t first = 0, through = 0;
+  std::vector<std::string> names;
+  std::vector<std::shared_ptr<const json::array>> views;
+  Positions held;
+};
+
+Result<std::optional<FoldPlan>> plan_fold(const AppState& app) {
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   RootState& r = state_of(app);
-  if (auto caught = catch_up_locked(app, r); !caught) return caught;
-  if (r.tail.empty()) return {};
-  const std::uint64_t through = r.applied;
+  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
+  if (r.tail.empty()) return std::optional<FoldPlan>();
+  FoldPlan plan{r.log->id(), r.log->first_seq(), r.applied, {}, {}, positions(app, r)};
   std::set<std::string> touched;
   for (const auto& rec : r.tail)
     for (const auto& s : rec.steps)
       if (const boost::json::string* c = step_collection(s)) touched.emplace(*c);
-  Positions held = positions(app, r);
   for (const auto& name : touched) {
     // What this process holds is up to date with the log; the rest is read.
     auto cached = r.cache.find(name);
     auto docs = cached != r.cache.end() ? Result<std::shared_ptr<const json::array>>(cached->second.docs)
                                         : load_locked(app, r, name);
     if (!docs) return err(docs.error());
+    plan.names.push_back(name);
+    plan.views.push_back(std::move(*docs));
+  }
+  return std::optional<FoldPlan>(std::move(plan));
+}
+
+void discard_all(const std::vector<PreparedFile>& files) {
+  for (const auto& f : files) discard_prepared_file(f);
+}
+
+}  // namespace
+
+// The files are written from views taken under DB_LOCK, without it (a
+// change meanwhile copies what it changes and goes to the log); the lock is
+// taken again only to rename them, record the positions and start the log
+// afresh after the folded records, keeping those appended since.
+Status checkpoint(const AppState& app) {
+  auto planned = plan_fold(app);
+  if (!planned) return err(planned.error());
+  if (!*planned) return {};
+  FoldPlan& plan = **planned;
+  std::vector<PreparedFile> files;
+  for (std::size_t i = 0; i < plan.views.size(); ++i) {
     // Written in full: byte for byte what a direct write of the documents
-    // gives. One renamed before a failure holds records the log still has.
-    auto written = write_file_in_place(db_dir(app), kDbName, name, **docs);
-    if (!written) return err(written.error());
+    // gives.
+    auto prepared = prepare_file(db_dir(app), kDbName, plan.names[i], *plan.views[i]);
+    if (!prepared) {
+      discard_all(files);
+      return err(prepared.error());
+    }
+    files.push_back(std::move(*prepared));
+  }
+  plan.views.clear();  // the views go before the lock: a change need not copy
+  auto lock = lock_db();
+  if (!lock) {
+    discard_all(files);
+    return err(lock.error());
+  }
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) {
+    discard_all(files);
+    return caught;
+  }
+  // Folded by another meanwhile: these files may hold less than theirs.
+  if (!r.log || r.log->id() != plan.log_id || r.log->first_seq() != plan.first) {
+    discard_all(files);
+    return {};
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    // One renamed before a failure holds records the log still has.
+    auto written = put_prepared_file(std::move(files[i]));
+    if (!written) {
+      for (std::size_t j = i + 1; j < files.size(); ++j) discard_prepared_file(files[j]);
+      return err(written.error());
+    }
+    const std::string& name = plan.names[i];
     if (auto it = r.cache.find(name); it != r.cache.end()) {
       it->second.exists = true;
       it->second.id = std::move(*written);
     }
-    held[name] = through;
+    plan.held[name] = plan.through;
   }
-  if (auto w = write_positions(app, r, held); !w) return err("write " + path_text(log_dir(app) / kPositionsFileName) + ": " + w.error());
-  r.positions = std::move(held);
-  if (auto restarted = r.log->restart_after(through); !restarted) return restarted;
-  std::erase_if(r.tail, [&](const LogRecord& rec) { return rec.seq <= through; });
+  if (auto w = write_positions(app, r, plan.held); !w)
+    return err("write " + path_text(log_dir(app) / kPositionsFileName) + ": " + w.error());
+  r.positions = std::move(plan.held);
+  if (auto restarted = r.log->restart_after(plan.through); !restarted) return restarted;
+  std::erase_if(r.tail, [&](const LogRecord& rec) { return rec.seq <= plan.through; });
+  g_fold_wanted.store(r.log->size() > kCheckpointLogBytes);
   return {};
 }
 
@@ -423,13 +486,11 @@ Result<json::array> take_docs(const AppState& app, std::string_view collection) 
 }
 
 Status write_docs(const AppState& app, std::string_view collection, const json::array& docs) {
-  if (auto done = write_whole(app, collection, docs, nullptr); !done) return done;
-  return fold_when_large(app);
+  return write_whole(app, collection, docs, nullptr);
 }
 
 Status write_docs_handing_over(const AppState& app, std::string_view collection, json::array&& docs) {
-  if (auto done = write_whole(app, collection, docs, &docs); !done) return done;
-  return fold_when_large(app);
+  return write_whole(app, collection, docs, &docs);
 }
 
 }  // namespace vk::store

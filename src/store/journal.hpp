@@ -36,7 +36,8 @@
 namespace vk::store {
 
 inline constexpr const char* kPositionsFileName = "positions";
-// The log's size past which a commit folds it into the files.
+// The log's size past which a fold is wanted soon. A commit never folds:
+// the app folds after its reply, the runners at exit.
 inline constexpr std::uint64_t kCheckpointLogBytes = 16u << 20;
 
 // Applies the records other processes appended since this one last looked.
@@ -55,12 +56,16 @@ Status commit_steps(const AppState& app, const json::array& steps, const std::ve
 // has), and a later checkpoint does the rest.
 Status checkpoint(const AppState& app);
 
+// Whether a log this process appended to has grown past kCheckpointLogBytes
+// since its last fold; asking never waits.
+bool fold_wanted(const AppState& app);
+
 // How many records the log holds that the files do not (0 without a log).
 std::size_t unfolded_records(const AppState& app);
 
 // The collection's shared view and where in it the documents with the id
 // stand (in order), from an index of ids kept with the cached collection:
-// built at the first look, dropped when the documents change.
+// built at the first look and kept up to date with every change.
 struct DocsWithId {
   std::shared_ptr<const json::array> docs;
   std::vector<std::size_t> at;

@@ -120,6 +120,33 @@ TEST(IntentStep, PutsReplaceByIdOrAppendAndRemovesTakeOutAndTheUndoPutsBack) {
   for (const auto& d : expected) EXPECT_NE(std::find(docs.begin(), docs.end(), d), docs.end()) << d;
 }
 
+// Applied with the index of ids, a step gives what it gives without one, and
+// the index still says where every document stands afterwards.
+TEST(IntentStep, TheIndexOfIdsGivesTheSameDocumentsAndFollowsThem) {
+  const std::string start =
+      R"([{"_id":"a","orgId":"A","n":1},{"_id":"a","orgId":"B","n":2},{"_id":"b","n":3},{"_id":"c","n":4}])";
+  const char* steps[] = {
+      R"({"collection":"x","put":[{"_id":"a","orgId":"B","n":20},{"_id":"e","n":5},{"_id":"e","n":6}]})",
+      R"({"collection":"x","put":[{"_id":"a","n":7},{"_id":"c","n":4}]})",
+      R"({"collection":"x","put":[{"_id":"f","n":8}],"remove":["b","zz"]})",
+      R"({"collection":"x","put":[{"_id":"f","n":9},{"_id":"a","orgId":"A","n":10}],"remove":["zz"]})",
+      R"({"collection":"x","docs":[{"_id":"g"},{"_id":"a","orgId":"B"}]})",
+      R"({"collection":"x","put":[{"_id":"a","orgId":"B","n":11},{"_id":"h"}]})",
+  };
+  json::array plain = docs_of(start);
+  json::array indexed = docs_of(start);
+  IdIndex ids = index_ids(indexed);
+  for (const char* text : steps) {
+    auto step = json::parse(text)->get_object();
+    json::object plain_undo, indexed_undo;
+    EXPECT_EQ(apply_intent_step(plain, step, &plain_undo), apply_intent_step(indexed, step, &indexed_undo, ids))
+        << text;
+    EXPECT_EQ(json::to_text(json::value(indexed)), json::to_text(json::value(plain))) << text;
+    EXPECT_EQ(json::value(indexed_undo), json::value(plain_undo)) << text;
+    EXPECT_EQ(ids, index_ids(indexed)) << text;
+  }
+}
+
 TEST(Intent, CommitWritesEachCollectionAndLeavesNoRecord) {
   TempRoot root;
   ASSERT_TRUE(write_docs(root.app(), "items", docs_of(R"([{"_id":"i1","q":5},{"_id":"i2","q":1}])")));

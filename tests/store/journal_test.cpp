@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <thread>
 
 #include "store/crypto.hpp"
 #include "store/docs.hpp"
@@ -204,9 +206,9 @@ TEST(Journal, AFailedAppendAppliesNothing) {
   EXPECT_EQ(read_text(root.app(), "tasks"), R"([{"_id":"t"}])");
 }
 
-// A checkpoint that cannot rename one of its files (a folder stands in its
-// place) has folded the others; the files and the log still agree, and once
-// the way is clear the next checkpoint does the rest.
+// A checkpoint that cannot read one of its collections (a folder stands in
+// its file's place) fails before writing any file; the files and the log
+// still agree, and once the way is clear the next checkpoint does the rest.
 TEST(Journal, ACheckpointFailingHalfWayLeavesFilesAndLogAgreeing) {
   TempRoot root;
   ASSERT_TRUE(put_one(root.app(), "contacts", R"({"_id":"c"})"));
@@ -216,7 +218,8 @@ TEST(Journal, ACheckpointFailingHalfWayLeavesFilesAndLogAgreeing) {
   auto failed = checkpoint(root.app());
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "read " + (root.db() / "projects.work.json").string() + ": Is a directory (os error 21)");
-  EXPECT_TRUE(fs::is_regular_file(root.db() / "contacts.crm.json"));
+  // Every collection is read before any file is written: nothing was renamed.
+  EXPECT_FALSE(fs::exists(root.db() / "contacts.crm.json"));
   EXPECT_EQ(unfolded_records(root.app()), 3u);
   fs::remove_all(root.db() / "projects.work.json");
   forget_collections(root.app());
@@ -253,6 +256,53 @@ TEST(Journal, TheIndexOfIdsFollowsEveryChange) {
   EXPECT_EQ(get("c"), R"({"_id":"c","orgId":"A"})");
   EXPECT_EQ(read_docs(root.app(), "tasks")->size(), 3u);
   EXPECT_EQ(get_org_doc(root.app(), "tasks", "B", "c").error(), "Document not found");
+}
+
+// Commits on one thread while another folds the log again and again: no
+// commit is lost, and the files with the log say what memory says.
+TEST(Journal, CommitsRacingCheckpointsLoseNothing) {
+  TempRoot root;
+  AppState& app = root.app();
+  constexpr int kCommits = 300;
+  ASSERT_TRUE(put_one(app, "orders", R"({"_id":"count","n":0})"));
+  std::atomic<bool> done{false};
+  std::atomic<int> folds{0};
+  std::string fold_error;
+  std::thread folder([&] {
+    while (!done.load() || folds.load() < 3) {
+      if (auto folded = checkpoint(app); !folded) {
+        fold_error = folded.error();
+        return;
+      }
+      folds.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < kCommits; ++i) {
+    Intent intent;
+    intent.put("orders", json::object{{"_id", "o" + std::to_string(i)}, {"n", i}});
+    intent.put("orders", json::object{{"_id", "count"}, {"n", i + 1}});
+    intent.put("items", json::object{{"_id", "i" + std::to_string(i % 7)}, {"last", i}});
+    ASSERT_TRUE(intent.commit(app));
+  }
+  done.store(true);
+  folder.join();
+  ASSERT_EQ(fold_error, "");
+  auto expect_all = [&](const char* when) {
+    auto orders = read_docs(app, "orders");
+    ASSERT_TRUE(orders) << orders.error();
+    EXPECT_EQ(orders->size(), kCommits + 1u) << when;
+    const json::value* count = find_doc_by_id(*orders, "count");
+    ASSERT_TRUE(count) << when;
+    EXPECT_EQ(json::to_text(*count), R"({"_id":"count","n":300})") << when;
+    EXPECT_EQ(read_docs(app, "items")->size(), 7u) << when;
+  };
+  expect_all("in memory");
+  forget_collections(app);
+  expect_all("from the files and the log");
+  ASSERT_TRUE(checkpoint(app));
+  EXPECT_EQ(unfolded_records(app), 0u);
+  forget_collections(app);
+  expect_all("from the files alone");
 }
 
 // The log starts afresh keeping the records after the folded one.
