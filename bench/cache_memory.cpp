@@ -24,6 +24,7 @@
 #include "medians.hpp"
 #include "sale_books.hpp"
 #include "store/file.hpp"
+#include "store/journal.hpp"
 #include "store/collections.hpp"
 #include "store/paths.hpp"
 
@@ -75,10 +76,12 @@ bench::SizedRoot& books() {
     const pid_t child = ::fork();
     if (child == 0) {
       bench::fill(*s, kOrders);
-      ::_exit(0);
+      // Folded, so that the parent loads the books from their files.
+      ::_exit(store::checkpoint(s->app()) ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "writing the books failed\n");
     // The ids of the two items sold, as the child chose them: the last two.
     auto items = store::read_docs_shared(s->app(), "inventory_items");
     const auto& list = **items;
