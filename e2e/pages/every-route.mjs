@@ -18,7 +18,6 @@ const ROUTES = [
   "/notifications", "/info", "/about", "/docs", "/docs/users", "/docs/developer", "/404",
 ];
 
-const WIDTHS = [[1280, 800], [420, 800]];
 
 /** The tabs (or the button of a dialog) where the routes keep their tables, with the records seeded below. */
 const TABLES = [
@@ -172,7 +171,10 @@ async function hoverCharts(app) {
   return hovered;
 }
 
-describe("every route at both widths", () => {
+// Every route, then the tables, at one window size; a file per size keeps
+// each journey file short.
+export function everyRouteAt(width, height) {
+describe(`every route at ${width} px`, () => {
   let app;
   before(async () => {
     app = await openAsNewOwner(owner);
@@ -192,7 +194,7 @@ describe("every route at both widths", () => {
   });
   after(() => app?.close());
 
-  for (const [width, height] of WIDTHS) {
+  {
     it(`shows every route readable at ${width} px`, async () => {
       await app.session.manage().window().setRect({ width, height });
       const problems = [];
@@ -236,3 +238,4 @@ describe("every route at both widths", () => {
     });
   }
 });
+}

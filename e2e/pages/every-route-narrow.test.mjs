@@ -1,0 +1,3 @@
+import { everyRouteAt } from "./every-route.mjs";
+
+everyRouteAt(420, 800);

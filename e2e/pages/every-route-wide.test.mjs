@@ -1,0 +1,3 @@
+import { everyRouteAt } from "./every-route.mjs";
+
+everyRouteAt(1280, 800);
