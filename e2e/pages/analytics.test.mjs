@@ -8,35 +8,26 @@ import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { darkShare, pdfGreyPages, savePdfPicture } from "../lib/pdf.mjs";
-import { byTestId, clickText, go, signUpOwner, waitForPath } from "./people.mjs";
+import { byTestId, clickText, commandData, go, signUpOwner, waitForPath } from "./people.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Moyo", email: "rudo@figures.example", username: "rudo", password: "figures-pass-1", company: "Figures Co" };
 
-async function ok(app, command, args = {}) {
-  const r = await app.invoke(command, args);
-  assert.equal(r.ok, true, `${command}: ${r.error}`);
-  if (r.value && typeof r.value === "object" && "success" in r.value) {
-    assert.equal(r.value.success, true, `${command}: ${JSON.stringify(r.value)}`);
-    return r.value.data;
-  }
-  return r.value;
-}
 
 async function trade(app) {
-  const tea = await ok(app, "inventory_create_item_cmd", { data: { name: "Tea", sku: "TEA", quantity: 10, price: 2.5 } });
-  const order = await ok(app, "pos_create_order_cmd", { data: {
+  const tea = await commandData(app, "inventory_create_item_cmd", { data: { name: "Tea", sku: "TEA", quantity: 10, price: 2.5 } });
+  const order = await commandData(app, "pos_create_order_cmd", { data: {
     items: [{ itemId: tea._id, name: "Tea", price: 2.5, quantity: 4 }], total: 10, paymentMethod: "cash" } });
-  await ok(app, "pos_complete_order_cmd", { input: { orderId: order._id, method: "cash" } });
-  const invoice = await ok(app, "finance_create_invoice_cmd", { data: { customerName: "Acme", total: 500, status: "sent" } });
-  await ok(app, "finance_create_payment_cmd", { data: { invoiceId: invoice._id, amount: 500, method: "bank_transfer", status: "completed" } });
-  const expense = await ok(app, "finance_create_expense_cmd", { data: { category: "Travel", amount: 120, status: "pending" } });
-  await ok(app, "finance_update_expense_cmd", { expenseId: expense._id, data: { status: "approved" } });
+  await commandData(app, "pos_complete_order_cmd", { input: { orderId: order._id, method: "cash" } });
+  const invoice = await commandData(app, "finance_create_invoice_cmd", { data: { customerName: "Acme", total: 500, status: "sent" } });
+  await commandData(app, "finance_create_payment_cmd", { data: { invoiceId: invoice._id, amount: 500, method: "bank_transfer", status: "completed" } });
+  const expense = await commandData(app, "finance_create_expense_cmd", { data: { category: "Travel", amount: 120, status: "pending" } });
+  await commandData(app, "finance_update_expense_cmd", { expenseId: expense._id, data: { status: "approved" } });
   // A payroll run, stored as the payroll module stores it; the finance
   // summary mirrors it into an approved expense of its gross.
-  const org = (await ok(app, "auth_get_current_user")).sessionUser.publicMetadata.companyId;
-  await ok(app, "write_collection", { collection: "payroll_records", docs: [
+  const org = (await commandData(app, "auth_get_current_user")).sessionUser.publicMetadata.companyId;
+  await commandData(app, "write_collection", { collection: "payroll_records", docs: [
     { _id: "run1", orgId: org, gross: 1000, net: 800, employeeName: "Tendai", payPeriod: new Date().toISOString().slice(0, 7) }] });
-  await ok(app, "finance_get_financial_summary_cmd", { input: {} });
+  await commandData(app, "finance_get_financial_summary_cmd", { input: {} });
 }
 
 /** The texts of an element's leaves, joined by blanks. */

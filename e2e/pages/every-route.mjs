@@ -8,7 +8,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
-import { clickWhenFree, go, openAsNewOwner } from "./people.mjs";
+import { clickWhenFree, commandData, go, openAsNewOwner } from "./people.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Dube", email: "nyasha@routes.example", username: "nyasha", password: "owner-pass-1", company: "Route Works" };
 
@@ -58,32 +58,22 @@ const TABLE_INSPECT = `
   return { found, cells };
 `;
 
-/** A command that must succeed: the data of its envelope, or its bare value. */
-async function ok(app, command, args) {
-  const r = await app.invoke(command, args);
-  assert.equal(r.ok, true, `${command}: ${r.error}`);
-  if (r.value && typeof r.value === "object" && "success" in r.value) {
-    assert.equal(r.value.success, true, `${command}: ${JSON.stringify(r.value)}`);
-    return r.value.data;
-  }
-  return r.value;
-}
 
 /** Records with long texts for the tables of the routes above. */
 async function seedTables(app, orgId, userId) {
   const now = new Date().toISOString();
-  await ok(app, "finance_create_payment_cmd", { data: { orgId, amount: 1250.5, method: "bank_transfer", status: "completed", reference: "REF-2026-INV-000123", createdAt: now } });
-  await ok(app, "finance_create_expense_cmd", { data: { orgId, category: "Travel and accommodation", amount: 480.25, status: "pending", description: "Fuel and lodging for the delivery run to Bulawayo and back", date: now } });
-  const item = await ok(app, "inventory_create_item_cmd", { data: { orgId, name: "Galvanised roofing sheets 3.6 m", sku: "ROOF-GALV-36", quantity: 40, price: 18.5, location: "Main warehouse, bay 4" } });
-  await ok(app, "inventory_create_stock_movement_cmd", { data: { orgId, itemId: item._id, itemName: item.name, itemSku: item.sku, type: "IN", quantity: 12, reason: "Purchase order from Harare Steel", reference: "PO-2026-0042" } });
-  await ok(app, "inventory_create_supplier_cmd", { data: { orgId, name: "Harare Steel and Roofing Supplies", email: "orders@harare-steel-roofing.example", phone: "+263 77 123 4567", contactPerson: "Tafadzwa Chikomo" } });
-  const order = await ok(app, "pos_create_order_cmd", { data: { items: [{ itemId: item._id, name: item.name, price: 18.5, quantity: 2 }], total: 37, paymentMethod: "cash" } });
-  await ok(app, "pos_complete_order_cmd", { input: { orderId: order._id, method: "cash" } });
-  await ok(app, "crm_create_contact_cmd", { data: { orgId, name: "Chipo Mutasa", company: "Mutasa Hardware and Building Supplies", email: "chipo.mutasa@mutasa-hardware.example", phone: "+263 77 765 4321" } });
-  await ok(app, "audit_create_audit_log_cmd", { data: { orgId, userId, action: "update", entityType: "inventory_item", entityId: item._id, details: "Changed the price of the roofing sheets", severity: "high" } });
-  await ok(app, "write_collection", { collection: "payroll_records", docs: [
+  await commandData(app, "finance_create_payment_cmd", { data: { orgId, amount: 1250.5, method: "bank_transfer", status: "completed", reference: "REF-2026-INV-000123", createdAt: now } });
+  await commandData(app, "finance_create_expense_cmd", { data: { orgId, category: "Travel and accommodation", amount: 480.25, status: "pending", description: "Fuel and lodging for the delivery run to Bulawayo and back", date: now } });
+  const item = await commandData(app, "inventory_create_item_cmd", { data: { orgId, name: "Galvanised roofing sheets 3.6 m", sku: "ROOF-GALV-36", quantity: 40, price: 18.5, location: "Main warehouse, bay 4" } });
+  await commandData(app, "inventory_create_stock_movement_cmd", { data: { orgId, itemId: item._id, itemName: item.name, itemSku: item.sku, type: "IN", quantity: 12, reason: "Purchase order from Harare Steel", reference: "PO-2026-0042" } });
+  await commandData(app, "inventory_create_supplier_cmd", { data: { orgId, name: "Harare Steel and Roofing Supplies", email: "orders@harare-steel-roofing.example", phone: "+263 77 123 4567", contactPerson: "Tafadzwa Chikomo" } });
+  const order = await commandData(app, "pos_create_order_cmd", { data: { items: [{ itemId: item._id, name: item.name, price: 18.5, quantity: 2 }], total: 37, paymentMethod: "cash" } });
+  await commandData(app, "pos_complete_order_cmd", { input: { orderId: order._id, method: "cash" } });
+  await commandData(app, "crm_create_contact_cmd", { data: { orgId, name: "Chipo Mutasa", company: "Mutasa Hardware and Building Supplies", email: "chipo.mutasa@mutasa-hardware.example", phone: "+263 77 765 4321" } });
+  await commandData(app, "audit_create_audit_log_cmd", { data: { orgId, userId, action: "update", entityType: "inventory_item", entityId: item._id, details: "Changed the price of the roofing sheets", severity: "high" } });
+  await commandData(app, "write_collection", { collection: "payroll_records", docs: [
     { _id: "route-run-1", orgId, employeeId: userId, employeeName: "Nyasha Dube", gross: 3300, net: 2392.4, payPeriod: now.slice(0, 7), payDate: now, status: "paid" }] });
-  await ok(app, "school_create_student_cmd", { input: { orgId, firstName: "Tinotenda", lastName: "Mukanya-Chiweshe", studentNumber: "STU-2026-0007", status: "active", enrollmentDate: now } });
+  await commandData(app, "school_create_student_cmd", { input: { orgId, firstName: "Tinotenda", lastName: "Mukanya-Chiweshe", studentNumber: "STU-2026-0007", status: "active", enrollmentDate: now } });
 }
 
 /** Opens the tab (or the dialog's button) whose text starts with the label. */

@@ -254,6 +254,17 @@ export async function invokeOk(app, command, args) {
   return r.value.data;
 }
 
+/** A command that must succeed: the data of its envelope, or its bare value. */
+export async function commandData(app, command, args = {}) {
+  const r = await app.invoke(command, args);
+  assert.equal(r.ok, true, `${command}: ${r.error}`);
+  if (r.value && typeof r.value === "object" && "success" in r.value) {
+    assert.equal(r.value.success, true, `${command}: ${JSON.stringify(r.value)}`);
+    return r.value.data;
+  }
+  return r.value;
+}
+
 /** Waits for a text anywhere in the page's content (hidden overflow included). */
 export async function waitForContent(app, text) {
   await app.session.wait(async () => (await app.script("return document.body.textContent")).includes(text), STEP_MS, `text ${text}`);
