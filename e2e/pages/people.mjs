@@ -215,7 +215,15 @@ export async function choose(app, label, option) {
     await box.click();
   }, `select ${label}`);
   await clickText(app, option, "li");
-  await app.session.wait(async () => (await app.session.findElements(By.css('[role="listbox"]'))).length === 0, 10_000, "listbox closed");
+  // A listbox caught half-way out of the page is gone the next moment.
+  await app.session.wait(async () => {
+    try {
+      return (await app.session.findElements(By.css('[role="listbox"]'))).length === 0;
+    } catch (err) {
+      if (err?.name === "StaleElementReferenceError") return false;
+      throw err;
+    }
+  }, 10_000, "listbox closed");
 }
 
 /** A screenshot at the narrow width, scrolled to `selector` when given, then back to the wide window. */
