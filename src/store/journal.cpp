@@ -87,22 +87,29 @@ IdIndex& ids_of(Cached& cached) {
   return *cached.ids;
 }
 
+// A document's text under the member, a text or an id as an object: what
+// the text indexes are keyed by.
+std::optional<std::string> member_id_text(const json::value& doc, std::string_view field) {
+  const json::value* member = json::find(doc, field);
+  return member ? record_id_text(*member) : std::nullopt;
+}
+
 TextIndex index_texts(const json::array& docs, std::string_view field) {
   TextIndex index;
   for (std::size_t i = 0; i < docs.size(); ++i)
-    if (const auto* text = json::find_string(docs[i], field)) index.emplace(std::string(*text), i);
+    if (auto text = member_id_text(docs[i], field)) index.emplace(std::move(*text), i);
   return index;
 }
 
 // Adds the document at `at` under its text, unless it is there already.
 void note_text(TextIndex& index, const json::array& docs, std::string_view field, std::size_t at) {
   if (at >= docs.size()) return;
-  const auto* text = json::find_string(docs[at], field);
+  auto text = member_id_text(docs[at], field);
   if (!text) return;
-  auto [from, to] = index.equal_range(std::string(*text));
+  auto [from, to] = index.equal_range(*text);
   for (; from != to; ++from)
     if (from->second == at) return;
-  index.emplace(std::string(*text), at);
+  index.emplace(std::move(*text), at);
 }
 
 // Applies a step to a cached collection, its indexes kept with it (a copy of
@@ -410,9 +417,14 @@ std::vector<std::size_t> positions_with_id(const AppState& app, std::string_view
 }
 
 std::vector<std::size_t> positions_with_text(const AppState& app, std::string_view collection,
-                                             const json::array& docs, std::string_view field, std::string_view value) {
+                                             const json::array& docs, std::string_view field, std::string_view value,
+                                             TextMatch match) {
   std::vector<std::size_t> at;
   auto holds = [&](std::size_t i) {
+    if (match == TextMatch::IdText) {
+      auto text = member_id_text(docs[i], field);
+      return text && *text == value;
+    }
     const auto* text = json::find_string(docs[i], field);
     return text && *text == value;
   };

@@ -81,8 +81,12 @@ Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view colle
 // of what it finds, not of the collection's size.
 std::vector<std::size_t> positions_with_id(const AppState& app, std::string_view collection, const json::array& docs,
                                            std::string_view id);
+// `IdText` also takes a member that is an id as an object ({"$oid": value}),
+// as record_id_text reads it.
+enum class TextMatch { Text, IdText };
 std::vector<std::size_t> positions_with_text(const AppState& app, std::string_view collection,
-                                             const json::array& docs, std::string_view field, std::string_view value);
+                                             const json::array& docs, std::string_view field, std::string_view value,
+                                             TextMatch match = TextMatch::Text);
 
 // Lets go of all this process holds of the data root, as a process starting
 // afresh: the next read reads the files and the log again.
