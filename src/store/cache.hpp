@@ -67,7 +67,8 @@ struct PreparedFile {
 };
 Result<PreparedFile> prepare_file(const std::filesystem::path& db_dir, std::string_view db_name,
                                   std::string_view collection, const json::array& docs);
-Result<FileIdentity> put_prepared_file(PreparedFile&& file);
+// `sync_folder` false: the caller syncs the folder after its last rename.
+Result<FileIdentity> put_prepared_file(PreparedFile&& file, bool sync_folder = true);
 void discard_prepared_file(const PreparedFile& file);
 
 // Documents as the cache holds them: the last holder lets go of a tree in one
