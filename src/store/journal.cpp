@@ -507,8 +507,12 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
   RootState& r = state_of(app);
   if (auto caught = catch_up_locked(app, r); !caught) return caught;
   // Folded by another meanwhile: these files may hold less than theirs.
-  if (!r.log || r.log->id() != plan.log_id || r.log->first_seq() != plan.first) return {};
+  if (!r.log || r.log->id() != plan.log_id || r.log->first_seq() != plan.first) {
+    fold.discard();
+    return {};
+  }
   auto unchanged = files_unchanged(app, plan);
+  if (!unchanged || !*unchanged) fold.discard();
   if (!unchanged) return err(unchanged.error());
   if (!*unchanged) return {};
   std::vector<PreparedFile> files = std::move(plan.files);
