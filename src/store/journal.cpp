@@ -193,13 +193,20 @@ std::uint64_t held_through(const Positions& held, std::string_view collection) {
 
 // Applies to the documents the steps for the collection of the records
 // numbered above `from` through `through`: what a fresh start does with the
-// documents of its file.
+// documents of its file. With `ids` (the documents' index of ids), puts
+// find their documents through it.
 void replay(const Records& records, std::string_view collection, std::uint64_t from, std::uint64_t through,
-            json::array& docs) {
+            json::array& docs, IdIndex* ids = nullptr) {
   for (const auto& rec : records) {
     if (rec->seq <= from || rec->seq > through) continue;
-    for (const auto& s : rec->steps)
-      if (const boost::json::string* c = step_collection(s); c && *c == collection) apply_intent_step(docs, s.get_object());
+    for (const auto& s : rec->steps) {
+      const boost::json::string* c = step_collection(s);
+      if (!c || *c != collection) continue;
+      if (ids)
+        apply_intent_step(docs, s.get_object(), nullptr, *ids);
+      else
+        apply_intent_step(docs, s.get_object());
+    }
   }
 }
 
@@ -483,7 +490,10 @@ Status write_checkpoint_files(const AppState& app, PlannedFold& fold) {
       fold.discard();
       return err(docs.error());
     }
-    replay(plan.records, name, held_through(plan.held, name), plan.through, *docs);
+    // Many puts into a large collection: each finds its document through
+    // the index, as the cache's own changes do.
+    IdIndex ids = index_ids(*docs);
+    replay(plan.records, name, held_through(plan.held, name), plan.through, *docs, &ids);
     // Written in full: byte for byte what a direct write of the documents
     // gives.
     auto prepared = prepare_file(dir, kDbName, name, *docs);
