@@ -47,7 +47,8 @@ struct OpenedFile {
   FileIdentity id;
 };
 
-// Opens the file (a missing one is no error); the caller holds DB_LOCK.
+// Opens the file (a missing one is no error); the caller holds DB_LOCK, or
+// reads it into documents of its own that the cache never sees (a fold).
 Result<OpenedFile> open_collection_file(const std::filesystem::path& path, const Result<Key>& key);
 // Its documents in the cache's form (json::parse_collection_kept); none for
 // a missing file.
