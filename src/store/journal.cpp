@@ -1,5 +1,6 @@
 #include "store/journal.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -498,16 +499,25 @@ struct PlannedFold::Plan {
   Positions held;
   std::vector<PreparedFile> files;  // written, not yet renamed
   bool written = false;
+  // The files the renames replace, held open until the fold is let go of:
+  // the space of a large one is freed then, after the locks, not by the
+  // rename under them.
+  std::vector<int> replaced;
 };
 
 PlannedFold::PlannedFold() = default;
 PlannedFold::PlannedFold(PlannedFold&&) noexcept = default;
 PlannedFold& PlannedFold::operator=(PlannedFold&& other) noexcept {
-  discard();
+  if (this == &other) return *this;
+  PlannedFold gone(std::move(*this));
   plan_ = std::move(other.plan_);
   return *this;
 }
-PlannedFold::~PlannedFold() { discard(); }
+PlannedFold::~PlannedFold() {
+  discard();
+  if (plan_)
+    for (int fd : plan_->replaced) ::close(fd);
+}
 bool PlannedFold::empty() const { return !plan_; }
 
 void PlannedFold::discard() {
@@ -629,9 +639,13 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
   if (!*unchanged) return {};
   std::vector<PreparedFile> files = std::move(plan.files);
   plan.files.clear();
+  auto hold = [&](const std::filesystem::path& path) {
+    if (int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) plan.replaced.push_back(fd);
+  };
   for (std::size_t i = 0; i < files.size(); ++i) {
     // One renamed before a failure holds records the log still has. The
     // folder is synced once, after the last, before the positions name them.
+    hold(files[i].path);
     auto written = put_prepared_file(std::move(files[i]), false);
     if (!written) {
       for (std::size_t j = i + 1; j < files.size(); ++j) discard_prepared_file(files[j]);
@@ -648,6 +662,7 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
   if (auto w = write_positions(app, r, plan.held); !w)
     return err("write " + path_text(log_dir(app) / kPositionsFileName) + ": " + w.error());
   r.positions = std::move(plan.held);
+  hold(r.log->path());
   if (auto restarted = r.log->restart_after(plan.through); !restarted) return restarted;
   // The folded records leave the tail; the fold lets go of them, after the
   // locks (a large record takes a while to free).
