@@ -2,9 +2,11 @@
 // files. A shop's books of 100,000 orders (sale_books.hpp); one thread runs
 // sales through the commands in a loop while another folds the log into
 // the files (store::checkpoint) a fixed number of times, each after some
-// sales have been logged. Prints the longest and the median time of a sale
-// that overlapped a checkpoint, the same for sales that did not, and the
-// checkpoints' own times.
+// sales have been logged. The checkpoint is the app's idle fold
+// (bridge::checkpoint_data_root): the data root's lock is held to plan it
+// and to rename its files, not while they are written. Prints the longest
+// and the median time of a sale that overlapped a checkpoint, the same for
+// sales that did not, and the checkpoints' own times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +17,8 @@
 #include <vector>
 
 #include "sale_books.hpp"
-#include "store/journal.hpp"
+#include "bridge/registry.hpp"
+#include "store/root_lock.hpp"
 
 namespace {
 
@@ -60,7 +63,7 @@ void BM_SalesDuringCheckpoint(benchmark::State& state) {
         while (logged.load() < wanted && !failed.load()) std::this_thread::yield();
         ++begun;
         const auto t0 = Clock::now();
-        if (!store::checkpoint(s->app())) failed = true;
+        if (!bridge::checkpoint_data_root(s->states, store::kRootLockWait)) failed = true;
         waits.checkpoints.push_back(millis_since(t0));
         ++ended;
       }

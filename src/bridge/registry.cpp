@@ -70,10 +70,27 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
 Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait) {
   const auto* app = states.get<store::AppState>();
   if (!app) return {};
-  auto locked = store::lock_data_root(app->data_root, store::RootLock::Mode::Exclusive, wait);
-  if (!locked) return err(locked.error());
-  if (auto finished = store::finish_intents(*app); !finished) return err(finished.error());
-  return store::checkpoint(*app);
+  // Under the lock as a command: a write another process left half-done is
+  // finished first.
+  auto locked_step = [&](std::chrono::milliseconds limit) -> Result<store::RootLock> {
+    auto locked = store::lock_data_root(app->data_root, store::RootLock::Mode::Exclusive, limit);
+    if (!locked) return err(locked.error());
+    if (auto finished = store::finish_intents(*app); !finished) return err(finished.error());
+    return locked;
+  };
+  store::PlannedFold fold;
+  {
+    auto locked = locked_step(wait);
+    if (!locked) return err(locked.error());
+    auto planned = store::plan_checkpoint(*app);
+    if (!planned) return err(planned.error());
+    fold = std::move(*planned);
+  }
+  if (fold.empty()) return {};
+  if (auto written = store::write_checkpoint_files(*app, fold); !written) return written;
+  auto locked = locked_step(std::max(wait, store::kRootLockWait));
+  if (!locked) return err(locked.error());  // the files are discarded
+  return store::finish_checkpoint(*app, fold);
 }
 
 }  // namespace vk::bridge

@@ -76,10 +76,13 @@ Registry& registry();
 // answered twice or threw.
 std::optional<Answer> dispatch_command(const Registry& registry, const States& states, const Invoke& call);
 
-// Folds the data root's write-ahead log into the collection files, under
-// the data root's lock (waited for up to `wait`; a busy root is left for
-// the next time). Nothing without a managed data root. For the moments the
-// program is not serving a command: idle, and orderly exit.
+// Folds the data root's write-ahead log into the collection files
+// (store::plan_checkpoint, write_checkpoint_files, finish_checkpoint). The
+// data root's lock is held only to plan the fold (waited for up to `wait`;
+// a busy root is left for the next time) and to rename the files (waited
+// for as long as a command waits): commands, of this process and of others,
+// run while the files are written. Nothing without a managed data root.
+// One fold at a time in a process; safe beside the command thread.
 Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait = std::chrono::seconds(2));
 
 }  // namespace vk::bridge

@@ -1,7 +1,8 @@
 // The data root's write-ahead log is folded into the collection files once
-// the app has had no command for a moment: off the command path, as a job
-// of the command thread, so that it never runs beside one of this process's
-// commands. A command that arrives meanwhile waits for the fold.
+// the app has had no command for a moment: off the command path, on a
+// thread of its own, one fold at a time. A command that arrives meanwhile
+// runs at once, waiting at most for the fold's short locked steps (its plan
+// and its renames).
 #include <chrono>
 #include <cstdio>
 
@@ -21,12 +22,14 @@ guint g_idle_timer = 0;
 gboolean on_idle(gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   g_idle_timer = 0;
-  if (!shell.worker) return G_SOURCE_REMOVE;
+  if (!shell.worker || !shell.folder) return G_SOURCE_REMOVE;
   if (!shell.worker->idle()) {
     fold_log_when_idle(shell);  // a command is on its way: after it
     return G_SOURCE_REMOVE;
   }
-  shell.worker->post([&shell] {
+  // A fold under way: the next command's wait brings another.
+  if (!shell.folder->idle()) return G_SOURCE_REMOVE;
+  shell.folder->post([&shell] {
     auto folded = bridge::checkpoint_data_root(shell.states, std::chrono::milliseconds(200));
     if (!folded && folded.error() != store::kDataRootBusy)
       std::fprintf(stderr, "[store] the log was not folded: %s\n", folded.error().c_str());

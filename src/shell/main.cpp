@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     std::exit(kFatalStatus);
   }
   shell.worker = std::make_unique<CommandWorker>();
+  shell.folder = std::make_unique<CommandWorker>("vk-fold");
   if (shell.options.startup_probe) connect_startup_probe(shell);
   webkit_web_view_load_uri(shell.view, shell.context.main_window.url);
 
@@ -94,10 +95,14 @@ int main(int argc, char** argv) {
   // its write, the log is folded into the files; the process then ends with
   // status 0 either way.
   bool stopped = shell.worker->stop(std::chrono::seconds(5));
+  // A fold under way finishes or is left (its files are discarded at the
+  // next start): the log holds every change either way.
+  stopped = shell.folder->stop(std::chrono::seconds(30)) && stopped;
   std::fflush(stdout);
   std::fflush(stderr);
   if (!stopped) std::_Exit(0);
   shell.worker.reset();
+  shell.folder.reset();
   // What the log holds goes into the files before the program ends.
   if (auto folded = vk::bridge::checkpoint_data_root(shell.states); !folded)
     std::fprintf(stderr, "[store] the log was not folded at exit: %s\n", folded.error().c_str());

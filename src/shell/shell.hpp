@@ -1,7 +1,7 @@
-// The running desktop shell: one window, one web view, the command thread
-// and the shared states the commands bind. Everything here lives on the GTK
-// main thread except the command thread's jobs, which touch only the
-// registry, the states and their own copies of a call.
+// The running desktop shell: one window, one web view, the command thread,
+// the fold thread and the shared states the commands bind. Everything here
+// lives on the GTK main thread except the two threads' jobs, which touch
+// only the registry, the states and their own copies of a call.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -30,6 +30,7 @@ struct Shell {
   bridge::Registry registry;
   bridge::States states;
   std::unique_ptr<CommandWorker> worker;
+  std::unique_ptr<CommandWorker> folder;  // folds the log, one fold at a time
 
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;

@@ -4,7 +4,7 @@
 
 namespace vk::shell {
 
-CommandWorker::CommandWorker() : thread_([this] { run(); }) {}
+CommandWorker::CommandWorker(const char* name) : name_(name), thread_([this] { run(); }) {}
 
 CommandWorker::~CommandWorker() {
   {
@@ -42,7 +42,7 @@ bool CommandWorker::stop(std::chrono::milliseconds limit) {
 }
 
 void CommandWorker::run() {
-  pthread_setname_np(pthread_self(), "vk-commands");
+  pthread_setname_np(pthread_self(), name_);
   std::unique_lock lock(mu_);
   for (;;) {
     cv_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });

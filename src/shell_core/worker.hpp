@@ -1,6 +1,7 @@
 // The command thread: one thread runs the posted jobs one at a time, in the
 // order they were posted, so commands never overlap and a slow one never
 // blocks the window's event loop. Jobs post their answers back themselves.
+// The shell's fold thread is one of these too.
 #pragma once
 
 #include <chrono>
@@ -16,7 +17,8 @@ class CommandWorker {
  public:
   using Job = std::function<void()>;
 
-  CommandWorker();
+  // `name`: the thread's name as the system shows it (up to 15 bytes).
+  explicit CommandWorker(const char* name = "vk-commands");
   ~CommandWorker();  // stops and joins (waits for the running job)
   CommandWorker(const CommandWorker&) = delete;
   CommandWorker& operator=(const CommandWorker&) = delete;
@@ -39,6 +41,7 @@ class CommandWorker {
   bool stopping_ = false;
   bool running_job_ = false;
   bool finished_ = false;
+  const char* name_;
   std::thread thread_;
 };
 

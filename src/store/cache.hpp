@@ -47,7 +47,8 @@ struct OpenedFile {
   FileIdentity id;
 };
 
-// Opens the file (a missing one is no error); the caller holds DB_LOCK.
+// Opens the file (a missing one is no error); the caller holds DB_LOCK, or
+// reads it into documents of its own that the cache never sees (a fold).
 Result<OpenedFile> open_collection_file(const std::filesystem::path& path, const Result<Key>& key);
 // Its documents in the cache's form (json::parse_collection_kept); none for
 // a missing file.
@@ -67,7 +68,8 @@ struct PreparedFile {
 };
 Result<PreparedFile> prepare_file(const std::filesystem::path& db_dir, std::string_view db_name,
                                   std::string_view collection, const json::array& docs);
-Result<FileIdentity> put_prepared_file(PreparedFile&& file);
+// `sync_folder` false: the caller syncs the folder after its last rename.
+Result<FileIdentity> put_prepared_file(PreparedFile&& file, bool sync_folder = true);
 void discard_prepared_file(const PreparedFile& file);
 
 // Documents as the cache holds them: the last holder lets go of a tree in one

@@ -285,13 +285,13 @@ Result<PreparedFile> prepare_file(const std::filesystem::path& db_dir, std::stri
   return out;
 }
 
-Result<FileIdentity> put_prepared_file(PreparedFile&& file) {
+Result<FileIdentity> put_prepared_file(PreparedFile&& file, bool sync_folder) {
   if (::rename(file.temp.c_str(), file.path.c_str()) != 0) {
     int e = errno;
     ::unlink(file.temp.c_str());
     return err(os_error_text(e));
   }
-  sync_dir(file.path.parent_path());
+  if (sync_folder) sync_dir(file.path.parent_path());
   return std::move(file.id);
 }
 

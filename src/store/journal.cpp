@@ -1,11 +1,13 @@
 #include "store/journal.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,13 +45,16 @@ struct Cached {
 };
 
 using Positions = std::map<std::string, std::uint64_t, std::less<>>;
+// Log records as parsed once: shared, never changed, so that a fold can
+// take them along without copying them.
+using Records = std::vector<std::shared_ptr<const LogRecord>>;
 
 // What this process knows of one data root. Every cached collection is up
 // to date with the log through `applied`.
 struct RootState {
   std::optional<Log> log;
   std::uint64_t applied = 0;
-  std::vector<LogRecord> tail;         // the log's records through `applied`
+  Records tail;                        // the log's records through `applied`
   std::optional<Positions> positions;  // what the files hold, read when first needed
   std::unordered_map<std::string, Cached> cache;
 };
@@ -208,7 +213,7 @@ Status reread(RootState& r) {
   r.tail.clear();
   auto records = r.log->read_after(0);
   if (!records) return err(records.error());
-  r.tail = std::move(*records);
+  for (auto& rec : *records) r.tail.push_back(std::make_shared<const LogRecord>(std::move(rec)));
   r.applied = r.log->next_seq() - 1;
   return {};
 }
@@ -234,15 +239,40 @@ Status catch_up_locked(const AppState& app, RootState& r) {
   if (r.log->first_seq() > r.applied + 1) return reread(r);
   if (r.log->first_seq() != first_before) {
     // Folded by another process: the records the files hold leave the tail.
-    std::erase_if(r.tail, [&](const LogRecord& rec) { return rec.seq < r.log->first_seq(); });
+    std::erase_if(r.tail, [&](const auto& rec) { return rec->seq < r.log->first_seq(); });
     r.positions.reset();
   }
   for (auto& rec : *records) {
     apply_to_cache(r, rec.steps);
     r.applied = rec.seq;
-    r.tail.push_back(std::move(rec));
+    r.tail.push_back(std::make_shared<const LogRecord>(std::move(rec)));
   }
   return {};
+}
+
+// Through which record the collection's file holds the log.
+std::uint64_t held_through(const Positions& held, std::string_view collection) {
+  auto p = held.find(collection);
+  return p == held.end() ? 0 : p->second;
+}
+
+// Applies to the documents the steps for the collection of the records
+// numbered above `from` through `through`: what a fresh start does with the
+// documents of its file. With `ids` (the documents' index of ids), puts
+// find their documents through it.
+void replay(const Records& records, std::string_view collection, std::uint64_t from, std::uint64_t through,
+            json::array& docs, IdIndex* ids = nullptr) {
+  for (const auto& rec : records) {
+    if (rec->seq <= from || rec->seq > through) continue;
+    for (const auto& s : rec->steps) {
+      const boost::json::string* c = step_collection(s);
+      if (!c || *c != collection) continue;
+      if (ids)
+        apply_intent_step(docs, s.get_object(), nullptr, *ids);
+      else
+        apply_intent_step(docs, s.get_object());
+    }
+  }
 }
 
 // The collection's documents, from the cache when its file is unchanged,
@@ -263,17 +293,7 @@ Result<std::shared_ptr<const json::array>> load_locked(const AppState& app, Root
   }
   auto docs = decode_opened_file(*file, path, kDbName, key);
   if (!docs) return err(docs.error());
-  if (!r.tail.empty()) {
-    const Positions& held = positions(app, r);
-    auto p = held.find(collection);
-    const std::uint64_t from = p == held.end() ? 0 : p->second;
-    for (const auto& rec : r.tail) {
-      if (rec.seq <= from) continue;
-      for (const auto& s : rec.steps)
-        if (const boost::json::string* c = step_collection(s); c && *c == collection)
-          apply_intent_step(*docs, s.get_object());
-    }
-  }
+  if (!r.tail.empty()) replay(r.tail, collection, held_through(positions(app, r), collection), r.applied, *docs);
   std::shared_ptr<const json::array> shared = cache_tree(std::move(*docs));
   if (key) r.cache[name] = Cached{file->exists, std::move(file->id), shared};
   return shared;
@@ -345,7 +365,7 @@ Status commit_locked(const AppState& app, json::array steps, const std::vector<H
     }
   }
   if (!reread_all) {
-    r.tail.push_back({*seq, std::move(steps)});
+    r.tail.push_back(std::make_shared<const LogRecord>(LogRecord{*seq, std::move(steps)}));
     r.applied = *seq;
   }
   if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
@@ -459,86 +479,180 @@ void forget_collections(const AppState& app) {
   r = RootState{};
 }
 
+// What a checkpoint folds: the log's records through `through` and the
+// collections they touch, noted under DB_LOCK; then the files written from
+// them, one by one.
 namespace {
 
-// What a checkpoint folds: the collections the log's records touch, as they
-// stand through `through`, taken under DB_LOCK.
-struct FoldPlan {
-  std::string log_id;
-  std::uint64_t first = 0, through = 0;
-  std::vector<std::string> names;
-  std::vector<std::shared_ptr<const json::array>> views;
-  Positions held;
+// A collection file as a fold found it: whether it was there, and what it was.
+struct PlannedFile {
+  bool exists = false;
+  FileIdentity id;
 };
 
-Result<std::optional<FoldPlan>> plan_fold(const AppState& app) {
-  auto lock = lock_db();
-  if (!lock) return err(lock.error());
-  RootState& r = state_of(app);
-  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
-  if (r.tail.empty()) return std::optional<FoldPlan>();
-  FoldPlan plan{r.log->id(), r.log->first_seq(), r.applied, {}, {}, positions(app, r)};
-  std::set<std::string> touched;
-  for (const auto& rec : r.tail)
-    for (const auto& s : rec.steps)
-      if (const boost::json::string* c = step_collection(s)) touched.emplace(*c);
-  for (const auto& name : touched) {
-    // What this process holds is up to date with the log; the rest is read.
-    auto cached = r.cache.find(name);
-    auto docs = cached != r.cache.end() ? Result<std::shared_ptr<const json::array>>(cached->second.docs)
-                                        : load_locked(app, r, name);
-    if (!docs) return err(docs.error());
-    plan.names.push_back(name);
-    plan.views.push_back(std::move(*docs));
-  }
-  return std::optional<FoldPlan>(std::move(plan));
-}
-
-void discard_all(const std::vector<PreparedFile>& files) {
-  for (const auto& f : files) discard_prepared_file(f);
+bool same_file(const PlannedFile& planned, const OpenedFile& file) {
+  return planned.exists == file.exists && (!file.exists || planned.id == file.id);
 }
 
 }  // namespace
 
-// The files are written from views taken under DB_LOCK, without it (a
-// change meanwhile copies what it changes and goes to the log); the lock is
-// taken again only to rename them, record the positions and start the log
-// afresh after the folded records, keeping those appended since.
-Status checkpoint(const AppState& app) {
-  auto planned = plan_fold(app);
-  if (!planned) return err(planned.error());
-  if (!*planned) return {};
-  FoldPlan& plan = **planned;
-  std::vector<PreparedFile> files;
-  for (std::size_t i = 0; i < plan.views.size(); ++i) {
+struct PlannedFold::Plan {
+  std::string log_id;
+  std::uint64_t first = 0, through = 0;
+  std::vector<std::string> names;
+  std::vector<PlannedFile> planned;  // each file as it was
+  Records records;  // shared with the tail as they stand
+  Positions held;
+  std::vector<PreparedFile> files;  // written, not yet renamed
+  bool written = false;
+  // The files the renames replace, held open until the fold is let go of:
+  // the space of a large one is freed then, after the locks, not by the
+  // rename under them.
+  std::vector<int> replaced;
+};
+
+PlannedFold::PlannedFold() = default;
+PlannedFold::PlannedFold(PlannedFold&&) noexcept = default;
+PlannedFold& PlannedFold::operator=(PlannedFold&& other) noexcept {
+  if (this == &other) return *this;
+  PlannedFold gone(std::move(*this));
+  plan_ = std::move(other.plan_);
+  return *this;
+}
+PlannedFold::~PlannedFold() {
+  discard();
+  if (plan_)
+    for (int fd : plan_->replaced) ::close(fd);
+}
+bool PlannedFold::empty() const { return !plan_; }
+
+void PlannedFold::discard() {
+  if (!plan_) return;
+  for (const auto& f : plan_->files) discard_prepared_file(f);
+  plan_->files.clear();
+}
+
+namespace {
+
+std::function<void(std::string_view)> g_fold_write_hook;
+
+// Whether every planned file stands as it was planned. The caller holds
+// the data root's lock.
+Result<bool> files_unchanged(const AppState& app, const PlannedFold::Plan& plan) {
+  auto key = derive_db_key();
+  for (std::size_t i = 0; i < plan.names.size(); ++i) {
+    auto file = open_collection_file(db_dir(app) / collection_file_name(plan.names[i]), key);
+    if (!file) return err(file.error());
+    if (!same_file(plan.planned[i], *file)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void set_fold_write_hook(std::function<void(std::string_view collection)> hook) {
+  g_fold_write_hook = std::move(hook);
+}
+
+Result<PlannedFold> plan_checkpoint(const AppState& app) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
+  PlannedFold fold;
+  if (r.tail.empty()) return fold;
+  fold.plan_ = std::make_unique<PlannedFold::Plan>();
+  PlannedFold::Plan& plan = *fold.plan_;
+  plan.log_id = r.log->id();
+  plan.first = r.log->first_seq();
+  plan.through = r.applied;
+  plan.records = r.tail;
+  plan.held = positions(app, r);
+  std::set<std::string> touched;
+  for (const auto& rec : r.tail)
+    for (const auto& s : rec->steps)
+      if (const boost::json::string* c = step_collection(s)) touched.emplace(*c);
+  auto key = derive_db_key();
+  for (const auto& name : touched) {
+    // The file each is built from, which it replaces only as it stands.
+    auto file = open_collection_file(db_dir(app) / collection_file_name(name), key);
+    if (!file) return err(file.error());
+    plan.names.push_back(name);
+    plan.planned.push_back({file->exists, std::move(file->id)});
+  }
+  return fold;
+}
+
+// Each file is built from what a fresh start would read, held by this
+// thread alone: the collection's file, decrypted and parsed anew, and the
+// planned records after the position it holds. The collections in memory
+// are not looked at, so that a commit meanwhile changes them in place.
+Status write_checkpoint_files(const AppState& app, PlannedFold& fold) {
+  if (!fold.plan_ || fold.plan_->written) return {};
+  PlannedFold::Plan& plan = *fold.plan_;
+  const std::filesystem::path dir = db_dir(app);
+  auto key = derive_db_key();
+  for (std::size_t i = 0; i < plan.names.size(); ++i) {
+    const std::string& name = plan.names[i];
+    if (g_fold_write_hook) g_fold_write_hook(name);
+    const std::filesystem::path path = dir / collection_file_name(name);
+    auto file = open_collection_file(path, key);
+    if (file && !same_file(plan.planned[i], *file)) {
+      // Written meanwhile (another process folding): this fold is void.
+      fold.discard();
+      fold.plan_.reset();
+      return {};
+    }
+    auto docs = file ? decode_opened_file(*file, path, kDbName, key) : Result<json::array>(err(file.error()));
+    if (!docs) {
+      fold.discard();
+      return err(docs.error());
+    }
+    // Many puts into a large collection: each finds its document through
+    // the index, as the cache's own changes do.
+    IdIndex ids = index_ids(*docs);
+    replay(plan.records, name, held_through(plan.held, name), plan.through, *docs, &ids);
     // Written in full: byte for byte what a direct write of the documents
     // gives.
-    auto prepared = prepare_file(db_dir(app), kDbName, plan.names[i], *plan.views[i]);
+    auto prepared = prepare_file(dir, kDbName, name, *docs);
     if (!prepared) {
-      discard_all(files);
+      fold.discard();
       return err(prepared.error());
     }
-    files.push_back(std::move(*prepared));
+    plan.files.push_back(std::move(*prepared));
   }
-  plan.views.clear();  // the views go before the lock: a change need not copy
+  plan.records.clear();
+  plan.written = true;
+  return {};
+}
+
+Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
+  if (!fold.plan_) return {};
+  if (!fold.plan_->written) return err("the checkpoint's files were not written");
+  PlannedFold::Plan& plan = *fold.plan_;
   auto lock = lock_db();
-  if (!lock) {
-    discard_all(files);
-    return err(lock.error());
-  }
+  if (!lock) return err(lock.error());
   RootState& r = state_of(app);
-  if (auto caught = catch_up_locked(app, r); !caught) {
-    discard_all(files);
-    return caught;
-  }
+  if (auto caught = catch_up_locked(app, r); !caught) return caught;
   // Folded by another meanwhile: these files may hold less than theirs.
   if (!r.log || r.log->id() != plan.log_id || r.log->first_seq() != plan.first) {
-    discard_all(files);
+    fold.discard();
     return {};
   }
+  auto unchanged = files_unchanged(app, plan);
+  if (!unchanged || !*unchanged) fold.discard();
+  if (!unchanged) return err(unchanged.error());
+  if (!*unchanged) return {};
+  std::vector<PreparedFile> files = std::move(plan.files);
+  plan.files.clear();
+  auto hold = [&](const std::filesystem::path& path) {
+    if (int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) plan.replaced.push_back(fd);
+  };
   for (std::size_t i = 0; i < files.size(); ++i) {
-    // One renamed before a failure holds records the log still has.
-    auto written = put_prepared_file(std::move(files[i]));
+    // One renamed before a failure holds records the log still has. The
+    // folder is synced once, after the last, before the positions name them.
+    hold(files[i].path);
+    auto written = put_prepared_file(std::move(files[i]), false);
     if (!written) {
       for (std::size_t j = i + 1; j < files.size(); ++j) discard_prepared_file(files[j]);
       return err(written.error());
@@ -550,13 +664,29 @@ Status checkpoint(const AppState& app) {
     }
     plan.held[name] = plan.through;
   }
+  sync_dir(db_dir(app));
   if (auto w = write_positions(app, r, plan.held); !w)
     return err("write " + path_text(log_dir(app) / kPositionsFileName) + ": " + w.error());
   r.positions = std::move(plan.held);
+  hold(r.log->path());
   if (auto restarted = r.log->restart_after(plan.through); !restarted) return restarted;
-  std::erase_if(r.tail, [&](const LogRecord& rec) { return rec.seq <= plan.through; });
+  // The folded records leave the tail; the fold lets go of them, after the
+  // locks (a large record takes a while to free).
+  plan.records.clear();
+  std::erase_if(r.tail, [&](auto& rec) {
+    if (rec->seq > plan.through) return false;
+    plan.records.push_back(std::move(rec));
+    return true;
+  });
   g_fold_wanted.store(r.log->size() > kCheckpointLogBytes);
   return {};
+}
+
+Status checkpoint(const AppState& app) {
+  auto planned = plan_checkpoint(app);
+  if (!planned) return err(planned.error());
+  if (auto written = write_checkpoint_files(app, *planned); !written) return written;
+  return finish_checkpoint(app, *planned);
 }
 
 // The app's collections through the journal.

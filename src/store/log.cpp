@@ -116,6 +116,33 @@ Status write_all_at(int fd, std::string_view bytes, off_t at) {
   return {};
 }
 
+std::vector<std::uint64_t> starts_of(const Scanned& scanned) {
+  std::vector<std::uint64_t> out;
+  out.reserve(scanned.lines.size());
+  for (const auto& line : scanned.lines) out.push_back(line.start);
+  return out;
+}
+
+// The file's bytes from `from` to `to`.
+Result<std::string> read_range(const std::filesystem::path& path, std::uint64_t from, std::uint64_t to) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return err(os_error_text(errno));
+  std::string out(to - from, '\0');
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(from + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = n < 0 ? errno : EIO;
+      ::close(fd);
+      return err(os_error_text(e));
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return out;
+}
+
 Status put_in_place(const std::filesystem::path& path, std::string_view text) {
   const std::filesystem::path dir = path.parent_path();
   if (auto made = create_private_dirs(dir); !made) return made;
@@ -179,6 +206,7 @@ Status Log::load() {
   first_seq_ = scanned->first_seq;
   next_seq_ = first_seq_ + scanned->lines.size();
   end_ = scanned->end;
+  starts_ = starts_of(*scanned);
   // Read again next time unless the file is the one read, whole.
   ino_ = known && st.st_size == static_cast<off_t>(text->size()) ? static_cast<std::uint64_t>(st.st_ino) : 0;
   file_size_ = text->size();
@@ -211,6 +239,7 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
   first_seq_ = scanned->first_seq;
   next_seq_ = first_seq_ + scanned->lines.size();
   end_ = scanned->end;
+  starts_ = starts_of(*scanned);
   ino_ = known && st.st_size == static_cast<off_t>(text->size()) ? static_cast<std::uint64_t>(st.st_ino) : 0;
   file_size_ = text->size();
   return out;
@@ -244,6 +273,7 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0;
   ::close(fd);
+  starts_.push_back(end_);
   end_ += line.size();
   ++next_seq_;
   ino_ = known ? static_cast<std::uint64_t>(st.st_ino) : 0;
@@ -252,23 +282,46 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
 }
 
 Status Log::restart_after(std::uint64_t seq) {
-  auto text = read_whole_file(path_);
-  if (!text) return err("read " + path_text(path_) + ": " + text.error());
-  auto scanned = scan(*text, path_);
-  if (!scanned) return err(scanned.error());
-  if (scanned->id != id_) return err("the write-ahead log " + path_text(path_) + " belongs to another data root");
   // The records after `seq` move over as they stand: their additional data
-  // names the log and their numbers, which stay.
-  const std::uint64_t first = std::max(seq + 1, scanned->first_seq);
+  // names the log and their numbers, which stay. When the file is the one
+  // last read or written, whole, only they are read.
+  std::uint64_t first = 0, from = 0, file_first = first_seq_;
+  std::optional<std::string> kept;
+  struct stat st;
+  if (ino_ != 0 && file_size_ == end_ && starts_.size() == next_seq_ - first_seq_ && ::stat(path_.c_str(), &st) == 0 &&
+      static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) == file_size_) {
+    first = std::max(seq + 1, first_seq_);
+    from = first - first_seq_ < starts_.size() ? starts_[first - first_seq_] : end_;
+    auto text = read_range(path_, from, end_);
+    if (!text) return err("read " + path_text(path_) + ": " + text.error());
+    kept = std::move(*text);
+  } else {
+    auto text = read_whole_file(path_);
+    if (!text) return err("read " + path_text(path_) + ": " + text.error());
+    auto scanned = scan(*text, path_);
+    if (!scanned) return err(scanned.error());
+    if (scanned->id != id_) return err("the write-ahead log " + path_text(path_) + " belongs to another data root");
+    file_first = scanned->first_seq;
+    starts_ = starts_of(*scanned);
+    first = std::max(seq + 1, scanned->first_seq);
+    from = scanned->end;
+    for (const auto& line : scanned->lines)
+      if (line.seq >= first) {
+        from = line.start;
+        break;
+      }
+    kept = text->substr(from, scanned->end - from);
+  }
   std::string fresh = header_text(id_, first);
-  std::uint64_t kept = 0;
-  for (const auto& line : scanned->lines)
-    if (line.seq >= first) {
-      if (kept++ == 0) fresh.append(text->data() + line.start, text->data() + scanned->end);
-    }
+  const std::uint64_t header = fresh.size();
+  fresh += *kept;
   if (auto made = put_in_place(path_, fresh); !made) return err("write " + path_text(path_) + ": " + made.error());
+  // Where the kept lines start now.
+  std::vector<std::uint64_t> starts;
+  for (std::size_t k = first - file_first; k < starts_.size(); ++k) starts.push_back(starts_[k] - from + header);
+  starts_ = std::move(starts);
   first_seq_ = first;
-  next_seq_ = first_seq_ + kept;
+  next_seq_ = first_seq_ + starts_.size();
   end_ = fresh.size();
   ino_ = 0;  // read again at the next append
   return {};

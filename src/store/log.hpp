@@ -100,6 +100,7 @@ class Log {
   std::string id_;
   std::uint64_t first_seq_ = 1, next_seq_ = 1, end_ = 0;
   std::uint64_t ino_ = 0, file_size_ = 0;
+  std::vector<std::uint64_t> starts_;  // where each record's line starts, from first_seq_
 };
 
 // The additional data of record `seq` of the log `log_id`.

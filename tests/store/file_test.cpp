@@ -190,7 +190,8 @@ TEST(CollectionFile, FailedRenameLeavesTheOldFileAndNoTemporary) {
   fs::create_directories(target / "inside");
   auto w = write_file(root.app(), "projects", sample_docs());
   ASSERT_FALSE(w);
-  EXPECT_EQ(w.error(), "Is a directory (os error 21)");
+  // The fold reads the file it replaces first, and meets the folder there.
+  EXPECT_EQ(w.error(), "read " + target.string() + ": Is a directory (os error 21)");
   std::size_t files = 0;
   for (auto& e : fs::directory_iterator(root.db())) {
     ++files;

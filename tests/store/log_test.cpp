@@ -199,6 +199,40 @@ TEST(Log, StartingAfreshKeepsTheIdAndNumbersOn) {
   EXPECT_FALSE(foreign->read_after(0));
 }
 
+// The records after the folded one move over as they stand, whether this
+// holder wrote the file last (only they are read) or another did, and the
+// log goes on from them, started afresh again and again.
+TEST(Log, StartingAfreshKeepsTheLaterRecordsWhoeverWroteLast) {
+  for (const bool another_wrote_last : {false, true}) {
+    TempRoot root;
+    Log log = log_with(root, 4);
+    auto other = Log::open(root.path());
+    ASSERT_TRUE(other);
+    if (another_wrote_last) ASSERT_TRUE(other->append(step_putting("d5", 5)));
+    ASSERT_TRUE(log.restart_after(2)) << another_wrote_last;
+    const std::vector<std::uint64_t> kept =
+        another_wrote_last ? std::vector<std::uint64_t>{3, 4, 5} : std::vector<std::uint64_t>{3, 4};
+    EXPECT_EQ(log.first_seq(), 3u);
+    EXPECT_EQ(log.next_seq(), kept.back() + 1);
+    auto read = Log::open(root.path())->read_after(0);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(seqs(*read), kept) << another_wrote_last;
+    const std::uint64_t next = kept.back() + 1;
+    EXPECT_EQ(*log.append(step_putting("n", 0)), next);
+    ASSERT_TRUE(log.restart_after(next - 1));
+    EXPECT_EQ(*log.append(step_putting("m", 0)), next + 1);
+    ASSERT_TRUE(log.restart_after(next - 1));  // before the first it holds: keeps all
+    read = Log::open(root.path())->read_after(0);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(seqs(*read), (std::vector<std::uint64_t>{next, next + 1})) << another_wrote_last;
+    ASSERT_TRUE(log.restart_after(next));
+    read = Log::open(root.path())->read_after(0);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(seqs(*read), (std::vector<std::uint64_t>{next + 1})) << another_wrote_last;
+    EXPECT_EQ(log.size(), file_text(log.path()).size());
+  }
+}
+
 TEST(Log, AnUnreadableHeaderIsAnError) {
   TempRoot root;
   fs::create_directories(root.path() / kLogFolder);

@@ -1,0 +1,55 @@
+// The app's fold of the data root's log: the data root's lock is held to
+// plan it and to rename its files, not while the files are written.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "bridge/registry.hpp"
+#include "store/file.hpp"
+#include "store/intent.hpp"
+#include "store/journal.hpp"
+#include "store/root_lock.hpp"
+#include "support/temp_root.hpp"
+
+namespace vk::bridge {
+namespace {
+
+using vk::testing::TempRoot;
+
+Status put_one(const store::AppState& app, std::string_view text) {
+  store::Intent intent;
+  intent.put("orders", *json::parse(text));
+  return intent.commit(app);
+}
+
+TEST(Fold, ACommandRunsWhileTheFilesAreWritten) {
+  TempRoot root;
+  States states;
+  auto app = std::make_shared<store::AppState>(root.app());
+  states.manage(app);
+  ASSERT_TRUE(put_one(*app, R"({"_id":"o1"})"));
+  int writes = 0;
+  bool lock_free = false;
+  store::set_fold_write_hook([&](std::string_view) {
+    ++writes;
+    // As a command would: the lock at once, and a commit under it.
+    auto locked = store::lock_data_root(app->data_root, store::RootLock::Mode::Exclusive, std::chrono::milliseconds(0));
+    lock_free = locked.ok();
+    if (lock_free) lock_free = put_one(*app, R"({"_id":"o2"})").ok();
+  });
+  auto folded = checkpoint_data_root(states, std::chrono::milliseconds(0));
+  store::set_fold_write_hook({});
+  ASSERT_TRUE(folded) << folded.error();
+  EXPECT_EQ(writes, 1);
+  EXPECT_TRUE(lock_free) << "the data root's lock was held while the files were written";
+  EXPECT_EQ(store::unfolded_records(*app), 1u);
+  auto file = store::read_collection_file(root.db(), store::kDbName, "orders");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(json::to_text(json::value(*file)), R"([{"_id":"o1"}])");
+  ASSERT_TRUE(checkpoint_data_root(states));
+  EXPECT_EQ(store::unfolded_records(*app), 0u);
+}
+
+}  // namespace
+}  // namespace vk::bridge
