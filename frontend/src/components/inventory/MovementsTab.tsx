@@ -30,6 +30,7 @@ import { TableFrame, HeadRow } from "@/kit";
 import { ConfirmDelete } from "./ConfirmDelete";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 import { thrownText } from "@/kit";
+import { localeText } from "@/platform/formats";
 
 const TYPES = { all: "All Types", IN: "Stock In", OUT: "Stock Out", ADJUST: "Adjustments" } as const;
 const SIGN: Record<string, string> = { IN: "+", OUT: "-", ADJUST: "=" };
@@ -207,9 +208,9 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
                     <TableCell>{n(m.newQuantity)}</TableCell>
                     <TableCell>{t(m.reason) || "-"}</TableCell>
                     <TableCell>
-                      {Number.isNaN(d.getTime()) ? "" : d.toLocaleDateString()}
+                      {Number.isNaN(d.getTime()) ? "" : localeText(d, undefined, {}, "date")}
                       <br />
-                      {Number.isNaN(d.getTime()) ? "" : d.toLocaleTimeString()}
+                      {Number.isNaN(d.getTime()) ? "" : localeText(d, undefined, {}, "time")}
                     </TableCell>
                     <TableCell>
                       <Tooltip title="Delete movement (reverses quantity change)">

@@ -4,13 +4,13 @@ import { Alert, Box, Button, Chip, CircularProgress, LinearProgress, MenuItem, P
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { getPurchaseOrdersForCurrentOrg } from "@/platform/services/purchaseOrders";
 import { getPOSOrders } from "@/platform/services/pos";
-import { formatWholeMoney } from "@/platform/formats";
+import { formatWholeMoney, localeText } from "@/platform/formats";
 import { STATUS_LABELS, orderRows, ordersCsv, type OrderRow } from "./orderRows";
 import { rowsOf } from "@/platform/bridge/replies";
 
 const when = (iso: string) => {
   const d = new Date(iso);
-  return Number.isNaN(d.getTime()) ? "N/A" : d.toLocaleString("en-US", { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" });
+  return Number.isNaN(d.getTime()) ? "N/A" : localeText(d, "en-US", { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" });
 };
 
 export function OrdersTab() {
