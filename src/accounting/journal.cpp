@@ -69,35 +69,12 @@ std::vector<json::object> JournalBatch::take_added() {
   added_.clear();
   added_by_ref_.clear();
   stored_.reset();
-  stored_by_ref_.clear();
-  indexed_ = false;
   loaded_ = false;
-  looked_up_ = 0;
   return out;
 }
 
 const json::value* JournalBatch::stored_entry(std::string_view org_id, std::string_view source_ref) {
-  // A scan costs what an index costs to build: a batch of one or two
-  // postings (a finance command) scans, a long run (a backfill) indexes.
-  constexpr std::size_t kScannedLookUps = 4;
-  const json::array& docs = *stored_;
-  if (++looked_up_ <= kScannedLookUps) return find_entry_by_source(docs, org_id, source_ref);
-  if (!indexed_) {
-    indexed_ = true;
-    for (std::size_t i = 0; i < docs.size(); ++i) {
-      const json::value& e = docs[i];
-      const auto* ref = json::find_string(e, "sourceRef");
-      if (!e.is_object() || !ref) continue;
-      // Every organisation id a document answers to (orgId, else companyId).
-      for (const char* key : {"orgId", "companyId"}) {
-        const json::value* org = json::find(e, key);
-        auto text = org ? store::record_id_text(*org) : std::nullopt;
-        if (text && store::doc_in_org(e, *text)) stored_by_ref_.try_emplace(ref_key(*text, *ref), i);
-      }
-    }
-  }
-  auto it = stored_by_ref_.find(ref_key(org_id, source_ref));
-  return it == stored_by_ref_.end() ? nullptr : &docs[it->second];
+  return find_entry_by_source({app_, kJournalCollection, *stored_}, org_id, source_ref);
 }
 
 Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySource& source, json::array lines) {
@@ -131,7 +108,7 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
   {
     auto shared = store::read_docs_shared(app, kJournalCollection);
     if (!shared) return std::move(shared).take_error();
-    if (const json::value* found = find_entry_by_source(**shared, org_id, source.sourceRef))
+    if (const json::value* found = find_entry_by_source({app, kJournalCollection, **shared}, org_id, source.sourceRef))
       return json::object(found->get_object(), boost::json::storage_ptr());
   }
   json::object entry = new_journal_entry(org_id, source, std::move(lines));
@@ -141,12 +118,10 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
   return entry;
 }
 
-const json::value* find_entry_by_source(const json::array& journal, std::string_view org_id,
+const json::value* find_entry_by_source(const store::SharedDocs& journal, std::string_view org_id,
                                         std::string_view source_ref) {
-  for (const auto& entry : journal)
-    if (entry.is_object() && store::member_text_equals(entry, "sourceRef", source_ref) &&
-        store::doc_in_org(entry, org_id))
-      return &entry;
+  for (std::size_t i : store::org_positions_with_text(journal, org_id, "sourceRef", source_ref))
+    if (journal.docs[i].is_object()) return &journal.docs[i];
   return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::accounting {
@@ -68,25 +69,22 @@ class JournalBatch {
   std::vector<json::object> take_added();
 
  private:
-  // The stored entry with the reference, by a scan for the first few
-  // postings and by an index of the stored journal after that.
+  // The stored entry with the reference, through the store's index of the
+  // journal's references.
   const json::value* stored_entry(std::string_view org_id, std::string_view source_ref);
 
   const store::AppState& app_;
   JournalBatch* outer_ = nullptr;
   bool loaded_ = false;
-  std::size_t looked_up_ = 0;
   std::optional<std::string> load_error_;
   std::shared_ptr<const json::array> stored_;
-  std::unordered_map<std::string, std::size_t> stored_by_ref_;  // "{org}\n{ref}" -> index, once built
-  bool indexed_ = false;
   std::vector<json::object> added_;
   std::unordered_map<std::string, std::size_t> added_by_ref_;
   std::unordered_map<std::string, bool> auto_post_;
 };
 
 // The organisation's entry with the source reference among the documents.
-const json::value* find_entry_by_source(const json::array& journal, std::string_view org_id,
+const json::value* find_entry_by_source(const store::SharedDocs& journal, std::string_view org_id,
                                         std::string_view source_ref);
 // A new posted entry with a new `_id`, not written.
 json::object new_journal_entry(std::string_view org_id, const EntrySource& source, json::array lines);

@@ -61,7 +61,8 @@ Result<std::optional<json::object>> pos_sale_entry(const store::AppState& app, s
                                                    const json::array& journal) {
   if (!auto_post_enabled(app, org_id)) return std::optional<json::object>();
   EntrySource source = pos_sale_source(order_id);
-  if (find_entry_by_source(journal, org_id, source.sourceRef)) return std::optional<json::object>();
+  if (find_entry_by_source({app, kJournalCollection, journal}, org_id, source.sourceRef))
+    return std::optional<json::object>();
   json::array lines{journal_line(kCash.code, kCash.name, total, 0),
                     journal_line(kPosRevenue.code, kPosRevenue.name, 0, total)};
   return std::optional<json::object>(new_journal_entry(org_id, source, std::move(lines)));
@@ -74,7 +75,8 @@ Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::s
 Status post_pos_refund(const store::AppState& app, std::string_view org_id, std::string_view order_id) {
   auto journal = store::read_docs_shared(app, kJournalCollection);
   if (!journal) return std::move(journal).take_error();
-  const json::value* sale = find_entry_by_source(**journal, org_id, pos_sale_source(order_id).sourceRef);
+  const json::value* sale =
+      find_entry_by_source({app, kJournalCollection, **journal}, org_id, pos_sale_source(order_id).sourceRef);
   if (!sale) return {};
   double posted = 0;
   if (const json::value* lines = json::find(*sale, "lines"); lines && lines->is_array())

@@ -102,21 +102,21 @@ double low_stock_threshold(const json::value& item) {
 
 namespace vk::analytics {
 
-double sum_with_status(const json::array& docs, std::string_view status, std::string_view key) {
+double sum_with_status(const store::OrgDocs& docs, std::string_view status, std::string_view key) {
   double sum = 0;
   for (const auto& d : docs)
     if (status_is(d, status)) sum += read_number(d, key);
   return sum;
 }
 
-std::uint64_t count_with_status(const json::array& docs, std::string_view status) {
+std::uint64_t count_with_status(const store::OrgDocs& docs, std::string_view status) {
   std::uint64_t n = 0;
   for (const auto& d : docs)
     if (status_is(d, status)) ++n;
   return n;
 }
 
-StockCounts stock_counts(const json::array& items) {
+StockCounts stock_counts(const store::OrgDocs& items) {
   StockCounts c;
   c.items = items.size();
   for (const auto& item : items) {

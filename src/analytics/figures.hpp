@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 
 namespace vk::analytics {
 
@@ -51,8 +52,8 @@ double low_stock_threshold(const json::value& item);
 namespace vk::analytics {
 
 // Sum of `key` over the documents whose status is `status`, in list order.
-double sum_with_status(const json::array& docs, std::string_view status, std::string_view key);
-std::uint64_t count_with_status(const json::array& docs, std::string_view status);
+double sum_with_status(const store::OrgDocs& docs, std::string_view status, std::string_view key);
+std::uint64_t count_with_status(const store::OrgDocs& docs, std::string_view status);
 
 // Stock health of a catalogue. A quantity that is not a number counts in none.
 struct StockCounts {
@@ -61,6 +62,6 @@ struct StockCounts {
   std::uint64_t low = 0;                    // above 0 and at or below the threshold
   std::uint64_t out = 0;                    // at or below 0
 };
-StockCounts stock_counts(const json::array& items);
+StockCounts stock_counts(const store::OrgDocs& items);
 
 }  // namespace vk::analytics

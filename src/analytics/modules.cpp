@@ -33,7 +33,7 @@ bool is_new_hire(const json::value& user, std::int64_t now) {
   return t && *t >= now - kThirtyDays && *t <= now;
 }
 
-std::uint64_t count_named(const json::array& docs, std::string_view word) {
+std::uint64_t count_named(const store::OrgDocs& docs, std::string_view word) {
   std::uint64_t n = 0;
   for (const auto& d : docs)
     if (name_contains(d, word)) ++n;
@@ -62,9 +62,9 @@ Result<json::object> finance_analytics(const store::AppState& app, const auth::S
                                        const OptText& org_id) {
   auto org = panel_org(app, session, org_id, true);
   if (!org) return std::move(org).take_error();
-  json::array invoices = org_docs(app, "invoices", *org);
-  json::array expenses = org_docs(app, "expenses", *org);
-  json::array orders = org_docs(app, "pos_orders", *org);
+  store::OrgDocs invoices = org_docs(app, "invoices", *org);
+  store::OrgDocs expenses = org_docs(app, "expenses", *org);
+  store::OrgDocs orders = org_docs(app, "pos_orders", *org);
 
   double invoice_revenue = sum_with_status(invoices, "paid", "total");
   double pos_revenue = sum_with_status(orders, "completed", "total");
@@ -100,9 +100,9 @@ Result<json::object> hr_analytics(const store::AppState& app, const auth::Sessio
                                   const OptText& org_id, std::int64_t now) {
   auto org = panel_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  json::array users = org_docs(app, "users", *org);
-  json::array tasks = org_docs(app, "tasks", *org);
-  json::array leave = org_docs(app, "leave_requests", *org);
+  store::OrgDocs users = org_docs(app, "users", *org);
+  store::OrgDocs tasks = org_docs(app, "tasks", *org);
+  store::OrgDocs leave = org_docs(app, "leave_requests", *org);
 
   std::uint64_t hires = 0;
   for (const auto& u : users)
@@ -130,9 +130,9 @@ Result<json::object> marketing_analytics(const store::AppState& app, const auth:
                                          const OptText& org_id) {
   auto org = panel_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  json::array contacts = org_docs(app, "contacts", *org);
-  json::array projects = org_docs(app, "projects", *org);
-  json::array expenses = org_docs(app, "expenses", *org);
+  store::OrgDocs contacts = org_docs(app, "contacts", *org);
+  store::OrgDocs projects = org_docs(app, "projects", *org);
+  store::OrgDocs expenses = org_docs(app, "expenses", *org);
 
   std::uint64_t people = contacts.size();
   std::uint64_t with_deals = 0;

@@ -22,7 +22,7 @@ struct RegisterFigures {
   double revenue = 0;
 };
 
-RegisterFigures completed_in(const json::array& orders, const Span& span) {
+RegisterFigures completed_in(const store::OrgDocs& orders, const Span& span) {
   RegisterFigures f;
   for (const auto& o : orders)
     if (status_is(o, "completed") && span.holds(doc_date_millis(o))) {
@@ -66,11 +66,11 @@ Result<json::object> overview_analytics(const store::AppState& app, const auth::
   if (scope.kind == Scope::Kind::NoSession) return zero_overview();
   if (scope.kind == Scope::Kind::OtherOrg) return err(kOtherOrganization);
 
-  json::array invoices = org_docs(app, "invoices", scope.org);
-  json::array expenses = org_docs(app, "expenses", scope.org);
-  json::array payments = org_docs(app, "payments", scope.org);
-  json::array orders = org_docs(app, "pos_orders", scope.org);
-  json::array items = org_docs(app, "inventory_items", scope.org);
+  store::OrgDocs invoices = org_docs(app, "invoices", scope.org);
+  store::OrgDocs expenses = org_docs(app, "expenses", scope.org);
+  store::OrgDocs payments = org_docs(app, "payments", scope.org);
+  store::OrgDocs orders = org_docs(app, "pos_orders", scope.org);
+  store::OrgDocs items = org_docs(app, "inventory_items", scope.org);
 
   double revenue = sum_with_status(invoices, "paid", "total");
   double spent = sum_with_status(expenses, "approved", "amount");
@@ -113,8 +113,8 @@ Result<json::object> inventory_pos_analytics(const store::AppState& app, const a
     return json::object{{"inventory", inventory_object({})}, {"pos", pos_object(0, 0, {}, {})}};
   if (scope.kind == Scope::Kind::OtherOrg) return err(kOtherOrganization);
 
-  json::array items = org_docs(app, "inventory_items", scope.org);
-  json::array orders = org_docs(app, "pos_orders", scope.org);
+  store::OrgDocs items = org_docs(app, "inventory_items", scope.org);
+  store::OrgDocs orders = org_docs(app, "pos_orders", scope.org);
 
   std::uint64_t completed = count_with_status(orders, "completed");
   double revenue = sum_with_status(orders, "completed", "total");

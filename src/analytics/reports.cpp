@@ -53,7 +53,7 @@ bool counted_expense(const json::value& e) { return status_is(e, "approved") || 
 
 // Sums of the documents that pass `keep` and are dated inside `span`.
 template <class Keep>
-double dated_sum(const json::array& docs, const Span& span, Keep keep, std::string_view key) {
+double dated_sum(const store::OrgDocs& docs, const Span& span, Keep keep, std::string_view key) {
   double sum = 0;
   for (const auto& d : docs)
     if (keep(d) && span.holds(doc_date_millis(d))) sum += read_number(d, key);
@@ -80,14 +80,14 @@ std::int64_t truncated_quantity(double q) {
 
 double sort_amount(double x) { return std::isfinite(x) ? x : 0.0; }
 
-json::array top_products_entries(const json::array& period_orders) {
+json::array top_products_entries(const std::vector<const json::value*>& period_orders) {
   struct Tally {
     double quantity = 0;
     double revenue = 0;
   };
   std::map<std::string, Tally> by_name;
-  for (const auto& o : period_orders) {
-    const json::object* obj = o.if_object();
+  for (const json::value* o : period_orders) {
+    const json::object* obj = o->if_object();
     auto it = obj->find("items");
     if (it == obj->end() || !it->value().is_array()) continue;
     for (const auto& line : it->value().get_array()) {
@@ -109,16 +109,16 @@ json::array top_products_entries(const json::array& period_orders) {
   return out;
 }
 
-json::array payment_mix_entries(const json::array& period_orders) {
+json::array payment_mix_entries(const std::vector<const json::value*>& period_orders) {
   struct Tally {
     std::uint64_t count = 0;
     double amount = 0;
   };
   std::map<std::string, Tally> by_method;
-  for (const auto& o : period_orders) {
-    Tally& t = by_method[text_or(o, "paymentMethod", "other")];
+  for (const json::value* o : period_orders) {
+    Tally& t = by_method[text_or(*o, "paymentMethod", "other")];
     ++t.count;
-    t.amount += read_number(o, "total");
+    t.amount += read_number(*o, "total");
   }
   std::vector<std::pair<std::string, Tally>> rows(by_method.begin(), by_method.end());
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
@@ -132,7 +132,7 @@ json::array payment_mix_entries(const json::array& period_orders) {
 // Each document's date is read once and its amount added to the month that
 // holds it; within a month the sums still run in list order.
 template <class Keep>
-void add_by_month(const json::array& docs, const std::vector<Span>& months, Keep keep, std::string_view key,
+void add_by_month(const store::OrgDocs& docs, const std::vector<Span>& months, Keep keep, std::string_view key,
                   std::vector<double>& sums) {
   for (const auto& d : docs) {
     if (!keep(d)) continue;
@@ -146,7 +146,7 @@ void add_by_month(const json::array& docs, const std::vector<Span>& months, Keep
   }
 }
 
-json::array trend_entries(const json::array& orders, const json::array& invoices, const json::array& expenses,
+json::array trend_entries(const store::OrgDocs& orders, const store::OrgDocs& invoices, const store::OrgDocs& expenses,
                           int count, std::int64_t now) {
   std::vector<Month> months;
   std::vector<Span> spans;
@@ -189,16 +189,16 @@ json::object reports_page_data(const store::AppState& app, const auth::SessionSt
   if (scope.kind != Scope::Kind::Org) return zero_reply(code);
   Period period = period_of(code, now);
 
-  json::array orders = org_docs(app, "pos_orders", scope.org);
-  json::array invoices = org_docs(app, "invoices", scope.org);
-  json::array expenses = org_docs(app, "expenses", scope.org);
-  json::array items = org_docs(app, "inventory_items", scope.org);
+  store::OrgDocs orders = org_docs(app, "pos_orders", scope.org);
+  store::OrgDocs invoices = org_docs(app, "invoices", scope.org);
+  store::OrgDocs expenses = org_docs(app, "expenses", scope.org);
+  store::OrgDocs items = org_docs(app, "inventory_items", scope.org);
 
-  json::array period_orders;
+  std::vector<const json::value*> period_orders;
   for (const auto& o : orders)
-    if (completed(o) && period.span.holds(doc_date_millis(o))) period_orders.push_back(o);
+    if (completed(o) && period.span.holds(doc_date_millis(o))) period_orders.push_back(&o);
   double pos_revenue = 0;
-  for (const auto& o : period_orders) pos_revenue += read_number(o, "total");
+  for (const json::value* o : period_orders) pos_revenue += read_number(*o, "total");
   double finance_revenue = dated_sum(invoices, period.span, paid, "total");
   double spent = dated_sum(expenses, period.span, counted_expense, "amount");
   StockCounts stock = stock_counts(items);

@@ -24,8 +24,8 @@ Scope resolve_scope(const store::AppState& app, const auth::SessionState& sessio
   return s;
 }
 
-json::array org_docs(const store::AppState& app, std::string_view collection, std::string_view org) {
-  auto docs = store::list_org_docs(app, collection, org);
+store::OrgDocs org_docs(const store::AppState& app, std::string_view collection, std::string_view org) {
+  auto docs = store::view_org_docs(app, collection, org);
   if (!docs) return {};
   return std::move(docs).value();
 }

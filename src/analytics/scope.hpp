@@ -9,6 +9,7 @@
 
 #include "auth/session_state.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::analytics {
@@ -27,7 +28,8 @@ struct Scope {
 Scope resolve_scope(const store::AppState& app, const auth::SessionState& session,
                     const std::optional<std::string>& requested);
 
-// The organisation's documents of one collection; none when it cannot be read.
-json::array org_docs(const store::AppState& app, std::string_view collection, std::string_view org);
+// The organisation's documents of one collection, where the store keeps
+// them; none when it cannot be read.
+store::OrgDocs org_docs(const store::AppState& app, std::string_view collection, std::string_view org);
 
 }  // namespace vk::analytics

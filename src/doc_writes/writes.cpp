@@ -7,6 +7,7 @@
 
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/journal.hpp"
 
 namespace vk::doc_writes {
 
@@ -59,14 +60,20 @@ Result<std::size_t> remove_org_docs(const store::AppState& app, std::string_view
   return removed;
 }
 
-void put_all_at(store::Intent& intent, std::string_view collection, const json::array& docs,
-                std::vector<std::pair<std::size_t, json::value>> changed, std::vector<json::value> added) {
+void put_all_at(const store::AppState& app, store::Intent& intent, std::string_view collection,
+                const json::array& docs, std::vector<std::pair<std::size_t, json::value>> changed,
+                std::vector<json::value> added) {
   bool lands = true;
   for (const auto& [index, doc] : changed) {
     auto id = store::doc_id(doc);
     if (!id) continue;
     auto org = store::doc_org(doc);
-    auto at = org ? store::find_org_doc_index(docs, *org, *id) : store::find_doc_index_by_id(docs, *id);
+    std::optional<std::size_t> at;
+    if (org) {
+      at = store::find_org_doc_index(store::SharedDocs{app, collection, docs}, *org, *id);
+    } else if (auto with_id = store::positions_with_id(app, collection, docs, *id); !with_id.empty()) {
+      at = with_id.front();
+    }
     lands = lands && at == index;
   }
   if (lands) {
@@ -83,11 +90,11 @@ void put_all_at(store::Intent& intent, std::string_view collection, const json::
   intent.replace(collection, std::move(whole));
 }
 
-void put_at(store::Intent& intent, std::string_view collection, const json::array& docs, std::size_t index,
-            json::value doc) {
+void put_at(const store::AppState& app, store::Intent& intent, std::string_view collection, const json::array& docs,
+            std::size_t index, json::value doc) {
   std::vector<std::pair<std::size_t, json::value>> one;
   one.emplace_back(index, std::move(doc));
-  put_all_at(intent, collection, docs, std::move(one));
+  put_all_at(app, intent, collection, docs, std::move(one));
 }
 
 }  // namespace vk::doc_writes

@@ -40,9 +40,12 @@ Result<std::size_t> remove_org_docs(const store::AppState& app, std::string_view
 // documents in their places. A document without an `_id` is put as it is,
 // for the commit to refuse. `added` (new documents, each with a new `_id`)
 // are put after them, appended either way.
-void put_all_at(store::Intent& intent, std::string_view collection, const json::array& docs,
-                std::vector<std::pair<std::size_t, json::value>> changed, std::vector<json::value> added = {});
-void put_at(store::Intent& intent, std::string_view collection, const json::array& docs, std::size_t index,
-            json::value doc);
+// `docs` is the view read_docs_shared gave: where a put lands is found
+// through the indexes the cache keeps with it.
+void put_all_at(const store::AppState& app, store::Intent& intent, std::string_view collection,
+                const json::array& docs, std::vector<std::pair<std::size_t, json::value>> changed,
+                std::vector<json::value> added = {});
+void put_at(const store::AppState& app, store::Intent& intent, std::string_view collection, const json::array& docs,
+            std::size_t index, json::value doc);
 
 }  // namespace vk::doc_writes

@@ -30,7 +30,7 @@ Result<Found> find_own_invoice(const store::AppState& app, const auth::SessionSt
   if (!org) return std::move(org).take_error();
   auto invoices = store::read_docs_shared(app, kInvoices);
   if (!invoices) return std::move(invoices).take_error();
-  const json::value* invoice = find_org_invoice(**invoices, org->org, id);
+  const json::value* invoice = find_org_invoice({app, kInvoices, **invoices}, org->org, id);
   std::optional<std::string> own_id = invoice ? store::doc_id(*invoice) : std::nullopt;
   if (!own_id) return err("Invoice not found");
   return Found{org->org, *own_id, json::value(*invoice, boost::json::storage_ptr())};
@@ -67,7 +67,7 @@ Result<json::value> get_invoice(const store::AppState& app, const auth::SessionS
   if (!org) return std::move(org).take_error();
   auto invoices = store::read_docs_shared(app, kInvoices);
   if (!invoices) return std::move(invoices).take_error();
-  const json::value* invoice = find_org_invoice(**invoices, org->org, id);
+  const json::value* invoice = find_org_invoice({app, kInvoices, **invoices}, org->org, id);
   return invoice ? json::value(*invoice, boost::json::storage_ptr()) : json::value(nullptr);
 }
 

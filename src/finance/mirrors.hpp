@@ -9,6 +9,7 @@
 
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::finance {
@@ -21,13 +22,13 @@ Status sync_pos_order_payment(const store::AppState& app, std::string_view org_i
 // `orgId` and `createdAt`), judged against the payments documents given; not
 // written. None when it would add nothing.
 Result<std::optional<json::object>> pos_order_payment(std::string_view org_id, const json::object& order,
-                                                      const json::array& payments);
+                                                      const store::SharedDocs& payments);
 
 // The negative payment of a refunded order: the sale's payment ("pos:{_id}")
 // taken back under "pos:refunded:{_id}", once. None for another status, or
 // when the sale has no payment or is taken back already.
 Result<std::optional<json::object>> pos_refund_payment(std::string_view org_id, const json::object& order,
-                                                       const json::array& payments);
+                                                       const store::SharedDocs& payments);
 
 // Mirrors a payroll record into the organisation's expenses once
 // ("payroll:{_id}"); "Payroll record id missing" without an id.
@@ -44,19 +45,19 @@ Status sync_cashier_transaction_payment(const store::AppState& app, std::string_
 // payments documents given; not written. None when it would add nothing.
 Result<std::optional<json::object>> cashier_transaction_payment(std::string_view org_id,
                                                                 const json::object& transaction,
-                                                                const json::array& payments);
+                                                                const store::SharedDocs& payments);
 
 // The expense sync_payroll_record_expense would add, judged against the
 // expenses documents given; not written. None when it would add nothing.
 Result<std::optional<json::object>> payroll_record_expense(std::string_view org_id, const json::object& record,
-                                                           const json::array& expenses);
+                                                           const store::SharedDocs& expenses);
 
 // The payroll record's expense after an edit: its mirror with the amount,
 // description and notes of the record as it is now (none when nothing of
 // them changed), or a new mirror when it has none yet.
 Result<std::optional<json::object>> payroll_record_expense_followed(std::string_view org_id,
                                                                     const json::object& record,
-                                                                    const json::array& expenses);
+                                                                    const store::SharedDocs& expenses);
 
 // Mirrors every payroll record of the organisation (a record that fails is
 // written to standard error), then re-dates payroll expenses that carry no

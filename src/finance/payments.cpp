@@ -48,7 +48,8 @@ bool mirrored_by(const std::vector<json::object>& added, const json::value& sour
 // against the stored payments; a failed record is written to standard error,
 // an unreadable collection fails.
 Status mirror_all(const store::AppState& app, std::string_view org_id, const char* collection, MirrorBuild mirror,
-                  std::string_view failure_prefix, const json::array& payments, std::vector<json::object>& added) {
+                  std::string_view failure_prefix, const store::SharedDocs& payments,
+                  std::vector<json::object>& added) {
   auto records = store::list_org_docs(app, collection, org_id);
   if (!records) return std::move(records).take_error();
   for (const auto& record : *records) {
@@ -71,12 +72,13 @@ Status mirror_missing_payments(const store::AppState& app, std::string_view org_
   {
     auto payments = store::read_docs_shared(app, kPayments);
     if (!payments) return std::move(payments).take_error();
+    const store::SharedDocs stored{app, kPayments, **payments};
     if (auto s = mirror_all(app, org_id, kPosOrders, pos_order_payment, "[finance] POS payment sync failed: ",
-                            **payments, added);
+                            stored, added);
         !s)
       return s;
     if (auto s = mirror_all(app, org_id, kCashierTransactions, cashier_transaction_payment,
-                            "[finance] cashier payment sync failed: ", **payments, added);
+                            "[finance] cashier payment sync failed: ", stored, added);
         !s)
       return s;
   }

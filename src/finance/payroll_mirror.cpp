@@ -80,13 +80,11 @@ std::optional<json::object> payroll_expense(const json::object& record, const st
 }  // namespace
 
 Result<std::optional<json::object>> payroll_record_expense(std::string_view org_id, const json::object& record,
-                                                           const json::array& expenses) {
+                                                           const store::SharedDocs& expenses) {
   auto id = store::doc_id(json::value(record));
   if (!id) return err("Payroll record id missing");
   const std::string source_ref = "payroll:" + *id;
-  for (const auto& e : expenses)
-    if (store::doc_in_org(e, org_id) && store::member_text_equals(e, "sourceRef", source_ref))
-      return std::optional<json::object>();
+  if (!mirrors_of(expenses, org_id, source_ref).empty()) return std::optional<json::object>();
   auto expense = payroll_expense(record, *id);
   if (!expense) return std::optional<json::object>();
   auto stored = store::stamp_new_org_doc(org_id, std::move(*expense));  // dated already
@@ -96,13 +94,12 @@ Result<std::optional<json::object>> payroll_record_expense(std::string_view org_
 
 Result<std::optional<json::object>> payroll_record_expense_followed(std::string_view org_id,
                                                                     const json::object& record,
-                                                                    const json::array& expenses) {
+                                                                    const store::SharedDocs& expenses) {
   auto id = store::doc_id(json::value(record));
   if (!id) return err("Payroll record id missing");
   const std::string source_ref = "payroll:" + *id;
-  const json::value* mirror = nullptr;
-  for (const auto& e : expenses)
-    if (store::doc_in_org(e, org_id) && store::member_text_equals(e, "sourceRef", source_ref)) mirror = &e;
+  const auto mirrors = mirrors_of(expenses, org_id, source_ref);
+  const json::value* mirror = mirrors.empty() ? nullptr : mirrors.back();
   if (!mirror || !mirror->is_object()) return payroll_record_expense(org_id, record, expenses);
   auto now = payroll_expense(record, *id);
   if (!now) return std::optional<json::object>();

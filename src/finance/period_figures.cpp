@@ -13,9 +13,9 @@ namespace vk::finance {
 
 namespace {
 
-json::array docs_or_none(const store::AppState& app, const char* collection, std::string_view org_id) {
-  auto docs = store::list_org_docs(app, collection, org_id);
-  return docs ? std::move(docs).value() : json::array();
+store::OrgDocs docs_or_none(const store::AppState& app, const char* collection, std::string_view org_id) {
+  auto docs = store::view_org_docs(app, collection, org_id);
+  return docs ? std::move(docs).value() : store::OrgDocs();
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ PeriodSources read_period_sources(const store::AppState& app, std::string_view o
   return s;
 }
 
-double paid_invoice_revenue(const json::array& invoices, const Window& window) {
+double paid_invoice_revenue(const store::OrgDocs& invoices, const Window& window) {
   double sum = 0;
   for (const auto& invoice : invoices)
     if (member_is_one_of(invoice, "status", {"paid"}) && dated_inside(invoice, "createdAt", window))
@@ -37,7 +37,7 @@ double paid_invoice_revenue(const json::array& invoices, const Window& window) {
   return sum;
 }
 
-PosFigures completed_pos_figures(const json::array& orders, const Window& window) {
+PosFigures completed_pos_figures(const store::OrgDocs& orders, const Window& window) {
   PosFigures f;
   for (const auto& order : orders) {
     if (!completed_pos_order_in_window(order, window)) continue;
@@ -47,7 +47,7 @@ PosFigures completed_pos_figures(const json::array& orders, const Window& window
   return f;
 }
 
-double counted_expenses(const json::array& expenses, const Window& window) {
+double counted_expenses(const store::OrgDocs& expenses, const Window& window) {
   double sum = 0;
   for (const auto& expense : expenses)
     if (member_is_one_of(expense, "status", {"approved", "pending"}) && expense_in_window(expense, window))
@@ -55,7 +55,7 @@ double counted_expenses(const json::array& expenses, const Window& window) {
   return sum;
 }
 
-double payroll_employer_nssa(const json::array& expenses, const json::array& payroll_records, const Window& window) {
+double payroll_employer_nssa(const store::OrgDocs& expenses, const json::array& payroll_records, const Window& window) {
   std::unordered_map<std::string, const json::value*> records;
   for (const auto& r : payroll_records)
     if (auto id = store::doc_id(r)) records.emplace(*id, &r);

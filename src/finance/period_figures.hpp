@@ -8,15 +8,16 @@
 
 #include "finance/windows.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::finance {
 
 struct PeriodSources {
-  json::array invoices;
-  json::array expenses;
-  json::array posOrders;
-  json::array cashierTransactions;
+  store::OrgDocs invoices;
+  store::OrgDocs expenses;
+  store::OrgDocs posOrders;
+  store::OrgDocs cashierTransactions;
 };
 
 // The organisation's documents; a collection that cannot be read is empty.
@@ -25,18 +26,18 @@ PeriodSources read_period_sources(const store::AppState& app, std::string_view o
 // What the ledger carries on the payroll expenses counted in the window
 // beyond their gross: each mirrored record's accrual (its employer cost,
 // the employer's NSSA included) less the expense's amount, never below 0.
-double payroll_employer_nssa(const json::array& expenses, const json::array& payroll_records, const Window& window);
+double payroll_employer_nssa(const store::OrgDocs& expenses, const json::array& payroll_records, const Window& window);
 
 // `total` (number only) of the "paid" invoices dated inside by `createdAt`.
-double paid_invoice_revenue(const json::array& invoices, const Window& window);
+double paid_invoice_revenue(const store::OrgDocs& invoices, const Window& window);
 
 struct PosFigures {
   double revenue = 0;  // `total`, number or numeric text
   std::uint64_t orders = 0;
 };
-PosFigures completed_pos_figures(const json::array& orders, const Window& window);
+PosFigures completed_pos_figures(const store::OrgDocs& orders, const Window& window);
 
 // `amount` (number only) of the "approved" and "pending" expenses inside.
-double counted_expenses(const json::array& expenses, const Window& window);
+double counted_expenses(const store::OrgDocs& expenses, const Window& window);
 
 }  // namespace vk::finance

@@ -1,11 +1,14 @@
 #include "finance/records.hpp"
 
+#include <algorithm>
+
 #include "accounting/owned_keys.hpp"
 #include "finance/org.hpp"
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/journal.hpp"
 #include "store/time.hpp"
 
 namespace vk::finance {
@@ -29,7 +32,8 @@ Result<accounting::OrgSession> own_record(const store::AppState& app, const auth
   if (!org) return org;
   auto docs = store::read_docs_shared(app, collection);
   if (!docs) return std::move(docs).take_error();
-  if (!store::find_org_doc_by_id(**docs, org->org, id)) return err(std::string(not_found));
+  if (!store::find_org_doc_index(store::SharedDocs{app, collection, **docs}, org->org, id))
+    return err(std::string(not_found));
   return org;
 }
 
@@ -47,9 +51,14 @@ const json::value* find_invoice(const json::array& invoices, std::string_view id
   return nullptr;
 }
 
-const json::value* find_org_invoice(const json::array& invoices, std::string_view org_id, std::string_view id) {
-  for (const auto& invoice : invoices)
-    if (invoice_matches_id(invoice, id) && store::doc_in_org(invoice, org_id)) return &invoice;
+const json::value* find_org_invoice(const store::SharedDocs& invoices, std::string_view org_id, std::string_view id) {
+  auto at = store::positions_with_id(invoices.app, invoices.collection, invoices.docs, id);
+  auto named = store::positions_with_text(invoices.app, invoices.collection, invoices.docs, "invoiceId", id,
+                                          store::TextMatch::IdText);
+  at.insert(at.end(), named.begin(), named.end());
+  std::sort(at.begin(), at.end());
+  for (std::size_t i : at)
+    if (store::doc_in_org(invoices.docs[i], org_id)) return &invoices.docs[i];
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "accounting/org.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/docs.hpp"
 
 namespace vk::finance {
 
@@ -29,7 +30,7 @@ Result<accounting::OrgSession> own_record(const store::AppState& app, const auth
 bool invoice_matches_id(const json::value& invoice, std::string_view id);
 const json::value* find_invoice(const json::array& invoices, std::string_view id);
 // The same among every organisation's invoices: the organisation's first.
-const json::value* find_org_invoice(const json::array& invoices, std::string_view org_id, std::string_view id);
+const json::value* find_org_invoice(const store::SharedDocs& invoices, std::string_view org_id, std::string_view id);
 
 // Whether the member is a text equal to one of the given texts.
 bool member_is_one_of(const json::value& doc, std::string_view key, std::initializer_list<std::string_view> texts);

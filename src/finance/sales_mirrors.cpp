@@ -36,10 +36,8 @@ std::string cashier_method(const std::optional<std::string>& method) {
   return "cash";
 }
 
-bool mirrored_in(const json::array& payments, std::string_view org_id, std::string_view source_ref) {
-  for (const auto& p : payments)
-    if (store::doc_in_org(p, org_id) && store::member_text_equals(p, "sourceRef", source_ref)) return true;
-  return false;
+bool mirrored_in(const store::SharedDocs& payments, std::string_view org_id, std::string_view source_ref) {
+  return !mirrors_of(payments, org_id, source_ref).empty();
 }
 
 std::optional<json::object> pos_payment_fields(const json::object& order);
@@ -79,7 +77,7 @@ Status sync_pos_order_payment(const store::AppState& app, std::string_view org_i
 }
 
 Result<std::optional<json::object>> pos_order_payment(std::string_view org_id, const json::object& order,
-                                                      const json::array& payments) {
+                                                      const store::SharedDocs& payments) {
   const json::value doc(order);
   if (!store::member_text_equals(doc, "status", "completed")) return std::optional<json::object>();
   auto id = store::doc_id(doc);
@@ -122,16 +120,15 @@ std::optional<json::object> pos_payment_fields(const json::object& order) {
 }  // namespace
 
 Result<std::optional<json::object>> pos_refund_payment(std::string_view org_id, const json::object& order,
-                                                       const json::array& payments) {
+                                                       const store::SharedDocs& payments) {
   const json::value doc(order);
   if (!store::member_text_equals(doc, "status", "refunded")) return std::optional<json::object>();
   auto id = store::doc_id(doc);
   if (!id) return err("POS order id missing");
   const std::string source_ref = "pos:refunded:" + *id;
   if (mirrored_in(payments, org_id, source_ref)) return std::optional<json::object>();
-  const json::value* sale = nullptr;
-  for (const auto& p : payments)
-    if (store::doc_in_org(p, org_id) && store::member_text_equals(p, "sourceRef", "pos:" + *id)) sale = &p;
+  const auto sales = mirrors_of(payments, org_id, "pos:" + *id);
+  const json::value* sale = sales.empty() ? nullptr : sales.back();
   if (!sale || !sale->is_object()) return std::optional<json::object>();
   double amount = accounting::member_number(*sale, "amount");
   if (amount == 0) return std::optional<json::object>();
@@ -155,7 +152,7 @@ Status sync_cashier_transaction_payment(const store::AppState& app, std::string_
 
 Result<std::optional<json::object>> cashier_transaction_payment(std::string_view org_id,
                                                                 const json::object& transaction,
-                                                                const json::array& payments) {
+                                                                const store::SharedDocs& payments) {
   const json::value doc(transaction);
   auto type = text_member(doc, "type");
   static constexpr const char* kNotes[][2] = {{"sale", "Cashier sale"},

@@ -8,6 +8,7 @@
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
+#include "store/journal.hpp"
 #include "store/time.hpp"
 
 namespace vk::finance {
@@ -42,7 +43,7 @@ std::optional<json::object> invoice_settled_by(const store::AppState& app, std::
   {
     auto invoices = store::read_docs_shared(app, kInvoices);
     if (!invoices) return std::nullopt;
-    const json::value* invoice = find_org_invoice(**invoices, org_id, *id);
+    const json::value* invoice = find_org_invoice({app, kInvoices, **invoices}, org_id, *id);
     if (!invoice) return std::nullopt;
     double total = accounting::member_number(*invoice, "total");
     auto payments = store::read_docs_shared(app, kPayments);
@@ -51,9 +52,12 @@ std::optional<json::object> invoice_settled_by(const store::AppState& app, std::
     // the organisation's stored payments in their order, then this one.
     auto payment_id = store::doc_id(json::value(payment));
     double paid = 0;
-    for (const auto& p : **payments)
+    for (std::size_t i : store::positions_with_text(app, kPayments, **payments, "invoiceId", *id,
+                                                    store::TextMatch::IdText)) {
+      const json::value& p = (**payments)[i];
       if (store::doc_in_org(p, org_id) && !(payment_id && store::doc_id(p) == payment_id))
         paid += completed_amount_for(p, *id);
+    }
     paid += completed_amount_for(json::value(payment), *id);
     if (total > paid) return std::nullopt;
     own_id = store::doc_id(*invoice);

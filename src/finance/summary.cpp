@@ -28,14 +28,14 @@ Result<Window> summary_period(const std::optional<std::string>& start_date,
   return Window{start, end};
 }
 
-double sum_where(const json::array& docs, std::initializer_list<std::string_view> statuses, const char* amount_key) {
+double sum_where(const store::OrgDocs& docs, std::initializer_list<std::string_view> statuses, const char* amount_key) {
   double sum = 0;
   for (const auto& doc : docs)
     if (member_is_one_of(doc, "status", statuses)) sum += accounting::member_number(doc, amount_key);
   return sum;
 }
 
-std::uint64_t count_where(const json::array& docs, std::string_view status) {
+std::uint64_t count_where(const store::OrgDocs& docs, std::string_view status) {
   std::uint64_t n = 0;
   for (const auto& doc : docs)
     if (member_is_one_of(doc, "status", {status})) ++n;

@@ -8,12 +8,20 @@
 
 namespace vk::finance {
 
+std::vector<const json::value*> mirrors_of(const store::SharedDocs& stored, std::string_view org_id,
+                                           std::string_view source_ref) {
+  std::vector<const json::value*> found;
+  for (std::size_t i : store::org_positions_with_text(stored, org_id, "sourceRef", source_ref))
+    found.push_back(&stored.docs[i]);
+  return found;
+}
+
 Result<std::optional<json::object>> build_mirror(const store::AppState& app, std::string_view collection,
                                                  std::string_view org_id, const json::object& record,
                                                  MirrorBuild build) {
   auto stored = store::read_docs_shared(app, collection);
   if (!stored) return std::move(stored).take_error();
-  return build(org_id, record, **stored);
+  return build(org_id, record, {app, collection, **stored});
 }
 
 void WholeWrite::put_mirror(std::string_view collection, std::string_view org_id, const json::object& record,
@@ -43,7 +51,7 @@ Result<json::object> patched_org_record(const store::AppState& app, std::string_
                                         std::string_view org_id, std::string_view id, const json::object& patch) {
   auto docs = store::read_docs_shared(app, collection);
   if (!docs) return std::move(docs).take_error();
-  auto index = store::find_org_doc_index(**docs, org_id, id);
+  auto index = store::find_org_doc_index(store::SharedDocs{app, collection, **docs}, org_id, id);
   if (!index) return err("Document not found");
   json::object doc((**docs)[*index].get_object(), boost::json::storage_ptr());  // out of the cache's arena
   for (const auto& kv : patch) doc[kv.key()] = kv.value();

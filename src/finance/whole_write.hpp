@@ -15,6 +15,7 @@
 #include "accounting/journal.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/docs.hpp"
 #include "store/intent.hpp"
 #include "store/paths.hpp"
 
@@ -24,7 +25,11 @@ namespace vk::finance {
 // collection, with its new `_id`; none when the record has one already or
 // needs none.
 using MirrorBuild = Result<std::optional<json::object>> (*)(std::string_view org_id, const json::object& record,
-                                                            const json::array& stored);
+                                                            const store::SharedDocs& stored);
+
+// The organisation's stored mirrors with the source reference, in order.
+std::vector<const json::value*> mirrors_of(const store::SharedDocs& stored, std::string_view org_id,
+                                           std::string_view source_ref);
 
 // The mirror build gives over the collection as stored.
 Result<std::optional<json::object>> build_mirror(const store::AppState& app, std::string_view collection,

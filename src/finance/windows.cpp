@@ -96,7 +96,7 @@ bool completed_pos_order_in_window(const json::value& order, const Window& windo
   return window.contains(t);
 }
 
-double cashier_net_revenue(const json::array& transactions, const Window& window) {
+double cashier_net_revenue(const store::OrgDocs& transactions, const Window& window) {
   double in = 0, out = 0;
   for (const auto& tx : transactions) {
     if (!dated_inside(tx, "createdAt", window)) continue;

@@ -11,6 +11,7 @@
 
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 
 namespace vk::finance {
 
@@ -58,6 +59,6 @@ bool completed_pos_order_in_window(const json::value& order, const Window& windo
 
 // Sales and deposits in, refunds and withdrawals out, each at its absolute
 // amount (number or numeric text), of the transactions dated inside.
-double cashier_net_revenue(const json::array& transactions, const Window& window);
+double cashier_net_revenue(const store::OrgDocs& transactions, const Window& window);
 
 }  // namespace vk::finance

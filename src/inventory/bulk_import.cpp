@@ -150,7 +150,7 @@ Result<BulkUpsertResult> bulk_upsert(const ImportKind& kind, const store::AppSta
     }
   }
   store::Intent intent;
-  doc_writes::put_all_at(intent, kind.collection, docs, std::move(changed), std::move(created));
+  doc_writes::put_all_at(app, intent, kind.collection, docs, std::move(changed), std::move(created));
   shared->reset();  // nothing shared is held by the commit
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return result;

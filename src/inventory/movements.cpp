@@ -98,7 +98,7 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   movement["createdAt"] = now_iso_millis();
 
   store::Intent intent;
-  doc_writes::put_at(intent, kItems, **items, *index, std::move(updated));
+  doc_writes::put_at(app, intent, kItems, **items, *index, std::move(updated));
   intent.put(kMovements, movement);
   items->reset();  // nothing shared is held by the commit
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();

@@ -35,7 +35,7 @@ Result<json::value> change_org_doc(const store::AppState& app, std::string_view 
     if (!index) return err(std::string(not_found));
     doc = json::value((**docs)[*index], boost::json::storage_ptr());  // out of the cache's arena
     change(doc);
-    doc_writes::put_at(intent, collection, **docs, *index, doc);
+    doc_writes::put_at(app, intent, collection, **docs, *index, doc);
   }
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return doc;

@@ -53,9 +53,11 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 
 // Exact id over all the organisation's items first, then sku, then name:
 // the item's index.
-std::optional<std::size_t> find_sale_item(const json::array& items, const SaleLine& line, std::string_view org_id) {
+std::optional<std::size_t> find_sale_item(const store::SharedDocs& stored, const SaleLine& line,
+                                          std::string_view org_id) {
+  const json::array& items = stored.docs;
   if (line.id && !line.id->empty())
-    if (auto index = store::find_org_doc_index(items, org_id, *line.id)) return index;
+    if (auto index = store::find_org_doc_index(stored, org_id, *line.id)) return index;
   if (line.sku) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       const auto* sku = json::find_string(items[i], "sku");
@@ -119,21 +121,21 @@ json::array& put_items_back(SaleStockSnapshot& snapshot) {
 
 }  // namespace
 
-bool sale_already_taken(const json::array& movements, std::string_view org_id, std::string_view order_reference) {
-  for (const auto& m : movements)
-    if (store::member_text_equals(m, "reference", order_reference) && store::doc_in_org(m, org_id)) return true;
-  return false;
+bool sale_already_taken(const store::SharedDocs& movements, std::string_view org_id,
+                        std::string_view order_reference) {
+  return !store::org_positions_with_text(movements, org_id, "reference", order_reference).empty();
 }
 
-Result<SaleStockPlan> plan_pos_sale_stock(const json::array& items, std::string_view org_id,
+Result<SaleStockPlan> plan_pos_sale_stock(const store::SharedDocs& stored, std::string_view org_id,
                                           std::string_view user_id, std::string_view order_reference,
                                           const json::array& lines) {
+  const json::array& items = stored.docs;
   SaleStockPlan plan;
   const std::string at = now_iso_millis();
   for (const json::value& raw : lines) {
     auto line = read_line(raw);
     if (!line) continue;
-    auto index = find_sale_item(items, *line, org_id);
+    auto index = find_sale_item(stored, *line, org_id);
     if (!index) return err(missing_item_text(*line));
     // A second line of the same item goes on from what the first one left.
     json::value* changed = nullptr;
@@ -164,7 +166,7 @@ Result<SaleStockSnapshot> apply_pos_sale_to_stock(const store::AppState& app, st
   if (!items) return std::move(items).take_error();
   auto movements = store::read_docs(app, kMovements);
   if (!movements) return std::move(movements).take_error();
-  auto plan = plan_pos_sale_stock(*items, org_id, user_id, order_reference, lines);
+  auto plan = plan_pos_sale_stock({app, kItems, *items}, org_id, user_id, order_reference, lines);
   if (!plan) return std::move(plan).take_error();
   SaleStockSnapshot snapshot;
   snapshot.movements_before = movements->size();

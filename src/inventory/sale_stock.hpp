@@ -14,6 +14,7 @@
 
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::inventory {
@@ -37,13 +38,14 @@ struct SaleStockPlan {
   std::vector<std::pair<std::size_t, json::value>> items_after;
   json::array movements;
 };
-Result<SaleStockPlan> plan_pos_sale_stock(const json::array& items, std::string_view org_id,
+Result<SaleStockPlan> plan_pos_sale_stock(const store::SharedDocs& items, std::string_view org_id,
                                           std::string_view user_id, std::string_view order_reference,
                                           const json::array& lines);
 
 // Whether the organisation has movements with the order's reference: that
 // sale was taken out of stock before and must not be again.
-bool sale_already_taken(const json::array& movements, std::string_view org_id, std::string_view order_reference);
+bool sale_already_taken(const store::SharedDocs& movements, std::string_view org_id,
+                        std::string_view order_reference);
 
 // "Inventory item not found for POS sale: {name | id | unknown item}";
 // the store's read and write errors.

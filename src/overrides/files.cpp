@@ -178,7 +178,7 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
       if (const json::value& stored = (**projects)[i]; store::doc_id(stored) == project && stored.is_object()) {
         json::value p(stored, boost::json::storage_ptr());  // out of the cache's arena
         p.get_object()["updatedAt"] = store::now_iso();
-        doc_writes::put_at(intent, kProjects, **projects, i, std::move(p));
+        doc_writes::put_at(app, intent, kProjects, **projects, i, std::move(p));
         break;
       }
   } else {
@@ -215,7 +215,7 @@ Result<json::value> upsert_override_file(const AppState& app, const SessionState
     f["contentType"] = type;
     f["updatedAt"] = store::now_iso();
     f["updatedBy"] = user;
-    if (existing == &one) doc_writes::put_at(intent, kFiles, **shared_files, *found, std::move(one));
+    if (existing == &one) doc_writes::put_at(app, intent, kFiles, **shared_files, *found, std::move(one));
     else intent.replace(kFiles, std::move(files));
   } else {
     json::object f;

@@ -109,7 +109,7 @@ Result<ApiResponse> check_paynow_payment(const store::AppState& app, const auth:
     doc.get_object()["updatedAt"] = store::now_iso();
   }
   store::Intent intent;
-  doc_writes::put_at(intent, kPlanPayments, docs, *index, doc);
+  doc_writes::put_at(app, intent, kPlanPayments, docs, *index, doc);
   if (read) read->reset();  // nothing shared is held by the commit
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_text(poll_reply(false, doc, "processing"));

@@ -50,7 +50,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   auto orders = store::read_docs_shared(app, kOrders);
   if (!orders) return std::move(orders).take_error();
   const json::array& all_orders = **orders;
-  auto index = store::find_org_doc_index(all_orders, org, order_id);
+  auto index = store::find_org_doc_index(store::SharedDocs{app, kOrders, all_orders}, org, order_id);
   if (!index || !all_orders[*index].is_object()) return err("Order not found");
   const json::object& order = all_orders[*index].get_object();
   auto ready = readiness(order);
@@ -72,11 +72,12 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
     if (!movements) return std::move(movements).take_error();
     // A sale taken out of stock before (by a completion a crash cut short)
     // is not taken out again.
-    if (!inventory::sale_already_taken(**movements, org, reference_text)) {
-      auto plan = inventory::plan_pos_sale_stock(**items, org, ctx->account.id, reference_text, lines->get_array());
+    if (!inventory::sale_already_taken({app, inventory::kMovements, **movements}, org, reference_text)) {
+      auto plan = inventory::plan_pos_sale_stock({app, inventory::kItems, **items}, org, ctx->account.id,
+                                                 reference_text, lines->get_array());
       if (!plan) return std::move(plan).take_error();
       // Only the items the sale changes are put, as copies of their own.
-      doc_writes::put_all_at(intent, inventory::kItems, **items, std::move(plan->items_after));
+      doc_writes::put_all_at(app, intent, inventory::kItems, **items, std::move(plan->items_after));
       for (auto& m : plan->movements) intent.put(inventory::kMovements, std::move(m));
     }
   }
@@ -88,7 +89,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   completed["completedAt"] = inventory::now_iso_millis();
   completed["completedBy"] = ctx->account.id;
   completed["completedByName"] = auth::user_display_name(ctx->account);
-  doc_writes::put_at(intent, kOrders, all_orders, *index, json::value(completed));
+  doc_writes::put_at(app, intent, kOrders, all_orders, *index, json::value(completed));
 
   const json::value* id_value = completed.if_contains("_id");
   auto posted_id = id_value ? store::record_id_text(*id_value) : std::nullopt;
@@ -104,7 +105,7 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   journal->reset();
   // The payment mirror never fails the sale: its failure is reported.
   auto payments = store::read_docs_shared(app, finance::kPayments);
-  auto payment = payments ? finance::pos_order_payment(org, completed, **payments)
+  auto payment = payments ? finance::pos_order_payment(org, completed, {app, finance::kPayments, **payments})
                           : Result<std::optional<json::object>>(err(payments.error()));
   if (!payment) std::cerr << "[pos] finance payment sync failed: " << payment.error() << std::endl;
   if (payment && *payment) intent.put(finance::kPayments, json::value(std::move(**payment)));

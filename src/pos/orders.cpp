@@ -11,6 +11,7 @@
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
+#include "store/journal.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -46,18 +47,11 @@ void refresh_name(json::object& order, const json::array& users, const char* id_
 // number (two tills, or a fast script, in one millisecond), the next free
 // millisecond after it. The sale's stock movements carry the number as their
 // reference, so two orders sharing one would share their movements.
-// Only the numbers from the clock's onwards can be in the way: those alone
-// are gathered, so the set stays small whatever the history.
-std::string unused_order_id(const json::array& orders, std::int64_t millis) {
+// The numbers are looked up through the store's index of order numbers.
+std::string unused_order_id(const store::SharedDocs& orders, std::int64_t millis) {
   std::string candidate = "ORD-" + std::to_string(millis);
-  std::unordered_set<std::string_view> taken;
-  for (const auto& o : orders) {
-    const auto* id = json::find_string(o, "orderId");
-    if (!id) continue;
-    std::string_view text(*id);
-    if (text.size() > candidate.size() || (text.size() == candidate.size() && text >= candidate)) taken.insert(text);
-  }
-  while (taken.contains(candidate)) candidate = "ORD-" + std::to_string(++millis);
+  while (!store::positions_with_text(orders.app, orders.collection, orders.docs, "orderId", candidate).empty())
+    candidate = "ORD-" + std::to_string(++millis);
   return candidate;
 }
 
@@ -89,7 +83,7 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   {
     auto orders = store::read_docs_shared(app, kOrders);
     if (!orders) return std::move(orders).take_error();
-    order_id = unused_order_id(**orders, store::now_millis());
+    order_id = unused_order_id({app, kOrders, **orders}, store::now_millis());
   }
   const std::string id = store::new_object_id();
   json::object order = data.get_object();

@@ -54,7 +54,7 @@ Result<json::object> migrate_statuses(const store::AppState& app, const auth::Se
       changed.emplace_back(i, std::move(doc));
       ++modified;
     }
-    doc_writes::put_all_at(intent, collection, **docs, std::move(changed));
+    doc_writes::put_all_at(app, intent, collection, **docs, std::move(changed));
   }
   if (modified > 0)
     if (auto w = intent.commit(app); !w) return std::move(w).take_error();

@@ -138,7 +138,7 @@ Result<json::value> update_school_class(const store::AppState& app, const auth::
   }
   cls["updatedAt"] = store::now_iso();
   store::Intent intent;
-  doc_writes::put_at(intent, kClasses, **docs, *at, std::move(changed));
+  doc_writes::put_at(app, intent, kClasses, **docs, *at, std::move(changed));
   docs->reset();  // nothing shared is held by the commit
   auto written = intent.commit(app);
   if (!written) return std::move(written).take_error();

@@ -196,7 +196,7 @@ Result<json::value> update_student(const store::AppState& app, const auth::Sessi
     stored[key] = value;
   }
   store::Intent intent;
-  doc_writes::put_at(intent, kStudents, **docs, *at, std::move(changed));
+  doc_writes::put_at(app, intent, kStudents, **docs, *at, std::move(changed));
   docs->reset();  // nothing shared is held by the commit
   auto written = intent.commit(app);
   if (!written) return std::move(written).take_error();

@@ -28,11 +28,11 @@ bool has_id(const json::value& v, std::string_view id) {
 }
 
 // Whether a document other than those `pick` takes carries the id: then a
-// step by id alone would reach it too.
+// step by id alone would reach it too. `at`: where the id's documents stand.
 template <class Pick>
-bool id_shared_with_others(const json::array& docs, std::string_view id, Pick pick) {
-  for (const auto& d : docs)
-    if (has_id(d, id) && !pick(d)) return true;
+bool id_shared_with_others(const json::array& docs, const std::vector<std::size_t>& at, Pick pick) {
+  for (std::size_t i : at)
+    if (!pick(docs[i])) return true;
   return false;
 }
 
@@ -50,9 +50,10 @@ Result<json::object> patch_first(const AppState& app, std::string_view collectio
                                  std::string_view org_id, const json::object& patch, Pick pick) {
   auto docs = read_docs_shared(app, collection);
   if (!docs) return err(docs.error());
+  const auto at = positions_with_id(app, collection, **docs, id);
   std::optional<std::size_t> index;
-  for (std::size_t i = 0; i < (*docs)->size(); ++i)
-    if (has_id((**docs)[i], id) && pick((**docs)[i])) {
+  for (std::size_t i : at)
+    if (pick((**docs)[i])) {
       index = i;
       break;
     }
@@ -67,7 +68,7 @@ Result<json::object> patch_first(const AppState& app, std::string_view collectio
   const json::value patched(doc);
   auto org = doc_org(patched);
   auto new_id = doc_id(patched);
-  if (org && *org == org_id && new_id && *new_id == id && !id_shared_with_others(**docs, id, pick)) {
+  if (org && *org == org_id && new_id && *new_id == id && !id_shared_with_others(**docs, at, pick)) {
     docs->reset();
     if (auto w = put_doc(app, collection, json::value(doc)); !w) return err(w.error());
     return doc;
@@ -84,10 +85,11 @@ template <class Pick>
 Result<bool> remove_all(const AppState& app, std::string_view collection, std::string_view id, Pick pick) {
   auto docs = read_docs_shared(app, collection);
   if (!docs) return err(docs.error());
+  const auto at = positions_with_id(app, collection, **docs, id);
   bool found = false;
-  for (const auto& d : **docs) found = found || (has_id(d, id) && pick(d));
+  for (std::size_t i : at) found = found || pick((**docs)[i]);
   if (!found) return false;
-  if (!id_shared_with_others(**docs, id, pick)) {
+  if (!id_shared_with_others(**docs, at, pick)) {
     docs->reset();
     Intent intent;
     intent.remove(collection, id);
@@ -142,6 +144,19 @@ std::optional<std::size_t> find_org_doc_index(const json::array& docs, std::stri
   for (std::size_t i = 0; i < docs.size(); ++i)
     if (has_id(docs[i], id) && doc_in_org(docs[i], org_id)) return i;
   return std::nullopt;
+}
+
+std::optional<std::size_t> find_org_doc_index(const SharedDocs& stored, std::string_view org_id, std::string_view id) {
+  for (std::size_t i : positions_with_id(stored.app, stored.collection, stored.docs, id))
+    if (doc_in_org(stored.docs[i], org_id)) return i;
+  return std::nullopt;
+}
+
+std::vector<std::size_t> org_positions_with_text(const SharedDocs& stored, std::string_view org_id,
+                                                 std::string_view field, std::string_view value) {
+  auto at = positions_with_text(stored.app, stored.collection, stored.docs, field, value);
+  std::erase_if(at, [&](std::size_t i) { return !doc_in_org(stored.docs[i], org_id); });
+  return at;
 }
 
 bool doc_in_org(const json::value& doc, std::string_view org_id) {

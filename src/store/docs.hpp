@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.hpp"
 #include "json/json.hpp"
@@ -26,6 +27,20 @@ std::optional<std::size_t> find_doc_index_by_id(const json::array& docs, std::st
 // after it, is passed over.
 const json::value* find_org_doc_by_id(const json::array& docs, std::string_view org_id, std::string_view id);
 std::optional<std::size_t> find_org_doc_index(const json::array& docs, std::string_view org_id, std::string_view id);
+// A collection's documents as read_docs_shared handed them out, named with
+// their collection, so that looking in them goes through the indexes the
+// cache keeps with them (journal.hpp), not through every document.
+struct SharedDocs {
+  const AppState& app;
+  std::string_view collection;
+  const json::array& docs;
+};
+// The organisation's first document with the id, as above.
+std::optional<std::size_t> find_org_doc_index(const SharedDocs& stored, std::string_view org_id, std::string_view id);
+// Where the organisation's documents whose top-level `field` is the text
+// `value` stand, in order.
+std::vector<std::size_t> org_positions_with_text(const SharedDocs& stored, std::string_view org_id,
+                                                 std::string_view field, std::string_view value);
 // orgId (by record_id_text) equals org, else companyId is the string org.
 bool doc_in_org(const json::value& doc, std::string_view org_id);
 // Whether the document's orgId and companyId name two different

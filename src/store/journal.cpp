@@ -28,11 +28,16 @@ namespace {
 
 // A collection as this process holds it: the documents, and the file they
 // were read from (or that there was none).
+using TextIndex = std::unordered_multimap<std::string, std::size_t>;
+
 struct Cached {
   bool exists = false;
   FileIdentity id;
   std::shared_ptr<const json::array> docs;
   std::shared_ptr<IdIndex> ids;  // of `docs`, when built
+  // Of `docs`, by a top-level text member, each built at its first look; an
+  // entry whose document no longer holds the text is passed over when read.
+  std::map<std::string, TextIndex, std::less<>> texts;
 };
 
 using Positions = std::map<std::string, std::uint64_t, std::less<>>;
@@ -82,11 +87,62 @@ IdIndex& ids_of(Cached& cached) {
   return *cached.ids;
 }
 
-// Applies a step to a cached collection, its index of ids kept with it (a
-// copy of the documents keeps their places).
+// A document's text under the member, a text or an id as an object: what
+// the text indexes are keyed by.
+std::optional<std::string> member_id_text(const json::value& doc, std::string_view field) {
+  const json::value* member = json::find(doc, field);
+  return member ? record_id_text(*member) : std::nullopt;
+}
+
+TextIndex index_texts(const json::array& docs, std::string_view field) {
+  TextIndex index;
+  for (std::size_t i = 0; i < docs.size(); ++i)
+    if (auto text = member_id_text(docs[i], field)) index.emplace(std::move(*text), i);
+  return index;
+}
+
+// Adds the document at `at` under its text, unless it is there already.
+void note_text(TextIndex& index, const json::array& docs, std::string_view field, std::size_t at) {
+  if (at >= docs.size()) return;
+  auto text = member_id_text(docs[at], field);
+  if (!text) return;
+  auto [from, to] = index.equal_range(*text);
+  for (; from != to; ++from)
+    if (from->second == at) return;
+  index.emplace(std::move(*text), at);
+}
+
+// Applies a step to a cached collection, its indexes kept with it (a copy of
+// the documents keeps their places). A put replaces a document in its place
+// or adds one at the end, where the index of ids has it; a removal or a whole
+// replacement moves places, and the text indexes are built again when next
+// looked at.
 void apply_cached(Cached& cached, const json::object& step) {
   IdIndex& ids = ids_of(cached);
-  apply_intent_step(changeable(cached), step, nullptr, ids);
+  json::array& docs = changeable(cached);
+  apply_intent_step(docs, step, nullptr, ids);
+  if (cached.texts.empty()) return;
+  const json::value* removes = step.if_contains("remove");
+  if (step.contains("docs") || (removes && removes->is_array() && !removes->get_array().empty())) {
+    cached.texts.clear();
+    return;
+  }
+  const json::value* puts = step.if_contains("put");
+  if (!puts || !puts->is_array()) return;
+  for (const auto& doc : puts->get_array()) {
+    auto id = doc_id(doc);
+    if (!id) continue;
+    auto [from, to] = ids.equal_range(*id);
+    for (; from != to; ++from)
+      for (auto& [field, index] : cached.texts) note_text(index, docs, field, from->second);
+  }
+}
+
+// The cache's entry while `docs` is still its view. The caller holds
+// DB_LOCK.
+Cached* cached_view(RootState& r, std::string_view collection, const json::array& docs) {
+  auto it = r.cache.find(std::string(collection));
+  return it != r.cache.end() && it->second.docs.get() == &docs ? &it->second : nullptr;
 }
 
 void apply_to_cache(RootState& r, const json::array& steps) {
@@ -274,6 +330,7 @@ Status commit_locked(const AppState& app, json::array steps, const std::vector<H
       const json::array& source = whole ? *whole : *mine;
       entry.docs = keep ? cache_tree(std::move(*keep)) : cache_tree(json::kept_copy(source));
       entry.ids.reset();
+      entry.texts.clear();
       r.cache[key] = std::move(entry);
     } else if (it != r.cache.end()) {
       apply_cached(it->second, s.get_object());
@@ -341,6 +398,51 @@ Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view colle
   for (; from != to; ++from) out.at.push_back(from->second);
   std::sort(out.at.begin(), out.at.end());
   return out;
+}
+
+std::vector<std::size_t> positions_with_id(const AppState& app, std::string_view collection, const json::array& docs,
+                                           std::string_view id) {
+  std::vector<std::size_t> at;
+  auto lock = lock_db();
+  Cached* cached = lock ? cached_view(state_of(app), collection, docs) : nullptr;
+  if (!cached) {
+    for (std::size_t i = 0; i < docs.size(); ++i)
+      if (auto d = doc_id(docs[i]); d && *d == id) at.push_back(i);
+    return at;
+  }
+  auto [from, to] = ids_of(*cached).equal_range(std::string(id));
+  for (; from != to; ++from) at.push_back(from->second);
+  std::sort(at.begin(), at.end());
+  return at;
+}
+
+std::vector<std::size_t> positions_with_text(const AppState& app, std::string_view collection,
+                                             const json::array& docs, std::string_view field, std::string_view value,
+                                             TextMatch match) {
+  std::vector<std::size_t> at;
+  auto holds = [&](std::size_t i) {
+    if (match == TextMatch::IdText) {
+      auto text = member_id_text(docs[i], field);
+      return text && *text == value;
+    }
+    const auto* text = json::find_string(docs[i], field);
+    return text && *text == value;
+  };
+  auto lock = lock_db();
+  Cached* cached = lock ? cached_view(state_of(app), collection, docs) : nullptr;
+  if (!cached) {
+    for (std::size_t i = 0; i < docs.size(); ++i)
+      if (holds(i)) at.push_back(i);
+    return at;
+  }
+  auto index = cached->texts.find(field);
+  if (index == cached->texts.end()) index = cached->texts.emplace(std::string(field), index_texts(docs, field)).first;
+  auto [from, to] = index->second.equal_range(std::string(value));
+  for (; from != to; ++from)
+    if (from->second < docs.size() && holds(from->second)) at.push_back(from->second);
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  return at;
 }
 
 void forget_collections(const AppState& app) {

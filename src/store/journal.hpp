@@ -72,6 +72,22 @@ struct DocsWithId {
 };
 Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view collection, std::string_view id);
 
+// Where in `docs`, a view of the collection read through read_docs_shared,
+// the documents with the id stand (in order): through the index of ids kept
+// with the cached collection while `docs` is still its view, else by looking
+// through. The same for the documents whose top-level member `field` is the
+// text `value`: an index per member is built at its first look and kept with
+// the collection like the ids'. A command finds what it changes at the cost
+// of what it finds, not of the collection's size.
+std::vector<std::size_t> positions_with_id(const AppState& app, std::string_view collection, const json::array& docs,
+                                           std::string_view id);
+// `IdText` also takes a member that is an id as an object ({"$oid": value}),
+// as record_id_text reads it.
+enum class TextMatch { Text, IdText };
+std::vector<std::size_t> positions_with_text(const AppState& app, std::string_view collection,
+                                             const json::array& docs, std::string_view field, std::string_view value,
+                                             TextMatch match = TextMatch::Text);
+
 // Lets go of all this process holds of the data root, as a process starting
 // afresh: the next read reads the files and the log again.
 void forget_collections(const AppState& app);

@@ -70,7 +70,7 @@ TEST_F(DocWrites, APutLandsOnTheDocumentAtItsIndexOrTheCollectionIsReplacedWhole
     store::Intent intent;
     auto changed = json::parse(c.changed);
     ASSERT_TRUE(changed.ok());
-    doc_writes::put_at(intent, "things", **docs, c.index, *changed);
+    doc_writes::put_at(root.app(), intent, "things", **docs, c.index, *changed);
     docs->reset();
     EXPECT_EQ(replaces_whole(intent), c.whole) << c.name;
     ASSERT_TRUE(intent.commit(root.app())) << c.name;
@@ -92,7 +92,7 @@ TEST_F(DocWrites, NewDocumentsAreAppendedWhetherTheChangesArePutOrReplaceTheColl
     std::vector<json::value> added;
     added.push_back(json::parse(R"({"_id":"z","orgId":"a","n":4})").value());
     store::Intent intent;
-    doc_writes::put_all_at(intent, "things", **shared, std::move(changed), std::move(added));
+    doc_writes::put_all_at(root.app(), intent, "things", **shared, std::move(changed), std::move(added));
     shared->reset();
     ASSERT_TRUE(intent.commit(root.app()));
     EXPECT_EQ(marks(), last == 1 ? "1 30 4 " : "1 2 30 4 ") << docs;

@@ -258,6 +258,55 @@ TEST(Journal, TheIndexOfIdsFollowsEveryChange) {
   EXPECT_EQ(get_org_doc(root.app(), "tasks", "B", "c").error(), "Document not found");
 }
 
+// A look-up by a text member goes through an index kept with the cached
+// collection; after every kind of change it finds exactly what looking
+// through every document finds, in order.
+TEST(Journal, TheIndexOfTextsFindsWhatLookingThroughFinds) {
+  TempRoot root;
+  AppState& app = root.app();
+  ASSERT_TRUE(write_docs(app, "moves", docs_of(R"([{"_id":"a","ref":"r1"},{"_id":"b","ref":"r2"},
+      {"_id":"c","ref":{"$oid":"r1"}},{"_id":"d","ref":"r1","orgId":"B"},{"_id":"e","ref":7}])")));
+  auto scanned = [](const json::array& docs, std::string_view value, TextMatch match) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+      const json::value* ref = json::find(docs[i], "ref");
+      auto text = !ref ? std::nullopt
+                  : match == TextMatch::IdText ? record_id_text(*ref)
+                  : ref->is_string() ? std::optional<std::string>(std::string(ref->get_string()))
+                                     : std::nullopt;
+      if (text && *text == value) at.push_back(i);
+    }
+    return at;
+  };
+  auto agree = [&](const std::string& step) {
+    auto view = read_docs_shared(app, "moves");
+    ASSERT_TRUE(view.ok()) << step;
+    for (const char* value : {"r1", "r2", "r3", "7"})
+      for (TextMatch match : {TextMatch::Text, TextMatch::IdText})
+        EXPECT_EQ(positions_with_text(app, "moves", **view, "ref", value, match), scanned(**view, value, match))
+            << step << ": " << value;
+  };
+  agree("as read");
+  ASSERT_TRUE(put_one(app, "moves", R"({"_id":"a","ref":"r3"})"));  // a text changed in place
+  agree("a text changed");
+  ASSERT_TRUE(put_one(app, "moves", R"({"_id":"f","ref":"r2"})"));  // a document added
+  agree("a document added");
+  auto held = read_docs_shared(app, "moves");  // a view kept while the collection changes
+  ASSERT_TRUE(in_child([&] { return put_one(app, "moves", R"({"_id":"b","ref":"r1"})").ok(); }));
+  ASSERT_TRUE(catch_up(app));
+  agree("another process's change");
+  EXPECT_EQ(positions_with_text(app, "moves", **held, "ref", "r2"), scanned(**held, "r2", TextMatch::Text));
+  held->reset();
+  {
+    Intent intent;
+    intent.remove("moves", "a");
+    ASSERT_TRUE(intent.commit(app));
+  }
+  agree("a document removed");
+  ASSERT_TRUE(write_docs(app, "moves", docs_of(R"([{"_id":"z","ref":"r2"},{"_id":"y","ref":"r1"}])")));
+  agree("replaced whole");
+}
+
 // Commits on one thread while another folds the log again and again: no
 // commit is lost, and the files with the log say what memory says.
 TEST(Journal, CommitsRacingCheckpointsLoseNothing) {
