@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render, screen } from '@testing-library/react';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
 import { MovementsTab } from './MovementsTab';
+import { OrdersTab } from './OrdersTab';
 import { SuppliersTab } from './SuppliersTab';
 
 const many = (n: number, make: (i: number) => Record<string, unknown>) => Array.from({ length: n }, (_, i) => ({ _id: `id-${i}`, ...make(i) }));
@@ -19,6 +20,8 @@ afterEach(() => {
 const answer = (command: string) => {
   if (command === 'inventory_get_all_suppliers_cmd') return { success: true, data: suppliers };
   if (command === 'inventory_get_stock_movements_cmd') return { success: true, data: movements };
+  if (command === 'purchase_orders_get_for_current_org_cmd') return { success: true, data: many(80, (i) => ({ vendor: `Vendor ${i}`, status: 'draft', total: 5 })) };
+  if (command === 'pos_get_orders_cmd') return { success: true, data: many(120, (i) => ({ orderId: `SO-${i}`, status: 'completed', total: 3 })) };
   return { success: true, data: [] };
 };
 
@@ -37,5 +40,13 @@ describe('inventory lists of thousands', () => {
     await screen.findAllByTestId('movement-row');
     expect(screen.getAllByTestId('movement-row')).toHaveLength(25);
     expect(screen.getByText('1–25 of 3000')).toBeTruthy();
+  });
+
+  it('shows one page of the orders, purchases and sales together', async () => {
+    shell = installFakeShell(answer);
+    render(<OrdersTab />);
+    await screen.findAllByText(/^Items \/ Lines/);
+    expect(screen.getAllByText(/^Items \/ Lines/)).toHaveLength(25);
+    expect(screen.getByText('1–25 of 200')).toBeTruthy();
   });
 });
