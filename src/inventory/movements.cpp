@@ -72,7 +72,7 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
 
   auto items = store::read_docs_shared(app, kItems);
   if (!items) return std::move(items).take_error();
-  auto index = store::find_org_doc_index(**items, org, *item_id);
+  auto index = store::find_org_doc_index(store::SharedDocs{app, kItems, **items}, org, *item_id);
   if (!index) return err("Inventory item not found");
   const json::value* item = &(**items)[*index];
   const std::int64_t previous = whole_quantity(json::find(*item, "quantity"));
@@ -139,7 +139,7 @@ Result<json::value> delete_stock_movement(const store::AppState& app, const auth
   {
     auto docs = store::read_docs_shared(app, kMovements);
     if (!docs) return std::move(docs).take_error();
-    auto index = store::find_org_doc_index(**docs, ctx->companyId, movement_id);
+    auto index = store::find_org_doc_index(store::SharedDocs{app, kMovements, **docs}, ctx->companyId, movement_id);
     if (!index) return err("Stock movement not found");
     // The removal takes every document with the id: never another
     // organisation's.

@@ -31,7 +31,7 @@ Result<json::value> change_org_doc(const store::AppState& app, std::string_view 
   {
     auto docs = store::read_docs_shared(app, collection);
     if (!docs) return std::move(docs).take_error();
-    auto index = store::find_org_doc_index(**docs, org_id, id);
+    auto index = store::find_org_doc_index(store::SharedDocs{app, collection, **docs}, org_id, id);
     if (!index) return err(std::string(not_found));
     doc = json::value((**docs)[*index], boost::json::storage_ptr());  // out of the cache's arena
     change(doc);

@@ -41,7 +41,8 @@ Result<std::optional<json::object>> own_doc(const store::AppState& app, std::str
                                             std::string_view org, std::string_view id) {
   auto docs = store::read_docs_shared(app, collection);
   if (!docs) return std::move(docs).take_error();
-  const json::value* doc = store::find_org_doc_by_id(**docs, org, id);
+  auto at = store::find_org_doc_index(store::SharedDocs{app, collection, **docs}, org, id);
+  const json::value* doc = at ? &(**docs)[*at] : nullptr;
   if (!doc || !doc->is_object()) return std::optional<json::object>();
   return std::optional<json::object>(json::object(doc->get_object(), boost::json::storage_ptr()));
 }
@@ -87,7 +88,7 @@ Result<bool> delete_record(const store::AppState& app, const auth::SessionState&
   {
     auto docs = store::read_docs_shared(app, kind.collection);
     if (!docs) return std::move(docs).take_error();
-    if (!store::find_org_doc_index(**docs, *org, id)) return err(std::string(kind.not_found));
+    if (!store::find_org_doc_index(store::SharedDocs{app, kind.collection, **docs}, *org, id)) return err(std::string(kind.not_found));
   }
   return store::delete_org_doc(app, kind.collection, *org, id);
 }

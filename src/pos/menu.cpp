@@ -86,7 +86,8 @@ Result<json::value> sync_inventory_item_to_pos(const store::AppState& app, const
   {
     auto items = store::read_docs_shared(app, inventory::kItems);
     if (!items) return std::move(items).take_error();
-    const json::value* item = store::find_org_doc_by_id(**items, org, input.inventoryItemId);
+    auto at = store::find_org_doc_index(store::SharedDocs{app, inventory::kItems, **items}, org, input.inventoryItemId);
+    const json::value* item = at ? &(**items)[*at] : nullptr;
     if (!item) return err("Inventory item not found");
     auto menu = store::read_docs_shared(app, kMenuItems);
     if (!menu) return std::move(menu).take_error();

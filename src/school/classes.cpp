@@ -124,7 +124,7 @@ Result<json::value> update_school_class(const store::AppState& app, const auth::
   if (!json::amounts_fit(patch)) return err(json::kAmountTooLarge);
   auto docs = store::read_docs_shared(app, kClasses);
   if (!docs) return std::move(docs).take_error();
-  auto at = store::find_org_doc_index(**docs, s->org, class_id);
+  auto at = store::find_org_doc_index(store::SharedDocs{app, kClasses, **docs}, s->org, class_id);
   if (!at || !(**docs)[*at].is_object()) return err(kNotFound);
   json::value changed((**docs)[*at], boost::json::storage_ptr());  // out of the cache's arena
   json::object& cls = changed.get_object();

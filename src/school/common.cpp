@@ -42,9 +42,10 @@ std::string upper(std::string_view text) {
 
 Result<std::optional<json::object>> find_org_doc_by_id(const store::AppState& app, std::string_view collection,
                                                        std::string_view org, std::string_view id) {
-  auto docs = store::list_org_docs(app, collection, org);
+  auto docs = store::read_docs_shared(app, collection);
   if (!docs) return std::move(docs).take_error();
-  const json::value* found = store::find_doc_by_id(*docs, id);
+  auto at = store::find_org_doc_index(store::SharedDocs{app, collection, **docs}, org, id);
+  const json::value* found = at ? &(**docs)[*at] : nullptr;
   if (!found || !found->is_object()) return std::optional<json::object>();
   return std::optional<json::object>(std::in_place, found->get_object(), boost::json::storage_ptr());
 }

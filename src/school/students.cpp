@@ -171,7 +171,7 @@ Result<json::value> update_student(const store::AppState& app, const auth::Sessi
   if (!input.is_object()) return err("Invalid student patch");
   auto docs = store::read_docs_shared(app, kStudents);
   if (!docs) return std::move(docs).take_error();
-  auto at = store::find_org_doc_index(**docs, s->org, student_id);
+  auto at = store::find_org_doc_index(store::SharedDocs{app, kStudents, **docs}, s->org, student_id);
   if (!at || !(**docs)[*at].is_object()) return err(kNotFound);
 
   json::object set(input.get_object(), boost::json::storage_ptr());

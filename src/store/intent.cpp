@@ -239,9 +239,8 @@ std::optional<std::size_t> find_put_target(const json::array& docs, const IdInde
                                            const std::optional<std::string>& org) {
   if (!ids) return org ? find_org_doc_index(docs, *org, id) : find_doc_index_by_id(docs, id);
   std::optional<std::size_t> first;
-  auto [from, to] = ids->equal_range(std::string(id));
-  for (; from != to; ++from)
-    if ((!first || from->second < *first) && (!org || doc_in_org(docs[from->second], *org))) first = from->second;
+  for (std::size_t at : ids->find(docs, id))
+    if ((!first || at < *first) && (!org || doc_in_org(docs[at], *org))) first = at;
   return first;
 }
 
@@ -264,7 +263,7 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
     bool removed = false;
     for (const auto& id : removes->get_array()) {
       if (!id.is_string()) continue;
-      if (ids && !removed && !ids->contains(std::string(id.get_string()))) continue;
+      if (ids && !removed && !ids->may_hold(id.get_string())) continue;
       auto kept = std::remove_if(docs.begin(), docs.end(), [&](const json::value& d) {
         auto did = doc_id(d);
         return did && *did == id.get_string();
@@ -286,7 +285,7 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
         docs.push_back(doc);
         if (id) {
           undo_remove.push_back(json::value(*id));
-          if (ids) ids->emplace(*id, docs.size() - 1);
+          if (ids) ids->add(*id, docs.size() - 1);
         }
         changed = true;
       } else if (docs[*index] != doc) {
@@ -304,13 +303,43 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
 
 }  // namespace
 
-IdIndex index_ids(const json::array& docs) {
-  IdIndex ids;
-  ids.reserve(docs.size());
-  for (std::size_t i = 0; i < docs.size(); ++i)
-    if (auto d = doc_id(docs[i])) ids.emplace(std::move(*d), i);
-  return ids;
+namespace {
+
+// The document's id text where it is stored.
+std::optional<std::string_view> stored_id(const json::value& doc) {
+  const json::value* id = json::find(doc, "_id");
+  if (!id) return std::nullopt;
+  if (id->is_string()) return std::string_view(id->get_string());
+  if (const auto* oid = json::find_string(*id, "$oid")) return std::string_view(*oid);
+  return std::nullopt;
 }
+
+std::size_t id_hash(std::string_view id) { return std::hash<std::string_view>{}(id); }
+
+}  // namespace
+
+IdIndex::IdIndex(const json::array& docs) {
+  at_.reserve(docs.size());
+  for (std::size_t i = 0; i < docs.size(); ++i)
+    if (auto id = stored_id(docs[i])) at_.emplace(id_hash(*id), i);
+}
+
+std::vector<std::size_t> IdIndex::find(const json::array& docs, std::string_view id) const {
+  std::vector<std::size_t> found;
+  auto [from, to] = at_.equal_range(id_hash(id));
+  for (; from != to; ++from) {
+    if (from->second >= docs.size()) continue;
+    auto stored = stored_id(docs[from->second]);
+    if (stored && *stored == id) found.push_back(from->second);
+  }
+  return found;
+}
+
+bool IdIndex::may_hold(std::string_view id) const { return at_.contains(id_hash(id)); }
+
+void IdIndex::add(std::string_view id, std::size_t at) { at_.emplace(id_hash(id), at); }
+
+IdIndex index_ids(const json::array& docs) { return IdIndex(docs); }
 
 bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo) {
   return apply_step_to(docs, step, undo, nullptr);

@@ -88,7 +88,22 @@ bool is_plain_secret_name(std::string_view name);
 bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo = nullptr);
 
 // Where the documents with each id stand in a collection, kept beside it.
-using IdIndex = std::unordered_multimap<std::string, std::size_t>;
+// Places are held by the hash of the id, so that no id is copied; a look-up
+// reads the documents to tell apart ids that share a hash.
+class IdIndex {
+ public:
+  IdIndex() = default;
+  explicit IdIndex(const json::array& docs);
+  // Where the documents with the id stand in `docs` (the documents indexed),
+  // in no particular order.
+  std::vector<std::size_t> find(const json::array& docs, std::string_view id) const;
+  // False only when no document has the id.
+  bool may_hold(std::string_view id) const;
+  void add(std::string_view id, std::size_t at);
+
+ private:
+  std::unordered_multimap<std::size_t, std::size_t> at_;
+};
 IdIndex index_ids(const json::array& docs);
 // The same, with the index of the documents' ids: puts find their documents
 // through it, and it is kept up to date (rebuilt after a step that removes

@@ -28,7 +28,9 @@ namespace {
 
 // A collection as this process holds it: the documents, and the file they
 // were read from (or that there was none).
-using TextIndex = std::unordered_multimap<std::string, std::size_t>;
+// Places by the hash of their text: no text is copied, and a look-up reads
+// the documents it finds to tell them from another text's with the same hash.
+using TextIndex = std::unordered_multimap<std::size_t, std::size_t>;
 
 struct Cached {
   bool exists = false;
@@ -87,17 +89,23 @@ IdIndex& ids_of(Cached& cached) {
   return *cached.ids;
 }
 
-// A document's text under the member, a text or an id as an object: what
-// the text indexes are keyed by.
-std::optional<std::string> member_id_text(const json::value& doc, std::string_view field) {
+// A document's text under the member, a text or an id as an object ({"$oid"
+// text}), where it is stored: what the text indexes are keyed by.
+std::optional<std::string_view> member_id_text(const json::value& doc, std::string_view field) {
   const json::value* member = json::find(doc, field);
-  return member ? record_id_text(*member) : std::nullopt;
+  if (!member) return std::nullopt;
+  if (member->is_string()) return std::string_view(member->get_string());
+  if (const auto* oid = json::find_string(*member, "$oid")) return std::string_view(*oid);
+  return std::nullopt;
 }
+
+std::size_t text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 TextIndex index_texts(const json::array& docs, std::string_view field) {
   TextIndex index;
+  index.reserve(docs.size());
   for (std::size_t i = 0; i < docs.size(); ++i)
-    if (auto text = member_id_text(docs[i], field)) index.emplace(std::move(*text), i);
+    if (auto text = member_id_text(docs[i], field)) index.emplace(text_hash(*text), i);
   return index;
 }
 
@@ -106,10 +114,11 @@ void note_text(TextIndex& index, const json::array& docs, std::string_view field
   if (at >= docs.size()) return;
   auto text = member_id_text(docs[at], field);
   if (!text) return;
-  auto [from, to] = index.equal_range(*text);
+  const std::size_t hash = text_hash(*text);
+  auto [from, to] = index.equal_range(hash);
   for (; from != to; ++from)
     if (from->second == at) return;
-  index.emplace(std::move(*text), at);
+  index.emplace(hash, at);
 }
 
 // Applies a step to a cached collection, its indexes kept with it (a copy of
@@ -132,9 +141,8 @@ void apply_cached(Cached& cached, const json::object& step) {
   for (const auto& doc : puts->get_array()) {
     auto id = doc_id(doc);
     if (!id) continue;
-    auto [from, to] = ids.equal_range(*id);
-    for (; from != to; ++from)
-      for (auto& [field, index] : cached.texts) note_text(index, docs, field, from->second);
+    for (std::size_t at : ids.find(docs, *id))
+      for (auto& [field, index] : cached.texts) note_text(index, docs, field, at);
   }
 }
 
@@ -394,8 +402,7 @@ Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view colle
       if (auto d = doc_id((**docs)[i]); d && *d == id) out.at.push_back(i);
     return out;
   }
-  auto [from, to] = ids_of(it->second).equal_range(std::string(id));
-  for (; from != to; ++from) out.at.push_back(from->second);
+  out.at = ids_of(it->second).find(**docs, id);
   std::sort(out.at.begin(), out.at.end());
   return out;
 }
@@ -410,8 +417,7 @@ std::vector<std::size_t> positions_with_id(const AppState& app, std::string_view
       if (auto d = doc_id(docs[i]); d && *d == id) at.push_back(i);
     return at;
   }
-  auto [from, to] = ids_of(*cached).equal_range(std::string(id));
-  for (; from != to; ++from) at.push_back(from->second);
+  at = ids_of(*cached).find(docs, id);
   std::sort(at.begin(), at.end());
   return at;
 }
@@ -437,7 +443,7 @@ std::vector<std::size_t> positions_with_text(const AppState& app, std::string_vi
   }
   auto index = cached->texts.find(field);
   if (index == cached->texts.end()) index = cached->texts.emplace(std::string(field), index_texts(docs, field)).first;
-  auto [from, to] = index->second.equal_range(std::string(value));
+  auto [from, to] = index->second.equal_range(text_hash(value));
   for (; from != to; ++from)
     if (from->second < docs.size() && holds(from->second)) at.push_back(from->second);
   std::sort(at.begin(), at.end());

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <thread>
 
+#include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
 #include "store/intent.hpp"
@@ -143,7 +145,14 @@ TEST(IntentStep, TheIndexOfIdsGivesTheSameDocumentsAndFollowsThem) {
         << text;
     EXPECT_EQ(json::to_text(json::value(indexed)), json::to_text(json::value(plain))) << text;
     EXPECT_EQ(json::value(indexed_undo), json::value(plain_undo)) << text;
-    EXPECT_EQ(ids, index_ids(indexed)) << text;
+    for (const char* id : {"a", "b", "c", "e", "f", "g", "h", "zz"}) {
+      std::vector<std::size_t> scanned;
+      for (std::size_t i = 0; i < indexed.size(); ++i)
+        if (doc_id(indexed[i]) == std::optional<std::string>(id)) scanned.push_back(i);
+      auto found = ids.find(indexed, id);
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, scanned) << text << ": " << id;
+    }
   }
 }
 
