@@ -8,16 +8,12 @@
 //   node bench/board.mjs [count] [runs]      (VARKONA_BIN selects the binary)
 import { openApp } from "../lib/harness.mjs";
 import { clickText, go, signUpOwner } from "../pages/people.mjs";
+import { startFrames, stats, stopFrames } from "./frames.mjs";
 
 const count = Number(process.argv[2] ?? 300);
 const runs = Number(process.argv[3] ?? 3);
 const statuses = ["todo", "in_progress", "review", "done"];
 const priorities = ["high", "medium", "low"];
-
-const stats = (values) => {
-  const s = [...values].sort((a, b) => a - b);
-  return `median ${s[Math.floor(s.length / 2)].toFixed(0)} ms (min ${s[0].toFixed(0)}, max ${s.at(-1).toFixed(0)})`;
-};
 
 const app = await openApp();
 try {
@@ -38,23 +34,12 @@ try {
     await go(app, "/tasks");
     await app.waitForText("Projects & Tasks");
     await app.session.wait(() => app.script("return !document.querySelector('[data-testid=page-loading]')"), 30_000, "tasks loaded");
-    await app.script(`
-      window.__board = { gap: 0, task: null, last: performance.now(), on: true };
-      const b = window.__board;
-      const frame = (t) => { b.gap = Math.max(b.gap, t - b.last); b.last = t; if (b.on) requestAnimationFrame(frame); };
-      requestAnimationFrame(frame);
-      if ((PerformanceObserver.supportedEntryTypes ?? []).includes("longtask")) {
-        b.task = 0;
-        b.observer = new PerformanceObserver((l) => { for (const e of l.getEntries()) b.task = Math.max(b.task, e.duration); });
-        b.observer.observe({ type: "longtask" });
-      }`);
+    await startFrames(app);
     await clickText(app, "Board", "button");
     await app.waitForText("Kanban boards");
     await app.session.wait(() => app.script("return document.querySelectorAll('[data-testid=kanban-card]').length > 0"), 30_000, "cards shown");
-    const r = await app.script(`
-      await new Promise((r) => setTimeout(r, 1500));
-      const b = window.__board; b.on = false; b.observer?.disconnect();
-      return { gap: b.gap, task: b.task, cards: document.querySelectorAll('[data-testid=kanban-card]').length };`);
+    const r = await stopFrames(app);
+    r.cards = await app.script("return document.querySelectorAll('[data-testid=kanban-card]').length");
     gaps.push(r.gap);
     if (r.task !== null) tasks.push(r.task);
     mounted = r.cards;

@@ -11,10 +11,11 @@
 // running at its end: a page that keeps animating or redrawing shows there.
 // Prints figures only.
 //
-//   node bench/pages.mjs [rounds]      (VARKONA_BIN selects the binary)
+//   node bench/pages.mjs [rounds] [routes]      (routes: a comma list, e.g. /cashier; VARKONA_BIN selects the binary)
 import { readdirSync, readFileSync } from "node:fs";
 import { openApp } from "../lib/harness.mjs";
 import { go, signUpOwner } from "../pages/people.mjs";
+import { median } from "./frames.mjs";
 
 const rounds = Math.max(2, Number(process.argv[2] ?? 3));
 const MEMORY_READS = 5;
@@ -25,7 +26,7 @@ const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/currency", "/audit", "/inventory", "/procurement", "/hr",
   "/payroll", "/school", "/tasks", "/crm", "/it", "/helpdesk", "/reports", "/admin", "/profile", "/settings",
   "/logs", "/notifications",
-];
+].filter((r) => !process.argv[3] || process.argv[3].split(",").includes(r));
 const owner = { firstName: "Bench", lastName: "Pages", email: "bench@pages.example", username: "pages", password: "s3cret-pass", company: "Bench Pages" };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -48,8 +49,6 @@ function memory(pid) {
   const kb = (field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(text)[1]);
   return { pss: kb("Pss"), anonymous: kb("Anonymous") };
 }
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /** The median of several reads a second apart, with their spread. */
 async function steadyMemory(pid) {

@@ -25,7 +25,7 @@ import { Gauge } from '@mui/x-charts/Gauge';
 import { LineChart } from '@mui/x-charts/LineChart';
 import { PieChart } from '@mui/x-charts/PieChart';
 import { downloadCsv, todayUtc } from '@/platform/files';
-import { formatMoneyAbs } from '@/platform/formats';
+import { formatMoneyAbs, localeText } from '@/platform/formats';
 import { TableFrame } from '@/kit';
 import {
   SEVERITIES, SEVERITY_COLOURS, SOURCE_LABELS, STATUS_COLOURS, filterEvents, trailCsv, type AuditDashboard, type AuditEvent, type Severity,
@@ -33,7 +33,7 @@ import {
 } from './auditModel';
 
 const cap = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
-const when = (d: Date) => d.toLocaleString();
+const when = (d: Date) => localeText(d);
 
 function SeverityChip({ severity }: { severity: Severity }) {
   const c = SEVERITY_COLOURS[severity];

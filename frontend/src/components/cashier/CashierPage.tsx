@@ -28,7 +28,7 @@ import { useAuth } from '@/platform/session';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import * as school from '@/platform/services/school';
-import { localDateText, timeOf } from '@/platform/formats';
+import { localDateText, localeText, timeOf } from '@/platform/formats';
 import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type PaymentType } from '@/components/finance/money';
 import { formatMoney, formatWholeMoney, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
@@ -41,9 +41,9 @@ import { DateField, FigureCard, useNotice, usePaging, TableFrame } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const whenText = (v: unknown) =>
-  timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
+  ((d) => (d ? localeText(d, 'en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) : '—'))(timeOf(v));
 const longWhen = (v: unknown) =>
-  timeOf(v)?.toLocaleString('en-US', { weekday: 'short', month: 'long', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
+  ((d) => (d ? localeText(d, 'en-US', { weekday: 'short', month: 'long', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) : '—'))(timeOf(v));
 const signed = (tx: Rec) => `${isOutgoing(tx.type) ? '−' : '+'}${formatMoney(Math.abs(toAmount(tx.amount)))}`;
 
 function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string; value: number }> }) {

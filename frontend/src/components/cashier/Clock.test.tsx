@@ -50,4 +50,21 @@ describe('cashier clock', () => {
     expect(vi.getTimerCount()).toBe(0);
     expect(remove).toHaveBeenCalledWith('visibilitychange', expect.any(Function));
   });
+
+  it('redraws itself alone on a tick, not the page around it', () => {
+    render(<PageAround />);
+    act(() => vi.advanceTimersByTime(5000));
+    expect(text()).toBe('09:15:12 AM');
+    expect(pageBodies).toBe(1);
+  });
 });
+
+let pageBodies = 0;
+function PageAround() {
+  pageBodies += 1;
+  return (
+    <p>
+      <Clock /> · 3 payments in view
+    </p>
+  );
+}

@@ -1,8 +1,9 @@
 // The register's clock: hour, minute and second, redrawn on its own once a
 // second (the page around it stands still), and not at all while the window
-// is hidden. Its digits keep one width, and its box is a layer of its own,
-// so each tick repaints the clock's few pixels rather than the part of the
-// page under it (a third of the cost, measured idle).
+// is hidden. Its box has a fixed size and contains its own layout and paint,
+// so a tick lays out and repaints the clock's few pixels alone; it is no
+// layer of its own, which would have the window composite every layer anew
+// each second.
 import { useEffect, useState } from 'react';
 import Box from '@mui/material/Box';
 
@@ -35,9 +36,12 @@ export function useClockText(): string {
   return text;
 }
 
+/** Room for "00:00:00 PM" in tabular digits, one line high, aligned with the line it sits in. */
+const CLOCK_BOX = { display: 'inline-block', fontVariantNumeric: 'tabular-nums', whiteSpace: 'nowrap', contain: 'strict', width: '11ch', height: '1.43em', verticalAlign: 'top' } as const;
+
 export function Clock() {
   return (
-    <Box component="span" data-testid="cashier-clock" sx={{ display: 'inline-block', fontVariantNumeric: 'tabular-nums', willChange: 'transform' }}>
+    <Box component="span" data-testid="cashier-clock" sx={CLOCK_BOX}>
       {useClockText()}
     </Box>
   );

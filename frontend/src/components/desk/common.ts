@@ -1,6 +1,7 @@
 // What the service-desk pages share: status texts, dates and the display name
 // of a member record.
 import { asText, docsOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
+import { localeText } from '@/platform/formats';
 
 /** A status text with its first underscore as a blank, upper-cased; the fallback when empty. */
 export function statusChipLabel(status: unknown, fallback: string): string {
@@ -12,7 +13,7 @@ export function statusChipLabel(status: unknown, fallback: string): string {
 export function localDate(v: unknown, fallback = ''): string {
   if (typeof v !== 'string' && typeof v !== 'number') return fallback;
   const d = new Date(v);
-  return Number.isNaN(d.getTime()) ? fallback : d.toLocaleDateString();
+  return Number.isNaN(d.getTime()) ? fallback : localeText(d, undefined, {}, "date");
 }
 
 const usable = (v: unknown): string | null => {

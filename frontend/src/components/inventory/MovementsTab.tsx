@@ -26,10 +26,11 @@ import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStoc
 import { idText } from "@/components/pos/catalogue";
 import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import { qtyOf, type Item } from "./stock";
-import { TableFrame, HeadRow } from "@/kit";
+import { TableFrame, HeadRow, usePaging } from "@/kit";
 import { ConfirmDelete } from "./ConfirmDelete";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 import { thrownText } from "@/kit";
+import { localeText } from "@/platform/formats";
 
 const TYPES = { all: "All Types", IN: "Stock In", OUT: "Stock Out", ADJUST: "Adjustments" } as const;
 const SIGN: Record<string, string> = { IN: "+", OUT: "-", ADJUST: "=" };
@@ -85,6 +86,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
         (!q || [m.itemName, m.itemSku, m.reason, m.reference].some((v) => t(v).toLowerCase().includes(q))),
     );
   }, [moves, search, type]);
+  const page = usePaging(shown, { resetKey: `${search}|${type}` });
   const sum = (k: string) => moves.filter((m) => m.type === k).reduce((s, m) => s + n(m.quantity), 0);
   const amount = Number(form.quantity);
   const qty = Number.isFinite(amount) ? amount : 0;
@@ -185,7 +187,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
           <Table size="small" stickyHeader>
             <HeadRow cells={["Item", "Type", "Quantity", "Previous", "New", "Reason", "Date", ""]} nowrap={false} />
             <TableBody>
-              {shown.map((m) => {
+              {page.shown.map((m) => {
                 const d = new Date(t(m.createdAt));
                 return (
                   <TableRow key={idText(m._id)} data-testid="movement-row">
@@ -207,9 +209,9 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
                     <TableCell>{n(m.newQuantity)}</TableCell>
                     <TableCell>{t(m.reason) || "-"}</TableCell>
                     <TableCell>
-                      {Number.isNaN(d.getTime()) ? "" : d.toLocaleDateString()}
+                      {Number.isNaN(d.getTime()) ? "" : localeText(d, undefined, {}, "date")}
                       <br />
-                      {Number.isNaN(d.getTime()) ? "" : d.toLocaleTimeString()}
+                      {Number.isNaN(d.getTime()) ? "" : localeText(d, undefined, {}, "time")}
                     </TableCell>
                     <TableCell>
                       <Tooltip title="Delete movement (reverses quantity change)">
@@ -225,6 +227,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
           </Table>
         </TableFrame>
       )}
+      {page.pager}
       <Dialog open={open} onClose={close} maxWidth="sm" fullWidth>
         <DialogTitle>
           Record Stock Movement

@@ -4,13 +4,14 @@ import { Alert, Box, Button, Chip, CircularProgress, LinearProgress, MenuItem, P
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { getPurchaseOrdersForCurrentOrg } from "@/platform/services/purchaseOrders";
 import { getPOSOrders } from "@/platform/services/pos";
-import { formatWholeMoney } from "@/platform/formats";
+import { formatWholeMoney, localeText } from "@/platform/formats";
 import { STATUS_LABELS, orderRows, ordersCsv, type OrderRow } from "./orderRows";
 import { rowsOf } from "@/platform/bridge/replies";
+import { usePaging } from "@/kit";
 
 const when = (iso: string) => {
   const d = new Date(iso);
-  return Number.isNaN(d.getTime()) ? "N/A" : d.toLocaleString("en-US", { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" });
+  return Number.isNaN(d.getTime()) ? "N/A" : localeText(d, "en-US", { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" });
 };
 
 export function OrdersTab() {
@@ -45,6 +46,7 @@ export function OrdersTab() {
         (!q || r.partner.toLowerCase().includes(q) || r.reference.toLowerCase().includes(q)),
     );
   }, [rows, search, status, type]);
+  const page = usePaging(shown, { resetKey: `${search}|${status}|${type}` });
   if (!rows)
     return (
       <Stack direction="row" spacing={1} alignItems="center">
@@ -105,7 +107,7 @@ export function OrdersTab() {
               </Typography>
             </Box>
           ) : (
-            shown.slice(0, 200).map((r) => (
+            page.shown.map((r) => (
               <Paper key={`${r.type}-${r.id}`} variant="outlined" sx={{ p: 1.5 }}>
                 <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap>
                   <Chip size="small" label={r.type === "purchase" ? "Purchase" : "POS Sale"} />
@@ -122,6 +124,7 @@ export function OrdersTab() {
               </Paper>
             ))
           )}
+          {page.pager}
         </Stack>
         <Stack spacing={2}>
           <Paper variant="outlined" sx={{ p: 2 }}>

@@ -26,7 +26,7 @@ import { SupplierDetailsDialog, SupplierMenu, SupplierStatusChip } from "./Suppl
 import { ImportDialog } from "./ImportDialog";
 import { SUPPLIER_IMPORT } from "./importKinds";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
-import { thrownText } from "@/kit";
+import { thrownText, usePaging } from "@/kit";
 
 const FIELDS: Array<[string, string, string]> = [
   ["name", "Supplier Name *", "Enter supplier name"],
@@ -69,6 +69,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
     const q = search.trim().toLowerCase();
     return list.filter((s) => !q || ["name", "contactEmail", "contactPhone", "contactPerson", "city"].some((k) => t(s[k]).toLowerCase().includes(q)));
   }, [list, search]);
+  const page = usePaging(shown, { perPage: 24, sizes: [12, 24, 48, 96], resetKey: search });
 
   const openForm = (item: Item | null) =>
     setForm({
@@ -153,7 +154,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
         )
       ) : (
         <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(260px, 1fr))" }}>
-          {shown.map((s) => (
+          {page.shown.map((s) => (
             <Paper key={idText(s._id)} variant="outlined" sx={{ p: 1.5 }} data-testid="supplier-card">
               <Stack direction="row" alignItems="center" spacing={1}>
                 <Typography fontWeight={700} sx={{ flex: 1, minWidth: 0, overflowWrap: "anywhere" }}>
@@ -172,6 +173,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
           ))}
         </Box>
       )}
+      {page.pager}
       <Dialog open={!!form} onClose={() => setForm(null)} maxWidth="sm" fullWidth>
         <DialogTitle>
           {form?.item ? "Edit Supplier" : "Add New Supplier"}

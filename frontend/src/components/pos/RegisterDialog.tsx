@@ -20,6 +20,7 @@ import { money } from "@/components/receipt";
 import { getPOSRegisterActivity } from "@/platform/services/pos";
 import { TableFrame } from "@/kit";
 import { orderKey, type PosOrderDoc } from "./orders";
+import { localeText } from "@/platform/formats";
 
 const nameOf = (v: unknown) => (typeof v === "string" && v ? v : "—");
 
@@ -89,7 +90,7 @@ export function RegisterDialog({ open, onClose }: { open: boolean; onClose: () =
                       <TableRow key={`${orderKey(o)}-${i}`}>
                         <TableCell>{orderKey(o)}</TableCell>
                         <TableCell>
-                          {typeof o.createdAt === "string" ? new Date(o.createdAt).toLocaleString() : "—"}
+                          {typeof o.createdAt === "string" ? localeText(new Date(o.createdAt)) : "—"}
                         </TableCell>
                         <TableCell>{nameOf(o.createdByName)}</TableCell>
                         <TableCell>{nameOf(o.completedByName)}</TableCell>

@@ -2,6 +2,7 @@
 import type { PosReceipt, ReceiptFiscal } from "@/components/receipt";
 import { idText } from "./catalogue";
 import type { FiscalLine } from "./checkout";
+import { localeText } from "@/platform/formats";
 
 export type PosOrderDoc = Record<string, unknown>;
 
@@ -63,9 +64,9 @@ export function itemCount(o: PosOrderDoc): number {
 export function orderTime(iso: unknown, now = new Date()): string {
   const d = new Date(typeof iso === "string" ? iso : "");
   if (Number.isNaN(d.getTime())) return "—";
-  const time = d.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
+  const time = localeText(d, undefined, { hour: "2-digit", minute: "2-digit" }, "time");
   if (d.toDateString() === now.toDateString()) return time;
   const opts: Intl.DateTimeFormatOptions = { month: "short", day: "numeric" };
   if (d.getFullYear() !== now.getFullYear()) opts.year = "numeric";
-  return `${d.toLocaleDateString(undefined, opts)} ${time}`;
+  return `${localeText(d, undefined, opts, "date")} ${time}`;
 }

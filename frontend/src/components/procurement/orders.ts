@@ -1,5 +1,6 @@
 // Purchase orders as the procurement page reads and writes them.
 import { csvAmount, toCsv } from "@/platform/files";
+import { localeText } from "@/platform/formats";
 
 export type Doc = Record<string, unknown>;
 export interface PoLine {
@@ -22,7 +23,7 @@ export const poStatus = (po: Doc) => text(po.status) || "draft";
 export const poLines = (po: Doc): PoLine[] => (Array.isArray(po.lines) ? (po.lines as PoLine[]) : []);
 export const poDate = (po: Doc) => {
   const d = new Date(text(po.createdAt));
-  return Number.isNaN(d.getTime()) ? "" : d.toLocaleDateString("en-US", { year: "numeric", month: "short", day: "numeric" });
+  return Number.isNaN(d.getTime()) ? "" : localeText(d, "en-US", { year: "numeric", month: "short", day: "numeric" }, "date");
 };
 
 export const poCsv = (list: Doc[]) =>

@@ -2,6 +2,7 @@
 // names, column labels, overdue, dates, board cards, column ids and the
 // CSV rows.
 import type { CsvValue } from '@/platform/files';
+import { localeText } from '@/platform/formats';
 import { idText, text, type Doc } from '@/components/payroll/payrollFigures';
 
 export type { Doc };
@@ -110,7 +111,7 @@ export function isCardOverdue(t: Doc, columns: readonly BoardColumn[], now = Dat
 function formatDate(value: unknown, options: Intl.DateTimeFormatOptions): string {
   if (typeof value !== 'string' || value === '') return '—';
   const d = new Date(value);
-  return Number.isNaN(d.getTime()) ? '—' : new Intl.DateTimeFormat('en-US', options).format(d);
+  return Number.isNaN(d.getTime()) ? '—' : localeText(d, 'en-US', options);
 }
 export const tableDate = (v: unknown) => formatDate(v, { month: 'short', day: 'numeric', year: 'numeric' });
 export const cardDate = (v: unknown) => formatDate(v, { month: 'short', day: 'numeric' });

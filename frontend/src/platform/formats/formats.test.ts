@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { countOf, formatCurrencyAmount, formatMoney, formatMoneyAbs, formatMoneyTick, formatWholeMoney, nounOf, shortDate, toAmount } from '.';
+import { describe, expect, it, vi } from 'vitest';
+import { countOf, formatCurrencyAmount, formatMoney, formatMoneyAbs, formatMoneyTick, formatWholeMoney, nounOf, localeText, shortDate, toAmount } from '.';
 
 describe('money texts', () => {
   it.each([
@@ -45,5 +45,27 @@ describe('dates', () => {
     expect(shortDate('2026-01-05T12:00:00')).toBe('Jan 5, 2026');
     expect(shortDate('not a date')).toBe('—');
     expect(shortDate(undefined, '')).toBe('');
+  });
+});
+
+describe('localeText', () => {
+  const d = new Date(2026, 4, 3, 9, 15, 7);
+  it.each([
+    ['date', 'en-US', { month: 'short', day: 'numeric', year: 'numeric' }, d.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' })],
+    ['date', undefined, {}, d.toLocaleDateString()],
+    ['time', undefined, {}, d.toLocaleTimeString()],
+    ['time', undefined, { hour: '2-digit', minute: '2-digit' }, d.toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit' })],
+    ['any', undefined, {}, d.toLocaleString()],
+    ['any', 'en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }, d.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })],
+    ['any', 'en-US', { dateStyle: 'medium', timeStyle: 'short' }, d.toLocaleString('en-US', { dateStyle: 'medium', timeStyle: 'short' })],
+  ] as const)('writes a %s as the engine does (%s %j)', (fields, locale, options, expected) => {
+    expect(localeText(d, locale, options, fields)).toBe(expected);
+  });
+
+  it('makes one formatter for each form however many rows it writes', () => {
+    const made = vi.spyOn(Intl, 'DateTimeFormat');
+    for (let i = 0; i < 500; i++) localeText(new Date(2026, 0, 1 + (i % 28)), 'en-GB', { weekday: 'long', day: 'numeric' }, 'date');
+    expect(made).toHaveBeenCalledTimes(1);
+    made.mockRestore();
   });
 });

@@ -34,7 +34,7 @@ import {
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
 import { formatMoney } from "@/platform/formats";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame, HeadRow } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame, HeadRow, usePaging } from "@/kit";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
@@ -91,6 +91,8 @@ export default function ProcurementPage() {
           poLines(po).some((l) => String(l.description ?? "").toLowerCase().includes(q))),
     );
   }, [orders, search, status]);
+  const orderPage = usePaging(shown, { resetKey: `${search}|${status}` });
+  const supplierPage = usePaging(suppliers);
   const count = (s: string) => orders.filter((po) => poStatus(po) === s).length;
   const spend = orders.filter((po) => poStatus(po) !== "cancelled").reduce((n, po) => n + (Number(po.total) || 0), 0);
   const vendors = spendByVendor(orders);
@@ -200,7 +202,7 @@ export default function ProcurementPage() {
                     <TableCell colSpan={7}>No purchase orders match your filters.</TableCell>
                   </TableRow>
                 ) : (
-                  shown.map((po) => {
+                  orderPage.shown.map((po) => {
                     const st = poStatus(po);
                     return (
                       <TableRow key={poNumber(po)} data-testid="po-row">
@@ -244,6 +246,7 @@ export default function ProcurementPage() {
               </TableBody>
             </Table>
           </TableFrame>
+          {orderPage.pager}
         </Stack>
       )}
       {tab === 2 && (
@@ -256,7 +259,7 @@ export default function ProcurementPage() {
                   <TableCell colSpan={4}>No suppliers yet. Add them from the Inventory → Suppliers tab.</TableCell>
                 </TableRow>
               ) : (
-                suppliers.map((s, i) => (
+                supplierPage.shown.map((s, i) => (
                   <TableRow key={i}>
                     {[s.name, s.contactEmail, s.contactPhone, s.contactPerson].map((v, j) => (
                       <TableCell key={j}>{typeof v === "string" && v ? v : "—"}</TableCell>
@@ -266,6 +269,7 @@ export default function ProcurementPage() {
               )}
             </TableBody>
           </Table>
+          {supplierPage.pager}
         </TableFrame>
       )}
       <PoForm value={form} suppliers={suppliers} onChange={setForm} onClose={() => setForm(null)} onSave={() => void save()} />

@@ -19,14 +19,14 @@ import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as finance from '@/platform/services/finance';
 import { tail } from '../dates';
-import { localeDate } from '@/platform/formats';
+import { localeDate, localeText } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { changeText, healthScore, periodBounds, priorBounds, profitMargin, topCategories, type Period } from './dashboardRules';
 import { SharePie, TwoSeriesArea, DateField, FigureRow, Spinner, ChartCard, FigureCard, type Tone } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
-const dateText = (d: Date) => d.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' });
+const dateText = (d: Date) => localeText(d, 'en-US', { month: 'short', day: 'numeric', year: 'numeric' }, 'date');
 const statusColor = { critical: 'error', 'needs attention': 'warning', good: 'success', excellent: 'success', unknown: 'default' } as const;
 
 export default function DashboardTab() {

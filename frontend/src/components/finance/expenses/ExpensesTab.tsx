@@ -32,7 +32,7 @@ import * as finance from '@/platform/services/finance';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expenseFigures, expensePayload, expensesCsv, viewExpenses, type ExpenseView } from './expenseRules';
-import { countOf } from '@/platform/formats';
+import { countOf, localeText } from '@/platform/formats';
 import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
@@ -40,7 +40,7 @@ const emptyForm = () => ({ category: '', description: '', amount: '', date: toda
 const STATUS_COLORS = { approved: 'success', pending: 'warning', rejected: 'error' } as const;
 const rowDate = (v: unknown) => {
   const d = v ? new Date(v as string) : null;
-  return d && !Number.isNaN(d.getTime()) ? d.toLocaleDateString('en-US', { year: 'numeric', month: 'short', day: 'numeric' }) : '—';
+  return d && !Number.isNaN(d.getTime()) ? localeText(d, 'en-US', { year: 'numeric', month: 'short', day: 'numeric' }, 'date') : '—';
 };
 
 export default function ExpensesTab() {

@@ -22,7 +22,7 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { tail } from '../dates';
-import { countOf, shortDate, timeOf } from '@/platform/formats';
+import { countOf, dateTimeText, shortDate, timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
@@ -273,7 +273,7 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
       ))}
     </Card>
   );
-  const when = (v: unknown) => timeOf(v)?.toLocaleString('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—';
+  const when = (v: unknown) => dateTimeText(v);
   return (
     <Box data-testid="report-cashier">
       <FigureRow>

@@ -24,7 +24,7 @@ import { formatMoneyAbs } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
-import { countOf } from '@/platform/formats';
+import { countOf, dateTimeText, localeText } from '@/platform/formats';
 import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging, TableFrame, HeadRow } from '@/kit';
 import { recordOf, type Rec } from '@/platform/bridge/replies';
 
@@ -171,7 +171,7 @@ export function SchoolDashboardTab() {
                       <TableCell>
                         <Chip size="small" label={String(t.paymentType || FEE_NAMES[feeCategoryOf(t)])} />
                       </TableCell>
-                      <TableCell>{readTime(t.createdAt)?.toLocaleDateString('en-US', { month: 'short', day: 'numeric' }) ?? '—'}</TableCell>
+                      <TableCell>{((d) => (d ? localeText(d, 'en-US', { month: 'short', day: 'numeric' }, 'date') : '—'))(readTime(t.createdAt))}</TableCell>
                       <TableCell sx={{ color: signedFeeAmount(t) < 0 ? 'error.main' : 'success.main' }}>{formatMoneyAbs(signedFeeAmount(t))}</TableCell>
                     </TableRow>
                   ))}
@@ -257,7 +257,7 @@ export function SchoolCollectionsTab() {
               const a = signedFeeAmount(t);
               return (
                 <TableRow key={String(t._id ?? i)}>
-                  <TableCell>{readTime(t.createdAt)?.toLocaleString('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) ?? '—'}</TableCell>
+                  <TableCell>{dateTimeText(readTime(t.createdAt))}</TableCell>
                   <TableCell>
                     {String(t.studentName || '—')} {t.studentNumber ? <Chip size="small" variant="outlined" label={String(t.studentNumber)} /> : null}
                   </TableCell>

@@ -1,3 +1,5 @@
+import { localeText } from '@/platform/formats';
+
 export type Doc = Record<string, unknown>;
 
 export interface AdminPanel {
@@ -17,5 +19,5 @@ export function formatTime(value: unknown): string {
   if (value === undefined || value === null || value === '') return '';
   const date = new Date(typeof value === 'number' ? value : String(value));
   if (Number.isNaN(date.getTime())) return String(value);
-  return date.toLocaleString('en-US', { year: 'numeric', month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' });
+  return localeText(date, 'en-US', { year: 'numeric', month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' });
 }

@@ -1,0 +1,52 @@
+// The inventory lists that can hold thousands of records mount one page of
+// them, and say how many there are in all.
+import { afterEach, describe, expect, it } from 'vitest';
+import { cleanup, render, screen } from '@testing-library/react';
+import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
+import { MovementsTab } from './MovementsTab';
+import { OrdersTab } from './OrdersTab';
+import { SuppliersTab } from './SuppliersTab';
+
+const many = (n: number, make: (i: number) => Record<string, unknown>) => Array.from({ length: n }, (_, i) => ({ _id: `id-${i}`, ...make(i) }));
+const suppliers = many(3000, (i) => ({ name: `Supplier ${i}`, contactEmail: `s${i}@example.com`, status: 'active' }));
+const movements = many(3000, (i) => ({ itemName: `Item ${i}`, type: 'IN', quantity: 2, createdAt: new Date(2026, 0, 1, 0, i).toISOString() }));
+
+let shell: FakeShell | null = null;
+afterEach(() => {
+  cleanup();
+  shell?.uninstall();
+});
+
+const answer = (command: string) => {
+  if (command === 'inventory_get_all_suppliers_cmd') return { success: true, data: suppliers };
+  if (command === 'inventory_get_stock_movements_cmd') return { success: true, data: movements };
+  if (command === 'purchase_orders_get_for_current_org_cmd') return { success: true, data: many(80, (i) => ({ vendor: `Vendor ${i}`, status: 'draft', total: 5 })) };
+  if (command === 'pos_get_orders_cmd') return { success: true, data: many(120, (i) => ({ orderId: `SO-${i}`, status: 'completed', total: 3 })) };
+  return { success: true, data: [] };
+};
+
+describe('inventory lists of thousands', () => {
+  it('shows one page of supplier cards, counting every supplier', async () => {
+    shell = installFakeShell(answer);
+    render(<SuppliersTab show={() => undefined} />);
+    expect(await screen.findByText('Showing 3000 of 3000 suppliers')).toBeTruthy();
+    expect(screen.getAllByTestId('supplier-card')).toHaveLength(24);
+    expect(screen.getByText('1–24 of 3000')).toBeTruthy();
+  });
+
+  it('shows one page of stock movements with the pager under it', async () => {
+    shell = installFakeShell(answer);
+    render(<MovementsTab show={() => undefined} onChanged={() => undefined} />);
+    await screen.findAllByTestId('movement-row');
+    expect(screen.getAllByTestId('movement-row')).toHaveLength(25);
+    expect(screen.getByText('1–25 of 3000')).toBeTruthy();
+  });
+
+  it('shows one page of the orders, purchases and sales together', async () => {
+    shell = installFakeShell(answer);
+    render(<OrdersTab />);
+    await screen.findAllByText(/^Items \/ Lines/);
+    expect(screen.getAllByText(/^Items \/ Lines/)).toHaveLength(25);
+    expect(screen.getByText('1–25 of 200')).toBeTruthy();
+  });
+});
