@@ -13,17 +13,8 @@ namespace {
 
 constexpr const char* kNotFound = "Document not found";
 
-// The document's id text where it is stored, without a copy.
-std::optional<std::string_view> id_view(const json::value& doc) {
-  const json::value* id = json::find(doc, "_id");
-  if (!id) return std::nullopt;
-  if (id->is_string()) return std::string_view(id->get_string());
-  if (const auto* oid = json::find_string(*id, "$oid")) return std::string_view(*oid);
-  return std::nullopt;
-}
-
 bool has_id(const json::value& v, std::string_view id) {
-  auto text = id_view(v);
+  auto text = doc_id_view(v);
   return text && *text == id;
 }
 
@@ -114,6 +105,14 @@ Result<bool> remove_all(const AppState& app, std::string_view collection, std::s
 std::optional<std::string> record_id_text(const json::value& v) {
   if (v.is_string()) return std::string(v.get_string());
   if (const auto* oid = json::find_string(v, "$oid")) return std::string(*oid);
+  return std::nullopt;
+}
+
+std::optional<std::string_view> doc_id_view(const json::value& doc) {
+  const json::value* id = json::find(doc, "_id");
+  if (!id) return std::nullopt;
+  if (id->is_string()) return std::string_view(id->get_string());
+  if (const auto* oid = json::find_string(*id, "$oid")) return std::string_view(*oid);
   return std::nullopt;
 }
 
@@ -218,7 +217,7 @@ Status append_doc(const AppState& app, std::string_view collection, json::object
   json::value v(std::move(doc));
   // A document with an id none has yet is one put; any other is appended to
   // the whole collection.
-  if (auto id = id_view(v)) {
+  if (auto id = doc_id_view(v)) {
     auto docs = read_docs_shared(app, collection);
     if (!docs) return err(docs.error());
     const bool known = find_doc_by_id(**docs, *id) != nullptr;

@@ -18,6 +18,8 @@ namespace vk::store {
 
 // Id text of a value: a string as it stands, or an object's string "$oid".
 std::optional<std::string> record_id_text(const json::value& v);
+// The same where it is stored, without a copy.
+std::optional<std::string_view> doc_id_view(const json::value& doc);
 // Id text of a document's `_id`.
 std::optional<std::string> doc_id(const json::value& doc);
 const json::value* find_doc_by_id(const json::array& docs, std::string_view id);

@@ -305,15 +305,6 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
 
 namespace {
 
-// The document's id text where it is stored.
-std::optional<std::string_view> stored_id(const json::value& doc) {
-  const json::value* id = json::find(doc, "_id");
-  if (!id) return std::nullopt;
-  if (id->is_string()) return std::string_view(id->get_string());
-  if (const auto* oid = json::find_string(*id, "$oid")) return std::string_view(*oid);
-  return std::nullopt;
-}
-
 std::size_t id_hash(std::string_view id) { return std::hash<std::string_view>{}(id); }
 
 }  // namespace
@@ -321,7 +312,7 @@ std::size_t id_hash(std::string_view id) { return std::hash<std::string_view>{}(
 IdIndex::IdIndex(const json::array& docs) {
   at_.reserve(docs.size());
   for (std::size_t i = 0; i < docs.size(); ++i)
-    if (auto id = stored_id(docs[i])) at_.emplace(id_hash(*id), i);
+    if (auto id = doc_id_view(docs[i])) at_.emplace(id_hash(*id), i);
 }
 
 std::vector<std::size_t> IdIndex::find(const json::array& docs, std::string_view id) const {
@@ -329,7 +320,7 @@ std::vector<std::size_t> IdIndex::find(const json::array& docs, std::string_view
   auto [from, to] = at_.equal_range(id_hash(id));
   for (; from != to; ++from) {
     if (from->second >= docs.size()) continue;
-    auto stored = stored_id(docs[from->second]);
+    auto stored = doc_id_view(docs[from->second]);
     if (stored && *stored == id) found.push_back(from->second);
   }
   return found;
