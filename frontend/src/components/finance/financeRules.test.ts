@@ -176,7 +176,7 @@ describe('expenses', () => {
     const many = Array.from({ length: 500 }, (_, i) => ({ _id: String(i), category: 'Travel', amount: i, status: 'pending', date: dated(i * 7) }));
     const sorted = viewExpenses(many, { ...view, sortKey: 'date' });
     expect(reads).toBe(many.length);
-    const days = sorted.map((e) => Number(String(e.date.valueOf()).slice(8, 10)));
+    const days = sorted.map((e) => Number(String((e.date as object).valueOf()).slice(8, 10)));
     expect(days).toEqual([...days].sort((x, y) => y - x));
   });
   it('counts only successful bulk decisions and names each failure', async () => {
