@@ -504,6 +504,7 @@ struct PlannedFold::Plan {
   Records records;  // shared with the tail as they stand
   Positions held;
   std::vector<PreparedFile> files;  // written, not yet renamed
+  std::optional<PreparedRestart> restart;  // the log's fresh start, made ready
   bool written = false;
   // The files the renames replace, held open until the fold is let go of:
   // the space of a large one is freed then, after the locks, not by the
@@ -530,6 +531,7 @@ void PlannedFold::discard() {
   if (!plan_) return;
   for (const auto& f : plan_->files) discard_prepared_file(f);
   plan_->files.clear();
+  if (plan_->restart) discard_restart(*plan_->restart);
 }
 
 namespace {
@@ -622,6 +624,13 @@ Status write_checkpoint_files(const AppState& app, PlannedFold& fold) {
     plan.files.push_back(std::move(*prepared));
   }
   plan.records.clear();
+  // The log's records after the folded ones are copied ahead too, so that
+  // the finish copies only those appended from here on.
+  if (auto lock = lock_db()) {
+    RootState& r = state_of(app);
+    if (r.log && r.log->id() == plan.log_id) plan.restart = r.log->note_restart(plan.through);
+  }
+  if (plan.restart && !prepare_restart(*plan.restart)) plan.restart.reset();
   plan.written = true;
   return {};
 }
@@ -669,7 +678,8 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
     return err("write " + path_text(log_dir(app) / kPositionsFileName) + ": " + w.error());
   r.positions = std::move(plan.held);
   hold(r.log->path());
-  if (auto restarted = r.log->restart_after(plan.through); !restarted) return restarted;
+  if (auto restarted = r.log->restart_after(plan.through, plan.restart ? &*plan.restart : nullptr); !restarted)
+    return restarted;
   // The folded records leave the tail; the fold lets go of them, after the
   // locks (a large record takes a while to free).
   plan.records.clear();

@@ -281,7 +281,108 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
   return seq;
 }
 
-Status Log::restart_after(std::uint64_t seq) {
+std::optional<PreparedRestart> Log::note_restart(std::uint64_t seq) const {
+  struct stat st;
+  if (ino_ == 0 || file_size_ != end_ || starts_.size() != next_seq_ - first_seq_ || ::stat(path_.c_str(), &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_ino) != ino_ || static_cast<std::uint64_t>(st.st_size) != file_size_)
+    return std::nullopt;
+  PreparedRestart r;
+  r.path = path_;
+  r.temp = path_.parent_path() / temp_file_name(path_.filename().string());
+  r.id = id_;
+  r.seq = seq;
+  r.ino = ino_;
+  r.file_first = first_seq_;
+  r.first = std::max(seq + 1, first_seq_);
+  r.from = r.first - first_seq_ < starts_.size() ? starts_[r.first - first_seq_] : end_;
+  r.end = end_;
+  return r;
+}
+
+Status prepare_restart(PreparedRestart& restart) {
+  restart.ready = false;
+  const int fd = ::open(restart.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return err("read " + path_text(restart.path) + ": " + os_error_text(errno));
+  struct stat st;
+  const bool same = ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_ino) == restart.ino &&
+                    static_cast<std::uint64_t>(st.st_size) >= restart.end;
+  ::close(fd);
+  if (!same) return err("the write-ahead log " + path_text(restart.path) + " was started afresh meanwhile");
+  auto kept = read_range(restart.path, restart.from, restart.end);
+  if (!kept) return err("read " + path_text(restart.path) + ": " + kept.error());
+  std::string fresh = header_text(restart.id, restart.first);
+  restart.header = fresh.size();
+  fresh += *kept;
+  if (auto w = write_file_synced(restart.temp, fresh); !w) {
+    ::unlink(restart.temp.c_str());
+    return err("write " + path_text(restart.temp) + ": " + w.error());
+  }
+  restart.ready = true;
+  return {};
+}
+
+void discard_restart(PreparedRestart& restart) {
+  if (restart.ready) ::unlink(restart.temp.c_str());
+  restart.ready = false;
+}
+
+namespace {
+
+// Appends the text to the file and syncs it.
+Status append_synced(const std::filesystem::path& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return err(os_error_text(errno));
+  std::size_t put = 0;
+  while (put < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + put, text.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = n < 0 ? errno : EIO;
+      ::close(fd);
+      return err(os_error_text(e));
+    }
+    put += static_cast<std::size_t>(n);
+  }
+  const int synced = ::fdatasync(fd);
+  const int e = errno;
+  ::close(fd);
+  if (synced != 0) return err(os_error_text(e));
+  return {};
+}
+
+}  // namespace
+
+Status Log::restart_after(std::uint64_t seq, PreparedRestart* ready) {
+  struct stat st;
+  const bool usable = ready && ready->ready && ready->seq == seq && ready->ino == ino_ &&
+                      ready->file_first == first_seq_ && ready->path == path_ && file_size_ == end_ &&
+                      end_ >= ready->end && starts_.size() == next_seq_ - first_seq_ &&
+                      ::stat(path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_ino) == ino_ &&
+                      static_cast<std::uint64_t>(st.st_size) == file_size_;
+  if (usable) {
+    // Only the records appended since it was made ready are copied now.
+    auto later = read_range(path_, ready->end, end_);
+    Status done = later ? append_synced(ready->temp, *later) : Status(err(later.error()));
+    if (done && ::rename(ready->temp.c_str(), path_.c_str()) != 0) done = err(os_error_text(errno));
+    if (done) {
+      ready->ready = false;
+      sync_dir(path_.parent_path());
+      std::vector<std::uint64_t> starts;
+      for (std::size_t k = ready->first - first_seq_; k < starts_.size(); ++k)
+        starts.push_back(starts_[k] - ready->from + ready->header);
+      starts_ = std::move(starts);
+      end_ = ready->header + (end_ - ready->from);
+      first_seq_ = ready->first;
+      next_seq_ = first_seq_ + starts_.size();
+      ino_ = 0;  // read again at the next append
+      return {};
+    }
+  }
+  if (ready) discard_restart(*ready);
+  return restart_after_whole(seq);
+}
+
+Status Log::restart_after_whole(std::uint64_t seq) {
   // The records after `seq` move over as they stand: their additional data
   // names the log and their numbers, which stay. When the file is the one
   // last read or written, whole, only they are read.

@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,17 @@ inline constexpr const char* kLogFileName = "varkona.log";
 struct LogRecord {
   std::uint64_t seq = 0;
   json::array steps;
+};
+
+// A fresh start of the log made ready ahead, with no lock held: the
+// records after `seq` that the log held when it was noted, copied after the
+// new header into a synced temporary file. The restart then copies only the
+// records appended since, so that the step under the locks stays short.
+struct PreparedRestart {
+  std::filesystem::path path, temp;
+  std::string id;
+  std::uint64_t seq = 0, ino = 0, file_first = 0, first = 0, from = 0, end = 0, header = 0;
+  bool ready = false;
 };
 
 class Log {
@@ -89,19 +101,33 @@ class Log {
   // past `seq`, and the records after `seq` as they stand, put in place
   // through a temporary file and a rename. For once every record up to `seq`
   // is held elsewhere (folded into files).
-  Status restart_after(std::uint64_t seq);
+  // With `ready` (prepare_restart's) the records it holds are not copied
+  // again; a log changed otherwise since it was noted (started afresh by
+  // another process) is restarted as without it.
+  Status restart_after(std::uint64_t seq, PreparedRestart* ready = nullptr);
+  // What prepare_restart copies for a restart after `seq`; none unless the
+  // file is the one last read or written, whole. The caller holds DB_LOCK.
+  std::optional<PreparedRestart> note_restart(std::uint64_t seq) const;
 
  private:
   Log() = default;
   Status load();
   // Reads the file again unless it is the one last read, at the same size.
   Status load_if_changed();
+  Status restart_after_whole(std::uint64_t seq);
   std::filesystem::path path_;
   std::string id_;
   std::uint64_t first_seq_ = 1, next_seq_ = 1, end_ = 0;
   std::uint64_t ino_ = 0, file_size_ = 0;
   std::vector<std::uint64_t> starts_;  // where each record's line starts, from first_seq_
 };
+
+// Copies the noted records into the temporary file; no lock is needed, since
+// appends only add after them. A log file that is no longer the one noted
+// is an error, and nothing is left behind.
+Status prepare_restart(PreparedRestart& restart);
+// Removes the temporary file of a restart that will not be used.
+void discard_restart(PreparedRestart& restart);
 
 // The additional data of record `seq` of the log `log_id`.
 std::string log_record_aad(const std::string& log_id, std::uint64_t seq);

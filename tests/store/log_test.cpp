@@ -1,6 +1,7 @@
 #include "store/log.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,6 +231,42 @@ TEST(Log, StartingAfreshKeepsTheLaterRecordsWhoeverWroteLast) {
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(seqs(*read), (std::vector<std::uint64_t>{next + 1})) << another_wrote_last;
     EXPECT_EQ(log.size(), file_text(log.path()).size());
+  }
+}
+
+// A fresh start made ready ahead copies only what was appended since; when
+// another process started the log afresh meanwhile, it is let go of and the
+// log restarted from its file as it stands.
+TEST(Log, AFreshStartMadeReadyAheadKeepsWhatCameAfter) {
+  for (const bool another_restarted : {false, true}) {
+    TempRoot root;
+    Log log = log_with(root, 4);
+    auto ready = log.note_restart(2);
+    ASSERT_TRUE(ready);
+    ASSERT_TRUE(prepare_restart(*ready));
+    const fs::path temp = ready->temp;
+    struct stat made {};
+    ASSERT_EQ(::stat(temp.c_str(), &made), 0);
+    ASSERT_TRUE(log.append(step_putting("d5", 5)));
+    auto other = Log::open(root.path());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->append(step_putting("d6", 6)));
+    if (another_restarted) ASSERT_TRUE(other->restart_after(3));
+    ASSERT_TRUE(log.read_after(log.next_seq() - 1));  // sees the other's record, as catch-up does
+    ASSERT_TRUE(log.restart_after(2, &*ready)) << another_restarted;
+    EXPECT_FALSE(fs::exists(temp)) << another_restarted;
+    struct stat now {};
+    ASSERT_EQ(::stat(log.path().c_str(), &now), 0);
+    if (!another_restarted) EXPECT_EQ(now.st_ino, made.st_ino) << "the file made ready is the log now";
+    auto read = Log::open(root.path())->read_after(0);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(seqs(*read), another_restarted ? (std::vector<std::uint64_t>{4, 5, 6})
+                                             : (std::vector<std::uint64_t>{3, 4, 5, 6}));
+    EXPECT_EQ(log.size(), file_text(log.path()).size());
+    EXPECT_EQ(*log.append(step_putting("n", 0)), 7u);
+    read = Log::open(root.path())->read_after(0);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(seqs(*read).back(), 7u);
   }
 }
 
