@@ -26,7 +26,7 @@ import { LineChart } from '@mui/x-charts/LineChart';
 import { PieChart } from '@mui/x-charts/PieChart';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import { formatMoneyAbs, localeText } from '@/platform/formats';
-import { TableFrame } from '@/kit';
+import { TableFrame, usePaging } from '@/kit';
 import {
   SEVERITIES, SEVERITY_COLOURS, SOURCE_LABELS, STATUS_COLOURS, filterEvents, trailCsv, type AuditDashboard, type AuditEvent, type Severity,
   type Source,
@@ -136,11 +136,17 @@ export function OverviewTab({ d }: { d: AuditDashboard }) {
   );
 }
 
+/** How many of the newest matching events the trail lists; the CSV holds them all. */
+const TRAIL_LIMIT = 100;
+
 export function TrailTab({ events }: { events: AuditEvent[] }) {
   const [search, setSearch] = useState('');
   const [severity, setSeverity] = useState('all');
   const [source, setSource] = useState('all');
   const rows = useMemo(() => filterEvents(events, { search, severity, source }), [events, search, severity, source]);
+  const first = useMemo(() => rows.slice(0, TRAIL_LIMIT), [rows]);
+  // The first events are paged so a tab switch mounts one page of rows, each with its chips and tooltip.
+  const { shown, pager } = usePaging(first, { resetKey: `${search}|${severity}|${source}`, testId: 'audit-trail-pager' });
   return (
     <Stack spacing={2}>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
@@ -165,7 +171,7 @@ export function TrailTab({ events }: { events: AuditEvent[] }) {
           </TableHead>
           <TableBody>
             {rows.length === 0 && <TableRow><TableCell colSpan={7} align="center" sx={{ py: 4, color: 'text.secondary' }}>No events match your filters.</TableCell></TableRow>}
-            {rows.slice(0, 100).map((e) => (
+            {shown.map((e) => (
               <TableRow key={e.id} hover>
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>{when(e.timestamp)}</TableCell>
                 <TableCell sx={{ fontWeight: 700 }}>{e.action}</TableCell>
@@ -181,8 +187,9 @@ export function TrailTab({ events }: { events: AuditEvent[] }) {
           </TableBody>
         </Table>
       </TableFrame>
-      {rows.length > 100 && (
-        <Typography variant="body2" color="text.secondary">Showing first 100 of {rows.length} events. Export CSV for the full filtered set.</Typography>
+      {pager}
+      {rows.length > TRAIL_LIMIT && (
+        <Typography variant="body2" color="text.secondary">Showing first {TRAIL_LIMIT} of {rows.length} events. Export CSV for the full filtered set.</Typography>
       )}
     </Stack>
   );

@@ -169,6 +169,16 @@ describe('expenses', () => {
     expect('isRecurring' in expensePayload('o', base)).toBe(false);
     expect(expensePayload('o', { ...base, recurringFrequency: 'monthly' })).toMatchObject({ isRecurring: true, recurringFrequency: 'monthly', status: 'pending', date: '2026-01-02T00:00:00.000Z' });
   });
+  it('reads each date once when sorting many expenses by date', () => {
+    let reads = 0;
+    // A date that counts how often it is read, the way a parse of the stored text would be.
+    const dated = (day: number) => ({ valueOf: () => { reads += 1; return `2026-01-${String(1 + (day % 28)).padStart(2, '0')}T00:00:00.000Z`; } });
+    const many = Array.from({ length: 500 }, (_, i) => ({ _id: String(i), category: 'Travel', amount: i, status: 'pending', date: dated(i * 7) }));
+    const sorted = viewExpenses(many, { ...view, sortKey: 'date' });
+    expect(reads).toBe(many.length);
+    const days = sorted.map((e) => Number(String((e.date as object).valueOf()).slice(8, 10)));
+    expect(days).toEqual([...days].sort((x, y) => y - x));
+  });
   it('counts only successful bulk decisions and names each failure', async () => {
     const outcome = await decideAll(['a', 'b', 'c'], 'approved', async (id) => {
       if (id === 'b') return { success: false, error: 'Expense is locked' };

@@ -78,8 +78,10 @@ export default function ExpensesTab() {
   const view = useMemo(() => viewExpenses(expenses, v), [expenses, v]);
   const figures = useMemo(() => expenseFigures(view), [view]);
   const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
-  const ids = view.map((e) => String(e._id));
-  const allSelected = ids.length > 0 && ids.every((id) => selected.includes(id));
+  const ids = useMemo(() => view.map((e) => String(e._id)), [view]);
+  // Looked up once per row: with every one of thousands of expenses selected, a search of the list per row freezes the page.
+  const chosen = useMemo(() => new Set(selected), [selected]);
+  const allSelected = ids.length > 0 && ids.every((id) => chosen.has(id));
   const filtering = !!(v.search || v.category !== 'all' || v.status !== 'all' || v.from || v.to);
 
   const sortBy = (key: ExpenseView['sortKey']) =>
@@ -261,7 +263,7 @@ export default function ExpensesTab() {
               <TableBody>
                 {shown.map((e) => {
                   const id = String(e._id);
-                  const on = selected.includes(id);
+                  const on = chosen.has(id);
                   return (
                     <TableRow key={id} hover selected={on} data-testid="expense-row">
                       <TableCell padding="checkbox">

@@ -22,23 +22,20 @@ export function viewExpenses(expenses: readonly Rec[], v: ExpenseView): Rec[] {
   const q = v.search.toLowerCase();
   const from = utcMidnight(v.from)?.getTime();
   const to = utcMidnight(v.to)?.getTime();
-  const kept = expenses.filter((e) => {
-    if (q && !String(e.description ?? '').toLowerCase().includes(q) && !String(e.category ?? '').toLowerCase().includes(q)) return false;
-    if (v.category !== 'all' && e.category !== v.category) return false;
-    if (v.status !== 'all' && e.status !== v.status) return false;
-    const t = timeOf(e.date)?.getTime() ?? Number.NaN;
-    if (from !== undefined && !(t >= from)) return false;
-    if (to !== undefined && !(t <= to)) return false;
-    return true;
-  });
-  const key = (e: Rec): number | string =>
-    v.sortKey === 'date' ? (timeOf(e.date)?.getTime() ?? 0) : v.sortKey === 'amount' ? toAmount(e.amount) : String(e.category ?? '');
+  // Each expense's date is read once: parsing it again in every comparison of a sort over thousands of rows is a long task.
+  const kept: Array<{ e: Rec; key: number | string }> = [];
+  for (const e of expenses) {
+    if (q && !String(e.description ?? '').toLowerCase().includes(q) && !String(e.category ?? '').toLowerCase().includes(q)) continue;
+    if (v.category !== 'all' && e.category !== v.category) continue;
+    if (v.status !== 'all' && e.status !== v.status) continue;
+    const t = timeOf(e.date)?.getTime();
+    if (from !== undefined && !((t ?? Number.NaN) >= from)) continue;
+    if (to !== undefined && !((t ?? Number.NaN) <= to)) continue;
+    kept.push({ e, key: v.sortKey === 'date' ? (t ?? 0) : v.sortKey === 'amount' ? toAmount(e.amount) : String(e.category ?? '') });
+  }
   const sign = v.direction === 'asc' ? 1 : -1;
-  return kept.sort((a, b) => {
-    const x = key(a);
-    const y = key(b);
-    return (x < y ? -1 : x > y ? 1 : 0) * sign;
-  });
+  kept.sort((a, b) => (a.key < b.key ? -1 : a.key > b.key ? 1 : 0) * sign);
+  return kept.map((k) => k.e);
 }
 
 export function expenseFigures(view: readonly Rec[]) {
