@@ -1,7 +1,5 @@
 #include "pos/orders.hpp"
 
-#include <unordered_set>
-
 #include "auth/account.hpp"
 #include "auth/guards.hpp"
 #include "auth/user_names.hpp"

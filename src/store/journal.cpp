@@ -407,6 +407,27 @@ std::size_t unfolded_records(const AppState& app) {
   return r.tail.size();
 }
 
+namespace {
+
+// Where the documents with the id stand in `docs`: through the cached
+// collection's index while `docs` is its view, else by looking through. The
+// caller holds DB_LOCK.
+std::vector<std::size_t> positions_with_id_locked(RootState& r, std::string_view collection,
+                                                  const json::array& docs, std::string_view id) {
+  Cached* cached = cached_view(r, collection, docs);
+  if (!cached) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < docs.size(); ++i)
+      if (auto d = doc_id_view(docs[i]); d && *d == id) at.push_back(i);
+    return at;
+  }
+  auto at = ids_of(*cached).find(docs, id);
+  std::sort(at.begin(), at.end());
+  return at;
+}
+
+}  // namespace
+
 Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view collection, std::string_view id) {
   auto lock = lock_db();
   if (!lock) return err(lock.error());
@@ -414,32 +435,19 @@ Result<DocsWithId> find_shared_by_id(const AppState& app, std::string_view colle
   if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
   auto docs = load_locked(app, r, collection);
   if (!docs) return err(docs.error());
-  DocsWithId out{*docs, {}};
-  auto it = r.cache.find(std::string(collection));
-  if (it == r.cache.end() || it->second.docs != *docs) {
-    // Not kept (no key to cache under): looked through.
-    for (std::size_t i = 0; i < (*docs)->size(); ++i)
-      if (auto d = doc_id((**docs)[i]); d && *d == id) out.at.push_back(i);
-    return out;
-  }
-  out.at = ids_of(it->second).find(**docs, id);
-  std::sort(out.at.begin(), out.at.end());
-  return out;
+  return DocsWithId{*docs, positions_with_id_locked(r, collection, **docs, id)};
 }
 
 std::vector<std::size_t> positions_with_id(const AppState& app, std::string_view collection, const json::array& docs,
                                            std::string_view id) {
-  std::vector<std::size_t> at;
   auto lock = lock_db();
-  Cached* cached = lock ? cached_view(state_of(app), collection, docs) : nullptr;
-  if (!cached) {
+  if (!lock) {
+    std::vector<std::size_t> at;
     for (std::size_t i = 0; i < docs.size(); ++i)
-      if (auto d = doc_id(docs[i]); d && *d == id) at.push_back(i);
+      if (auto d = doc_id_view(docs[i]); d && *d == id) at.push_back(i);
     return at;
   }
-  at = ids_of(*cached).find(docs, id);
-  std::sort(at.begin(), at.end());
-  return at;
+  return positions_with_id_locked(state_of(app), collection, docs, id);
 }
 
 std::vector<std::size_t> positions_with_text(const AppState& app, std::string_view collection,

@@ -16,6 +16,7 @@
 #include "store/intent.hpp"
 #include "store/journal.hpp"
 #include "store/log.hpp"
+#include "support/in_child.hpp"
 #include "support/temp_root.hpp"
 
 namespace vk::store {
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vk::testing::TempRoot;
+using vk::testing::in_child;
 
 json::array docs_of(std::string_view text) { return json::parse(text)->get_array(); }
 std::string text_of(const json::array& docs) { return json::to_text(json::value(docs)); }
@@ -53,13 +55,6 @@ std::size_t temp_files(const TempRoot& root) {
   for (const auto& e : fs::directory_iterator(root.db()))
     if (e.path().filename().string().find(".tmp.") != std::string::npos) ++n;
   return n;
-}
-bool in_child(const std::function<bool()>& child) {
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(child() ? 0 : 1);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Sets the hook for the scope.

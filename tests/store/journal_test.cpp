@@ -17,6 +17,7 @@
 #include "store/fs.hpp"
 #include "store/log.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/in_child.hpp"
 #include "support/temp_root.hpp"
 
 namespace vk::store {
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using vk::testing::FileSizeLimit;
 using vk::testing::TempRoot;
+using vk::testing::in_child;
 
 json::value doc(std::string_view text) { return *json::parse(text); }
 json::array docs_of(std::string_view text) { return json::parse(text)->get_array(); }
@@ -46,15 +48,6 @@ Status put_one(AppState& app, std::string_view collection, std::string_view text
   return intent.commit(app);
 }
 
-// Runs `child` in a forked process (which starts with this one's memory)
-// and waits for it: whether it exited 0.
-bool in_child(const std::function<bool()>& child) {
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(child() ? 0 : 1);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // A commit is a record in the log, seen at once by this process and by
 // another at its next look; the files are not written until a checkpoint.
