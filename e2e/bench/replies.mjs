@@ -12,9 +12,10 @@ const count = Number(process.argv[2] ?? 10_000);
 const runs = Number(process.argv[3] ?? 15);
 const owner = { firstName: "Bench", lastName: "Replies", email: "bench@replies.example", username: "replies", password: "s3cret-pass", company: "Bench Replies" };
 
-// Runs in the page. `raw` posts the bridge's own message straight to the
-// shell's handler, so that its time is the round trip without the page's
-// handling of the reply; invoke's time less it is what the page spends.
+// Runs in the page. `raw` posts the bridge's own messages straight to the
+// shell's handler (a large reply comes in pieces), so that its time is the
+// round trip without the page's handling of the reply; invoke's time less it
+// is what the page spends.
 const PROBE = `
 const [orgId, runs] = arguments;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
@@ -22,7 +23,16 @@ const channel = window.webkit.messageHandlers.varkona;
 const args = { orgId };
 const big = () => window.varkona.invoke("finance_get_payments_by_org_cmd", args);
 const small = () => window.varkona.invoke("health_check", {});
-const raw = () => channel.postMessage({ cmd: "finance_get_payments_by_org_cmd", args: JSON.stringify(args) });
+// The bridge's transport without its parse: the message, then the pieces of
+// a parked reply (all asked for at once), joined.
+const raw = async () => {
+  const text = await channel.postMessage({ cmd: "finance_get_payments_by_org_cmd", args: JSON.stringify(args) });
+  const head = text.length < 200 ? JSON.parse(text) : null;
+  if (!head || !head.parked) return text;
+  const asks = [];
+  for (let i = 0; i < head.pieces; i++) asks.push(channel.postMessage({ cmd: "plugin:bridge|piece", args: JSON.stringify({ token: head.parked, piece: i }) }));
+  return (await Promise.all(asks)).join("");
+};
 const first = await big();
 if (!first || first.success !== true) throw new Error("payments: " + JSON.stringify(first).slice(0, 200));
 const text = JSON.stringify(first);

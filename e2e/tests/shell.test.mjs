@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { openApp } from "../lib/harness.mjs";
+import { signUpOwner } from "../pages/people.mjs";
 
 describe("desktop shell", () => {
   let app;
@@ -133,5 +134,28 @@ describe("desktop shell", () => {
     await app.script("window.location.href = 'file:///etc/hostname'");
     await new Promise((r) => setTimeout(r, 500));
     assert.match(await app.url(), /^app:\/\/localhost\//);
+  });
+  it("hands a large reply over whole, in pieces the page can take once each", async () => {
+    const odd = "a\u2028b </script> \u{1F600} \u00e9 \\ \"q\"";
+    await signUpOwner(app, { firstName: "Shell", lastName: "Owner", email: "shell@owner.example", username: "shell", password: "s3cret-pass", company: "Shell Co" });
+    const docs = Array.from({ length: 4000 }, (_, i) => ({ _id: `big-${i}`, n: i, text: `${odd} ${"x".repeat(60)}` }));
+    const wrote = await app.invoke("write_collection", { collection: "shell_big", docs });
+    assert.equal(wrote.ok, true, wrote.error);
+    const back = await app.invoke("read_collection", { collection: "shell_big" });
+    assert.equal(back.ok, true, back.error);
+    // The store may add its own members (the organisation); what was written comes back as it was.
+    assert.deepEqual(back.value.map((d) => [d._id, d.n, d.text]), docs.map((d) => [d._id, d.n, d.text]));
+    const taken = await app.script(`
+      const channel = window.webkit.messageHandlers.varkona;
+      const piece = (token, i) => channel.postMessage({ cmd: "plugin:bridge|piece", args: JSON.stringify({ token, piece: i }) });
+      const ticket = JSON.parse(await channel.postMessage({ cmd: "read_collection", args: JSON.stringify({ collection: "shell_big" }) }));
+      const pieces = [];
+      for (let i = 0; i < ticket.pieces; i++) pieces.push(await piece(ticket.parked, i));
+      const again = await piece(ticket.parked, 0);
+      const madeUp = await piece("0".repeat(32), 0);
+      return { token: ticket.parked, pieces: ticket.pieces, count: JSON.parse(pieces.join("")).value.length, again, madeUp };`);
+    assert.match(taken.token, /^[0-9a-f]{32}$/);
+    assert.ok(taken.pieces > 1, `${taken.pieces} pieces`);
+    assert.deepEqual({ ...taken, token: "", pieces: 0 }, { token: "", pieces: 0, count: 4000, again: null, madeUp: null });
   });
 });

@@ -2,13 +2,15 @@
 // main thread. Shell operations ("plugin:...") are checked against the
 // grant and answered at once; application commands queue on the command
 // thread, one at a time in arrival order, and their answers come back
-// through the main loop, where the page's promise is settled.
+// through the main loop, where the page's promise is settled (a large one
+// parked, for the page to take in pieces).
 #include <string>
 
 #include "shell/shell.hpp"
 #include "shell_core/identity.hpp"
 #include "shell_core/ipc.hpp"
 #include "shell_core/permissions.hpp"
+#include "shell_core/reply_shelf.hpp"
 #include "shell_core/shell_ops.hpp"
 
 namespace vk::shell {
@@ -25,7 +27,12 @@ struct PendingReply {
 // parses: a string crosses to the web process as a single copy, where a
 // structured value built here would be taken apart and rebuilt node by node
 // on both main threads.
-void settle(WebKitScriptMessageReply* reply, JSCContext* js, const std::string& tagged) {
+// A large reply is parked and its ticket sent; the page then takes it in
+// pieces (reply_shelf.hpp).
+void settle(WebKitScriptMessageReply* reply, JSCContext* js, std::string tagged, ReplyShelf* shelf = nullptr) {
+  if (shelf && tagged.size() > kPieceBytes) {
+    if (auto ticket = shelf->park(tagged); !ticket.token.empty()) tagged = parked_reply(ticket);
+  }
   // JSON text holds no NUL byte (it is written as \u0000).
   JSCValue* value = jsc_value_new_string(js, tagged.c_str());
   webkit_script_message_reply_return_value(reply, value);
@@ -47,6 +54,19 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
   const std::string& name = parsed->command;
   bool local = view_on_app_origin(shell);
+
+  if (name == kPieceCommand) {
+    std::optional<std::string> piece;
+    const auto* token = parsed->body ? json::find_string(*parsed->body, "token") : nullptr;
+    const auto* index = parsed->body ? json::find(*parsed->body, "piece") : nullptr;
+    if (local && token && index && index->is_int64() && index->get_int64() >= 0)
+      piece = shell.replies.take(std::string_view(token->data(), token->size()), static_cast<std::size_t>(index->get_int64()));
+    JSCContext* js = jsc_value_get_context(message);
+    JSCValue* value = piece ? jsc_value_new_string(js, piece->c_str()) : jsc_value_new_null(js);
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    return TRUE;
+  }
 
   if (is_shell_operation(name)) {
     if (auto refusal = check_shell_operation(name, shell.context.main_window.label, local)) {
@@ -76,7 +96,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         G_PRIORITY_DEFAULT,
         +[](gpointer p) -> gboolean {
           auto* done = static_cast<PendingReply*>(p);
-          settle(done->reply, done->js, done->tagged);
+          settle(done->reply, done->js, std::move(done->tagged), &done->shell->replies);
           fold_log_when_idle(*done->shell);
           webkit_script_message_reply_unref(done->reply);
           g_object_unref(done->js);

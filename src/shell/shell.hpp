@@ -13,6 +13,7 @@
 
 #include "bridge/registry.hpp"
 #include "shell/app_context.hpp"
+#include "shell_core/reply_shelf.hpp"
 #include "shell_core/worker.hpp"
 
 namespace vk::shell {
@@ -31,6 +32,7 @@ struct Shell {
   bridge::States states;
   std::unique_ptr<CommandWorker> worker;
   std::unique_ptr<CommandWorker> folder;  // folds the log, one fold at a time
+  ReplyShelf replies;  // large replies until the page fetches them
 
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;

@@ -8,6 +8,7 @@ const char* const kBridgeScript = R"JS((function () {
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.varkona;
   if (!channel || window.varkona) return;
+  var PIECE = "plugin:bridge|piece";
   function isBytes(v) {
     return v instanceof ArrayBuffer || ArrayBuffer.isView(v);
   }
@@ -24,17 +25,40 @@ const char* const kBridgeScript = R"JS((function () {
       return Promise.reject(String(e && e.message ? e.message : e));
     }
     return channel.postMessage(message).then(function (text) {
-      var r;
-      try {
-        r = typeof text === "string" ? JSON.parse(text) : null;
-      } catch (e) {
-        return Promise.reject("JSON error: invalid reply");
-      }
-      if (r && r.ok === true) return r.value;
-      return Promise.reject(r && typeof r.error === "string" ? r.error : "invalid reply from the shell");
+      var r = read(text);
+      if (r && r.ok === true && typeof r.parked === "string" && r.pieces > 0) return takePieces(r.parked, r.pieces);
+      return settle(r);
     }, function (e) {
       return Promise.reject(String(e && e.message ? e.message : e));
     });
+  }
+  // A large reply is parked by the shell and taken in pieces, all asked
+  // for at once; the shell answers them one turn of its loop at a time.
+  function takePieces(token, count) {
+    var asks = [];
+    for (var i = 0; i < count; i++) {
+      asks.push(channel.postMessage({ cmd: PIECE, args: JSON.stringify({ token: token, piece: i }) }));
+    }
+    return Promise.all(asks).then(function (pieces) {
+      for (var j = 0; j < pieces.length; j++) {
+        if (typeof pieces[j] !== "string") return Promise.reject("the reply could not be read");
+      }
+      return settle(read(pieces.join("")));
+    }, function (e) {
+      return Promise.reject(String(e && e.message ? e.message : e));
+    });
+  }
+  function read(text) {
+    try {
+      return typeof text === "string" ? JSON.parse(text) : null;
+    } catch (e) {
+      return undefined;
+    }
+  }
+  function settle(r) {
+    if (r === undefined) return Promise.reject("JSON error: invalid reply");
+    if (r && r.ok === true) return r.value;
+    return Promise.reject(r && typeof r.error === "string" ? r.error : "invalid reply from the shell");
   }
   Object.defineProperty(window, "varkona", {
     value: Object.freeze({ invoke: invoke }),

@@ -6,7 +6,9 @@
 // byte body) to the shell's script message handler and gets back the JSON
 // text of a tagged value, which it parses: {"ok": true, "value": REPLY}
 // resolves with REPLY, {"ok": false, "error": TEXT} rejects with the bare
-// TEXT (a string, not an Error).
+// TEXT (a string, not an Error). {"ok": true, "parked": TOKEN, "pieces": K}
+// stands for a large reply, which the script takes in pieces, joins and
+// unwraps the same way (reply_shelf.hpp).
 #pragma once
 
 #include <optional>
