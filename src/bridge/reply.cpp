@@ -31,6 +31,9 @@ ApiResponse envelope(const Result<json::value>& r) { return envelope_of(r); }
 ApiResponse envelope(const Result<json::array>& r) { return envelope_of(r); }
 ApiResponse envelope(const Result<json::object>& r) { return envelope_of(r); }
 ApiResponse envelope(const Result<bool>& r) { return envelope_of(r); }
+ApiResponse envelope(const Result<store::OrgDocs>& r) {
+  return r ? ApiResponse::ok_text(r->text()) : ApiResponse::fail(r.error());
+}
 
 json::value ApiResponse::data_value() const {
   if (!data) return nullptr;
