@@ -19,6 +19,7 @@
 #include "store/file.hpp"
 #include "store/object_id.hpp"
 #include "store/order.hpp"
+#include "store/org_docs.hpp"
 #include "store/time.hpp"
 #include "support/owner_root.hpp"
 
@@ -79,6 +80,16 @@ void BM_CopiedList(benchmark::State& state) {
 }
 BENCHMARK(BM_CopiedList)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
+// The reply's text alone: the documents already found and ordered, written
+// by the system's writer from where the store keeps them.
+void BM_ReplyText(benchmark::State& state) {
+  SizedRoot& s = root_of(state.range(0));
+  auto view = store::view_org_docs(s.app(), "purchase_orders", s.org);
+  view->sort("createdAt", store::KeyKind::Time, store::Direction::Descending);
+  for (auto _ : state) benchmark::DoNotOptimize(json::to_text(view->places()));
+}
+BENCHMARK(BM_ReplyText)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
 // The floor: the reply's documents written by Boost.JSON's own serializer.
 void BM_SerializeFloor(benchmark::State& state) {
   SizedRoot& s = root_of(state.range(0));
@@ -92,15 +103,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   vk::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-10s %12s %12s %12s %12s %12s\n", "orders", "list", "copied", "floor", "list/floor", "old/new");
+  std::printf("\n%-10s %12s %12s %12s %12s %11s %11s %11s\n", "orders", "list", "copied", "text", "floor", "list/text",
+              "list/floor", "old/new");
   for (std::int64_t n : {1'000, 10'000, 100'000}) {
     const std::string arg = "/" + std::to_string(n);
     const double list = reporter.median("BM_ListCommand" + arg);
     const double copied = reporter.median("BM_CopiedList" + arg);
+    const double text = reporter.median("BM_ReplyText" + arg);
     const double floor = reporter.median("BM_SerializeFloor" + arg);
     if (list <= 0) continue;
-    std::printf("%-10lld %9.1f us %9.1f us %9.1f us %11.2fx %11.2fx\n", static_cast<long long>(n), list, copied, floor,
-                floor > 0 ? list / floor : 0.0, copied / list);
+    std::printf("%-10lld %9.1f us %9.1f us %9.1f us %9.1f us %10.2fx %10.2fx %10.2fx\n", static_cast<long long>(n), list,
+                copied, text, floor, text > 0 ? list / text : 0.0, floor > 0 ? list / floor : 0.0, copied / list);
   }
   benchmark::Shutdown();
   return 0;
