@@ -32,17 +32,8 @@ json::object payload_without(const json::object& payload, std::initializer_list<
   return out;
 }
 
-void sort_newest(json::array& docs, const char* member) {
-  store::sort_docs(docs, member, store::KeyKind::Time, store::Direction::Descending);
-}
-
 void sort_newest(store::OrgDocs& docs, const char* member) {
   docs.sort(member, store::KeyKind::Time, store::Direction::Descending);
-}
-
-void keep_first(json::array& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback) {
-  std::uint64_t keep = limit.value_or(fallback);
-  if (docs.size() > keep) docs.resize(static_cast<std::size_t>(keep));
 }
 
 void keep_first(store::OrgDocs& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback) {

@@ -32,10 +32,8 @@ store::OrgDocs org_view_or_empty(const store::AppState& app, std::string_view co
 json::object payload_without(const json::object& payload, std::initializer_list<const char*> keys);
 // Newest first by a time-text member read as epoch milliseconds (missing or
 // unreadable: 0); stable.
-void sort_newest(json::array& docs, const char* member);
 void sort_newest(store::OrgDocs& docs, const char* member);
 // Keeps the first `limit` (or `fallback`) documents.
-void keep_first(json::array& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback);
 void keep_first(store::OrgDocs& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback);
 // ASCII-only lower-casing of a search query.
 std::string lowered_query(std::string_view query);

@@ -42,6 +42,8 @@ json::array fixture(const std::string& org) {
     d["status"] = i % 3 == 0 ? "pending" : "paid";
     d["createdAt"] = "2024-03-0" + std::to_string(1 + tie) + "T10:00:00.000Z";
     d["timestamp"] = d["createdAt"];
+    d["updatedAt"] = d["createdAt"];
+    d["submittedDate"] = "2024-01-0" + std::to_string(1 + (i * 3) % 4) + "T08:00:00Z";
     d["date"] = "2024-02-1" + std::to_string(tie);
     d["dueDate"] = "2024-05-0" + std::to_string(1 + (i * 7) % 4);
     d["payPeriod"] = "2024-0" + std::to_string(1 + tie % 3);
@@ -112,6 +114,18 @@ TEST(ListReplies, WrittenFromTheStoreAsTheCopiedListWas) {
       {"projects_get_tasks_by_org_cmd", "tasks", R"({"orgId":"ORG"})", all, newest_time, {}},
       {"audit_get_audit_logs_by_org_cmd", "audit_logs", R"({"orgId":"ORG","limit":7})", all,
        by("timestamp", KeyKind::Text, Direction::Descending), 7},
+      {"payroll_get_leave_requests_by_org_cmd", "leave_requests", R"({"orgId":"ORG"})", all,
+       by("submittedDate", KeyKind::Time, Direction::Descending), {}},
+      {"knowledge_base_get_articles_by_org_cmd", "knowledge_base", R"({"orgId":"ORG"})", all,
+       by("updatedAt", KeyKind::Text, Direction::Descending), {}},
+      {"assets_get_assets_by_status_cmd", "assets", R"({"orgId":"ORG","status":"pending"})", status_is("pending"), {},
+       {}},
+      {"crm_get_contacts_by_org_cmd", "contacts", R"({"orgId":"ORG"})", all, newest_time, {}},
+      {"school_get_students_cmd", "school_students", R"({"filters":{"status":"paid"}})", status_is("paid"),
+       Ordering{SortKey{"lastName", KeyKind::Text, Direction::Ascending},
+                SortKey{"firstName", KeyKind::Text, Direction::Ascending}},
+       {}},
+      {"finance_get_invoices_by_org_cmd", "invoices", "{}", all, newest_text, {}},
       {"helpdesk_get_tickets_by_status_cmd", "helpdesk_tickets", R"({"orgId":"ORG","status":"paid"})",
        status_is("paid"), newest_time, {}},
   };
