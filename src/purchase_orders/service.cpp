@@ -6,6 +6,7 @@
 #include "auth/guards.hpp"
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
@@ -98,9 +99,13 @@ Result<json::value> delete_purchase_order(const store::AppState& app, const auth
                                           std::string_view po_number) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::list_org_docs(app, kPurchaseOrders, ctx->companyId);
-  if (!docs) return std::move(docs).take_error();
-  if (!store::find_doc_by_id(*docs, po_number)) return err("Purchase order not found");
+  {
+    // Found through the index of ids kept with the cached collection.
+    auto docs = store::read_docs_shared(app, kPurchaseOrders);
+    if (!docs) return std::move(docs).take_error();
+    if (!store::find_org_doc_index(store::SharedDocs{app, kPurchaseOrders, **docs}, ctx->companyId, po_number))
+      return err("Purchase order not found");
+  }
   auto removed = store::delete_org_doc(app, kPurchaseOrders, ctx->companyId, po_number);
   if (!removed) return std::move(removed).take_error();
   return json::value(*removed);
