@@ -10,10 +10,8 @@
 #include "finance/school_fees.hpp"
 #include "finance/whole_write.hpp"
 #include "finance/windows.hpp"
-#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
-#include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 

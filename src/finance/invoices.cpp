@@ -8,7 +8,6 @@
 #include "finance/windows.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
-#include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 

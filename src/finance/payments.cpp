@@ -12,7 +12,6 @@
 #include "finance/whole_write.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
-#include "store/filters.hpp"
 #include "store/intent.hpp"
 #include "store/order.hpp"
 #include "store/org_docs.hpp"

@@ -6,11 +6,9 @@
 #include "inventory/items.hpp"
 #include "inventory/org_docs.hpp"
 #include "inventory/quantity.hpp"
-#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
-#include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
