@@ -43,6 +43,7 @@ json::array fixture(const std::string& org) {
     d["createdAt"] = "2024-03-0" + std::to_string(1 + tie) + "T10:00:00.000Z";
     d["timestamp"] = d["createdAt"];
     d["updatedAt"] = d["createdAt"];
+    d["displayOrder"] = tie % 3;
     d["submittedDate"] = "2024-01-0" + std::to_string(1 + (i * 3) % 4) + "T08:00:00Z";
     d["date"] = "2024-02-1" + std::to_string(tie);
     d["dueDate"] = "2024-05-0" + std::to_string(1 + (i * 7) % 4);
@@ -107,6 +108,8 @@ TEST(ListReplies, WrittenFromTheStoreAsTheCopiedListWas) {
       {"payroll_get_records_by_period_cmd", "payroll_records", R"({"orgId":"ORG","payPeriod":"2024-02"})",
        [](const json::value& d) { return store::member_text_equals(d, "payPeriod", "2024-02"); }, {}, {}},
       {"pos_get_orders_cmd", "pos_orders", R"({"limit":5})", all, newest_text, 5},
+      {"pos_get_menu_categories_cmd", "menu_categories", "{}", all,
+       by("displayOrder", KeyKind::Integer, Direction::Ascending), {}},
       {"purchase_orders_get_by_status_cmd", "purchase_orders", R"({"orgId":"ORG","status":"pending"})",
        status_is("pending"), newest_time, {}},
       {"inventory_get_all_items_cmd", "inventory_items", "{}", all, by("name", KeyKind::Text, Direction::Ascending),
