@@ -36,34 +36,35 @@ Result<json::value> get_asset(const AppState& app, const SessionState& session, 
   return doc ? json::value(std::move(*doc)) : json::value(nullptr);
 }
 
-Result<json::array> get_assets_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
+Result<store::OrgDocs> get_assets_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  return desk::org_docs_or_empty(app, kCollection, org_id);
+  return desk::org_view_or_empty(app, kCollection, org_id);
 }
 
-Result<json::array> get_assets_for_current_org(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_assets_for_current_org(const AppState& app, const SessionState& session,
                                                std::optional<std::uint64_t> limit) {
   VK_DESK_SESSION(ctx)
-  json::array docs = desk::org_docs_or_empty(app, kCollection, ctx->companyId);
+  store::OrgDocs docs = desk::org_view_or_empty(app, kCollection, ctx->companyId);
   desk::keep_first(docs, limit, 500);
   return docs;
 }
 
-Result<json::array> get_assets_by_status(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> get_assets_by_status(const AppState& app, const SessionState& session, std::string_view org_id,
                                          std::string_view status) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  return store::filter_docs(desk::org_docs_or_empty(app, kCollection, org_id),
-                            [&](const json::value& d) { return store::member_text_equals(d, "status", status); });
+  return std::move(desk::org_view_or_empty(app, kCollection, org_id).keep_if([&](const json::value& d) {
+    return store::member_text_equals(d, "status", status);
+  }));
 }
 
-Result<json::array> get_assets_by_user(const AppState& app, const SessionState& session, std::string_view user_id) {
+Result<store::OrgDocs> get_assets_by_user(const AppState& app, const SessionState& session, std::string_view user_id) {
   VK_DESK_SESSION(ctx)
-  return store::filter_docs(desk::org_docs_or_empty(app, kCollection, ctx->companyId), [&](const json::value& d) {
+  return std::move(desk::org_view_or_empty(app, kCollection, ctx->companyId).keep_if([&](const json::value& d) {
     const json::value* holder = json::find(d, "assignedToUserId");
     return holder && store::record_id_text(*holder) == user_id;
-  });
+  }));
 }
 
 Result<json::value> get_asset_by_tag(const AppState& app, const SessionState& session, std::string_view tag,

@@ -24,18 +24,18 @@ std::optional<std::int64_t> readable_timestamp(const json::value& entry) {
   return ms;
 }
 
-json::array newest_first(json::array docs, std::optional<std::uint64_t> limit) {
-  store::sort_docs(docs, "timestamp", store::KeyKind::Text, store::Direction::Descending);
+store::OrgDocs newest_first(store::OrgDocs docs, std::optional<std::uint64_t> limit) {
+  docs.sort("timestamp", store::KeyKind::Text, store::Direction::Descending);
   desk::keep_first(docs, limit, 100);
   return docs;
 }
 
 template <class Pred>
-Result<json::array> org_entries(const AppState& app, const SessionState& session, std::string_view org_id,
-                                Pred pred) {
+Result<store::OrgDocs> org_entries(const AppState& app, const SessionState& session, std::string_view org_id,
+                                   Pred pred) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  return store::filter_docs(desk::org_docs_or_empty(app, kCollection, org_id), pred);
+  return std::move(desk::org_view_or_empty(app, kCollection, org_id).keep_if(pred));
 }
 
 bool id_member_is(const json::value& doc, const char* member, std::string_view id) {
@@ -84,28 +84,28 @@ Result<std::int64_t> delete_old_audit_logs(const AppState& app, const SessionSta
   return removed;
 }
 
-Result<json::array> get_audit_logs_by_org(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> get_audit_logs_by_org(const AppState& app, const SessionState& session, std::string_view org_id,
                                           std::optional<std::uint64_t> limit) {
   auto docs = org_entries(app, session, org_id, [](const json::value&) { return true; });
   if (!docs) return docs;
   return newest_first(std::move(*docs), limit);
 }
 
-Result<json::array> get_audit_logs_by_actor(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_audit_logs_by_actor(const AppState& app, const SessionState& session,
                                             std::string_view actor_id, std::optional<std::uint64_t> limit) {
   VK_DESK_SESSION(ctx)
-  return newest_first(store::filter_docs(desk::org_docs_or_empty(app, kCollection, ctx->companyId),
-                                         [&](const json::value& e) { return id_member_is(e, "actorId", actor_id); }),
+  return newest_first(std::move(desk::org_view_or_empty(app, kCollection, ctx->companyId).keep_if(
+                          [&](const json::value& e) { return id_member_is(e, "actorId", actor_id); })),
                       limit);
 }
 
-Result<json::array> get_audit_logs_by_action(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_audit_logs_by_action(const AppState& app, const SessionState& session,
                                              std::string_view org_id, std::string_view action) {
   return org_entries(app, session, org_id,
                      [&](const json::value& e) { return store::member_text_equals(e, "action", action); });
 }
 
-Result<json::array> get_audit_logs_by_resource(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_audit_logs_by_resource(const AppState& app, const SessionState& session,
                                                std::string_view org_id, std::string_view resource,
                                                const std::optional<std::string>& resource_id) {
   return org_entries(app, session, org_id, [&](const json::value& e) {
@@ -114,7 +114,7 @@ Result<json::array> get_audit_logs_by_resource(const AppState& app, const Sessio
   });
 }
 
-Result<json::array> get_audit_logs_by_date_range(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_audit_logs_by_date_range(const AppState& app, const SessionState& session,
                                                  std::string_view org_id, std::string_view start_iso,
                                                  std::string_view end_iso) {
   auto start = store::parse_time_bound(start_iso);

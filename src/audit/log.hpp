@@ -12,6 +12,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::audit {
@@ -25,16 +26,16 @@ Result<json::value> get_audit_log(const AppState& app, const SessionState& sessi
 // cutoff and those without a readable timestamp.
 Result<std::int64_t> delete_old_audit_logs(const AppState& app, const SessionState& session,
                                            std::string_view before_date_iso);
-Result<json::array> get_audit_logs_by_org(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> get_audit_logs_by_org(const AppState& app, const SessionState& session, std::string_view org_id,
                                           std::optional<std::uint64_t> limit);
-Result<json::array> get_audit_logs_by_actor(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_audit_logs_by_actor(const AppState& app, const SessionState& session,
                                             std::string_view actor_id, std::optional<std::uint64_t> limit);
-Result<json::array> get_audit_logs_by_action(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_audit_logs_by_action(const AppState& app, const SessionState& session,
                                              std::string_view org_id, std::string_view action);
-Result<json::array> get_audit_logs_by_resource(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_audit_logs_by_resource(const AppState& app, const SessionState& session,
                                                std::string_view org_id, std::string_view resource,
                                                const std::optional<std::string>& resource_id);
-Result<json::array> get_audit_logs_by_date_range(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_audit_logs_by_date_range(const AppState& app, const SessionState& session,
                                                  std::string_view org_id, std::string_view start_iso,
                                                  std::string_view end_iso);
 

@@ -4,7 +4,8 @@ namespace vk::bridge {
 
 std::string write_api_response(const ApiResponse& r) {
   std::string out;
-  out.reserve(128);
+  // One allocation, however long the data: a list's text can run to megabytes.
+  out.reserve(32 + (r.data ? r.data->size() : 0) + (r.error ? r.error->size() + 2 : 0));
   out += r.success ? "{\"success\":true" : "{\"success\":false";
   if (r.data) {
     out += ",\"data\":";
@@ -31,6 +32,9 @@ ApiResponse envelope(const Result<json::value>& r) { return envelope_of(r); }
 ApiResponse envelope(const Result<json::array>& r) { return envelope_of(r); }
 ApiResponse envelope(const Result<json::object>& r) { return envelope_of(r); }
 ApiResponse envelope(const Result<bool>& r) { return envelope_of(r); }
+ApiResponse envelope(const Result<store::OrgDocs>& r) {
+  return r ? ApiResponse::ok_text(r->text()) : ApiResponse::fail(r.error());
+}
 
 json::value ApiResponse::data_value() const {
   if (!data) return nullptr;

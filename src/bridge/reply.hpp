@@ -7,6 +7,7 @@
 
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 
 namespace vk::bridge {
 
@@ -47,6 +48,8 @@ ApiResponse envelope(const Result<json::value>& r);
 ApiResponse envelope(const Result<json::array>& r);
 ApiResponse envelope(const Result<json::object>& r);
 ApiResponse envelope(const Result<bool>& r);
+// A list written straight from the documents where the store keeps them.
+ApiResponse envelope(const Result<store::OrgDocs>& r);
 
 // What the shell hands back to the page: a reply (JSON text) or a rejection
 // (a text, sent to the page as a JSON string).

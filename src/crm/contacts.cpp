@@ -18,8 +18,8 @@ Result<json::object> found(const AppState& app, const desk::SessionContext& ctx,
   return std::move(*doc);
 }
 
-Result<json::array> listed(const AppState& app, const desk::SessionContext& ctx) {
-  return store::list_org_docs(app, kCollection, ctx.companyId);
+Result<store::OrgDocs> listed(const AppState& app, const desk::SessionContext& ctx) {
+  return store::view_org_docs(app, kCollection, ctx.companyId);
 }
 
 std::string deal_id_of(const json::value& deal) {
@@ -85,17 +85,18 @@ Result<bool> delete_contact(const AppState& app, const SessionState& session, st
   return removed;
 }
 
-Result<json::array> search_contacts(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> search_contacts(const AppState& app, const SessionState& session, std::string_view org_id,
                                     std::string_view query) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
   std::string q = desk::lowered_query(query);
   auto docs = listed(app, *ctx);
   if (!docs) return docs;
-  return store::filter_docs(std::move(*docs), [&](const json::value& c) { return store::contact_matches(c, q); });
+  docs->keep_if([&](const json::value& c) { return store::contact_matches(c, q); });
+  return docs;
 }
 
-Result<json::array> get_contacts_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
+Result<store::OrgDocs> get_contacts_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
   auto docs = listed(app, *ctx);
@@ -103,7 +104,7 @@ Result<json::array> get_contacts_by_org(const AppState& app, const SessionState&
   return docs;
 }
 
-Result<json::array> get_contacts_for_current_org(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_contacts_for_current_org(const AppState& app, const SessionState& session,
                                                  std::optional<std::uint64_t> limit) {
   VK_DESK_SESSION(ctx)
   auto docs = listed(app, *ctx);

@@ -10,6 +10,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::crm {
@@ -22,11 +23,11 @@ Result<json::value> create_contact(const AppState& app, const SessionState& sess
 Result<json::value> update_contact(const AppState& app, const SessionState& session, std::string_view contact_id,
                                    const json::value& data);
 Result<bool> delete_contact(const AppState& app, const SessionState& session, std::string_view contact_id);
-Result<json::array> search_contacts(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> search_contacts(const AppState& app, const SessionState& session, std::string_view org_id,
                                     std::string_view query);
-Result<json::array> get_contacts_by_org(const AppState& app, const SessionState& session, std::string_view org_id);
+Result<store::OrgDocs> get_contacts_by_org(const AppState& app, const SessionState& session, std::string_view org_id);
 // Newest first, at most limit (500).
-Result<json::array> get_contacts_for_current_org(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_contacts_for_current_org(const AppState& app, const SessionState& session,
                                                  std::optional<std::uint64_t> limit);
 
 Result<json::value> add_deal_to_contact(const AppState& app, const SessionState& session, std::string_view contact_id,

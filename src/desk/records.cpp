@@ -3,6 +3,7 @@
 #include "core/unicode.hpp"
 #include "store/docs.hpp"
 #include "store/order.hpp"
+#include "store/org_docs.hpp"
 
 namespace vk::desk {
 
@@ -18,6 +19,11 @@ json::array org_docs_or_empty(const store::AppState& app, std::string_view colle
   return docs ? std::move(*docs) : json::array();
 }
 
+store::OrgDocs org_view_or_empty(const store::AppState& app, std::string_view collection, std::string_view org_id) {
+  auto docs = store::view_org_docs(app, collection, org_id);
+  return docs ? std::move(*docs) : store::OrgDocs();
+}
+
 json::object payload_without(const json::object& payload, std::initializer_list<const char*> keys) {
   json::object out = payload;
   out.erase("orgId");
@@ -26,13 +32,12 @@ json::object payload_without(const json::object& payload, std::initializer_list<
   return out;
 }
 
-void sort_newest(json::array& docs, const char* member) {
-  store::sort_docs(docs, member, store::KeyKind::Time, store::Direction::Descending);
+void sort_newest(store::OrgDocs& docs, const char* member) {
+  docs.sort(member, store::KeyKind::Time, store::Direction::Descending);
 }
 
-void keep_first(json::array& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback) {
-  std::uint64_t keep = limit.value_or(fallback);
-  if (docs.size() > keep) docs.resize(static_cast<std::size_t>(keep));
+void keep_first(store::OrgDocs& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback) {
+  docs.keep_first(static_cast<std::size_t>(limit.value_or(fallback)));
 }
 
 std::string lowered_query(std::string_view query) { return unicode::ascii_lower(query); }

@@ -12,6 +12,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::desk {
@@ -24,14 +25,16 @@ std::optional<json::object> own_doc(const store::AppState& app, std::string_view
                                     std::string_view id);
 // The organisation's documents, or an empty list when the collection cannot be read.
 json::array org_docs_or_empty(const store::AppState& app, std::string_view collection, std::string_view org_id);
+// The same documents as a view, read where the store keeps them.
+store::OrgDocs org_view_or_empty(const store::AppState& app, std::string_view collection, std::string_view org_id);
 // A copy of the payload without the named keys; the organisation keys
 // (`orgId`, `companyId`) always go: the organisation comes from the session.
 json::object payload_without(const json::object& payload, std::initializer_list<const char*> keys);
 // Newest first by a time-text member read as epoch milliseconds (missing or
 // unreadable: 0); stable.
-void sort_newest(json::array& docs, const char* member);
+void sort_newest(store::OrgDocs& docs, const char* member);
 // Keeps the first `limit` (or `fallback`) documents.
-void keep_first(json::array& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback);
+void keep_first(store::OrgDocs& docs, std::optional<std::uint64_t> limit, std::uint64_t fallback);
 // ASCII-only lower-casing of a search query.
 std::string lowered_query(std::string_view query);
 

@@ -10,10 +10,8 @@
 #include "finance/school_fees.hpp"
 #include "finance/whole_write.hpp"
 #include "finance/windows.hpp"
-#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
-#include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -64,8 +62,8 @@ Result<json::object> create_cashier_transaction(const store::AppState& app, cons
   return stored;
 }
 
-Result<json::array> list_cashier_transactions(const store::AppState& app, const auth::SessionState& session,
-                                              const CashierFilters& filters) {
+Result<store::OrgDocs> list_cashier_transactions(const store::AppState& app, const auth::SessionState& session,
+                                                 const CashierFilters& filters) {
   auto org = resolve_request_org(app, session, filters.orgId);
   if (!org) return std::move(org).take_error();
   auto start = filter_bound(filters.startDate, "T00:00:00");
@@ -73,15 +71,14 @@ Result<json::array> list_cashier_transactions(const store::AppState& app, const 
   auto end = filter_bound(filters.endDate, "T23:59:59");
   if (!end) return std::move(end).take_error();
   Window window{*start, *end};
-  auto all = store::read_docs_shared(app, kCashierTransactions);
-  if (!all) return std::move(all).take_error();
   // Only the organisation's own documents: never another's, nor ownerless ones.
-  json::array kept = json::copy_kept(**all, [&](const json::value& tx) {
-    return store::doc_in_org(tx, org->org) && cashier_kept(tx, filters.cashierId) &&
-           dated_inside(tx, "createdAt", window);
-  });
-  store::sort_docs(kept, "createdAt", store::KeyKind::Text, store::Direction::Descending);
-  if (filters.limit && kept.size() >= *filters.limit) kept.resize(static_cast<std::size_t>(*filters.limit));
+  auto kept = store::view_org_docs(app, kCashierTransactions, org->org);
+  if (!kept) return kept;
+  kept->keep_if([&](const json::value& tx) {
+        return cashier_kept(tx, filters.cashierId) && dated_inside(tx, "createdAt", window);
+      })
+      .sort("createdAt", store::KeyKind::Text, store::Direction::Descending);
+  if (filters.limit) kept->keep_first(static_cast<std::size_t>(*filters.limit));
   return kept;
 }
 

@@ -11,6 +11,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::finance {
@@ -27,7 +28,7 @@ struct CashierFilters {
 };
 
 // The organisation's transactions, newest `createdAt` first.
-Result<json::array> list_cashier_transactions(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_cashier_transactions(const store::AppState& app, const auth::SessionState& session,
                                               const CashierFilters& filters);
 
 }  // namespace vk::finance

@@ -16,8 +16,8 @@ namespace vk::finance {
 
 namespace {
 
-void sort_newest_date_first(json::array& docs) {
-  store::sort_docs(docs, "date", store::KeyKind::Text, store::Direction::Descending);
+void sort_newest_date_first(store::OrgDocs& docs) {
+  docs.sort("date", store::KeyKind::Text, store::Direction::Descending);
 }
 
 }  // namespace
@@ -60,32 +60,29 @@ Result<bool> delete_expense(const store::AppState& app, const auth::SessionState
   return store::delete_org_doc(app, kExpenses, org->org, id);
 }
 
-Result<json::array> list_expenses(const store::AppState& app, const auth::SessionState& session,
-                                  const std::optional<std::string>& org_id, const std::optional<std::string>& start,
-                                  const std::optional<std::string>& end) {
+Result<store::OrgDocs> list_expenses(const store::AppState& app, const auth::SessionState& session,
+                                     const std::optional<std::string>& org_id, const std::optional<std::string>& start,
+                                     const std::optional<std::string>& end) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   sync_payroll_expenses_reporting(app, org->org);
   auto window = range_window(start, end);
   if (!window) return std::move(window).take_error();
-  auto expenses = store::list_org_docs(app, kExpenses, org->org);
-  if (!expenses) return std::move(expenses).take_error();
-  json::array kept = store::filter_docs(std::move(expenses).value(),
-                                        [&](const json::value& e) { return expense_in_window(e, *window); });
-  sort_newest_date_first(kept);
-  return kept;
+  auto expenses = store::view_org_docs(app, kExpenses, org->org);
+  if (!expenses) return expenses;
+  sort_newest_date_first(expenses->keep_if([&](const json::value& e) { return expense_in_window(e, *window); }));
+  return expenses;
 }
 
-Result<json::array> list_expenses_by_status(const store::AppState& app, const auth::SessionState& session,
-                                            const std::optional<std::string>& org_id, const std::string& status) {
+Result<store::OrgDocs> list_expenses_by_status(const store::AppState& app, const auth::SessionState& session,
+                                               const std::optional<std::string>& org_id, const std::string& status) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  auto expenses = store::list_org_docs(app, kExpenses, org->org);
-  if (!expenses) return std::move(expenses).take_error();
-  json::array kept = store::filter_docs(std::move(expenses).value(),
-                                        [&](const json::value& e) { return store::member_text_equals(e, "status", status); });
-  sort_newest_date_first(kept);
-  return kept;
+  auto expenses = store::view_org_docs(app, kExpenses, org->org);
+  if (!expenses) return expenses;
+  sort_newest_date_first(
+      expenses->keep_if([&](const json::value& e) { return store::member_text_equals(e, "status", status); }));
+  return expenses;
 }
 
 }  // namespace vk::finance

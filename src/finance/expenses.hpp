@@ -11,6 +11,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::finance {
@@ -20,10 +21,10 @@ Result<json::object> create_expense(const store::AppState& app, const auth::Sess
 Result<json::object> update_expense(const store::AppState& app, const auth::SessionState& session,
                                     const std::string& id, const json::value& patch);
 Result<bool> delete_expense(const store::AppState& app, const auth::SessionState& session, const std::string& id);
-Result<json::array> list_expenses(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_expenses(const store::AppState& app, const auth::SessionState& session,
                                   const std::optional<std::string>& org_id, const std::optional<std::string>& start,
                                   const std::optional<std::string>& end);
-Result<json::array> list_expenses_by_status(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_expenses_by_status(const store::AppState& app, const auth::SessionState& session,
                                             const std::optional<std::string>& org_id, const std::string& status);
 
 // Runs the payroll mirror; a failure is written to standard error only.

@@ -8,7 +8,6 @@
 #include "finance/windows.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
-#include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -93,19 +92,18 @@ Result<bool> delete_invoice(const store::AppState& app, const auth::SessionState
   return store::delete_org_doc(app, kInvoices, found->org, found->id);
 }
 
-Result<json::array> list_invoices(const store::AppState& app, const auth::SessionState& session,
-                                  const std::optional<std::string>& org_id, const std::optional<std::string>& start,
-                                  const std::optional<std::string>& end) {
+Result<store::OrgDocs> list_invoices(const store::AppState& app, const auth::SessionState& session,
+                                     const std::optional<std::string>& org_id, const std::optional<std::string>& start,
+                                     const std::optional<std::string>& end) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   auto window = range_window(start, end);
   if (!window) return std::move(window).take_error();
-  auto invoices = store::list_org_docs(app, kInvoices, org->org);
-  if (!invoices) return std::move(invoices).take_error();
-  json::array kept = store::filter_docs(std::move(invoices).value(),
-                                        [&](const json::value& d) { return dated_inside(d, "createdAt", *window); });
-  store::sort_docs(kept, "createdAt", store::KeyKind::Text, store::Direction::Descending);
-  return kept;
+  auto invoices = store::view_org_docs(app, kInvoices, org->org);
+  if (!invoices) return invoices;
+  invoices->keep_if([&](const json::value& d) { return dated_inside(d, "createdAt", *window); })
+      .sort("createdAt", store::KeyKind::Text, store::Direction::Descending);
+  return invoices;
 }
 
 }  // namespace vk::finance

@@ -11,6 +11,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::finance {
@@ -24,7 +25,7 @@ Result<json::object> update_invoice(const store::AppState& app, const auth::Sess
 Result<bool> delete_invoice(const store::AppState& app, const auth::SessionState& session, const std::string& id);
 // Created inside the range (start as given, end moved to its day's last
 // millisecond), newest `createdAt` first.
-Result<json::array> list_invoices(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_invoices(const store::AppState& app, const auth::SessionState& session,
                                   const std::optional<std::string>& org_id, const std::optional<std::string>& start,
                                   const std::optional<std::string>& end);
 

@@ -12,9 +12,9 @@
 #include "finance/whole_write.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
-#include "store/filters.hpp"
 #include "store/intent.hpp"
 #include "store/order.hpp"
+#include "store/org_docs.hpp"
 #include "store/time.hpp"
 
 namespace vk::finance {
@@ -34,8 +34,8 @@ Status store_payment(const store::AppState& app, std::string_view org_id, const 
   return write.commit();
 }
 
-void sort_newest_first(json::array& docs) {
-  store::sort_docs(docs, "createdAt", store::KeyKind::Text, store::Direction::Descending);
+void sort_newest_first(store::OrgDocs& docs) {
+  docs.sort("createdAt", store::KeyKind::Text, store::Direction::Descending);
 }
 
 bool mirrored_by(const std::vector<json::object>& added, const json::value& source_ref) {
@@ -124,30 +124,29 @@ Result<json::object> update_payment(const store::AppState& app, const auth::Sess
   return updated;
 }
 
-Result<json::array> list_payments_for_invoice(const store::AppState& app, const auth::SessionState& session,
-                                              const std::string& invoice_id) {
+Result<store::OrgDocs> list_payments_for_invoice(const store::AppState& app, const auth::SessionState& session,
+                                                 const std::string& invoice_id) {
   auto org = session_company(app, session);
   if (!org) return std::move(org).take_error();
-  auto payments = store::list_org_docs(app, kPayments, org->org);
-  if (!payments) return std::move(payments).take_error();
-  json::array kept = store::filter_docs(std::move(payments).value(), [&](const json::value& p) {
+  auto payments = store::view_org_docs(app, kPayments, org->org);
+  if (!payments) return payments;
+  payments->keep_if([&](const json::value& p) {
     const json::value* v = json::find(p, "invoiceId");
     auto text = v ? store::record_id_text(*v) : std::nullopt;
     return text && *text == invoice_id;
   });
-  sort_newest_first(kept);
-  return kept;
+  sort_newest_first(*payments);
+  return payments;
 }
 
-Result<json::array> list_payments(const store::AppState& app, const auth::SessionState& session,
-                                  const std::optional<std::string>& org_id) {
+Result<store::OrgDocs> list_payments(const store::AppState& app, const auth::SessionState& session,
+                                     const std::optional<std::string>& org_id) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   if (auto s = mirror_missing_payments(app, org->org); !s) return std::move(s).take_error();
-  auto payments = store::list_org_docs(app, kPayments, org->org);
-  if (!payments) return std::move(payments).take_error();
-  sort_newest_first(*payments);
-  return std::move(payments).value();
+  auto payments = store::view_org_docs(app, kPayments, org->org);
+  if (payments) sort_newest_first(*payments);
+  return payments;
 }
 
 }  // namespace vk::finance

@@ -11,6 +11,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::finance {
@@ -21,10 +22,10 @@ Result<json::object> create_payment(const store::AppState& app, const auth::Sess
 Result<json::object> update_payment(const store::AppState& app, const auth::SessionState& session,
                                     const std::string& id, const json::value& patch);
 // Recorded under exactly this invoice id text, newest first.
-Result<json::array> list_payments_for_invoice(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_payments_for_invoice(const store::AppState& app, const auth::SessionState& session,
                                               const std::string& invoice_id);
 // Every payment after mirroring, newest first.
-Result<json::array> list_payments(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_payments(const store::AppState& app, const auth::SessionState& session,
                                   const std::optional<std::string>& org_id);
 
 void post_payment_if_completed(const store::AppState& app, std::string_view org_id, const json::value& payment);

@@ -26,14 +26,11 @@ Result<json::value> patched(const AppState& app, const desk::SessionContext& ctx
   return json::value(std::move(*updated));
 }
 
-json::array newest_first(json::array docs) {
-  desk::sort_newest(docs, "createdAt");
-  return docs;
-}
-
 template <class Pred>
-json::array org_tickets(const AppState& app, const desk::SessionContext& ctx, Pred pred) {
-  return newest_first(store::filter_docs(desk::org_docs_or_empty(app, kCollection, ctx.companyId), pred));
+store::OrgDocs org_tickets(const AppState& app, const desk::SessionContext& ctx, Pred pred) {
+  store::OrgDocs docs = desk::org_view_or_empty(app, kCollection, ctx.companyId);
+  desk::sort_newest(docs.keep_if(pred), "createdAt");
+  return docs;
 }
 
 bool member_id_is(const json::value& doc, const char* member, std::string_view id) {
@@ -104,34 +101,34 @@ Result<bool> delete_ticket(const AppState& app, const SessionState& session, std
   return store::delete_org_doc(app, kCollection, ctx->companyId, ticket_id);
 }
 
-Result<json::array> get_tickets_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
+Result<store::OrgDocs> get_tickets_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
   return org_tickets(app, *ctx, [](const json::value&) { return true; });
 }
 
-Result<json::array> get_tickets_by_status(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> get_tickets_by_status(const AppState& app, const SessionState& session, std::string_view org_id,
                                           std::string_view status) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
   return org_tickets(app, *ctx, [&](const json::value& d) { return store::member_text_equals(d, "status", status); });
 }
 
-Result<json::array> get_tickets_by_creator(const AppState& app, const SessionState& session, std::string_view user_id) {
+Result<store::OrgDocs> get_tickets_by_creator(const AppState& app, const SessionState& session, std::string_view user_id) {
   VK_DESK_SESSION(ctx)
   return org_tickets(app, *ctx, [&](const json::value& d) { return member_id_is(d, "createdBy", user_id); });
 }
 
-Result<json::array> get_tickets_by_assigned(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_tickets_by_assigned(const AppState& app, const SessionState& session,
                                             std::string_view user_id) {
   VK_DESK_SESSION(ctx)
   return org_tickets(app, *ctx, [&](const json::value& d) { return member_id_is(d, "assignedTo", user_id); });
 }
 
-Result<json::array> get_tickets_for_current_org(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_tickets_for_current_org(const AppState& app, const SessionState& session,
                                                 std::optional<std::uint64_t> limit) {
   VK_DESK_SESSION(ctx)
-  json::array docs = org_tickets(app, *ctx, [](const json::value&) { return true; });
+  store::OrgDocs docs = org_tickets(app, *ctx, [](const json::value&) { return true; });
   desk::keep_first(docs, limit, 200);
   return docs;
 }

@@ -12,6 +12,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::helpdesk {
@@ -29,14 +30,14 @@ Result<json::value> add_message_to_ticket(const AppState& app, const SessionStat
                                           std::string_view ticket_id, const json::value& message);
 Result<bool> delete_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id);
 
-Result<json::array> get_tickets_by_org(const AppState& app, const SessionState& session, std::string_view org_id);
-Result<json::array> get_tickets_by_status(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> get_tickets_by_org(const AppState& app, const SessionState& session, std::string_view org_id);
+Result<store::OrgDocs> get_tickets_by_status(const AppState& app, const SessionState& session, std::string_view org_id,
                                           std::string_view status);
-Result<json::array> get_tickets_by_creator(const AppState& app, const SessionState& session, std::string_view user_id);
-Result<json::array> get_tickets_by_assigned(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_tickets_by_creator(const AppState& app, const SessionState& session, std::string_view user_id);
+Result<store::OrgDocs> get_tickets_by_assigned(const AppState& app, const SessionState& session,
                                             std::string_view user_id);
 // Newest first, at most limit (200).
-Result<json::array> get_tickets_for_current_org(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_tickets_for_current_org(const AppState& app, const SessionState& session,
                                                 std::optional<std::uint64_t> limit);
 
 }  // namespace vk::helpdesk

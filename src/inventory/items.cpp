@@ -29,7 +29,7 @@ Result<json::value> create_inventory_item(const store::AppState& app, const auth
   return inventory::append_doc(app, kItems, std::move(item));
 }
 
-Result<json::value> list_inventory_items(const store::AppState& app, const auth::SessionState& session) {
+Result<store::OrgDocs> list_inventory_items(const store::AppState& app, const auth::SessionState& session) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   return list_org_by_name(app, kItems, ctx->companyId);

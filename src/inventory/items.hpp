@@ -9,6 +9,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::inventory {
@@ -19,7 +20,7 @@ inline constexpr const char* kItems = "inventory_items";
 Result<json::value> create_inventory_item(const store::AppState& app, const auth::SessionState& session,
                                           const json::value& data);
 // By `name`, bytewise ascending (a missing name first); no limit.
-Result<json::value> list_inventory_items(const store::AppState& app, const auth::SessionState& session);
+Result<store::OrgDocs> list_inventory_items(const store::AppState& app, const auth::SessionState& session);
 // Copies the patch's keys over the item (not `_id`, `orgId`, `companyId`);
 // a patch that is not an object changes nothing. "Inventory item not found".
 Result<json::value> update_inventory_item(const store::AppState& app, const auth::SessionState& session,

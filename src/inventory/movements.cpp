@@ -6,11 +6,9 @@
 #include "inventory/items.hpp"
 #include "inventory/org_docs.hpp"
 #include "inventory/quantity.hpp"
-#include "json/copy_kept.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
-#include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -105,15 +103,13 @@ Result<json::value> create_stock_movement(const store::AppState& app, const auth
   return json::value(std::move(movement));
 }
 
-Result<json::value> list_stock_movements(const store::AppState& app, const auth::SessionState& session,
-                                         const bridge::StockMovementFilters& filters) {
+Result<store::OrgDocs> list_stock_movements(const store::AppState& app, const auth::SessionState& session,
+                                            const bridge::StockMovementFilters& filters) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::read_docs_shared(app, kMovements);
-  if (!docs) return std::move(docs).take_error();
-  const std::string& org = ctx->companyId;
-  json::array kept = json::copy_kept(**docs, [&](const json::value& m) {
-    if (!store::doc_in_org(m, org)) return false;
+  auto kept = store::view_org_docs(app, kMovements, ctx->companyId);
+  if (!kept) return kept;
+  kept->keep_if([&](const json::value& m) {
     if (filters.itemId) {
       const json::value* ref = json::find(m, "itemId");
       auto id = ref ? store::record_id_text(*ref) : std::nullopt;
@@ -125,9 +121,9 @@ Result<json::value> list_stock_movements(const store::AppState& app, const auth:
     }
     return true;
   });
-  store::sort_docs(kept, "createdAt", store::KeyKind::Text, store::Direction::Descending);
-  if (kept.size() > filters.limit) kept.resize(static_cast<std::size_t>(filters.limit));
-  return json::value(std::move(kept));
+  kept->sort("createdAt", store::KeyKind::Text, store::Direction::Descending)
+      .keep_first(static_cast<std::size_t>(filters.limit));
+  return kept;
 }
 
 Result<json::value> delete_stock_movement(const store::AppState& app, const auth::SessionState& session,

@@ -10,6 +10,7 @@
 #include "bridge/records.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::inventory {
@@ -21,7 +22,7 @@ inline constexpr const char* kMovements = "stock_movements";
 Result<json::value> create_stock_movement(const store::AppState& app, const auth::SessionState& session,
                                           const json::value& data);
 // Newest first (by `createdAt` text), at most `limit`.
-Result<json::value> list_stock_movements(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_stock_movements(const store::AppState& app, const auth::SessionState& session,
                                          const bridge::StockMovementFilters& filters);
 // "Stock movement not found". Putting the item back is best effort: an
 // unreadable collection, a missing item or a failed write does not stop it.

@@ -15,12 +15,11 @@ Result<json::value> append_doc(const store::AppState& app, std::string_view coll
   return json::value(std::move(doc));
 }
 
-Result<json::value> list_org_by_name(const store::AppState& app, std::string_view collection,
-                                     std::string_view org_id) {
-  auto docs = store::list_org_docs(app, collection, org_id);
-  if (!docs) return std::move(docs).take_error();
-  store::sort_docs(*docs, "name", store::KeyKind::Text, store::Direction::Ascending);
-  return json::value(std::move(*docs));
+Result<store::OrgDocs> list_org_by_name(const store::AppState& app, std::string_view collection,
+                                        std::string_view org_id) {
+  auto docs = store::view_org_docs(app, collection, org_id);
+  if (docs) docs->sort("name", store::KeyKind::Text, store::Direction::Ascending);
+  return docs;
 }
 
 Result<json::value> change_org_doc(const store::AppState& app, std::string_view collection, std::string_view id,

@@ -9,6 +9,7 @@
 
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::inventory {
@@ -18,7 +19,7 @@ Result<json::value> append_doc(const store::AppState& app, std::string_view coll
 
 // The organisation's documents, stably sorted by `name` (bytewise; a
 // missing or non-text name counts as the empty text).
-Result<json::value> list_org_by_name(const store::AppState& app, std::string_view collection,
+Result<store::OrgDocs> list_org_by_name(const store::AppState& app, std::string_view collection,
                                      std::string_view org_id);
 
 // Changes the first document with the id (`not_found` when there is none or

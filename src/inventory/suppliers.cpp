@@ -41,7 +41,7 @@ Result<json::value> delete_supplier(const store::AppState& app, const auth::Sess
   return remove_org_doc(app, kSuppliers, supplier_id, ctx->companyId, "Supplier not found");
 }
 
-Result<json::value> list_suppliers(const store::AppState& app, const auth::SessionState& session) {
+Result<store::OrgDocs> list_suppliers(const store::AppState& app, const auth::SessionState& session) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   return list_org_by_name(app, kSuppliers, ctx->companyId);

@@ -9,6 +9,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::inventory {
@@ -25,6 +26,6 @@ Result<json::value> update_supplier(const store::AppState& app, const auth::Sess
 Result<json::value> delete_supplier(const store::AppState& app, const auth::SessionState& session,
                                     std::string_view supplier_id);
 // By `name`, bytewise ascending (a missing name first); no limit.
-Result<json::value> list_suppliers(const store::AppState& app, const auth::SessionState& session);
+Result<store::OrgDocs> list_suppliers(const store::AppState& app, const auth::SessionState& session);
 
 }  // namespace vk::inventory

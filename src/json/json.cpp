@@ -224,14 +224,10 @@ class Compact {
   }
 
   void array(const json::array& a) {
-    put('[');
-    bool first = true;
-    for (const auto& e : a) {
-      if (!first) put(',');
-      first = false;
-      value(e);
-    }
-    put(']');
+    elements(a, [](const json::value& e) -> const json::value& { return e; });
+  }
+  void array(std::span<const json::value* const> places) {
+    elements(places, [](const json::value* e) -> const json::value& { return *e; });
   }
 
   // Members go out in key order. Objects read back from the store are in
@@ -282,6 +278,19 @@ class Compact {
   void put(const char* s, std::size_t n) {
     std::memcpy(room(n), s, n);
     used_ += n;
+  }
+
+  // The elements of a sequence, each reached through `at`, as one array.
+  template <class Sequence, class At>
+  void elements(const Sequence& sequence, At at) {
+    put('[');
+    bool first = true;
+    for (const auto& e : sequence) {
+      if (!first) put(',');
+      first = false;
+      value(at(e));
+    }
+    put(']');
   }
 
   // Runs of bytes that need no escape are copied whole.
@@ -508,6 +517,11 @@ std::string to_text(const array& a) {
 std::string to_text(const object& o) {
   std::string out;
   Compact(out).object(o);
+  return out;
+}
+std::string to_text(std::span<const value* const> places) {
+  std::string out;
+  Compact(out).array(places);
   return out;
 }
 void write_text(const array& a, const TextSink& sink) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ std::string to_text(const value& v);
 // The same for a held array or object, without copying it into a value.
 std::string to_text(const array& a);
 std::string to_text(const object& o);
+// The compact text of the values `places` point at, as one array in that
+// order: the bytes to_text gives an array holding those values.
+std::string to_text(std::span<const value* const> places);
 // The compact text of an array handed to `sink` in pieces of some tens of
 // kilobytes, in order; the whole text is never held at once.
 using TextSink = std::function<void(std::string_view)>;

@@ -22,11 +22,11 @@ void stamp(json::object& doc) {
 }
 
 template <class Pred>
-Result<json::array> listed(const AppState& app, const SessionState& session, std::string_view org_id, Pred pred) {
+Result<store::OrgDocs> listed(const AppState& app, const SessionState& session, std::string_view org_id, Pred pred) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  json::array docs = store::filter_docs(desk::org_docs_or_empty(app, kCollection, org_id), pred);
-  store::sort_docs(docs, "updatedAt", store::KeyKind::Text, store::Direction::Descending);
+  store::OrgDocs docs = desk::org_view_or_empty(app, kCollection, org_id);
+  docs.keep_if(pred).sort("updatedAt", store::KeyKind::Text, store::Direction::Descending);
   return docs;
 }
 
@@ -80,17 +80,17 @@ Result<bool> delete_article(const AppState& app, const SessionState& session, st
   return store::delete_org_doc(app, kCollection, ctx->companyId, article_id);
 }
 
-Result<json::array> get_articles_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
+Result<store::OrgDocs> get_articles_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
   return listed(app, session, org_id, [](const json::value&) { return true; });
 }
 
-Result<json::array> search_articles(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> search_articles(const AppState& app, const SessionState& session, std::string_view org_id,
                                     std::string_view query) {
   std::string q = desk::lowered_query(query);
   return listed(app, session, org_id, [&](const json::value& a) { return store::article_matches(a, q); });
 }
 
-Result<json::array> get_articles_by_category(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_articles_by_category(const AppState& app, const SessionState& session,
                                              std::string_view org_id, std::string_view category) {
   return listed(app, session, org_id,
                 [&](const json::value& a) { return store::member_text_equals(a, "category", category); });

@@ -10,6 +10,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::knowledge_base {
@@ -22,10 +23,10 @@ Result<json::value> get_article(const AppState& app, const SessionState& session
 Result<json::value> update_article(const AppState& app, const SessionState& session, std::string_view article_id,
                                    const json::value& data);
 Result<bool> delete_article(const AppState& app, const SessionState& session, std::string_view article_id);
-Result<json::array> get_articles_by_org(const AppState& app, const SessionState& session, std::string_view org_id);
-Result<json::array> search_articles(const AppState& app, const SessionState& session, std::string_view org_id,
+Result<store::OrgDocs> get_articles_by_org(const AppState& app, const SessionState& session, std::string_view org_id);
+Result<store::OrgDocs> search_articles(const AppState& app, const SessionState& session, std::string_view org_id,
                                     std::string_view query);
-Result<json::array> get_articles_by_category(const AppState& app, const SessionState& session,
+Result<store::OrgDocs> get_articles_by_category(const AppState& app, const SessionState& session,
                                              std::string_view org_id, std::string_view category);
 
 // The stored count after one more view.

@@ -15,12 +15,10 @@ const RecordKind kKind{kRequests, "Leave request not found"};
 constexpr const char* kOwnRequest = "You cannot decide your own leave request";
 
 template <class Pred>
-Result<json::array> sorted_requests(const store::AppState& app, std::string_view org, Pred keep) {
-  auto docs = store::list_org_docs(app, kRequests, org);
-  if (!docs) return docs;
-  json::array kept = store::filter_docs(std::move(docs).value(), keep);
-  store::sort_docs(kept, "submittedDate", store::KeyKind::Time, store::Direction::Descending);
-  return kept;
+Result<store::OrgDocs> sorted_requests(const store::AppState& app, std::string_view org, Pred keep) {
+  auto docs = store::view_org_docs(app, kRequests, org);
+  if (docs) docs->keep_if(keep).sort("submittedDate", store::KeyKind::Time, store::Direction::Descending);
+  return docs;
 }
 
 bool any(const json::value&) { return true; }
@@ -64,14 +62,14 @@ Result<bool> delete_leave_request(const store::AppState& app, const auth::Sessio
   return delete_record(app, session, kKind, id);
 }
 
-Result<json::array> list_leave_requests_by_org(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_leave_requests_by_org(const store::AppState& app, const auth::SessionState& session,
                                                std::string_view org_id) {
   auto org = requested_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   return sorted_requests(app, *org, any);
 }
 
-Result<json::array> list_leave_requests_by_status(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_leave_requests_by_status(const store::AppState& app, const auth::SessionState& session,
                                                   std::string_view org_id, std::string_view status) {
   auto org = requested_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
@@ -79,19 +77,19 @@ Result<json::array> list_leave_requests_by_status(const store::AppState& app, co
                          [&](const json::value& d) { return store::member_text_equals(d, "status", status); });
 }
 
-Result<json::array> list_leave_requests_by_employee(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_leave_requests_by_employee(const store::AppState& app, const auth::SessionState& session,
                                                     std::string_view employee_id) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
   return sorted_requests(app, *org, [&](const json::value& d) { return employee_is(d, employee_id); });
 }
 
-Result<json::array> list_leave_requests_recent(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_leave_requests_recent(const store::AppState& app, const auth::SessionState& session,
                                                std::uint64_t limit) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
   auto docs = sorted_requests(app, *org, any);
-  if (docs) keep_first(*docs, limit);
+  if (docs) docs->keep_first(static_cast<std::size_t>(limit));
   return docs;
 }
 

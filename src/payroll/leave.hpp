@@ -9,6 +9,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::payroll {
@@ -23,13 +24,13 @@ Result<json::object> update_leave_request(const store::AppState& app, const auth
                                           std::string_view id, const json::value& data);
 Result<bool> delete_leave_request(const store::AppState& app, const auth::SessionState& session, std::string_view id);
 
-Result<json::array> list_leave_requests_by_org(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_leave_requests_by_org(const store::AppState& app, const auth::SessionState& session,
                                                std::string_view org_id);
-Result<json::array> list_leave_requests_by_status(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_leave_requests_by_status(const store::AppState& app, const auth::SessionState& session,
                                                   std::string_view org_id, std::string_view status);
-Result<json::array> list_leave_requests_by_employee(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_leave_requests_by_employee(const store::AppState& app, const auth::SessionState& session,
                                                     std::string_view employee_id);
-Result<json::array> list_leave_requests_recent(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_leave_requests_recent(const store::AppState& app, const auth::SessionState& session,
                                                std::uint64_t limit);
 
 }  // namespace vk::payroll

@@ -52,9 +52,6 @@ bool employee_is(const json::value& doc, std::string_view employee_id) {
   return e && store::record_id_text(*e) == employee_id;
 }
 
-void keep_first(json::array& docs, std::uint64_t limit) {
-  if (docs.size() > limit) docs.resize(static_cast<std::size_t>(limit));
-}
 
 
 Result<json::value> get_record(const store::AppState& app, const auth::SessionState& session, const RecordKind& kind,

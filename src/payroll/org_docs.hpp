@@ -38,9 +38,6 @@ Result<std::optional<json::object>> own_doc(const store::AppState& app, std::str
 // Whether the document's employeeId reads as this id text.
 bool employee_is(const json::value& doc, std::string_view employee_id);
 
-// Keeps the first `limit` documents.
-void keep_first(json::array& docs, std::uint64_t limit);
-
 
 // One kind of record kept per company in its own collection.
 struct RecordKind {

@@ -80,8 +80,8 @@ void recompute_on_new_gross(const json::object& stored, json::object& patch) {
   for (auto key : kComputedKeys) patch[key] = computed.at(key);
 }
 
-void sort_payroll(json::array& docs) {
-  store::sort_docs(docs, {{"payPeriod", store::KeyKind::Text, store::Direction::Descending},
+void sort_payroll(store::OrgDocs& docs) {
+  docs.sort({{"payPeriod", store::KeyKind::Text, store::Direction::Descending},
                           store::SortKey{"createdAt", store::KeyKind::Time, store::Direction::Descending}});
 }
 
@@ -144,44 +144,44 @@ Result<bool> delete_payroll_record(const store::AppState& app, const auth::Sessi
   return delete_record(app, session, kKind, id);
 }
 
-Result<json::array> list_payroll_records(const store::AppState& app, const auth::SessionState& session,
-                                         std::string_view org_id) {
+Result<store::OrgDocs> list_payroll_records(const store::AppState& app, const auth::SessionState& session,
+                                            std::string_view org_id) {
   auto org = requested_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  auto docs = store::list_org_docs(app, kRecords, *org);
+  auto docs = store::view_org_docs(app, kRecords, *org);
   if (docs) sort_payroll(*docs);
   return docs;
 }
 
-Result<json::array> list_payroll_by_period(const store::AppState& app, const auth::SessionState& session,
-                                           std::string_view org_id, std::string_view pay_period) {
+Result<store::OrgDocs> list_payroll_by_period(const store::AppState& app, const auth::SessionState& session,
+                                              std::string_view org_id, std::string_view pay_period) {
   auto org = requested_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  auto docs = store::list_org_docs(app, kRecords, *org);
-  if (!docs) return docs;
-  return store::filter_docs(std::move(docs).value(),
-                            [&](const json::value& d) { return store::member_text_equals(d, "payPeriod", pay_period); });
+  auto docs = store::view_org_docs(app, kRecords, *org);
+  if (docs)
+    docs->keep_if([&](const json::value& d) { return store::member_text_equals(d, "payPeriod", pay_period); });
+  return docs;
 }
 
-Result<json::array> list_payroll_by_employee(const store::AppState& app, const auth::SessionState& session,
-                                             std::string_view employee_id) {
+Result<store::OrgDocs> list_payroll_by_employee(const store::AppState& app, const auth::SessionState& session,
+                                                std::string_view employee_id) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
-  auto docs = store::list_org_docs(app, kRecords, *org);
-  if (!docs) return docs;
-  json::array kept = store::filter_docs(std::move(docs).value(), [&](const json::value& d) { return employee_is(d, employee_id); });
-  store::sort_docs(kept, "payPeriod", store::KeyKind::Text, store::Direction::Descending);
-  return kept;
+  auto docs = store::view_org_docs(app, kRecords, *org);
+  if (docs)
+    docs->keep_if([&](const json::value& d) { return employee_is(d, employee_id); })
+        .sort("payPeriod", store::KeyKind::Text, store::Direction::Descending);
+  return docs;
 }
 
-Result<json::array> list_payroll_records_recent(const store::AppState& app, const auth::SessionState& session,
-                                                std::uint64_t limit) {
+Result<store::OrgDocs> list_payroll_records_recent(const store::AppState& app, const auth::SessionState& session,
+                                                   std::uint64_t limit) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
-  auto docs = store::list_org_docs(app, kRecords, *org);
+  auto docs = store::view_org_docs(app, kRecords, *org);
   if (!docs) return docs;
   sort_payroll(*docs);
-  keep_first(*docs, limit);
+  docs->keep_first(static_cast<std::size_t>(limit));
   return docs;
 }
 

@@ -10,6 +10,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::payroll {
@@ -31,15 +32,15 @@ Result<bool> delete_payroll_record(const store::AppState& app, const auth::Sessi
                                    std::string_view id);
 
 // payPeriod descending (text), then createdAt descending (time), stably.
-Result<json::array> list_payroll_records(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_payroll_records(const store::AppState& app, const auth::SessionState& session,
                                          std::string_view org_id);
 // Exact payPeriod, in stored order.
-Result<json::array> list_payroll_by_period(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_payroll_by_period(const store::AppState& app, const auth::SessionState& session,
                                            std::string_view org_id, std::string_view pay_period);
 // employeeId (id text) equal; payPeriod descending alone.
-Result<json::array> list_payroll_by_employee(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_payroll_by_employee(const store::AppState& app, const auth::SessionState& session,
                                              std::string_view employee_id);
-Result<json::array> list_payroll_records_recent(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_payroll_records_recent(const store::AppState& app, const auth::SessionState& session,
                                                 std::uint64_t limit);
 
 }  // namespace vk::payroll

@@ -68,13 +68,12 @@ Result<json::value> list_menu_items(const store::AppState& app, const auth::Sess
   return json::value(std::move(kept));
 }
 
-Result<json::value> list_menu_categories(const store::AppState& app, const auth::SessionState& session) {
+Result<store::OrgDocs> list_menu_categories(const store::AppState& app, const auth::SessionState& session) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::list_org_docs(app, kMenuCategories, ctx->companyId);
-  if (!docs) return std::move(docs).take_error();
-  store::sort_docs(*docs, "displayOrder", store::KeyKind::Integer, store::Direction::Ascending);
-  return json::value(std::move(*docs));
+  auto docs = store::view_org_docs(app, kMenuCategories, ctx->companyId);
+  if (docs) docs->sort("displayOrder", store::KeyKind::Integer, store::Direction::Ascending);
+  return docs;
 }
 
 Result<json::value> sync_inventory_item_to_pos(const store::AppState& app, const auth::SessionState& session,

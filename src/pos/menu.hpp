@@ -10,6 +10,7 @@
 #include "bridge/records.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::pos {
@@ -23,7 +24,7 @@ inline constexpr const char* kMenuCategories = "menu_categories";
 Result<json::value> list_menu_items(const store::AppState& app, const auth::SessionState& session,
                                     const std::optional<std::string>& category_id, bool include_unavailable);
 // By `displayOrder` (only a JSON integer in the int64 range counts; else 0).
-Result<json::value> list_menu_categories(const store::AppState& app, const auth::SessionState& session);
+Result<store::OrgDocs> list_menu_categories(const store::AppState& app, const auth::SessionState& session);
 // "Inventory item not found", "Menu item already exists for this inventory item".
 Result<json::value> sync_inventory_item_to_pos(const store::AppState& app, const auth::SessionState& session,
                                                const bridge::SyncInventoryToPosInput& input);

@@ -101,30 +101,31 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   return json::value(std::move(order));
 }
 
-Result<json::value> list_pos_orders(const store::AppState& app, const auth::SessionState& session,
-                                    std::uint64_t limit) {
+Result<store::OrgDocs> list_pos_orders(const store::AppState& app, const auth::SessionState& session,
+                                       std::uint64_t limit) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto orders = store::list_org_docs(app, kOrders, ctx->companyId);
-  if (!orders) return std::move(orders).take_error();
-  store::sort_docs(*orders, "createdAt", store::KeyKind::Text, store::Direction::Descending);
-  if (orders->size() > limit) orders->resize(static_cast<std::size_t>(limit));
-  return json::value(std::move(*orders));
+  auto orders = store::view_org_docs(app, kOrders, ctx->companyId);
+  if (orders)
+    orders->sort("createdAt", store::KeyKind::Text, store::Direction::Descending)
+        .keep_first(static_cast<std::size_t>(limit));
+  return orders;
 }
 
 Result<json::value> get_register_activity(const store::AppState& app, const auth::SessionState& session,
                                           std::uint64_t limit) {
-  auto orders = list_pos_orders(app, session, limit);
-  if (!orders) return orders;
+  auto listed = list_pos_orders(app, session, limit);
+  if (!listed) return std::move(listed).take_error();
+  json::array orders = listed->copy();
   auto users = store::read_docs(app, "users");
   const json::array no_users;
   const json::array& known = users ? *users : no_users;
-  for (auto& order : orders->get_array()) {
+  for (auto& order : orders) {
     if (!order.is_object()) continue;
     refresh_name(order.get_object(), known, "createdBy", "createdByName");
     refresh_name(order.get_object(), known, "completedBy", "completedByName");
   }
-  return orders;
+  return json::value(std::move(orders));
 }
 
 }  // namespace vk::pos

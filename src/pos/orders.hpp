@@ -12,6 +12,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::pos {
@@ -22,8 +23,8 @@ inline constexpr const char* kOrders = "pos_orders";
 Result<json::value> create_pos_order(const store::AppState& app, const auth::SessionState& session,
                                      const json::value& data);
 // The organisation's orders, newest first by `createdAt` text, at most limit.
-Result<json::value> list_pos_orders(const store::AppState& app, const auth::SessionState& session,
-                                    std::uint64_t limit);
+Result<store::OrgDocs> list_pos_orders(const store::AppState& app, const auth::SessionState& session,
+                                       std::uint64_t limit);
 // list_pos_orders with `createdByName` and `completedByName` looked up again
 // in `users` (an unreadable `users` keeps the stored names); nothing written.
 Result<json::value> get_register_activity(const store::AppState& app, const auth::SessionState& session,

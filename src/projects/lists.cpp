@@ -18,69 +18,68 @@ bool id_member_is(const json::value& doc, std::string_view key, std::string_view
 }
 
 template <class Pred>
-Result<json::array> kept_docs(const store::AppState& app, std::string_view collection, std::string_view org,
-                              Pred keep) {
-  auto docs = store::list_org_docs(app, collection, org);
-  if (!docs) return docs;
-  return store::filter_docs(std::move(docs).value(), keep);
+Result<store::OrgDocs> kept_docs(const store::AppState& app, std::string_view collection, std::string_view org,
+                                 Pred keep) {
+  auto docs = store::view_org_docs(app, collection, org);
+  if (docs) docs->keep_if(keep);
+  return docs;
 }
 
 bool any(const json::value&) { return true; }
 
-Result<json::array> newest_first(Result<json::array> docs) {
-  if (docs) sort_docs_by_created_time_desc(*docs);
+const store::SortKey kNewestCreated{"createdAt", store::KeyKind::Time, store::Direction::Descending};
+const store::SortKey kEarliestDue{"dueDate", store::KeyKind::Text, store::Direction::Ascending};
+
+Result<store::OrgDocs> newest_first(Result<store::OrgDocs> docs) {
+  if (docs) docs->sort({kNewestCreated, std::nullopt});
   return docs;
 }
 
 }  // namespace
 
-void sort_docs_by_created_time_desc(json::array& docs) {
-  store::sort_docs(docs, "createdAt", store::KeyKind::Time, store::Direction::Descending);
-}
+void sort_docs_by_created_time_desc(json::array& docs) { store::sort_docs(docs, {kNewestCreated, std::nullopt}); }
 
-void sort_docs_by_due_date_asc(json::array& docs) {
-  store::sort_docs(docs, "dueDate", store::KeyKind::Text, store::Direction::Ascending);
-}
+void sort_docs_by_due_date_asc(json::array& docs) { store::sort_docs(docs, {kEarliestDue, std::nullopt}); }
 
-Result<json::array> list_recent(const store::AppState& app, const auth::SessionState& session, const ItemKind& kind,
-                                std::uint64_t limit) {
+Result<store::OrgDocs> list_recent(const store::AppState& app, const auth::SessionState& session,
+                                   const ItemKind& kind, std::uint64_t limit) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
   auto docs = newest_first(kept_docs(app, kind.collection, *org, any));
-  if (docs && docs->size() > limit) docs->resize(static_cast<std::size_t>(limit));
+  if (docs) docs->keep_first(static_cast<std::size_t>(limit));
   return docs;
 }
 
-Result<json::array> list_by_org(const store::AppState& app, const auth::SessionState& session, const ItemKind& kind,
-                                std::string_view org_id) {
+Result<store::OrgDocs> list_by_org(const store::AppState& app, const auth::SessionState& session,
+                                   const ItemKind& kind, std::string_view org_id) {
   auto org = requested_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   return newest_first(kept_docs(app, kind.collection, *org, any));
 }
 
-Result<json::array> list_by_status(const store::AppState& app, const auth::SessionState& session,
-                                   const ItemKind& kind, std::string_view org_id, std::string_view status) {
+Result<store::OrgDocs> list_by_status(const store::AppState& app, const auth::SessionState& session,
+                                      const ItemKind& kind, std::string_view org_id, std::string_view status) {
   auto org = requested_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   return newest_first(kept_docs(app, kind.collection, *org,
                                 [&](const json::value& d) { return store::member_text_equals(d, "status", status); }));
 }
 
-Result<json::array> list_tasks_by_project(const store::AppState& app, const auth::SessionState& session,
-                                          std::string_view project_id) {
+Result<store::OrgDocs> list_tasks_by_project(const store::AppState& app, const auth::SessionState& session,
+                                             std::string_view project_id) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
   return newest_first(kept_docs(app, kTask.collection, *org,
                                 [&](const json::value& d) { return id_member_is(d, "projectId", project_id); }));
 }
 
-Result<json::array> list_tasks_by_assignee(const store::AppState& app, const auth::SessionState& session,
-                                           std::string_view user_id) {
+Result<store::OrgDocs> list_tasks_by_assignee(const store::AppState& app, const auth::SessionState& session,
+                                              std::string_view user_id) {
   auto org = session_org(app, session);
   if (!org) return std::move(org).take_error();
   auto docs = kept_docs(app, kTask.collection, *org,
                         [&](const json::value& d) { return id_member_is(d, "assignedTo", user_id); });
-  if (docs) sort_docs_by_due_date_asc(*docs);
+  if (docs) docs->sort({kEarliestDue, std::nullopt});
   return docs;
 }
 

@@ -6,6 +6,7 @@
 #include "auth/guards.hpp"
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/filters.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
@@ -16,20 +17,17 @@ namespace {
 
 // The organisation's orders, newest first; with a member and text, only
 // those whose member is that text exactly.
-Result<json::value> sorted_org_orders(const store::AppState& app, std::string_view org_id,
-                                      std::optional<std::pair<std::string_view, std::string_view>> match) {
-  auto docs = store::list_org_docs(app, kPurchaseOrders, org_id);
-  if (!docs) return std::move(docs).take_error();
-  json::array kept = std::move(*docs);
+Result<store::OrgDocs> sorted_org_orders(const store::AppState& app, std::string_view org_id,
+                                         std::optional<std::pair<std::string_view, std::string_view>> match) {
+  auto docs = store::view_org_docs(app, kPurchaseOrders, org_id);
+  if (!docs) return docs;
   if (match)
-    kept = store::filter_docs(std::move(kept), [&](const json::value& d) {
-      return store::member_text_equals(d, match->first, match->second);
-    });
-  store::sort_docs(kept, "createdAt", store::KeyKind::Time, store::Direction::Descending);
-  return json::value(std::move(kept));
+    docs->keep_if([&](const json::value& d) { return store::member_text_equals(d, match->first, match->second); });
+  docs->sort("createdAt", store::KeyKind::Time, store::Direction::Descending);
+  return docs;
 }
 
-Result<json::value> list_for_org(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_for_org(const store::AppState& app, const auth::SessionState& session,
                                  std::string_view org_id,
                                  std::optional<std::pair<std::string_view, std::string_view>> match) {
   auto ctx = auth::require_session(app, session);
@@ -101,37 +99,39 @@ Result<json::value> delete_purchase_order(const store::AppState& app, const auth
                                           std::string_view po_number) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto docs = store::list_org_docs(app, kPurchaseOrders, ctx->companyId);
-  if (!docs) return std::move(docs).take_error();
-  if (!store::find_doc_by_id(*docs, po_number)) return err("Purchase order not found");
+  {
+    // Found through the index of ids kept with the cached collection.
+    auto docs = store::read_docs_shared(app, kPurchaseOrders);
+    if (!docs) return std::move(docs).take_error();
+    if (!store::find_org_doc_index(store::SharedDocs{app, kPurchaseOrders, **docs}, ctx->companyId, po_number))
+      return err("Purchase order not found");
+  }
   auto removed = store::delete_org_doc(app, kPurchaseOrders, ctx->companyId, po_number);
   if (!removed) return std::move(removed).take_error();
   return json::value(*removed);
 }
 
-Result<json::value> list_purchase_orders_by_org(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_purchase_orders_by_org(const store::AppState& app, const auth::SessionState& session,
                                                 std::string_view org_id) {
   return list_for_org(app, session, org_id, std::nullopt);
 }
 
-Result<json::value> list_purchase_orders_by_status(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_purchase_orders_by_status(const store::AppState& app, const auth::SessionState& session,
                                                    std::string_view org_id, std::string_view status) {
   return list_for_org(app, session, org_id, std::pair{std::string_view("status"), status});
 }
 
-Result<json::value> list_purchase_orders_by_vendor(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_purchase_orders_by_vendor(const store::AppState& app, const auth::SessionState& session,
                                                    std::string_view org_id, std::string_view vendor) {
   return list_for_org(app, session, org_id, std::pair{std::string_view("vendor"), vendor});
 }
 
-Result<json::value> list_purchase_orders_for_current_org(const store::AppState& app,
+Result<store::OrgDocs> list_purchase_orders_for_current_org(const store::AppState& app,
                                                          const auth::SessionState& session, std::uint64_t limit) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   auto orders = sorted_org_orders(app, ctx->companyId, std::nullopt);
-  if (!orders) return orders;
-  auto& list = orders->get_array();
-  if (list.size() > limit) list.resize(static_cast<std::size_t>(limit));
+  if (orders) orders->keep_first(static_cast<std::size_t>(limit));
   return orders;
 }
 

@@ -11,6 +11,7 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::purchase_orders {
@@ -34,13 +35,13 @@ Result<json::value> delete_purchase_order(const store::AppState& app, const auth
                                           std::string_view po_number);
 // The three lists by organisation answer "Cannot access another
 // organization" for any organisation but the session's.
-Result<json::value> list_purchase_orders_by_org(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_purchase_orders_by_org(const store::AppState& app, const auth::SessionState& session,
                                                 std::string_view org_id);
-Result<json::value> list_purchase_orders_by_status(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_purchase_orders_by_status(const store::AppState& app, const auth::SessionState& session,
                                                    std::string_view org_id, std::string_view status);
-Result<json::value> list_purchase_orders_by_vendor(const store::AppState& app, const auth::SessionState& session,
+Result<store::OrgDocs> list_purchase_orders_by_vendor(const store::AppState& app, const auth::SessionState& session,
                                                    std::string_view org_id, std::string_view vendor);
-Result<json::value> list_purchase_orders_for_current_org(const store::AppState& app,
+Result<store::OrgDocs> list_purchase_orders_for_current_org(const store::AppState& app,
                                                          const auth::SessionState& session, std::uint64_t limit);
 
 }  // namespace vk::purchase_orders

@@ -42,11 +42,14 @@ Result<std::optional<json::object>> linked_class(const store::AppState& app, std
 
 }  // namespace
 
-void sort_students(json::array& students) {
-  store::sort_docs(students, store::Ordering{{"lastName", store::KeyKind::Text, store::Direction::Ascending},
-                                             store::SortKey{"firstName", store::KeyKind::Text,
-                                                            store::Direction::Ascending}});
-}
+namespace {
+
+const store::Ordering kByName{{"lastName", store::KeyKind::Text, store::Direction::Ascending},
+                              store::SortKey{"firstName", store::KeyKind::Text, store::Direction::Ascending}};
+
+}  // namespace
+
+void sort_students(json::array& students) { store::sort_docs(students, kByName); }
 
 std::string student_number_candidate(std::int64_t ms, int attempt, int yy) {
   const std::uint64_t x = (static_cast<std::uint64_t>(ms) + static_cast<std::uint64_t>(attempt) * 7919u) *
@@ -75,18 +78,16 @@ Result<std::string> generate_student_number(const store::AppState& app, std::str
   return err("Could not generate a unique student number. Try again.");
 }
 
-Result<json::array> list_students(const store::AppState& app, const auth::SessionState& session,
-                                  const std::optional<std::string>& org_id, const std::optional<std::string>& status) {
+Result<store::OrgDocs> list_students(const store::AppState& app, const auth::SessionState& session,
+                                     const std::optional<std::string>& org_id, const std::optional<std::string>& status) {
   auto s = school_session(app, session, org_id);
   if (!s) return std::move(s).take_error();
-  auto docs = store::list_org_docs(app, kStudents, s->org);
-  if (!docs) return std::move(docs).take_error();
-  json::array kept = status && *status != "all" ? store::filter_docs(std::move(*docs), [&](const json::value& d) {
-    return store::member_text_equals(d, "status", *status);
-  })
-                                                : std::move(*docs);
-  sort_students(kept);
-  return kept;
+  auto docs = store::view_org_docs(app, kStudents, s->org);
+  if (!docs) return docs;
+  if (status && *status != "all")
+    docs->keep_if([&](const json::value& d) { return store::member_text_equals(d, "status", *status); });
+  docs->sort(kByName);
+  return docs;
 }
 
 Result<json::value> get_student(const store::AppState& app, const auth::SessionState& session,

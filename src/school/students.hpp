@@ -10,12 +10,13 @@
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/org_docs.hpp"
 #include "store/paths.hpp"
 
 namespace vk::school {
 
-Result<json::array> list_students(const store::AppState& app, const auth::SessionState& session,
-                                  const std::optional<std::string>& org_id, const std::optional<std::string>& status);
+Result<store::OrgDocs> list_students(const store::AppState& app, const auth::SessionState& session,
+                                     const std::optional<std::string>& org_id, const std::optional<std::string>& status);
 Result<json::value> get_student(const store::AppState& app, const auth::SessionState& session,
                                 std::string_view student_id);
 Result<json::object> create_student(const store::AppState& app, const auth::SessionState& session,

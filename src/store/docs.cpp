@@ -1,5 +1,7 @@
 #include "store/docs.hpp"
 
+#include "store/org_docs.hpp"
+
 #include "store/file.hpp"
 #include "store/intent.hpp"
 #include "store/journal.hpp"
@@ -189,12 +191,9 @@ std::optional<std::string> doc_org(const json::value& doc) {
 
 Result<json::array> list_org_docs(const AppState& app, std::string_view collection, std::string_view org_id) {
   // Only the organisation's documents are copied out of the shared cache.
-  auto docs = read_docs_shared(app, collection);
+  auto docs = view_org_docs(app, collection, org_id);
   if (!docs) return err(docs.error());
-  json::array out(boost::json::make_shared_resource<boost::json::monotonic_resource>());
-  for (const auto& d : **docs)
-    if (doc_in_org(d, org_id)) out.push_back(d);
-  return out;
+  return docs->copy();
 }
 
 Result<json::object> insert_doc(const AppState& app, std::string_view collection, std::string_view org_id,

@@ -76,11 +76,10 @@ int directed(const KeyValue& a, const KeyValue& b, const SortKey& key) {
   return key.direction == Direction::Ascending ? c : -c;
 }
 
-}  // namespace
-
-void sort_docs(json::array& docs, const Ordering& ordering) {
-  const std::size_t n = docs.size();
-  if (n < 2) return;
+// The positions of `n` documents (document i read as doc(i)) in the order,
+// ties in their given order.
+template <class Doc>
+std::vector<std::size_t> stable_order(std::size_t n, Doc doc, const Ordering& ordering) {
   struct Entry {
     KeyValue first, second;
     std::size_t index;
@@ -88,18 +87,39 @@ void sort_docs(json::array& docs, const Ordering& ordering) {
   std::vector<Entry> entries(n);
   for (std::size_t i = 0; i < n; ++i) {
     entries[i].index = i;
-    entries[i].first = key_of(docs[i], ordering.first);
-    if (ordering.second) entries[i].second = key_of(docs[i], *ordering.second);
+    entries[i].first = key_of(doc(i), ordering.first);
+    if (ordering.second) entries[i].second = key_of(doc(i), *ordering.second);
   }
   std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     int c = directed(a.first, b.first, ordering.first);
     if (c == 0 && ordering.second) c = directed(a.second, b.second, *ordering.second);
     return c < 0;
   });
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = entries[i].index;
+  return order;
+}
+
+}  // namespace
+
+void sort_docs(json::array& docs, const Ordering& ordering) {
+  const std::size_t n = docs.size();
+  if (n < 2) return;
   json::array sorted(docs.storage());
   sorted.reserve(n);
-  for (const Entry& e : entries) sorted.push_back(std::move(docs[e.index]));
+  for (std::size_t i : stable_order(n, [&](std::size_t i) -> const json::value& { return docs[i]; }, ordering))
+    sorted.push_back(std::move(docs[i]));
   docs = std::move(sorted);
+}
+
+void sort_places(std::vector<const json::value*>& places, const Ordering& ordering) {
+  const std::size_t n = places.size();
+  if (n < 2) return;
+  std::vector<const json::value*> sorted;
+  sorted.reserve(n);
+  for (std::size_t i : stable_order(n, [&](std::size_t i) -> const json::value& { return *places[i]; }, ordering))
+    sorted.push_back(places[i]);
+  places = std::move(sorted);
 }
 
 void sort_docs(json::array& docs, const std::string& member, KeyKind kind, Direction direction) {

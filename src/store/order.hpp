@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json/json.hpp"
 
@@ -27,5 +28,7 @@ void sort_docs(json::array& docs, const Ordering& ordering);
 void sort_docs(json::array& docs, const std::string& member, KeyKind kind, Direction direction);
 // {code, text, ascending}
 void sort_docs_by_code(json::array& docs);
+// The same orders over documents held elsewhere, moving only the pointers.
+void sort_places(std::vector<const json::value*>& places, const Ordering& ordering);
 
 }  // namespace vk::store

@@ -10,6 +10,30 @@ OrgDocs::OrgDocs(const json::array& docs) {
   for (const auto& d : docs) docs_.push_back(&d);
 }
 
+OrgDocs& OrgDocs::sort(const Ordering& ordering) {
+  sort_places(docs_, ordering);
+  return *this;
+}
+
+OrgDocs& OrgDocs::sort(const std::string& member, KeyKind kind, Direction direction) {
+  return sort(Ordering{SortKey{member, kind, direction}, std::nullopt});
+}
+
+OrgDocs& OrgDocs::keep_first(std::size_t limit) {
+  if (docs_.size() > limit) docs_.resize(limit);
+  return *this;
+}
+
+std::string OrgDocs::text() const { return json::to_text(places()); }
+
+json::array OrgDocs::copy() const {
+  // Copied out of the cache's arena into one of their own.
+  json::array out(boost::json::make_shared_resource<boost::json::monotonic_resource>());
+  out.reserve(docs_.size());
+  for (const json::value* d : docs_) out.push_back(*d);
+  return out;
+}
+
 Result<OrgDocs> view_org_docs(const AppState& app, std::string_view collection, std::string_view org_id) {
   auto docs = read_docs_shared(app, collection);
   if (!docs) return err(docs.error());

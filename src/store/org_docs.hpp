@@ -1,16 +1,21 @@
 // An organisation's documents of one collection read where the store's
-// cache keeps them, without a copy: what a figure is counted over. A view
-// holds the collection's documents as they stood when it was taken.
+// cache keeps them, without a copy: what a figure is counted over, and what
+// a list replies with. A view holds the collection's documents as they stood
+// when it was taken; keeping, ordering and cutting it moves only pointers.
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <iterator>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/order.hpp"
 #include "store/paths.hpp"
 
 namespace vk::store {
@@ -54,6 +59,25 @@ class OrgDocs {
   iterator end() const { return iterator(docs_.end()); }
   std::size_t size() const { return docs_.size(); }
   bool empty() const { return docs_.empty(); }
+
+  // Keeps the documents for which pred holds, in order.
+  template <class Pred>
+  OrgDocs& keep_if(Pred pred) {
+    std::erase_if(docs_, [&](const json::value* d) { return !pred(*d); });
+    return *this;
+  }
+  // Orders the documents as sort_docs orders an array (stable).
+  OrgDocs& sort(const Ordering& ordering);
+  OrgDocs& sort(const std::string& member, KeyKind kind, Direction direction);
+  // Keeps the first `limit` documents.
+  OrgDocs& keep_first(std::size_t limit);
+
+  std::span<const json::value* const> places() const { return docs_; }
+  // The documents as one JSON array: the text json::to_text gives a copy of
+  // them in an array.
+  std::string text() const;
+  // A copy of the documents, for a caller that changes them.
+  json::array copy() const;
 
  private:
   friend Result<OrgDocs> view_org_docs(const AppState& app, std::string_view collection, std::string_view org_id);
