@@ -1,29 +1,17 @@
 #include "shell_core/reply_shelf.hpp"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <array>
+
+#include "store/crypto.hpp"
 
 namespace vk::shell {
 namespace {
 
 std::string new_token() {
-  std::array<unsigned char, 16> bytes{};
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
-    if (n <= 0) return {};
-    got += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
-  }
-  return out;
+  std::array<char, 16> bytes{};
+  if (!store::random_bytes(bytes.data(), bytes.size())) return {};
+  return store::hex_encode(std::string_view(bytes.data(), bytes.size()));
 }
 
 bool continues_a_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
