@@ -6,7 +6,11 @@
 // (bridge::checkpoint_data_root): the data root's lock is held to plan it
 // and to rename its files, not while they are written. Prints the longest
 // and the median time of a sale that overlapped a checkpoint, the same for
-// sales that did not, and the checkpoints' own times.
+// sales that did not, and the checkpoints' own times; how long each locked
+// step of the fold (its plan, its finish) held the data root's lock; and how
+// long a sale waited for that lock (both its commands together, from
+// store::root_lock_waited), during a checkpoint and outside one: what a
+// checkpoint holds a command up by.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,12 +35,14 @@ constexpr int kSalesBetween = 20;  // sales logged before each checkpoint
 
 struct Waits {
   std::vector<double> during, outside, checkpoints;  // milliseconds
+  std::vector<double> plan_held, finish_held;        // the fold's locked steps
+  std::vector<double> lock_during, lock_outside;     // a sale's wait for the lock
 };
 Waits waits;
 
-double millis_since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double millis(std::chrono::nanoseconds t) { return std::chrono::duration<double, std::milli>(t).count(); }
+
+double millis_since(Clock::time_point t0) { return millis(Clock::now() - t0); }
 
 double median_of(std::vector<double> t) {
   if (t.empty()) return 0;
@@ -63,23 +69,30 @@ void BM_SalesDuringCheckpoint(benchmark::State& state) {
         while (logged.load() < wanted && !failed.load()) std::this_thread::yield();
         ++begun;
         const auto t0 = Clock::now();
-        if (!bridge::checkpoint_data_root(s->states, store::kRootLockWait)) failed = true;
+        bridge::FoldHolds held;
+        if (!bridge::checkpoint_data_root(s->states, store::kRootLockWait, &held)) failed = true;
         waits.checkpoints.push_back(millis_since(t0));
+        waits.plan_held.push_back(millis(held.plan));
+        waits.finish_held.push_back(millis(held.finish));
         ++ended;
       }
       done = true;
     });
     while (!done.load()) {
       const int ended_before = ended.load();
+      const auto waited_before = store::root_lock_waited();
       const auto t0 = Clock::now();
       if (!bench::sell(*s)) {
         failed = true;
         break;
       }
       const double ms = millis_since(t0);
+      const double lock_ms = millis(store::root_lock_waited() - waited_before);
       // A checkpoint overlapped the sale when one began before it ended and
       // ended after it began.
-      (begun.load() > ended_before ? waits.during : waits.outside).push_back(ms);
+      const bool overlapped = begun.load() > ended_before;
+      (overlapped ? waits.during : waits.outside).push_back(ms);
+      (overlapped ? waits.lock_during : waits.lock_outside).push_back(lock_ms);
       ++logged;
     }
     folder.join();
@@ -101,6 +114,16 @@ int main(int argc, char** argv) {
               median_of(waits.outside), max_of(waits.outside));
   std::printf("longest during / median outside: %.2fx\n",
               median_of(waits.outside) > 0 ? max_of(waits.during) / median_of(waits.outside) : 0.0);
+  std::printf("lock held to plan:   median %.2f ms, longest %.2f ms\n", median_of(waits.plan_held),
+              max_of(waits.plan_held));
+  std::printf("lock held to finish: median %.2f ms, longest %.2f ms\n", median_of(waits.finish_held),
+              max_of(waits.finish_held));
+  std::printf("a sale's wait for the lock during a checkpoint: median %.3f ms, longest %.2f ms\n",
+              median_of(waits.lock_during), max_of(waits.lock_during));
+  std::printf("a sale's wait for the lock outside one:         median %.3f ms, longest %.2f ms\n",
+              median_of(waits.lock_outside), max_of(waits.lock_outside));
+  std::printf("longest lock wait during / median sale outside: %.2fx\n",
+              median_of(waits.outside) > 0 ? max_of(waits.lock_during) / median_of(waits.outside) : 0.0);
   benchmark::Shutdown();
   return 0;
 }
