@@ -10,7 +10,10 @@
 // step of the fold (its plan, its finish) held the data root's lock; and how
 // long a sale waited for that lock (both its commands together, from
 // store::root_lock_waited), during a checkpoint and outside one: what a
-// checkpoint holds a command up by.
+// checkpoint holds a command up by. For the longest sale during a
+// checkpoint, where its time went by the kernel's count for the thread
+// (/proc/thread-self/schedstat): on a processor, waiting for one, and the
+// rest, blocked (the disk, the lock's pauses).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,7 +40,21 @@ struct Waits {
   std::vector<double> during, outside, checkpoints;  // milliseconds
   std::vector<double> plan_held, finish_held;        // the fold's locked steps
   std::vector<double> lock_during, lock_outside;     // a sale's wait for the lock
+  double longest = 0, longest_run = 0, longest_queued = 0;  // the longest sale during one
 };
+
+// Nanoseconds the calling thread has run, and waited to run.
+struct Sched {
+  double run = 0, queued = 0;
+};
+Sched sched_now() {
+  Sched out;
+  if (std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+    if (std::fscanf(f, "%lf %lf", &out.run, &out.queued) != 2) out = {};
+    std::fclose(f);
+  }
+  return out;
+}
 Waits waits;
 
 double millis(std::chrono::nanoseconds t) { return std::chrono::duration<double, std::milli>(t).count(); }
@@ -81,6 +98,7 @@ void BM_SalesDuringCheckpoint(benchmark::State& state) {
     while (!done.load()) {
       const int ended_before = ended.load();
       const auto waited_before = store::root_lock_waited();
+      const Sched sched_before = sched_now();
       const auto t0 = Clock::now();
       if (!bench::sell(*s)) {
         failed = true;
@@ -91,6 +109,12 @@ void BM_SalesDuringCheckpoint(benchmark::State& state) {
       // A checkpoint overlapped the sale when one began before it ended and
       // ended after it began.
       const bool overlapped = begun.load() > ended_before;
+      const Sched sched_after = sched_now();
+      if (overlapped && ms > waits.longest) {
+        waits.longest = ms;
+        waits.longest_run = (sched_after.run - sched_before.run) / 1e6;
+        waits.longest_queued = (sched_after.queued - sched_before.queued) / 1e6;
+      }
       (overlapped ? waits.during : waits.outside).push_back(ms);
       (overlapped ? waits.lock_during : waits.lock_outside).push_back(lock_ms);
       ++logged;
@@ -110,6 +134,8 @@ int main(int argc, char** argv) {
               waits.checkpoints.size(), median_of(waits.checkpoints), max_of(waits.checkpoints));
   std::printf("sales during a checkpoint: %zu, median %.2f ms, longest %.2f ms\n", waits.during.size(),
               median_of(waits.during), max_of(waits.during));
+  std::printf("  the longest: %.2f ms on a processor, %.2f ms waiting for one, %.2f ms blocked\n",
+              waits.longest_run, waits.longest_queued, waits.longest - waits.longest_run - waits.longest_queued);
   std::printf("sales outside one:         %zu, median %.2f ms, longest %.2f ms\n", waits.outside.size(),
               median_of(waits.outside), max_of(waits.outside));
   std::printf("longest during / median outside: %.2fx\n",
