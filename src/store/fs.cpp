@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "store/paths.hpp"
@@ -71,62 +70,22 @@ Result<std::string> read_whole_file(const std::filesystem::path& file, int* errn
   return out;
 }
 
-namespace {
-
-// A large file is written a piece at a time. Each piece's write-back is
-// started once it is written, and the piece before it waited for, so that
-// no more than two pieces stand dirty in the page cache: the device is fed
-// evenly instead of taking hundreds of megabytes at the final flush, and a
-// flush of another file meanwhile (the log's, after a command) does not
-// queue behind that burst. The final fsync is still what makes the file
-// durable; it only finds little left to do.
-constexpr std::size_t kWritePiece = std::size_t{4} << 20;
-
-// Writes all of the bytes at the descriptor's offset; errno on failure.
-bool write_all(int fd, const char* p, std::size_t left) {
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool sync_range(int fd, std::size_t at, std::size_t len, unsigned flags) {
-  while (::sync_file_range(fd, static_cast<off64_t>(at), static_cast<off64_t>(len), flags) != 0)
-    if (errno != EINTR) return false;
-  return true;
-}
-
-// The bytes written piece by piece, each piece's write-back started and
-// the one before waited for; a small file is one write.
-bool write_paced(int fd, std::string_view bytes) {
-  if (bytes.size() <= kWritePiece) return write_all(fd, bytes.data(), bytes.size());
-  for (std::size_t at = 0; at < bytes.size(); at += kWritePiece) {
-    const std::size_t len = std::min(kWritePiece, bytes.size() - at);
-    if (!write_all(fd, bytes.data() + at, len)) return false;
-    if (!sync_range(fd, at, len, SYNC_FILE_RANGE_WRITE)) return false;
-    if (at > 0 && !sync_range(fd, at - kWritePiece, kWritePiece,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER))
-      return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 Status write_file_synced(const std::filesystem::path& file, std::string_view bytes) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0 && errno == EROFS) return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
   if (fd < 0) return err(os_error_text(errno));
-  if (!write_paced(fd, bytes)) {
-    int e = errno;
-    ::close(fd);
-    return err(os_error_text(e));
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return err(os_error_text(e));
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
     int e = errno;

@@ -20,10 +20,8 @@ Result<std::string> read_whole_file(const std::filesystem::path& file, int* errn
 inline constexpr const char* kReadOnlyDataRoot = "The data folder is read-only: nothing can be saved";
 
 // Writes the bytes to a new or truncated file and flushes it to stable
-// storage. A large file is written a few megabytes at a time, each piece's
-// write-back started as it is written, so that the final flush is short and
-// other flushes meanwhile do not wait behind it. On a read-only file system
-// the error is kReadOnlyDataRoot with the system's text after it.
+// storage. On a read-only file system the error is kReadOnlyDataRoot with
+// the system's text after it.
 Status write_file_synced(const std::filesystem::path& file, std::string_view bytes);
 
 // Flushes a folder's entries (a rename inside it) to stable storage.

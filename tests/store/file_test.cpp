@@ -9,9 +9,7 @@
 #include "store/crypto.hpp"
 #include "store/db_lock.hpp"
 #include "store/file.hpp"
-#include "store/fs.hpp"
 #include "store/journal.hpp"
-#include "support/file_size_limit.hpp"
 #include "support/temp_root.hpp"
 
 namespace vk::store {
@@ -200,37 +198,6 @@ TEST(CollectionFile, FailedRenameLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos);
   }
   EXPECT_EQ(files, 2u);
-}
-
-// Bytes that differ with their place, so that a piece written at the wrong
-// offset, twice or not at all shows.
-std::string placed_bytes(std::size_t n) {
-  std::string out(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>((i * 2654435761u) >> 13);
-  return out;
-}
-
-// A large file goes out a few megabytes at a time: small, a piece and a
-// byte, and several pieces with a remainder all arrive whole.
-TEST(SyncedFile, EveryByteArrivesInItsPlace) {
-  TempRoot root;
-  for (std::size_t size : {std::size_t{1} << 20, (std::size_t{4} << 20) + 1, (std::size_t{10} << 20) + 3}) {
-    const fs::path file = root.path() / "large.bin";
-    const std::string bytes = placed_bytes(size);
-    ASSERT_TRUE(write_file_synced(file, bytes)) << size;
-    EXPECT_TRUE(slurp(file) == bytes) << size;
-  }
-}
-
-// A write refused part way (past a size limit, in a later piece) is an error
-// with the system's text.
-TEST(SyncedFile, AWriteRefusedInALaterPieceFails) {
-  TempRoot root;
-  const fs::path file = root.path() / "large.bin";
-  vk::testing::FileSizeLimit limit(6u << 20);
-  auto w = write_file_synced(file, placed_bytes(std::size_t{10} << 20));
-  ASSERT_FALSE(w);
-  EXPECT_EQ(w.error(), "File too large (os error 27)");
 }
 
 TEST(CollectionFile, FolderThatCannotBeCreatedFailsWithTheOsTextAlone) {

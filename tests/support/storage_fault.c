@@ -13,7 +13,7 @@
  * process makes once it has first taken the data root's lock (a flock): an
  * open for writing, a write to a file so opened (write, pwrite, writev,
  * pwritev), an allocation (fallocate, posix_fallocate), fsync, fdatasync,
- * sync_file_range, ftruncate, rename, renameat, renameat2, unlink, unlinkat and remove; calls
+ * ftruncate, rename, renameat, renameat2, unlink, unlinkat and remove; calls
  * on the lock file itself are not steps. The two settings above then count
  * these steps; a full disk fails creating opens, writes, allocations and
  * flushes with ENOSPC, while truncating, removing and renaming still work.
@@ -304,11 +304,6 @@ int fsync(int fd) {
 int fdatasync(int fd) {
   NEXT(fdatasync);
   return !lock_file(fd) && call_fails("fdatasync", 1) ? -1 : real(fd);
-}
-
-int sync_file_range(int fd, off64_t at, off64_t len, unsigned int flags) {
-  NEXT(sync_file_range);
-  return !lock_file(fd) && call_fails("sync_file_range", 1) ? -1 : real(fd, at, len, flags);
 }
 
 int ftruncate(int fd, off_t size) {
