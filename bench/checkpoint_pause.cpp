@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,10 @@ Sched sched_now() {
 }
 Waits waits;
 
+// The books, made at the first run and removed (with their data root)
+// once the figures are printed.
+std::unique_ptr<bench::SizedRoot> books;
+
 double millis(std::chrono::nanoseconds t) { return std::chrono::duration<double, std::milli>(t).count(); }
 
 double millis_since(Clock::time_point t0) { return millis(Clock::now() - t0); }
@@ -71,12 +76,12 @@ double median_of(std::vector<double> t) {
 double max_of(const std::vector<double>& t) { return t.empty() ? 0 : *std::max_element(t.begin(), t.end()); }
 
 void BM_SalesDuringCheckpoint(benchmark::State& state) {
-  static bench::SizedRoot* s = [] {
-    auto* root = new bench::SizedRoot;
-    root->sign_up("bench@checkpoint.test", "Bench Checkpoint");
-    bench::fill(*root, kOrders);
-    return root;
-  }();
+  if (!books) {
+    books = std::make_unique<bench::SizedRoot>();
+    books->sign_up("bench@checkpoint.test", "Bench Checkpoint");
+    bench::fill(*books, kOrders);
+  }
+  bench::SizedRoot* s = books.get();
   for (auto _ : state) {
     std::atomic<int> logged{0}, begun{0}, ended{0};
     std::atomic<bool> done{false}, failed{false};
@@ -150,6 +155,7 @@ int main(int argc, char** argv) {
               median_of(waits.lock_outside), max_of(waits.lock_outside));
   std::printf("longest lock wait during / median sale outside: %.2fx\n",
               median_of(waits.outside) > 0 ? max_of(waits.lock_during) / median_of(waits.outside) : 0.0);
+  books.reset();
   benchmark::Shutdown();
   return 0;
 }
