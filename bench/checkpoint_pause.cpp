@@ -6,13 +6,21 @@
 // (bridge::checkpoint_data_root): the data root's lock is held to plan it
 // and to rename its files, not while they are written. Prints the longest
 // and the median time of a sale that overlapped a checkpoint, the same for
-// sales that did not, and the checkpoints' own times.
+// sales that did not, and the checkpoints' own times; how long each locked
+// step of the fold (its plan, its finish) held the data root's lock; and how
+// long a sale waited for that lock (both its commands together, from
+// store::root_lock_waited), during a checkpoint and outside one: what a
+// checkpoint holds a command up by. For the longest sale during a
+// checkpoint, where its time went by the kernel's count for the thread
+// (/proc/thread-self/schedstat): on a processor, waiting for one, and the
+// rest, blocked (the disk, the lock's pauses).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -31,12 +39,32 @@ constexpr int kSalesBetween = 20;  // sales logged before each checkpoint
 
 struct Waits {
   std::vector<double> during, outside, checkpoints;  // milliseconds
+  std::vector<double> plan_held, finish_held;        // the fold's locked steps
+  std::vector<double> lock_during, lock_outside;     // a sale's wait for the lock
+  double longest = 0, longest_run = 0, longest_queued = 0;  // the longest sale during one
 };
+
+// Nanoseconds the calling thread has run, and waited to run.
+struct Sched {
+  double run = 0, queued = 0;
+};
+Sched sched_now() {
+  Sched out;
+  if (std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+    if (std::fscanf(f, "%lf %lf", &out.run, &out.queued) != 2) out = {};
+    std::fclose(f);
+  }
+  return out;
+}
 Waits waits;
 
-double millis_since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+// The books, made at the first run and removed (with their data root)
+// once the figures are printed.
+std::unique_ptr<bench::SizedRoot> books;
+
+double millis(std::chrono::nanoseconds t) { return std::chrono::duration<double, std::milli>(t).count(); }
+
+double millis_since(Clock::time_point t0) { return millis(Clock::now() - t0); }
 
 double median_of(std::vector<double> t) {
   if (t.empty()) return 0;
@@ -48,12 +76,12 @@ double median_of(std::vector<double> t) {
 double max_of(const std::vector<double>& t) { return t.empty() ? 0 : *std::max_element(t.begin(), t.end()); }
 
 void BM_SalesDuringCheckpoint(benchmark::State& state) {
-  static bench::SizedRoot* s = [] {
-    auto* root = new bench::SizedRoot;
-    root->sign_up("bench@checkpoint.test", "Bench Checkpoint");
-    bench::fill(*root, kOrders);
-    return root;
-  }();
+  if (!books) {
+    books = std::make_unique<bench::SizedRoot>();
+    books->sign_up("bench@checkpoint.test", "Bench Checkpoint");
+    bench::fill(*books, kOrders);
+  }
+  bench::SizedRoot* s = books.get();
   for (auto _ : state) {
     std::atomic<int> logged{0}, begun{0}, ended{0};
     std::atomic<bool> done{false}, failed{false};
@@ -63,23 +91,37 @@ void BM_SalesDuringCheckpoint(benchmark::State& state) {
         while (logged.load() < wanted && !failed.load()) std::this_thread::yield();
         ++begun;
         const auto t0 = Clock::now();
-        if (!bridge::checkpoint_data_root(s->states, store::kRootLockWait)) failed = true;
+        bridge::FoldHolds held;
+        if (!bridge::checkpoint_data_root(s->states, store::kRootLockWait, &held)) failed = true;
         waits.checkpoints.push_back(millis_since(t0));
+        waits.plan_held.push_back(millis(held.plan));
+        waits.finish_held.push_back(millis(held.finish));
         ++ended;
       }
       done = true;
     });
     while (!done.load()) {
       const int ended_before = ended.load();
+      const auto waited_before = store::root_lock_waited();
+      const Sched sched_before = sched_now();
       const auto t0 = Clock::now();
       if (!bench::sell(*s)) {
         failed = true;
         break;
       }
       const double ms = millis_since(t0);
+      const double lock_ms = millis(store::root_lock_waited() - waited_before);
       // A checkpoint overlapped the sale when one began before it ended and
       // ended after it began.
-      (begun.load() > ended_before ? waits.during : waits.outside).push_back(ms);
+      const bool overlapped = begun.load() > ended_before;
+      const Sched sched_after = sched_now();
+      if (overlapped && ms > waits.longest) {
+        waits.longest = ms;
+        waits.longest_run = (sched_after.run - sched_before.run) / 1e6;
+        waits.longest_queued = (sched_after.queued - sched_before.queued) / 1e6;
+      }
+      (overlapped ? waits.during : waits.outside).push_back(ms);
+      (overlapped ? waits.lock_during : waits.lock_outside).push_back(lock_ms);
       ++logged;
     }
     folder.join();
@@ -97,10 +139,23 @@ int main(int argc, char** argv) {
               waits.checkpoints.size(), median_of(waits.checkpoints), max_of(waits.checkpoints));
   std::printf("sales during a checkpoint: %zu, median %.2f ms, longest %.2f ms\n", waits.during.size(),
               median_of(waits.during), max_of(waits.during));
+  std::printf("  the longest: %.2f ms on a processor, %.2f ms waiting for one, %.2f ms blocked\n",
+              waits.longest_run, waits.longest_queued, waits.longest - waits.longest_run - waits.longest_queued);
   std::printf("sales outside one:         %zu, median %.2f ms, longest %.2f ms\n", waits.outside.size(),
               median_of(waits.outside), max_of(waits.outside));
   std::printf("longest during / median outside: %.2fx\n",
               median_of(waits.outside) > 0 ? max_of(waits.during) / median_of(waits.outside) : 0.0);
+  std::printf("lock held to plan:   median %.2f ms, longest %.2f ms\n", median_of(waits.plan_held),
+              max_of(waits.plan_held));
+  std::printf("lock held to finish: median %.2f ms, longest %.2f ms\n", median_of(waits.finish_held),
+              max_of(waits.finish_held));
+  std::printf("a sale's wait for the lock during a checkpoint: median %.3f ms, longest %.2f ms\n",
+              median_of(waits.lock_during), max_of(waits.lock_during));
+  std::printf("a sale's wait for the lock outside one:         median %.3f ms, longest %.2f ms\n",
+              median_of(waits.lock_outside), max_of(waits.lock_outside));
+  std::printf("longest lock wait during / median sale outside: %.2fx\n",
+              median_of(waits.outside) > 0 ? max_of(waits.lock_during) / median_of(waits.outside) : 0.0);
+  books.reset();
   benchmark::Shutdown();
   return 0;
 }

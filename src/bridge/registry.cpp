@@ -67,29 +67,43 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
   return c.take_answer();
 }
 
-Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait) {
+Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait, FoldHolds* held) {
   const auto* app = states.get<store::AppState>();
   if (!app) return {};
+  using Clock = std::chrono::steady_clock;
+  FoldHolds ignored;
+  FoldHolds& holds = held ? *held : ignored;
+  holds = {};
   // Under the lock as a command: a write another process left half-done is
-  // finished first.
-  auto locked_step = [&](std::chrono::milliseconds limit) -> Result<store::RootLock> {
+  // finished first. `since` is when the lock was taken.
+  auto locked_step = [&](std::chrono::milliseconds limit, Clock::time_point& since) -> Result<store::RootLock> {
     auto locked = store::lock_data_root(app->data_root, store::RootLock::Mode::Exclusive, limit);
+    since = Clock::now();
     if (!locked) return err(locked.error());
     if (auto finished = store::finish_intents(*app); !finished) return err(finished.error());
     return locked;
   };
+  // Made after the lock, so gone just before it: the step's time under it.
+  struct HeldFor {
+    std::chrono::nanoseconds& into;
+    Clock::time_point since;
+    ~HeldFor() { into = Clock::now() - since; }
+  };
+  Clock::time_point since;
   store::PlannedFold fold;
   {
-    auto locked = locked_step(wait);
+    auto locked = locked_step(wait, since);
     if (!locked) return err(locked.error());
+    const HeldFor step{holds.plan, since};
     auto planned = store::plan_checkpoint(*app);
     if (!planned) return err(planned.error());
     fold = std::move(*planned);
   }
   if (fold.empty()) return {};
   if (auto written = store::write_checkpoint_files(*app, fold); !written) return written;
-  auto locked = locked_step(std::max(wait, store::kRootLockWait));
+  auto locked = locked_step(std::max(wait, store::kRootLockWait), since);
   if (!locked) return err(locked.error());  // the files are discarded
+  const HeldFor step{holds.finish, since};
   return store::finish_checkpoint(*app, fold);
 }
 

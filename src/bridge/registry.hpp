@@ -83,7 +83,13 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
 // for as long as a command waits): commands, of this process and of others,
 // run while the files are written. Nothing without a managed data root.
 // One fold at a time in a process; safe beside the command thread.
-Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait = std::chrono::seconds(2));
+// With `held`, how long each locked step held the data root's lock (zero
+// for a step not reached).
+struct FoldHolds {
+  std::chrono::nanoseconds plan{0}, finish{0};
+};
+Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait = std::chrono::seconds(2),
+                            FoldHolds* held = nullptr);
 
 }  // namespace vk::bridge
 

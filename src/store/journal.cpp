@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -55,6 +54,10 @@ struct RootState {
   std::optional<Log> log;
   std::uint64_t applied = 0;
   Records tail;                        // the log's records through `applied`
+  // Each collection the tail's records name, with the last record that
+  // names it: kept as records join and leave the tail, so that a fold's
+  // plan, under the locks, need not look through thousands of records.
+  std::map<std::string, std::uint64_t, std::less<>> touched;
   std::optional<Positions> positions;  // what the files hold, read when first needed
   std::unordered_map<std::string, Cached> cache;
 };
@@ -72,6 +75,31 @@ const boost::json::string* step_collection(const json::value& step) {
   if (!step.is_object()) return nullptr;
   const json::value* c = step.get_object().if_contains("collection");
   return c && c->is_string() ? &c->get_string() : nullptr;
+}
+
+// A record joins the tail; what it names is noted.
+void add_to_tail(RootState& r, std::shared_ptr<const LogRecord> rec) {
+  for (const auto& s : rec->steps) {
+    const boost::json::string* name = step_collection(s);
+    if (!name) continue;
+    auto it = r.touched.find(std::string_view(*name));
+    if (it == r.touched.end())
+      r.touched.emplace(std::string(*name), rec->seq);
+    else
+      it->second = std::max(it->second, rec->seq);
+  }
+  r.tail.push_back(std::move(rec));
+}
+
+// The records through `seq` leave the tail (into `gone`, when given), and
+// the collections only they named with them.
+void trim_tail(RootState& r, std::uint64_t seq, Records* gone = nullptr) {
+  std::erase_if(r.tail, [&](auto& rec) {
+    if (rec->seq > seq) return false;
+    if (gone) gone->push_back(std::move(rec));
+    return true;
+  });
+  std::erase_if(r.touched, [&](const auto& named) { return named.second <= seq; });
 }
 
 void drop_collections(RootState& r) {
@@ -211,9 +239,10 @@ Status write_positions(const AppState& app, const RootState& r, const Positions&
 Status reread(RootState& r) {
   drop_collections(r);
   r.tail.clear();
+  r.touched.clear();
   auto records = r.log->read_after(0);
   if (!records) return err(records.error());
-  for (auto& rec : *records) r.tail.push_back(std::make_shared<const LogRecord>(std::move(rec)));
+  for (auto& rec : *records) add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
   r.applied = r.log->next_seq() - 1;
   return {};
 }
@@ -239,13 +268,13 @@ Status catch_up_locked(const AppState& app, RootState& r) {
   if (r.log->first_seq() > r.applied + 1) return reread(r);
   if (r.log->first_seq() != first_before) {
     // Folded by another process: the records the files hold leave the tail.
-    std::erase_if(r.tail, [&](const auto& rec) { return rec->seq < r.log->first_seq(); });
+    trim_tail(r, r.log->first_seq() - 1);
     r.positions.reset();
   }
   for (auto& rec : *records) {
     apply_to_cache(r, rec.steps);
     r.applied = rec.seq;
-    r.tail.push_back(std::make_shared<const LogRecord>(std::move(rec)));
+    add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
   }
   return {};
 }
@@ -365,7 +394,7 @@ Status commit_locked(const AppState& app, json::array steps, const std::vector<H
     }
   }
   if (!reread_all) {
-    r.tail.push_back(std::make_shared<const LogRecord>(LogRecord{*seq, std::move(steps)}));
+    add_to_tail(r, std::make_shared<const LogRecord>(LogRecord{*seq, std::move(steps)}));
     r.applied = *seq;
   }
   if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
@@ -578,12 +607,8 @@ Result<PlannedFold> plan_checkpoint(const AppState& app) {
   plan.through = r.applied;
   plan.records = r.tail;
   plan.held = positions(app, r);
-  std::set<std::string> touched;
-  for (const auto& rec : r.tail)
-    for (const auto& s : rec->steps)
-      if (const boost::json::string* c = step_collection(s)) touched.emplace(*c);
   auto key = derive_db_key();
-  for (const auto& name : touched) {
+  for (const auto& [name, last] : r.touched) {
     // The file each is built from, which it replaces only as it stands.
     auto file = open_collection_file(db_dir(app) / collection_file_name(name), key);
     if (!file) return err(file.error());
@@ -691,11 +716,7 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
   // The folded records leave the tail; the fold lets go of them, after the
   // locks (a large record takes a while to free).
   plan.records.clear();
-  std::erase_if(r.tail, [&](auto& rec) {
-    if (rec->seq > plan.through) return false;
-    plan.records.push_back(std::move(rec));
-    return true;
-  });
+  trim_tail(r, plan.through, &plan.records);
   g_fold_wanted.store(r.log->size() > kCheckpointLogBytes);
   return {};
 }

@@ -89,6 +89,17 @@ class Pause {
 
 bool read_only_error(int e) { return e == EROFS || e == EACCES || e == EPERM; }
 
+thread_local std::chrono::nanoseconds t_waited{0};
+
+// Adds the time from its making to its end to the thread's wait.
+class WaitClock {
+ public:
+  ~WaitClock() { t_waited += std::chrono::steady_clock::now() - start_; }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
 RootLock::RootLock(RootLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
@@ -112,6 +123,7 @@ Result<RootLock> lock_data_root(const std::filesystem::path& data_root, RootLock
     if (fd < 0) errno = e;
   }
   if (fd < 0) return err("open " + path_text(file) + ": " + os_error_text(errno));
+  const WaitClock clock;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   auto busy = [&]() -> Result<RootLock> {
     ::close(fd);
@@ -139,5 +151,7 @@ Result<RootLock> lock_data_root(const std::filesystem::path& data_root, RootLock
   }
   return RootLock(fd);
 }
+
+std::chrono::nanoseconds root_lock_waited() { return t_waited; }
 
 }  // namespace vk::store

@@ -46,4 +46,9 @@ class RootLock {
 Result<RootLock> lock_data_root(const std::filesystem::path& data_root, RootLock::Mode mode = RootLock::Mode::Exclusive,
                                 std::chrono::milliseconds wait = kRootLockWait);
 
+// How long the calling thread has waited for the lock in all, through
+// every lock_data_root it made: the difference across a command is how long
+// other holders kept it waiting.
+std::chrono::nanoseconds root_lock_waited();
+
 }  // namespace vk::store

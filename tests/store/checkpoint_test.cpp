@@ -104,6 +104,35 @@ TEST(Checkpoint, ACommitWhileTheFilesAreWrittenIsKeptAndFoldedNext) {
   EXPECT_EQ(temp_files(root), 0u);
 }
 
+// The next fold writes exactly the collections the records left in the log
+// name: one first named by a commit while the files were written is folded,
+// one whose records the first fold took is not written again.
+TEST(Checkpoint, TheNextFoldWritesTheCollectionsTheRecordsLeftNameAndNoOther) {
+  TempRoot root;
+  AppState& app = root.app();
+  ASSERT_TRUE(put_one(app, "orders", R"({"_id":"o1"})"));
+  ASSERT_TRUE(put_one(app, "contacts", R"({"_id":"c1"})"));
+  {
+    FoldWriteHook hook([&](std::string_view collection) {
+      if (collection == "orders") ASSERT_TRUE(put_one(app, "invoices", R"({"_id":"i1"})"));
+    });
+    ASSERT_TRUE(checkpoint(app));
+  }
+  EXPECT_EQ(file_docs(root, "invoices"), "[]");
+  const auto contacts_before = fs::last_write_time(root.db() / collection_file_name("contacts"));
+  ASSERT_TRUE(put_one(app, "orders", R"({"_id":"o2"})"));
+  ASSERT_TRUE(checkpoint(app));
+  EXPECT_EQ(unfolded_records(app), 0u);
+  EXPECT_EQ(file_docs(root, "invoices"), R"([{"_id":"i1"}])");
+  EXPECT_EQ(file_docs(root, "orders"), R"([{"_id":"o1"},{"_id":"o2"}])");
+  EXPECT_EQ(fs::last_write_time(root.db() / collection_file_name("contacts")), contacts_before);
+  // A process starting afresh folds from what the log holds alone.
+  ASSERT_TRUE(put_one(app, "contacts", R"({"_id":"c2"})"));
+  forget_collections(app);
+  ASSERT_TRUE(checkpoint(app));
+  EXPECT_EQ(file_docs(root, "contacts"), R"([{"_id":"c1"},{"_id":"c2"}])");
+}
+
 // Every folded file is, in plaintext, byte for byte what a direct write of
 // the cached documents gives: collections with and without a file, held in
 // memory or not, changed by puts, removes, replacements and whole writes,
