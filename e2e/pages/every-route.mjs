@@ -142,6 +142,14 @@ async function settled(app) {
   await app.session.sleep(300);
 }
 
+/** Chart cards squeezed to a sliver: each visible one is at least 240 px wide, or as wide as its row allows. */
+const CHART_INSPECT = `
+  return [...document.querySelectorAll('[data-testid=chart-card]')]
+    .filter((c) => c.offsetParent !== null)
+    .map((c) => [c.querySelector('h6, .MuiTypography-subtitle1')?.textContent ?? '?', c.getBoundingClientRect().width, c.parentElement.getBoundingClientRect().width])
+    .filter(([, w, row]) => w < Math.min(240, row) - 1)
+    .map(([title, w]) => 'chart card "' + title + '" only ' + Math.round(w) + ' px wide');`;
+
 /** Moves the pointer over the middle of every chart drawn on the page, as a person's hover does. */
 async function hoverCharts(app) {
   const charts = await app.session.findElements(By.css(".MuiChartsSurface-root"));
@@ -199,6 +207,7 @@ describe(`every route at ${width} px`, () => {
         for (const c of cut) problems.push(`${route}: cut ${c}`);
         for (const f of (await app.script(TABLE_INSPECT, width < 600)).found) problems.push(`${route}: ${f}`);
         for (const e of errors) problems.push(`${route}: ${e}`);
+        for (const c of await app.script(CHART_INSPECT)) problems.push(`${route}: ${c}`);
         if (errors.length) await app.screenshot(`${name}-error`);
         await app.script("window.__pageErrors = []");
       }
@@ -221,6 +230,7 @@ describe(`every route at ${width} px`, () => {
         const seen = await app.script(TABLE_INSPECT, width < 600);
         cells += seen.cells;
         for (const f of seen.found) problems.push(`${route} ${label}: ${f}`);
+        for (const c of await app.script(CHART_INSPECT)) problems.push(`${route} ${label}: ${c}`);
         await app.session.actions().sendKeys("\uE00C").perform();
       }
       assert.ok(cells >= 40, `table cells seen: ${cells}`);

@@ -24,9 +24,11 @@ const moneyAxis = (v: number) => formatMoneyTick(v);
 /** A formatter only where one is given: the chart library calls any it finds. */
 export const withFormatter = (format?: Format) => (format ? { valueFormatter: (v: number | null) => format(v) } : {});
 
-export function ChartCard({ title, subtitle, flex, children }: { title: string; subtitle?: string; flex?: number; children: ReactNode }) {
+// In a row of cards a chart card takes its share of the width (`flex`, 1 by
+// default): left to its content's width, a pie chart shrinks to a sliver.
+export function ChartCard({ title, subtitle, flex = 1, children }: { title: string; subtitle?: string; flex?: number; children: ReactNode }) {
   return (
-    <Card variant="outlined" sx={{ p: 2, height: '100%', minWidth: 0, flex }}>
+    <Card variant="outlined" data-testid="chart-card" sx={{ p: 2, height: '100%', minWidth: 0, flex }}>
       <Typography variant="subtitle1" sx={{ fontWeight: 600, mb: subtitle ? 0 : 1 }}>
         {title}
       </Typography>

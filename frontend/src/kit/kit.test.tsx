@@ -6,7 +6,7 @@ import { ThemeProvider } from '@mui/material/styles';
 import { getContrastRatio } from '@mui/material/styles';
 import { createAppTheme } from '@/platform/frame/theme';
 import { readableOn } from '@/platform/frame/contrast';
-import { attention, barSeries, ErrorNote, FigureCard, valueFontSize, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
+import { attention, barSeries, ChartCard, ErrorNote, FigureCard, valueFontSize, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
 
 describe('chart series', () => {
   it('gives a bar series a value formatter only when there is one: the library calls any it finds', () => {
@@ -21,6 +21,20 @@ describe('chart series', () => {
     expect(moneyLine([120], { color: '#000' }).showMark).toBe(true);
     expect(moneyLine([1, 2, 3], { color: '#000' }).showMark).toBe(false);
     expect(moneyLine([1, 2, 3], { color: '#000' }).valueFormatter(1500)).toBe('$1,500.00');
+  });
+});
+
+describe('chart card', () => {
+  it('takes its share of a row of cards unless told otherwise', () => {
+    render(
+      <div style={{ display: 'flex' }}>
+        <ChartCard title="Shared">x</ChartCard>
+        <ChartCard title="Wider" flex={2}>y</ChartCard>
+      </div>,
+    );
+    const [shared, wider] = screen.getAllByTestId('chart-card').map((c) => getComputedStyle(c));
+    expect(shared.flexGrow).toBe('1');
+    expect(wider.flexGrow).toBe('2');
   });
 });
 
