@@ -103,8 +103,11 @@ describe("finance and cashier pages", () => {
     const taxi = list.data.find((e) => e.description === "=Taxi");
     await call(app, "finance_delete_expense_cmd", { expenseId: taxi._id });
     await clickButton(app, "Approve All");
-    await message(app, "1 expenses approved; 1 failed:");
-    await app.waitForText("=Taxi ($15.00):");
+    // One look for both lines: the note closes after 6 s, and on a loaded machine two looks in turn can straddle that.
+    await app.session.wait(async () => {
+      const text = await app.script("return document.body.innerText");
+      return text.includes("1 expenses approved; 1 failed:") && text.includes("=Taxi ($15.00):");
+    }, 45_000, "the bulk approval's note");
     await app.screenshot("finance-expenses-bulk");
 
     await press(app, "expense-export");
