@@ -169,6 +169,7 @@ VK_RECORD(CreateJoinRequestInput, {"orgId", &T::orgId, req}, {"userEmail", &T::u
           {"userName", &T::userName, req})
 VK_RECORD(CurrencyInput, {"code", &T::code, req}, {"symbol", &T::symbol, req}, {"decimals", &T::decimals, req})
 VK_RECORD(DateRangeInput, {"startDate", &T::startDate, opt}, {"endDate", &T::endDate, opt})
+VK_RECORD(PageInput, {"page", &T::page, dflt}, {"pageSize", &T::pageSize, dflt})
 VK_RECORD(FinancialSummaryInput, {"orgId", &T::orgId, opt}, {"startDate", &T::startDate, opt},
           {"endDate", &T::endDate, opt})
 VK_RECORD(InitiatePosPaynowPaymentInput, {"orgId", &T::orgId, req}, {"amount", &T::amount, req},

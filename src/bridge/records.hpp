@@ -42,6 +42,8 @@ struct FinancialSummaryInput { OptText orgId; OptText startDate; OptText endDate
 struct InitiatePosPaynowPaymentInput { std::string orgId; double amount = 0; OptText msisdn; OptText method; };
 struct MonthlyTrendsInput { OptText orgId; std::optional<std::uint64_t> months; };
 struct OfflineJoinRequestInput { std::string companyId; std::string userId; std::string userEmail; std::string userName; std::string status; std::int64_t requestedAt = 0; };
+// One page of a table the back end pages (store::PageAt).
+struct PageInput { std::uint64_t page = 0; std::uint64_t pageSize = 25; };
 struct ProjectsByStatusInput { std::string orgId; std::string status; };
 struct ReportsPageInput { OptText range; };
 struct SchoolBalancesFilters { OptText orgId; };
@@ -70,6 +72,7 @@ VK_DECLARE_RECORD(CompletePosOrderInput)
 VK_DECLARE_RECORD(CreateJoinRequestInput)
 VK_DECLARE_RECORD(CurrencyInput)
 VK_DECLARE_RECORD(DateRangeInput)
+VK_DECLARE_RECORD(PageInput)
 VK_DECLARE_RECORD(FinancialSummaryInput)
 VK_DECLARE_RECORD(InitiatePosPaynowPaymentInput)
 VK_DECLARE_RECORD(MonthlyTrendsInput)

@@ -1,6 +1,6 @@
 // The /finance page: three modes (operations, general ledger, schools), each
 // with its row of tabs, the header figures and the Ops ↔ GL bar.
-import { useEffect, useState, type ReactNode } from 'react';
+import { startTransition, useEffect, useState, type ReactNode } from 'react';
 import Badge from '@mui/material/Badge';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -238,7 +238,7 @@ export default function FinancePage() {
       ) : null}
       <Tabs
         value={tab}
-        onChange={(_, v: number) => setTabs((t) => ({ ...t, [mode]: v }))}
+        onChange={(_, v: number) => startTransition(() => setTabs((t) => ({ ...t, [mode]: v })))}
         {...SCROLLING_TABS}
         sx={{ mb: 2, borderBottom: 1, borderColor: 'divider' }}
       >
