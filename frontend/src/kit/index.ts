@@ -7,6 +7,7 @@ export * from './ErrorNote';
 export * from './errors';
 export * from './Notice';
 export * from './paging';
+export * from './serverPaging';
 export * from './tables';
 export * from './charts';
 export * from './chips';
