@@ -1,6 +1,6 @@
 // The /cashier register: the day's money in and out, filters, export and
 // the details of one transaction.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { startTransition, useCallback, useEffect, useMemo, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -110,12 +110,16 @@ export default function CashierPage() {
       try {
         const reply = await finance.getCashierTransactions(null);
         const list = listOrNull(reply);
-        setTransactions(list ?? []);
+        // The register drawn from the transactions renders in slices that leave the window free to paint.
+        startTransition(() => {
+          setTransactions(list ?? []);
+          setLoading(false);
+          setRefreshing(false);
+        });
         if (!list) show(reply.error || 'Failed to load cashier payments', 'error');
       } catch {
         setTransactions([]);
         show('Failed to load cashier payments', 'error');
-      } finally {
         setLoading(false);
         setRefreshing(false);
       }

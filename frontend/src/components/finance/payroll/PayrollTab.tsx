@@ -1,5 +1,5 @@
 // Payroll records of the organisation with Zimbabwe statutory deductions.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { startTransition, useCallback, useEffect, useMemo, useState } from 'react';
 import Avatar from '@mui/material/Avatar';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -52,12 +52,15 @@ export default function PayrollTab() {
   const load = useCallback(async () => {
     try {
       const [r, m] = await Promise.all([payroll.getPayrollRecordsForCurrentOrg(500), payroll.getOrgMembersForHR()]);
-      setRecords((old) => listOrNull(r) ?? old);
-      setMembers((old) => listOrNull(m) ?? old);
+      // The tab drawn from the records renders in slices that leave the window free to paint.
+      startTransition(() => {
+        setRecords((old) => listOrNull(r) ?? old);
+        setMembers((old) => listOrNull(m) ?? old);
+        setLoading(false);
+      });
     } catch (err) {
       console.error('Error loading payroll data:', err);
       show('Failed to load payroll data', 'error');
-    } finally {
       setLoading(false);
     }
   }, [show]);
