@@ -1,7 +1,7 @@
 // The helpdesk's tickets: counts, tabs by status and the cards, with a new
 // ticket, a status moved on and an answer sent from the page.
 
-import { useEffect, useMemo, useState } from 'react';
+import { startTransition, useEffect, useMemo, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -43,10 +43,10 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
     if (!orgId) return;
     let live = true;
     setLoading((was) => was && loads === 0);
+    // The tickets drawn from the reply render in slices that leave the window free to paint.
     helpdesk.getTicketsByOrg(orgId)
-      .then((r) => { const l = listFrom(r); if (live && l) setTickets(l); })
-      .catch((e) => console.error('Error fetching tickets:', e))
-      .finally(() => live && setLoading(false));
+      .then((r) => { const l = listFrom(r); if (live) startTransition(() => { if (l) setTickets(l); setLoading(false); }); })
+      .catch((e) => { console.error('Error fetching tickets:', e); if (live) setLoading(false); });
     return () => { live = false; };
   }, [orgId, loads]);
   const counts = useMemo(() => ticketCounts(tickets), [tickets]);
