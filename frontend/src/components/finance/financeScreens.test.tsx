@@ -57,13 +57,19 @@ describe('finance screens', () => {
     expect(container.querySelector('img')).toBeNull();
   });
 
-  it('counts only the approvals the back end confirmed', async () => {
+  it('selects the whole view with select-all and counts only the approvals the back end confirmed', async () => {
     const expenses = ['a', 'b'].map((id) => ({ _id: id, category: 'Travel', amount: 5, status: 'pending', description: `Trip ${id}` }));
+    const decided: string[] = [];
+    // One expense per page: "b" is on the second page, and still selected by select-all.
+    const view = { total: 2, page: 0, pageSize: 25, rows: [expenses[0]], totalAmount: 10, approvedAmount: 0, pendingAmount: 10, rejectedAmount: 0, pendingCount: 2, ids: ['a', 'b'] };
     shell = installFakeShell((command, args) => {
       if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_expense_view_cmd') return { success: true, data: view };
       if (command === 'finance_get_expenses_by_org_cmd') return { success: true, data: expenses };
       if (command === 'finance_update_expense_cmd') {
-        return (args as { expenseId: string }).expenseId === 'b' ? { success: false, error: 'Expense is locked' } : { success: true, data: {} };
+        const id = (args as { expenseId: string }).expenseId;
+        decided.push(id);
+        return id === 'b' ? { success: false, error: 'Expense is locked' } : { success: true, data: {} };
       }
       return null;
     });
@@ -72,12 +78,31 @@ describe('finance screens', () => {
         <ExpensesTab />
       </AuthProvider>,
     );
-    await screen.findByText('Trip b');
+    await screen.findByText('Trip a');
+    expect(screen.getByText('Expense Records (2)')).toBeTruthy();
+    expect(screen.getByText('2 items')).toBeTruthy();
     fireEvent.click(screen.getByLabelText('Select all expenses'));
+    expect(screen.getByText('2 selected')).toBeTruthy();
     fireEvent.click(screen.getByText('Approve All'));
     const message = await screen.findByTestId('finance-message');
+    expect(decided.sort()).toEqual(['a', 'b']);
     expect(message.textContent).toContain('1 expenses approved; 1 failed:');
     expect(message.textContent).toContain('Trip b ($5.00): Expense is locked');
+  });
+
+  it('says the expenses failed to load rather than that there are none', async () => {
+    shell = installFakeShell((command) => {
+      if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_expense_view_cmd') return { success: false, error: 'Collection unreadable' };
+      return null;
+    });
+    render(
+      <AuthProvider>
+        <ExpensesTab />
+      </AuthProvider>,
+    );
+    expect(await screen.findByText('Failed to load expenses', { selector: 'td' })).toBeTruthy();
+    expect(screen.queryByText('No expenses found')).toBeNull();
   });
 
   it('lists the school balances with the invoices, and says so when the school read fails', async () => {
