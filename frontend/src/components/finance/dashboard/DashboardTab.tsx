@@ -1,5 +1,5 @@
 // Cash-flow overview of a chosen period.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { startTransition, useCallback, useEffect, useMemo, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -59,15 +59,20 @@ export default function DashboardTab() {
           finance.getDashboardDigest(orgId, start, end),
           finance.getFinanceMonthlyTrends(orgId, 6),
         ]);
-        if (s.success) setSummary((s.data as Rec) ?? null);
-        if (p.success) setPrior(('data' in p ? (p.data as Rec) : null) ?? null);
-        if (dg.success && dg.data) setDigest(dg.data);
-        setTrends((old) => listOrNull(tr) ?? old);
+        // Drawn as a transition: the charts and cards render in slices that leave the window free to paint.
+        startTransition(() => {
+          if (s.success) setSummary((s.data as Rec) ?? null);
+          if (p.success) setPrior(('data' in p ? (p.data as Rec) : null) ?? null);
+          if (dg.success && dg.data) setDigest(dg.data);
+          setTrends((old) => listOrNull(tr) ?? old);
+        });
       } catch (err) {
         console.error('Error loading dashboard data:', err);
       } finally {
-        setLoading(false);
-        setRefreshing(false);
+        startTransition(() => {
+          setLoading(false);
+          setRefreshing(false);
+        });
       }
     },
     [orgId, bounds],
@@ -195,11 +200,11 @@ export default function DashboardTab() {
       <FigureRow>
         <FigureCard label="Accounts Payable" value={formatMoneyAbs(summary?.accountsPayable)} />
         <FigureCard label="Profit Margin" value={`${profitMargin(summary)}%`} />
-        <FigureCard label="Pending Expenses" value={String(digest.pendingExpenses)} />
+        <FigureCard label="Pending Expenses" value={String(digest.pendingExpenses)} testId="dash-pending-expenses" />
         <FigureCard label="Overdue Invoices" value={String(overdue)} />
       </FigureRow>
 
-      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} data-testid="dash-recent">
         <RecentList
           title="Recent Invoices"
           empty="No recent invoices"

@@ -1,5 +1,5 @@
 // Financial reports of a chosen range, and the cashier register's analysis.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { startTransition, useCallback, useEffect, useMemo, useState } from 'react';
 import { printPage } from '@/platform/files';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -57,12 +57,15 @@ export default function ReportsTab() {
         finance.getFinancialSummary(orgId, bounds.start, bounds.end),
         finance.getReportDigest(orgId, bounds.start, bounds.end, key === 'custom'),
       ]);
-      if (s.success) setSummary((s.data as Rec) ?? null);
-      if (d.success && d.data) setDigest(d.data);
+      // Drawn as a transition, in slices that leave the window free to paint.
+      startTransition(() => {
+        if (s.success) setSummary((s.data as Rec) ?? null);
+        if (d.success && d.data) setDigest(d.data);
+      });
     } catch (err) {
       console.error('Error loading reports data:', err);
     } finally {
-      setLoading(false);
+      startTransition(() => setLoading(false));
     }
   }, [orgId, bounds, key]);
 
@@ -195,7 +198,7 @@ export default function ReportsTab() {
             </Card>
           </Stack>
           {type === 'detailed' || type === 'comparative' ? (
-            <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
+            <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} data-testid="report-recent">
               <RecentTable title="Recent Invoices" rows={digest.recentInvoices} total={digest.invoiceCount} empty="No invoices found" colors={{ paid: 'success', sent: 'warning' }} />
               <RecentTable title="Recent Expenses" rows={digest.recentExpenses} total={digest.expenseCount} empty="No expenses found" colors={{ approved: 'success', pending: 'warning' }} />
             </Stack>
