@@ -166,11 +166,11 @@ describe("finance and cashier pages", () => {
     await financeTab(app, "reports");
     await byTestId(app, "finance-reports");
     await choose(app, "Report Type", "Detailed");
-    const tables = await byTestId(app, "report-recent");
+    let seen = "";
     await app.session.wait(async () => {
-      const text = await tables.getText();
-      return text.includes(`${invoices.length} total`) && text.includes(`${every.length} total`);
-    }, 20_000, "the report's counts");
+      seen = await textOf(app, '[data-testid="report-recent"]').catch(() => "");
+      return seen.includes(`${invoices.length} total`) && seen.includes(`${every.length} total`);
+    }, 20_000).catch(() => assert.fail(`the report's counts: ${invoices.length} and ${every.length} total, seen ${seen}`));
     await app.script("document.querySelector('[data-testid=report-recent]').scrollIntoView({ block: 'end' })");
     await snap(app, "finance-reports-detailed");
     await narrow(app, "finance-reports-detailed-narrow", '[data-testid="report-recent"]');
