@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, clickButton, go, press, signUpOwner, textOf, type } from "./people.mjs";
+import { byTestId, choose, clickButton, go, narrow, press, signUpOwner, snap, textOf, type } from "./people.mjs";
 import { chooseLi, dialogsClosed, financeTab } from "./steps.mjs";
 
 const owner = { firstName: "Tendai", lastName: "Books", email: "tendai@ledger.example", username: "tendai", password: "s3cret-pass", company: "Ledger Works" };
@@ -143,6 +143,38 @@ describe("finance and cashier pages", () => {
     await app.session.wait(async () => (await textOf(app, '[data-testid="dash-total-revenue-value"]')) === usd(s.totalRevenue), 20_000, "revenue");
     assert.equal(await textOf(app, '[data-testid="dash-total-expenses-value"]'), usd(s.totalExpenses));
     await app.screenshot("finance-dashboard");
+  });
+
+  it("shows the period's pending expenses and recent rows, and the report's counts, wide and narrow", async () => {
+    const now = new Date();
+    const month = { startDate: new Date(now.getFullYear(), now.getMonth(), 1).toISOString(), endDate: new Date(now.getFullYear(), now.getMonth() + 1, 0, 23, 59, 59).toISOString() };
+    const expenses = (await call(app, "finance_get_expenses_by_org_cmd", { orgId, range: month })).data;
+    const pending = expenses.filter((e) => e.status === "pending").length;
+    await app.session.wait(async () => (await textOf(app, '[data-testid="dash-pending-expenses-value"]')) === String(pending), 20_000, "pending expenses");
+    const recent = await textOf(app, '[data-testid="dash-recent"]');
+    for (const e of expenses.slice(0, 5)) assert.ok(recent.includes(e.description || "Expense"), recent);
+    await app.script("document.querySelector('[data-testid=dash-recent]').scrollIntoView({ block: 'end' })");
+    await snap(app, "finance-dashboard-recent");
+    await narrow(app, "finance-dashboard-recent-narrow", '[data-testid="dash-recent"]');
+
+    await financeTab(app, "expenses");
+    await byTestId(app, "expense-table");
+    await narrow(app, "finance-expenses-narrow", '[data-testid="expense-table"]');
+
+    const invoices = (await call(app, "finance_get_invoices_by_org_cmd", { orgId, range: {} })).data;
+    const every = (await call(app, "finance_get_expenses_by_org_cmd", { orgId, range: {} })).data;
+    await financeTab(app, "reports");
+    await byTestId(app, "finance-reports");
+    await choose(app, "Report Type", "Detailed");
+    let seen = "";
+    await app.session.wait(async () => {
+      seen = await textOf(app, '[data-testid="report-recent"]').catch(() => "");
+      return seen.includes(`${invoices.length} total`) && seen.includes(`${every.length} total`);
+    }, 20_000).catch(() => assert.fail(`the report's counts: ${invoices.length} and ${every.length} total, seen ${seen}`));
+    await app.script("document.querySelector('[data-testid=report-recent]').scrollIntoView({ block: 'end' })");
+    await snap(app, "finance-reports-detailed");
+    await narrow(app, "finance-reports-detailed-narrow", '[data-testid="report-recent"]');
+    await choose(app, "Report Type", "Summary");
   });
 
   it("syncs the ledger, balances the trial balance and posts a reconciliation surplus", async () => {

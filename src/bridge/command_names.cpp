@@ -55,7 +55,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "user_requests_update_user_request_cmd",
     "users_get_members_cmd",
     "users_update_allowed_modules_cmd",
-    // Accounting and finance (37)
+    // Accounting and finance (42)
     "accounting_backfill_cmd",
     "accounting_get_chart_of_accounts_cmd",
     "accounting_get_journal_entries_cmd",
@@ -78,6 +78,9 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "finance_get_cashier_transactions_cmd",
     "finance_get_cashier_transactions_filtered_cmd",
     "finance_get_daily_cash_summary_cmd",
+    "finance_get_dashboard_digest_cmd",
+    "finance_get_expense_view_cmd",
+    "finance_get_expense_view_rows_cmd",
     "finance_get_expenses_by_org_cmd",
     "finance_get_expenses_by_status_cmd",
     "finance_get_finance_monthly_trends_cmd",
@@ -87,6 +90,8 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "finance_get_invoices_by_org_cmd",
     "finance_get_payments_by_invoice_cmd",
     "finance_get_payments_by_org_cmd",
+    "finance_get_report_digest_cmd",
+    "finance_get_report_rows_cmd",
     "finance_update_budget_cmd",
     "finance_update_budget_status_cmd",
     "finance_update_expense_cmd",

@@ -170,6 +170,9 @@ VK_RECORD(CreateJoinRequestInput, {"orgId", &T::orgId, req}, {"userEmail", &T::u
 VK_RECORD(CurrencyInput, {"code", &T::code, req}, {"symbol", &T::symbol, req}, {"decimals", &T::decimals, req})
 VK_RECORD(DateRangeInput, {"startDate", &T::startDate, opt}, {"endDate", &T::endDate, opt})
 VK_RECORD(PageInput, {"page", &T::page, dflt}, {"pageSize", &T::pageSize, dflt})
+VK_RECORD(ExpenseViewInput, {"search", &T::search, opt}, {"category", &T::category, opt}, {"status", &T::status, opt},
+          {"from", &T::from, opt}, {"to", &T::to, opt}, {"sortKey", &T::sortKey, opt},
+          {"direction", &T::direction, opt})
 VK_RECORD(FinancialSummaryInput, {"orgId", &T::orgId, opt}, {"startDate", &T::startDate, opt},
           {"endDate", &T::endDate, opt})
 VK_RECORD(InitiatePosPaynowPaymentInput, {"orgId", &T::orgId, req}, {"amount", &T::amount, req},
@@ -180,6 +183,8 @@ VK_RECORD(OfflineJoinRequestInput, {"companyId", &T::companyId, req}, {"userId",
           {"requestedAt", &T::requestedAt, req})
 VK_RECORD(ProjectsByStatusInput, {"orgId", &T::orgId, req}, {"status", &T::status, req})
 VK_RECORD(ReportsPageInput, {"range", &T::range, opt})
+VK_RECORD(ReportRangeInput, {"startDate", &T::startDate, opt}, {"endDate", &T::endDate, opt},
+          {"custom", &T::custom, dflt})
 VK_RECORD(SchoolBalancesFilters, {"orgId", &T::orgId, opt})
 VK_RECORD(SchoolClassesFilters, {"orgId", &T::orgId, opt}, {"educationLevel", &T::educationLevel, opt})
 VK_RECORD(SchoolStudentsFilters, {"orgId", &T::orgId, opt}, {"status", &T::status, opt})

@@ -38,6 +38,8 @@ struct CompletePosOrderInput { std::string orderId; std::string method; OptText 
 struct CreateJoinRequestInput { std::string orgId; std::string userEmail; std::string userName; };
 struct CurrencyInput { std::string code; std::string symbol; std::int64_t decimals = 0; };
 struct DateRangeInput { OptText startDate; OptText endDate; };
+// The expenses page's search, filters and order (finance::ExpenseView).
+struct ExpenseViewInput { OptText search; OptText category; OptText status; OptText from; OptText to; OptText sortKey; OptText direction; };
 struct FinancialSummaryInput { OptText orgId; OptText startDate; OptText endDate; };
 struct InitiatePosPaynowPaymentInput { std::string orgId; double amount = 0; OptText msisdn; OptText method; };
 struct MonthlyTrendsInput { OptText orgId; std::optional<std::uint64_t> months; };
@@ -46,6 +48,8 @@ struct OfflineJoinRequestInput { std::string companyId; std::string userId; std:
 struct PageInput { std::uint64_t page = 0; std::uint64_t pageSize = 25; };
 struct ProjectsByStatusInput { std::string orgId; std::string status; };
 struct ReportsPageInput { OptText range; };
+// The financial reports' range; `custom` when its days were chosen.
+struct ReportRangeInput { OptText startDate; OptText endDate; bool custom = false; };
 struct SchoolBalancesFilters { OptText orgId; };
 struct SchoolClassesFilters { OptText orgId; OptText educationLevel; };
 struct SchoolStudentsFilters { OptText orgId; OptText status; };
@@ -73,12 +77,14 @@ VK_DECLARE_RECORD(CreateJoinRequestInput)
 VK_DECLARE_RECORD(CurrencyInput)
 VK_DECLARE_RECORD(DateRangeInput)
 VK_DECLARE_RECORD(PageInput)
+VK_DECLARE_RECORD(ExpenseViewInput)
 VK_DECLARE_RECORD(FinancialSummaryInput)
 VK_DECLARE_RECORD(InitiatePosPaynowPaymentInput)
 VK_DECLARE_RECORD(MonthlyTrendsInput)
 VK_DECLARE_RECORD(OfflineJoinRequestInput)
 VK_DECLARE_RECORD(ProjectsByStatusInput)
 VK_DECLARE_RECORD(ReportsPageInput)
+VK_DECLARE_RECORD(ReportRangeInput)
 VK_DECLARE_RECORD(SchoolBalancesFilters)
 VK_DECLARE_RECORD(SchoolClassesFilters)
 VK_DECLARE_RECORD(SchoolStudentsFilters)

@@ -7,8 +7,10 @@
 #include "finance/budgets.hpp"
 #include "finance/cashier.hpp"
 #include "finance/daily_cash.hpp"
+#include "finance/expense_views.hpp"
 #include "finance/expenses.hpp"
 #include "finance/invoices.hpp"
+#include "finance/page_digests.hpp"
 #include "finance/payments.hpp"
 #include "finance/settings.hpp"
 #include "finance/summary.hpp"
@@ -197,6 +199,59 @@ void register_reports(bridge::Registry& r) {
   });
 }
 
+ExpenseView expense_view_of(Call& c) {
+  auto in = c.opt_record<bridge::ExpenseViewInput>("view").value_or(bridge::ExpenseViewInput{});
+  ExpenseView v;
+  v.search = in.search.value_or("");
+  v.category = in.category.value_or("all");
+  v.status = in.status.value_or("all");
+  v.from = in.from.value_or("");
+  v.to = in.to.value_or("");
+  v.sortKey = in.sortKey.value_or("date");
+  v.direction = in.direction.value_or("desc");
+  return v;
+}
+
+ReportRange report_range_of(Call& c) {
+  auto in = c.opt_record<bridge::ReportRangeInput>("range").value_or(bridge::ReportRangeInput{});
+  return ReportRange{in.startDate, in.endDate, in.custom};
+}
+
+// The pages' views: figures over every record and the few rows shown.
+void register_page_views(bridge::Registry& r) {
+  r.add("finance_get_expense_view_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    auto view = expense_view_of(c);
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(expense_view_page(s.app, s.session, org, view, {paging.page, paging.pageSize})));
+  });
+  r.add("finance_get_expense_view_rows_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    auto view = expense_view_of(c);
+    c.reply(envelope(view_expenses(s.app, s.session, org, view)));
+  });
+  r.add("finance_get_dashboard_digest_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    auto range = c.opt_record<bridge::DateRangeInput>("range").value_or(bridge::DateRangeInput{});
+    c.reply(envelope(dashboard_digest(s.app, s.session, org, range.startDate, range.endDate)));
+  });
+  r.add("finance_get_report_digest_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    auto range = report_range_of(c);
+    c.reply(envelope(report_digest(s.app, s.session, org, range)));
+  });
+  r.add("finance_get_report_rows_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    auto range = report_range_of(c);
+    c.reply(envelope(report_rows(s.app, s.session, org, range)));
+  });
+}
+
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
@@ -206,6 +261,7 @@ void register_commands(bridge::Registry& r) {
   register_expenses(r);
   register_cashier(r);
   register_reports(r);
+  register_page_views(r);
 }
 
 }  // namespace vk::finance

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/result.hpp"
@@ -69,6 +71,19 @@ class OrgDocs {
   // Orders the documents as sort_docs orders an array (stable).
   OrgDocs& sort(const Ordering& ordering);
   OrgDocs& sort(const std::string& member, KeyKind kind, Direction direction);
+  // Orders the documents by a key read once from each (stable): a sort that
+  // read a date or an amount again in every comparison would do so hundreds
+  // of thousands of times over a large list.
+  template <class KeyOf, class Less>
+  OrgDocs& sort_by_key(KeyOf key_of, Less less) {
+    using Key = std::decay_t<decltype(key_of(std::declval<const json::value&>()))>;
+    std::vector<std::pair<Key, const json::value*>> keyed;
+    keyed.reserve(docs_.size());
+    for (const json::value* d : docs_) keyed.emplace_back(key_of(*d), d);
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+    for (std::size_t i = 0; i < keyed.size(); ++i) docs_[i] = keyed[i].second;
+    return *this;
+  }
   // Keeps the first `limit` documents.
   OrgDocs& keep_first(std::size_t limit);
 

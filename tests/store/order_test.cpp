@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "store/order.hpp"
+#include "store/org_docs.hpp"
 
 namespace vk::store {
 namespace {
@@ -79,6 +80,37 @@ TEST(Ordering, SecondKeyDecidesTies) {
   auto docs = arr(R"([{"i":1,"a":"x","b":1},{"i":2,"a":"y","b":5},{"i":3,"a":"x","b":3},{"i":4,"a":"x","b":3}])");
   sort_docs(docs, Ordering{{"a", KeyKind::Text, Direction::Ascending}, SortKey{"b", KeyKind::Integer, Direction::Descending}});
   EXPECT_EQ(ids(docs), "3 4 1 2 ");
+}
+
+}  // namespace
+}  // namespace vk::store
+
+namespace vk::store {
+namespace {
+
+// A key read again in every comparison is read hundreds of thousands of
+// times over a long list: sort_by_key reads each document's key once, and
+// keeps equal keys in their order.
+TEST(Ordering, ByAKeyReadOncePerDocument) {
+  json::array docs;
+  for (int i = 0; i < 500; ++i) docs.push_back(json::object{{"i", i}, {"k", (i * 7) % 28}});
+  OrgDocs view(docs);
+  int reads = 0;
+  view.sort_by_key(
+      [&](const json::value& d) {
+        ++reads;
+        return json::find(d, "k")->as_int64();
+      },
+      [](std::int64_t a, std::int64_t b) { return a > b; });
+  EXPECT_EQ(reads, 500);
+  std::int64_t last_k = 1000, last_i = -1;
+  for (const json::value& d : view) {
+    const auto k = json::find(d, "k")->as_int64();
+    const auto i = json::find(d, "i")->as_int64();
+    EXPECT_TRUE(k < last_k || (k == last_k && i > last_i)) << k << " " << i;
+    last_k = k;
+    last_i = i;
+  }
 }
 
 }  // namespace

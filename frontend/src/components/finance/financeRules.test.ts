@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
-import { changeText, healthScore, periodBounds, priorBounds, topCategories } from './dashboard/dashboardRules';
+import { changeText, healthScore, periodBounds, priorBounds } from './dashboard/dashboardRules';
 import { filterPayments, paymentPayload, sourceOf } from './payments/paymentRules';
 import { collectionRows, invoicePayload, invoiceRow, receivableFigures, receivablesCaption, schoolRows } from './receivables/receivableRules';
 import { categorySlices } from './budgets/budgetRules';
 import { countOf } from '@/platform/formats';
-import { bulkMessage, decideAll, expensePayload, expensesCsv, viewExpenses } from './expenses/expenseRules';
+import { bulkMessage, decideAll, expensePayload, expensesCsv } from './expenses/expenseRules';
 import { inPeriod, readTime, schoolTermFor, sumSchoolFees, summariseBalances, toBalanceRows } from './school/schoolFees';
 import { newEntryId, slugOf } from './settings/settingsRules';
 import { opsGlDelta } from './opsGl';
@@ -68,11 +68,6 @@ describe('dashboard figures', () => {
     expect(p.end.getTime()).toBe(w.start!.getTime() - 1);
     expect(p.end.getTime() - p.start.getTime()).toBe(w.end!.getTime() - w.start!.getTime());
     expect(periodBounds('custom', sunday, { start: null, end: null })).toEqual({ start: null, end: null });
-  });
-
-  it('keeps the five largest expense categories', () => {
-    const rows = ['a', 'b', 'c', 'd', 'e', 'f'].map((c, i) => ({ category: c, amount: i + 1 }));
-    expect(topCategories(rows).map((r) => r.name)).toEqual(['f', 'e', 'd', 'c', 'b']);
   });
 
   it('calls the ledger in sync below one dollar of difference', () => {
@@ -160,24 +155,10 @@ describe('expenses', () => {
     { _id: 'a', category: 'Travel', amount: 5, date: '2026-01-02T00:00:00.000Z', status: 'pending', description: '=SUM(A1)' },
     { _id: 'b', category: 'Utilities', amount: 9, date: '2026-01-05T00:00:00.000Z', status: 'approved' },
   ];
-  const view = { search: '', category: 'all', status: 'all', from: '', to: '', sortKey: 'category' as const, direction: 'desc' as const };
-  it('sorts, filters by date and keeps recurring keys only with a frequency', () => {
-    expect(viewExpenses(rows, view).map((e) => e._id)).toEqual(['b', 'a']);
-    expect(viewExpenses(rows, { ...view, direction: 'asc' }).map((e) => e._id)).toEqual(['a', 'b']);
-    expect(viewExpenses(rows, { ...view, from: '2026-01-03' }).map((e) => e._id)).toEqual(['b']);
+  it('keeps recurring keys only with a frequency', () => {
     const base = { category: 'Travel', description: '', amount: '5', date: '2026-01-02', isRecurring: true, recurringFrequency: '' };
     expect('isRecurring' in expensePayload('o', base)).toBe(false);
     expect(expensePayload('o', { ...base, recurringFrequency: 'monthly' })).toMatchObject({ isRecurring: true, recurringFrequency: 'monthly', status: 'pending', date: '2026-01-02T00:00:00.000Z' });
-  });
-  it('reads each date once when sorting many expenses by date', () => {
-    let reads = 0;
-    // A date that counts how often it is read, the way a parse of the stored text would be.
-    const dated = (day: number) => ({ valueOf: () => { reads += 1; return `2026-01-${String(1 + (day % 28)).padStart(2, '0')}T00:00:00.000Z`; } });
-    const many = Array.from({ length: 500 }, (_, i) => ({ _id: String(i), category: 'Travel', amount: i, status: 'pending', date: dated(i * 7) }));
-    const sorted = viewExpenses(many, { ...view, sortKey: 'date' });
-    expect(reads).toBe(many.length);
-    const days = sorted.map((e) => Number(String((e.date as object).valueOf()).slice(8, 10)));
-    expect(days).toEqual([...days].sort((x, y) => y - x));
   });
   it('counts only successful bulk decisions and names each failure', async () => {
     const outcome = await decideAll(['a', 'b', 'c'], 'approved', async (id) => {

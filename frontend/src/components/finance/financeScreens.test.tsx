@@ -10,6 +10,8 @@ import { JournalView } from './ledger/LedgerViews';
 import PaymentsTab from './payments/PaymentsTab';
 import ExpensesTab from './expenses/ExpensesTab';
 import ReceivablesTab from './receivables/ReceivablesTab';
+import DashboardTab from './dashboard/DashboardTab';
+import ReportsTab from './reports/ReportsTab';
 import { SchoolOutstandingTab } from './school/SchoolTabs';
 
 const signedIn = {
@@ -57,13 +59,19 @@ describe('finance screens', () => {
     expect(container.querySelector('img')).toBeNull();
   });
 
-  it('counts only the approvals the back end confirmed', async () => {
+  it('selects the whole view with select-all and counts only the approvals the back end confirmed', async () => {
     const expenses = ['a', 'b'].map((id) => ({ _id: id, category: 'Travel', amount: 5, status: 'pending', description: `Trip ${id}` }));
+    const decided: string[] = [];
+    // One expense per page: "b" is on the second page, and still selected by select-all.
+    const view = { total: 2, page: 0, pageSize: 25, rows: [expenses[0]], totalAmount: 10, approvedAmount: 0, pendingAmount: 10, rejectedAmount: 0, pendingCount: 2, ids: ['a', 'b'] };
     shell = installFakeShell((command, args) => {
       if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_expense_view_cmd') return { success: true, data: view };
       if (command === 'finance_get_expenses_by_org_cmd') return { success: true, data: expenses };
       if (command === 'finance_update_expense_cmd') {
-        return (args as { expenseId: string }).expenseId === 'b' ? { success: false, error: 'Expense is locked' } : { success: true, data: {} };
+        const id = (args as { expenseId: string }).expenseId;
+        decided.push(id);
+        return id === 'b' ? { success: false, error: 'Expense is locked' } : { success: true, data: {} };
       }
       return null;
     });
@@ -72,12 +80,73 @@ describe('finance screens', () => {
         <ExpensesTab />
       </AuthProvider>,
     );
-    await screen.findByText('Trip b');
+    await screen.findByText('Trip a');
+    expect(screen.getByText('Expense Records (2)')).toBeTruthy();
+    expect(screen.getByText('2 items')).toBeTruthy();
     fireEvent.click(screen.getByLabelText('Select all expenses'));
+    expect(screen.getByText('2 selected')).toBeTruthy();
     fireEvent.click(screen.getByText('Approve All'));
     const message = await screen.findByTestId('finance-message');
+    expect(decided.sort()).toEqual(['a', 'b']);
     expect(message.textContent).toContain('1 expenses approved; 1 failed:');
     expect(message.textContent).toContain('Trip b ($5.00): Expense is locked');
+  });
+
+  it('says the expenses failed to load rather than that there are none', async () => {
+    shell = installFakeShell((command) => {
+      if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_expense_view_cmd') return { success: false, error: 'Collection unreadable' };
+      return null;
+    });
+    render(
+      <AuthProvider>
+        <ExpensesTab />
+      </AuthProvider>,
+    );
+    expect(await screen.findByText('Failed to load expenses', { selector: 'td' })).toBeTruthy();
+    expect(screen.queryByText('No expenses found')).toBeNull();
+  });
+
+  it('shows the digests of the dashboard and the report as the back end gives them', async () => {
+    const invoice = { _id: 'i1', invoiceId: 'INV-00000042', status: 'paid', total: 100, createdAt: '2026-01-02T00:00:00.000Z' };
+    const expense = { _id: 'e1', description: markup, category: 'Travel', status: 'pending', amount: 40, date: '2026-01-02T00:00:00.000Z' };
+    const asked: string[] = [];
+    shell = installFakeShell((command) => {
+      asked.push(command);
+      if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_dashboard_digest_cmd') {
+        return { success: true, data: { categories: [{ name: 'Travel', value: 40 }], pendingExpenses: 3, recentInvoices: [invoice], recentExpenses: [expense] } };
+      }
+      if (command === 'finance_get_report_digest_cmd') {
+        const data = { invoiceCount: 12, paidInvoices: 7, pendingInvoices: 4, overdueInvoices: 2, expenseCount: 30, approvedExpenses: 9, recentInvoices: [invoice], recentExpenses: [expense] };
+        return { success: true, data };
+      }
+      if (command === 'finance_get_financial_summary_cmd') return { success: true, data: { totalRevenue: 100, totalExpenses: 40 } };
+      if (command === 'finance_get_finance_monthly_trends_cmd') return { success: true, data: [] };
+      return null;
+    });
+    const { container, unmount } = render(
+      <AuthProvider>
+        <DashboardTab />
+      </AuthProvider>,
+    );
+    await waitFor(() => expect(screen.getByTestId('dash-pending-expenses-value').textContent).toBe('3'));
+    const recent = screen.getByTestId('dash-recent');
+    expect(within(recent).getByText('Invoice #00000042')).toBeTruthy();
+    expect(within(recent).getByText(markup)).toBeTruthy();
+    expect(container.querySelector('img')).toBeNull();
+    unmount();
+    render(
+      <AuthProvider>
+        <ReportsTab />
+      </AuthProvider>,
+    );
+    expect(await screen.findByText('7 paid invoices')).toBeTruthy();
+    expect(screen.getByText('9 approved')).toBeTruthy();
+    expect(screen.getByText('2 overdue')).toBeTruthy();
+    // Neither page takes the whole lists.
+    expect(asked).not.toContain('finance_get_expenses_by_org_cmd');
+    expect(asked).not.toContain('finance_get_invoices_by_org_cmd');
   });
 
   it('lists the school balances with the invoices, and says so when the school read fails', async () => {

@@ -131,3 +131,73 @@ export const getFinancialSummary = (orgId?: string | null, start?: Date | null, 
   });
 export const getFinanceMonthlyTrends = (orgId?: string | null, months = 6) =>
   financeCommands.getFinanceMonthlyTrends({ input: compact({ orgId: orgId ?? undefined, months }) });
+
+// ---- The finance pages' views: figures over every record and the rows shown ----
+
+/** The expenses page's search, filters and order. */
+export interface ExpenseViewQuery {
+  search: string;
+  category: string;
+  status: string;
+  from: string;
+  to: string;
+  sortKey: string;
+  direction: string;
+}
+
+export interface ExpenseViewPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  totalAmount: number;
+  approvedAmount: number;
+  pendingAmount: number;
+  rejectedAmount: number;
+  pendingCount: number;
+  /** Every expense of the view, in order: what "select all" selects. */
+  ids: string[];
+}
+
+export interface DashboardDigest {
+  categories: Array<{ name: string; value: number }>;
+  pendingExpenses: number;
+  recentInvoices: Doc[];
+  recentExpenses: Doc[];
+}
+
+export interface ReportDigest {
+  invoiceCount: number;
+  paidInvoices: number;
+  pendingInvoices: number;
+  overdueInvoices: number;
+  expenseCount: number;
+  approvedExpenses: number;
+  recentInvoices: Doc[];
+  recentExpenses: Doc[];
+}
+
+type ReportRange = { startDate?: string; endDate?: string; custom?: boolean };
+
+export const financeViewCommands = {
+  getExpenseView: command<Id & { view: ExpenseViewQuery; paging: { page: number; pageSize: number } }, Envelope<ExpenseViewPage>>(
+    "finance_get_expense_view_cmd",
+  ),
+  getExpenseViewRows: command<Id & { view: ExpenseViewQuery }, Envelope<Doc[]>>("finance_get_expense_view_rows_cmd"),
+  getDashboardDigest: command<Id & { range: Opt<DateRange> }, Envelope<DashboardDigest>>("finance_get_dashboard_digest_cmd"),
+  getReportDigest: command<Id & { range: Opt<ReportRange> }, Envelope<ReportDigest>>("finance_get_report_digest_cmd"),
+  getReportRows: command<Id & { range: Opt<ReportRange> }, Envelope<{ invoices: Doc[]; expenses: Doc[] }>>("finance_get_report_rows_cmd"),
+};
+
+const reportRange = (start?: Date | null, end?: Date | null, custom = false): ReportRange => ({ ...range(start, end), custom });
+
+export const getExpenseView = (orgId: string | null | undefined, view: ExpenseViewQuery, page: number, pageSize: number) =>
+  financeViewCommands.getExpenseView({ orgId: opt(orgId), view, paging: { page, pageSize } });
+export const getExpenseViewRows = (orgId: string | null | undefined, view: ExpenseViewQuery) =>
+  financeViewCommands.getExpenseViewRows({ orgId: opt(orgId), view });
+export const getDashboardDigest = (orgId?: string | null, start?: Date | null, end?: Date | null) =>
+  financeViewCommands.getDashboardDigest({ orgId: opt(orgId), range: range(start, end) });
+export const getReportDigest = (orgId: string | null | undefined, start: Date | null, end: Date | null, custom: boolean) =>
+  financeViewCommands.getReportDigest({ orgId: opt(orgId), range: reportRange(start, end, custom) });
+export const getReportRows = (orgId: string | null | undefined, start: Date | null, end: Date | null, custom: boolean) =>
+  financeViewCommands.getReportRows({ orgId: opt(orgId), range: reportRange(start, end, custom) });

@@ -46,6 +46,17 @@ describe("argument writing", () => {
     expect(shell.lastArgs("fiscal_fiscalise_credit_note_cmd")).toEqual({ orderId: "o1", receiptNotes: null });
   });
 
+  it("sends the finance pages' views with their range, filters and page", async () => {
+    const start = new Date(Date.UTC(2024, 2, 5, 0, 0, 0));
+    await services.finance.getReportDigest("org1", start, null, true);
+    expect(shell.lastArgs("finance_get_report_digest_cmd")).toEqual({ orgId: "org1", range: { startDate: "2024-03-05T00:00:00.000Z", custom: true } });
+    await services.finance.getDashboardDigest("org1", null, null);
+    expect(shell.lastArgs("finance_get_dashboard_digest_cmd")).toEqual({ orgId: "org1", range: {} });
+    const view = { search: "taxi", category: "all", status: "pending", from: "", to: "", sortKey: "amount", direction: "asc" };
+    await services.finance.getExpenseView("org1", view, 2, 50);
+    expect(shell.lastArgs("finance_get_expense_view_cmd")).toEqual({ orgId: "org1", view, paging: { page: 2, pageSize: 50 } });
+  });
+
   it("turns date objects into ISO text and leaves other bounds out", async () => {
     const start = new Date(Date.UTC(2024, 2, 5, 0, 0, 0));
     await services.finance.getFinancialSummary("org1");

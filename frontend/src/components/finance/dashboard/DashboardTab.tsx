@@ -1,5 +1,5 @@
 // Cash-flow overview of a chosen period.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { startTransition, useCallback, useEffect, useMemo, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -22,11 +22,13 @@ import { tail } from '../dates';
 import { localeDate, localeText } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
-import { changeText, healthScore, periodBounds, priorBounds, profitMargin, topCategories, type Period } from './dashboardRules';
+import { changeText, healthScore, periodBounds, priorBounds, profitMargin, type Period } from './dashboardRules';
 import { SharePie, TwoSeriesArea, DateField, FigureRow, Spinner, ChartCard, FigureCard, type Tone } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const dateText = (d: Date) => localeText(d, 'en-US', { month: 'short', day: 'numeric', year: 'numeric' }, 'date');
+// Until the first digest comes: no categories, rows or pending expenses.
+const NO_DIGEST: finance.DashboardDigest = { categories: [], pendingExpenses: 0, recentInvoices: [], recentExpenses: [] };
 const statusColor = { critical: 'error', 'needs attention': 'warning', good: 'success', excellent: 'success', unknown: 'default' } as const;
 
 export default function DashboardTab() {
@@ -37,8 +39,7 @@ export default function DashboardTab() {
   const [draft, setDraft] = useState<{ start: string; end: string }>({ start: '', end: '' });
   const [summary, setSummary] = useState<Rec | null>(null);
   const [prior, setPrior] = useState<Rec | null>(null);
-  const [invoices, setInvoices] = useState<Rec[]>([]);
-  const [expenses, setExpenses] = useState<Rec[]>([]);
+  const [digest, setDigest] = useState<finance.DashboardDigest>(NO_DIGEST);
   const [trends, setTrends] = useState<Rec[]>([]);
   const [loading, setLoading] = useState(true);
   const [refreshing, setRefreshing] = useState(false);
@@ -52,23 +53,26 @@ export default function DashboardTab() {
       const { start, end } = bounds;
       const before = start && end ? priorBounds(start, end) : null;
       try {
-        const [s, p, inv, exp, tr] = await Promise.all([
+        const [s, p, dg, tr] = await Promise.all([
           finance.getFinancialSummary(orgId, start, end),
           before ? finance.getFinancialSummary(orgId, before.start, before.end) : Promise.resolve({ success: true as const }),
-          finance.getInvoicesByOrg(orgId, start, end),
-          finance.getExpensesByOrg(orgId, start, end),
+          finance.getDashboardDigest(orgId, start, end),
           finance.getFinanceMonthlyTrends(orgId, 6),
         ]);
-        if (s.success) setSummary((s.data as Rec) ?? null);
-        if (p.success) setPrior(('data' in p ? (p.data as Rec) : null) ?? null);
-        setInvoices((old) => listOrNull(inv) ?? old);
-        setExpenses((old) => listOrNull(exp) ?? old);
-        setTrends((old) => listOrNull(tr) ?? old);
+        // Drawn as a transition: the charts and cards render in slices that leave the window free to paint.
+        startTransition(() => {
+          if (s.success) setSummary((s.data as Rec) ?? null);
+          if (p.success) setPrior(('data' in p ? (p.data as Rec) : null) ?? null);
+          if (dg.success && dg.data) setDigest(dg.data);
+          setTrends((old) => listOrNull(tr) ?? old);
+        });
       } catch (err) {
         console.error('Error loading dashboard data:', err);
       } finally {
-        setLoading(false);
-        setRefreshing(false);
+        startTransition(() => {
+          setLoading(false);
+          setRefreshing(false);
+        });
       }
     },
     [orgId, bounds],
@@ -86,7 +90,7 @@ export default function DashboardTab() {
   const overdue = toAmount(summary?.overdueInvoices);
   const pos = toAmount(summary?.posRevenue);
   const revChange = changeText(summary?.totalRevenue, prior?.totalRevenue);
-  const categories = topCategories(expenses);
+  const { categories, recentInvoices, recentExpenses } = digest;
   const bad = draft.start && draft.end && draft.start > draft.end;
   const headline: Array<{ title: string; value: string; caption: string; tone: Tone }> = [
     {
@@ -196,15 +200,15 @@ export default function DashboardTab() {
       <FigureRow>
         <FigureCard label="Accounts Payable" value={formatMoneyAbs(summary?.accountsPayable)} />
         <FigureCard label="Profit Margin" value={`${profitMargin(summary)}%`} />
-        <FigureCard label="Pending Expenses" value={String(expenses.filter((e) => e.status === 'pending').length)} />
+        <FigureCard label="Pending Expenses" value={String(digest.pendingExpenses)} testId="dash-pending-expenses" />
         <FigureCard label="Overdue Invoices" value={String(overdue)} />
       </FigureRow>
 
-      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
+      <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} data-testid="dash-recent">
         <RecentList
           title="Recent Invoices"
           empty="No recent invoices"
-          rows={invoices.slice(0, 5).map((inv) => ({
+          rows={recentInvoices.map((inv) => ({
             key: String(inv._id ?? inv.invoiceId),
             title: `Invoice #${inv.invoiceId ? tail(inv.invoiceId) : inv._id ? tail(inv._id) : 'N/A'}`,
             chips: [{ label: String(inv.status ?? 'draft').toUpperCase(), color: ({ paid: 'success', overdue: 'error', sent: 'info' } as const)[String(inv.status) as 'paid'] ?? 'default' }],
@@ -216,7 +220,7 @@ export default function DashboardTab() {
           title="Recent Expenses"
           empty="No recent expenses"
           amountColor="error.main"
-          rows={expenses.slice(0, 5).map((e) => ({
+          rows={recentExpenses.map((e) => ({
             key: String(e._id),
             title: String(e.description || 'Expense'),
             chips: [

@@ -56,15 +56,6 @@ export function healthScore(summary: Rec | null): { score: number; status: Healt
   return { score: Math.round(s), status };
 }
 
-export function topCategories(expenses: readonly Rec[], n = 5): Array<{ name: string; value: number }> {
-  const sums = new Map<string, number>();
-  for (const e of expenses) {
-    const key = typeof e.category === 'string' && e.category ? e.category : 'Other';
-    sums.set(key, (sums.get(key) ?? 0) + toAmount(e.amount));
-  }
-  return [...sums.entries()].map(([name, value]) => ({ name, value })).sort((a, b) => b.value - a.value).slice(0, n);
-}
-
 export function profitMargin(summary: Rec | null): string {
   const R = toAmount(summary?.totalRevenue);
   if (R === 0) return '0.0';

@@ -31,9 +31,9 @@ import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
-import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expenseFigures, expensePayload, expensesCsv, viewExpenses, type ExpenseView } from './expenseRules';
+import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expensePayload, expensesCsv, type ExpenseView } from './expenseRules';
 import { countOf, localeText } from '@/platform/formats';
-import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
+import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, TableFrame } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const emptyForm = () => ({ category: '', description: '', amount: '', date: todayUtc(), isRecurring: false, recurringFrequency: '', receipt: '' });
@@ -43,10 +43,13 @@ const rowDate = (v: unknown) => {
   return d && !Number.isNaN(d.getTime()) ? localeText(d, 'en-US', { year: 'numeric', month: 'short', day: 'numeric' }, 'date') : '—';
 };
 
+// What a page without a company shows: no expenses.
+const NO_EXPENSES: finance.ExpenseViewPage = {
+  total: 0, page: 0, pageSize: 25, rows: [], totalAmount: 0, approvedAmount: 0, pendingAmount: 0, rejectedAmount: 0, pendingCount: 0, ids: [],
+};
+
 export default function ExpensesTab() {
   const { orgId, userKey } = useOrg();
-  const [expenses, setExpenses] = useState<Rec[]>([]);
-  const [loading, setLoading] = useState(true);
   const [v, setV] = useState<ExpenseView>({ search: '', category: 'all', status: 'all', from: '', to: '', sortKey: 'date', direction: 'desc' });
   const [panel, setPanel] = useState(false);
   const [selected, setSelected] = useState<string[]>([]);
@@ -55,30 +58,19 @@ export default function ExpensesTab() {
   const [form, setForm] = useState(emptyForm);
   const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
-  const load = useCallback(async () => {
-    if (!orgId) {
-      setLoading(false);
-      return;
-    }
-    try {
-      const reply = await finance.getExpensesByOrg(orgId);
-      setExpenses((old) => listOrNull(reply) ?? old);
-    } catch (err) {
-      console.error('Error loading expenses:', err);
-      show('Failed to load expenses', 'error');
-    } finally {
-      setLoading(false);
-    }
-  }, [orgId, show]);
-
+  // The back end searches, filters, orders and pages the expenses, and sums the figures over the whole view.
+  const loadPage = useCallback(
+    (page: number, pageSize: number) =>
+      orgId ? finance.getExpenseView(orgId, v, page, pageSize) : Promise.resolve({ success: true as const, data: NO_EXPENSES }),
+    [orgId, v],
+  );
+  const { data, loading, error, reload: load, pager } = useServerPaging(loadPage, { testId: 'finance-pager', resetKey: JSON.stringify([orgId, userKey, v]) });
   useEffect(() => {
-    void load();
-  }, [load, userKey]);
-
-  const view = useMemo(() => viewExpenses(expenses, v), [expenses, v]);
-  const figures = useMemo(() => expenseFigures(view), [view]);
-  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
-  const ids = useMemo(() => view.map((e) => String(e._id)), [view]);
+    if (error) show('Failed to load expenses', 'error');
+  }, [error, show]);
+  const shown = data?.rows ?? [];
+  const count = data?.total ?? 0;
+  const ids = data?.ids ?? NO_EXPENSES.ids;
   // Looked up once per row: with every one of thousands of expenses selected, a search of the list per row freezes the page.
   const chosen = useMemo(() => new Set(selected), [selected]);
   const allSelected = ids.length > 0 && ids.every((id) => chosen.has(id));
@@ -121,8 +113,14 @@ export default function ExpensesTab() {
 
   const decideSelected = async (status: 'approved' | 'rejected') => {
     const outcome = await decideAll(selected, status, finance.updateExpense);
+    // A failure is named by its expense: those of other pages are looked up in the whole list.
+    const known = new Map(shown.map((e) => [String(e._id), e]));
+    if (outcome.failures.some((f) => !known.has(f.id))) {
+      const all = listOrNull(await finance.getExpensesByOrg(orgId).catch(() => null));
+      for (const e of all ?? []) if (!known.has(String(e._id))) known.set(String(e._id), e);
+    }
     const describe = (id: string) => {
-      const e = expenses.find((x) => String(x._id) === id);
+      const e = known.get(id);
       return e ? `${String(e.description || e.category || 'Expense')} (${formatMoneyAbs(e.amount)})` : id;
     };
     show(bulkMessage(outcome, status, describe), outcome.failures.length ? 'warning' : 'success');
@@ -130,8 +128,14 @@ export default function ExpensesTab() {
     void load();
   };
 
-  const exportCsv = () => {
-    downloadCsv(expensesCsv(view), `expenses_${todayUtc()}.csv`);
+  const exportCsv = async () => {
+    // The file holds the whole view, so it is asked for only when it is written.
+    const rows = listOrNull(await finance.getExpenseViewRows(orgId, v).catch(() => null));
+    if (!rows) {
+      show('Failed to export expenses', 'error');
+      return;
+    }
+    downloadCsv(expensesCsv(rows), `expenses_${todayUtc()}.csv`);
     show('Expenses exported successfully');
   };
 
@@ -176,17 +180,17 @@ export default function ExpensesTab() {
         }
       />
       <FigureRow>
-        <FigureCard label="Total Expenses" value={formatMoneyAbs(figures.total)} />
-        <FigureCard label="Approved" value={formatMoneyAbs(figures.approved)} tone="success" testId="exp-approved" />
-        <FigureCard label="Pending Approval" value={formatMoneyAbs(figures.pending)} tone="warning" sub={<Chip size="small" label={countOf(figures.pendingCount, 'item')} />} />
-        <FigureCard label="Rejected" value={formatMoneyAbs(figures.rejected)} tone="error" />
+        <FigureCard label="Total Expenses" value={formatMoneyAbs(data?.totalAmount)} />
+        <FigureCard label="Approved" value={formatMoneyAbs(data?.approvedAmount)} tone="success" testId="exp-approved" />
+        <FigureCard label="Pending Approval" value={formatMoneyAbs(data?.pendingAmount)} tone="warning" sub={<Chip size="small" label={countOf(data?.pendingCount ?? 0, 'item')} />} />
+        <FigureCard label="Rejected" value={formatMoneyAbs(data?.rejectedAmount)} tone="error" />
       </FigureRow>
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={1} sx={{ mb: 2 }}>
         <TextField size="small" placeholder="Search expenses..." value={v.search} onChange={(e) => setV({ ...v, search: e.target.value })} sx={{ flex: 1 }} />
         <Button variant={panel ? 'contained' : 'outlined'} onClick={() => setPanel(!panel)}>
           Filters
         </Button>
-        <Button variant="outlined" onClick={exportCsv} data-testid="expense-export">
+        <Button variant="outlined" onClick={() => void exportCsv()} data-testid="expense-export">
           Export
         </Button>
       </Stack>
@@ -229,7 +233,7 @@ export default function ExpensesTab() {
       <Card variant="outlined">
         <CardContent>
           <Typography fontWeight={700} sx={{ mb: 1 }}>
-            Expense Records ({view.length})
+            Expense Records ({count})
           </Typography>
           <TableFrame>
             <Table size="small" data-testid="expense-table">
@@ -308,7 +312,9 @@ export default function ExpensesTab() {
                     </TableRow>
                   );
                 })}
-                {view.length === 0 ? (
+                {/* A failed load is never shown as a list without expenses. */}
+                {error && count === 0 ? <EmptyRow span={7}>Failed to load expenses</EmptyRow> : null}
+                {!error && count === 0 ? (
                   <EmptyRow span={7}>{filtering ? 'No expenses match your filters' : 'No expenses found'}</EmptyRow>
                 ) : null}
               </TableBody>

@@ -1,5 +1,5 @@
 import { csvAmount, csvLine } from '@/platform/files';
-import { localeDate, timeOf, utcMidnight } from '@/platform/formats';
+import { localeDate, utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
@@ -8,6 +8,7 @@ export const EXPENSE_CATEGORIES = [
   'Software & Subscriptions', 'Rent & Facilities', 'Training & Development', 'Meals & Entertainment', 'Insurance', 'Other',
 ];
 
+/** The search, filters and order of the expenses table; the back end applies them (finance_get_expense_view_cmd). */
 export interface ExpenseView {
   search: string;
   category: string;
@@ -16,37 +17,6 @@ export interface ExpenseView {
   to: string;
   sortKey: 'date' | 'amount' | 'category';
   direction: 'asc' | 'desc';
-}
-
-export function viewExpenses(expenses: readonly Rec[], v: ExpenseView): Rec[] {
-  const q = v.search.toLowerCase();
-  const from = utcMidnight(v.from)?.getTime();
-  const to = utcMidnight(v.to)?.getTime();
-  // Each expense's date is read once: parsing it again in every comparison of a sort over thousands of rows is a long task.
-  const kept: Array<{ e: Rec; key: number | string }> = [];
-  for (const e of expenses) {
-    if (q && !String(e.description ?? '').toLowerCase().includes(q) && !String(e.category ?? '').toLowerCase().includes(q)) continue;
-    if (v.category !== 'all' && e.category !== v.category) continue;
-    if (v.status !== 'all' && e.status !== v.status) continue;
-    const t = timeOf(e.date)?.getTime();
-    if (from !== undefined && !((t ?? Number.NaN) >= from)) continue;
-    if (to !== undefined && !((t ?? Number.NaN) <= to)) continue;
-    kept.push({ e, key: v.sortKey === 'date' ? (t ?? 0) : v.sortKey === 'amount' ? toAmount(e.amount) : String(e.category ?? '') });
-  }
-  const sign = v.direction === 'asc' ? 1 : -1;
-  kept.sort((a, b) => (a.key < b.key ? -1 : a.key > b.key ? 1 : 0) * sign);
-  return kept.map((k) => k.e);
-}
-
-export function expenseFigures(view: readonly Rec[]) {
-  const by = (s: string) => view.filter((e) => e.status === s).reduce((t, e) => t + toAmount(e.amount), 0);
-  return {
-    total: view.reduce((t, e) => t + toAmount(e.amount), 0),
-    approved: by('approved'),
-    pending: by('pending'),
-    rejected: by('rejected'),
-    pendingCount: view.filter((e) => e.status === 'pending').length,
-  };
 }
 
 export function expensePayload(orgId: string, form: { category: string; description: string; amount: string; date: string; isRecurring: boolean; recurringFrequency: string }) {

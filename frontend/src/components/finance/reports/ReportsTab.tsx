@@ -1,5 +1,5 @@
 // Financial reports of a chosen range, and the cashier register's analysis.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { startTransition, useCallback, useEffect, useMemo, useState } from 'react';
 import { printPage } from '@/platform/files';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -29,6 +29,11 @@ import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigure
 import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame, HeadRow } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
+// Until the first digest comes: no invoices or expenses.
+const NO_DIGEST: finance.ReportDigest = {
+  invoiceCount: 0, paidInvoices: 0, pendingInvoices: 0, overdueInvoices: 0, expenseCount: 0, approvedExpenses: 0, recentInvoices: [], recentExpenses: [],
+};
+
 type ReportType = 'summary' | 'detailed' | 'comparative' | 'cashier';
 
 export default function ReportsTab() {
@@ -37,8 +42,7 @@ export default function ReportsTab() {
   const [custom, setCustom] = useState({ start: '', end: '' });
   const [type, setType] = useState<ReportType>('summary');
   const [summary, setSummary] = useState<Rec | null>(null);
-  const [invoices, setInvoices] = useState<Rec[]>([]);
-  const [expenses, setExpenses] = useState<Rec[]>([]);
+  const [digest, setDigest] = useState<finance.ReportDigest>(NO_DIGEST);
   const [loading, setLoading] = useState(true);
   const bounds = useMemo(() => rangeBounds(key, custom), [key, custom]);
 
@@ -49,28 +53,37 @@ export default function ReportsTab() {
     }
     setLoading(true);
     try {
-      const [s, i, e] = await Promise.all([
+      const [s, d] = await Promise.all([
         finance.getFinancialSummary(orgId, bounds.start, bounds.end),
-        finance.getInvoicesByOrg(orgId, bounds.start, bounds.end),
-        finance.getExpensesByOrg(orgId, bounds.start, bounds.end),
+        finance.getReportDigest(orgId, bounds.start, bounds.end, key === 'custom'),
       ]);
-      if (s.success) setSummary((s.data as Rec) ?? null);
-      setInvoices((old) => listOrNull(i) ?? old);
-      setExpenses((old) => listOrNull(e) ?? old);
+      // Drawn as a transition, in slices that leave the window free to paint.
+      startTransition(() => {
+        if (s.success) setSummary((s.data as Rec) ?? null);
+        if (d.success && d.data) setDigest(d.data);
+      });
     } catch (err) {
       console.error('Error loading reports data:', err);
     } finally {
-      setLoading(false);
+      startTransition(() => setLoading(false));
     }
-  }, [orgId, bounds]);
+  }, [orgId, bounds, key]);
 
   useEffect(() => {
     void load();
   }, [load, userKey]);
 
-  const rangeInvoices = useMemo(() => inRange(invoices, bounds, key), [invoices, bounds, key]);
-  const rangeExpenses = useMemo(() => inRange(expenses, bounds, key), [expenses, bounds, key]);
-  const f = reportFigures(summary, rangeInvoices, rangeExpenses);
+  const f = reportFigures(summary, digest);
+
+  // The file holds every invoice and expense of the range, so they are asked for only when it is written.
+  const exportCsv = async () => {
+    const reply = await finance.getReportRows(orgId, bounds.start, bounds.end, key === 'custom').catch(() => null);
+    if (!reply?.success || !reply.data) {
+      console.error('Error exporting the report:', reply?.error);
+      return;
+    }
+    downloadCsv(reportCsv(key, f, reply.data.invoices, reply.data.expenses), `financial-report-${todayUtc()}.csv`);
+  };
 
   if (loading) return <Spinner testId="finance-loading" text="Loading financial reports..." />;
 
@@ -97,7 +110,7 @@ export default function ReportsTab() {
         actions={
           <>
             <Tooltip title="Export to CSV">
-              <Button variant="outlined" onClick={() => downloadCsv(reportCsv(key, f, rangeInvoices, rangeExpenses), `financial-report-${todayUtc()}.csv`)}>
+              <Button variant="outlined" onClick={() => void exportCsv()}>
                 CSV
               </Button>
             </Tooltip>
@@ -185,9 +198,9 @@ export default function ReportsTab() {
             </Card>
           </Stack>
           {type === 'detailed' || type === 'comparative' ? (
-            <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
-              <RecentTable title="Recent Invoices" rows={rangeInvoices} empty="No invoices found" colors={{ paid: 'success', sent: 'warning' }} />
-              <RecentTable title="Recent Expenses" rows={rangeExpenses} empty="No expenses found" colors={{ approved: 'success', pending: 'warning' }} />
+            <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} data-testid="report-recent">
+              <RecentTable title="Recent Invoices" rows={digest.recentInvoices} total={digest.invoiceCount} empty="No invoices found" colors={{ paid: 'success', sent: 'warning' }} />
+              <RecentTable title="Recent Expenses" rows={digest.recentExpenses} total={digest.expenseCount} empty="No expenses found" colors={{ approved: 'success', pending: 'warning' }} />
             </Stack>
           ) : null}
         </>
@@ -196,15 +209,15 @@ export default function ReportsTab() {
   );
 }
 
-function RecentTable({ title, rows, empty, colors }: { title: string; rows: Rec[]; empty: string; colors: Record<string, 'success' | 'warning'> }) {
+function RecentTable({ title, rows, total, empty, colors }: { title: string; rows: Rec[]; total: number; empty: string; colors: Record<string, 'success' | 'warning'> }) {
   return (
     <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>
       <CardContent>
         <Stack direction="row" spacing={1} alignItems="center">
           <Typography fontWeight={700}>{title}</Typography>
-          <Chip size="small" label={`${rows.length} total`} />
+          <Chip size="small" label={`${total} total`} />
         </Stack>
-        {rows.length === 0 ? (
+        {total === 0 ? (
           <Typography color="text.secondary" sx={{ py: 2 }}>
             {empty}
           </Typography>
@@ -219,7 +232,7 @@ function RecentTable({ title, rows, empty, colors }: { title: string; rows: Rec[
                 </TableRow>
               </TableHead>
               <TableBody>
-                {rows.slice(0, 5).map((r, i) => (
+                {rows.map((r, i) => (
                   <TableRow key={String(r._id ?? i)}>
                     <TableCell>{shortDate(r.createdAt ?? r.date)}</TableCell>
                     <TableCell>{formatMoneyAbs(r.amount ?? r.total)}</TableCell>

@@ -33,7 +33,11 @@ export function inRange<T extends Rec>(items: readonly T[], b: { start: Date | n
   });
 }
 
-export function reportFigures(summary: Rec | null, invoices: readonly Rec[], expenses: readonly Rec[]) {
+/** The counts come from the back end's digest of the range (finance_get_report_digest_cmd). */
+export function reportFigures(
+  summary: Rec | null,
+  counts: { paidInvoices: number; pendingInvoices: number; overdueInvoices: number; approvedExpenses: number },
+) {
   const R = toAmount(summary?.totalRevenue);
   const X = toAmount(summary?.totalExpenses);
   const N = summary && summary.netIncome !== undefined && summary.netIncome !== null ? toAmount(summary.netIncome) : R - X;
@@ -45,10 +49,10 @@ export function reportFigures(summary: Rec | null, invoices: readonly Rec[], exp
     receivable: toAmount(summary?.accountsReceivable),
     pos: toAmount(summary?.posRevenue),
     margin: R > 0 ? (N / R) * 100 : 0,
-    paid: invoices.filter((i) => i.status === 'paid').length,
-    pending: invoices.filter((i) => i.status === 'sent' || i.status === 'overdue').length,
-    overdue: invoices.filter((i) => i.status === 'overdue').length,
-    approved: expenses.filter((e) => e.status === 'approved').length,
+    paid: counts.paidInvoices,
+    pending: counts.pendingInvoices,
+    overdue: counts.overdueInvoices,
+    approved: counts.approvedExpenses,
     revenueRatio: both ? ((R / both) * 100).toFixed(1) : '0',
     expenseRatio: both ? ((X / both) * 100).toFixed(1) : '0',
   };
