@@ -55,7 +55,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "user_requests_update_user_request_cmd",
     "users_get_members_cmd",
     "users_update_allowed_modules_cmd",
-    // Accounting and finance (37)
+    // Accounting and finance (40)
     "accounting_backfill_cmd",
     "accounting_get_chart_of_accounts_cmd",
     "accounting_get_journal_entries_cmd",
@@ -86,7 +86,10 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "finance_get_invoice_cmd",
     "finance_get_invoices_by_org_cmd",
     "finance_get_payments_by_invoice_cmd",
+    "finance_get_payment_invoice_choices_cmd",
     "finance_get_payments_by_org_cmd",
+    "finance_get_payments_page_cmd",
+    "finance_get_receivables_page_cmd",
     "finance_update_budget_cmd",
     "finance_update_budget_status_cmd",
     "finance_update_expense_cmd",

@@ -131,3 +131,67 @@ export const getFinancialSummary = (orgId?: string | null, start?: Date | null, 
   });
 export const getFinanceMonthlyTrends = (orgId?: string | null, months = 6) =>
   financeCommands.getFinanceMonthlyTrends({ input: compact({ orgId: orgId ?? undefined, months }) });
+
+// The Payments and Receivables tabs: the figures over every record and one
+// page of the filtered list, worked out by the back end.
+export interface PageAt {
+  page: number;
+  pageSize: number;
+}
+export interface Slice {
+  name: string;
+  value: number;
+}
+export interface MonthTrend {
+  keys: string[];
+  values: number[];
+}
+export interface PaymentsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  figures: { paid: number; pending: number; month: number; failed: number; count: number; pendingCount: number };
+  methods: Slice[];
+  trend: MonthTrend;
+}
+export interface ReceivablesPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  figures: {
+    total: number;
+    overdue: number;
+    overdueCount: number;
+    month: number;
+    paid: number;
+    paidCount: number;
+    invoiceCount: number;
+    collectionCount: number;
+    schoolCount: number;
+  };
+  byStatus: Slice[];
+  trend: MonthTrend;
+}
+/** An invoice the Record Payment form offers. */
+export interface InvoiceChoice {
+  _id?: unknown;
+  invoiceId?: unknown;
+  total?: unknown;
+}
+
+type PageQuery = Id & { status: Opt<string>; search: Opt<string>; paging: Opt<PageAt> };
+
+export const financeViewCommands = {
+  getPaymentsPage: command<PageQuery & { method: Opt<string> }, Envelope<PaymentsPage>>("finance_get_payments_page_cmd"),
+  getPaymentInvoiceChoices: command<Id, Envelope<InvoiceChoice[]>>("finance_get_payment_invoice_choices_cmd"),
+  getReceivablesPage: command<PageQuery, Envelope<ReceivablesPage>>("finance_get_receivables_page_cmd"),
+};
+
+export const getPaymentsPage = (orgId: string | null | undefined, q: { status: string; method: string; search: string }, paging: PageAt) =>
+  financeViewCommands.getPaymentsPage({ orgId: opt(orgId), status: q.status, method: q.method, search: q.search, paging });
+export const getPaymentInvoiceChoices = (orgId?: string | null) =>
+  financeViewCommands.getPaymentInvoiceChoices({ orgId: opt(orgId) });
+export const getReceivablesPage = (orgId: string | null | undefined, q: { status: string; search: string }, paging: PageAt) =>
+  financeViewCommands.getReceivablesPage({ orgId: opt(orgId), status: q.status, search: q.search, paging });
