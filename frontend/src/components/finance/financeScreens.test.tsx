@@ -41,10 +41,12 @@ describe('finance screens', () => {
   it('draws one page of 10,000 payments as the back end pages them, and reads the invoices only for the form', async () => {
     const rows = Array.from({ length: 25 }, (_, i) => ({ _id: `p${i}`, amount: 1, status: 'completed', method: 'cash', notes: i === 0 ? markup : '' }));
     const page = { total: 10_000, page: 0, pageSize: 25, rows, figures: { paid: 10_000, pending: 0, month: 0, failed: 0, count: 10_000, pendingCount: 0 }, methods: [{ name: 'CASH', value: 10_000 }], trend: { keys: [], values: [] } };
+    let answerChoices: (reply: unknown) => void = () => {};
+    const choices = new Promise((resolve) => (answerChoices = resolve));
     shell = installFakeShell((command) => {
       if (command === 'auth_get_current_user') return signedIn;
       if (command === 'finance_get_payments_page_cmd') return { success: true, data: page };
-      if (command === 'finance_get_payment_invoice_choices_cmd') return { success: true, data: [{ _id: 'i1', invoiceId: 'INV-00000042', total: 75 }] };
+      if (command === 'finance_get_payment_invoice_choices_cmd') return choices;
       return null;
     });
     const { container } = render(
@@ -66,7 +68,10 @@ describe('finance screens', () => {
 
     fireEvent.click(screen.getByTestId('payment-new'));
     fireEvent.mouseDown(screen.getByTestId('payment-invoice'));
+    expect(await screen.findByTestId('payment-invoice-loading')).toBeTruthy();
+    answerChoices({ success: true, data: [{ _id: 'i1', invoiceId: 'INV-00000042', total: 75 }] });
     expect(await screen.findByText(/#\S+ - \$75\.00/)).toBeTruthy();
+    expect(screen.queryByTestId('payment-invoice-loading')).toBeNull();
     expect(shell.calls.filter((c) => c.command === 'finance_get_payment_invoice_choices_cmd')).toHaveLength(1);
   });
 
