@@ -32,7 +32,7 @@ import { formatMoneyAbs } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { paymentPayload, sourceOf, underscoreToBlank } from './paymentRules';
 import { countOf } from '@/platform/formats';
-import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, LoadError, TableFrame } from '@/kit';
+import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, useAfterPaint, ChartSpace, LoadError, TableFrame } from '@/kit';
 import { listOrNull } from '@/platform/bridge/replies';
 import { anyErrorText } from '@/platform/formats/messages';
 
@@ -75,6 +75,8 @@ function PaymentsView() {
     testId: 'finance-pager',
     resetKey: `${orgId ?? ''}|${userKey ?? ''}|${status}|${method}|${search}`,
   });
+  // The figures and the list are drawn first, the charts one paint later.
+  const charts = useAfterPaint(data !== null);
   useEffect(() => {
     if (!error) return;
     console.error('Error loading payments:', error);
@@ -143,10 +145,10 @@ function PaymentsView() {
       </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <ChartCard title="Payment Methods" subtitle="Distribution breakdown">
-            <SharePie height={250} data={methods} colors={['#4caf50', '#2196f3', '#ff9800', '#9c27b0', '#f44336', '#00bcd4']} empty="No payment data available" />
+            {charts ? <SharePie height={250} data={methods} colors={['#4caf50', '#2196f3', '#ff9800', '#9c27b0', '#f44336', '#00bcd4']} empty="No payment data available" /> : <ChartSpace />}
         </ChartCard>
         <ChartCard title="Payment Trend" subtitle="Last 6 months">
-            <MonthLine height={250} keys={trend.keys} values={trend.values} color="#4caf50" empty="No trend data available" />
+            {charts ? <MonthLine height={250} keys={trend.keys} values={trend.values} color="#4caf50" empty="No trend data available" /> : <ChartSpace />}
         </ChartCard>
       </Stack>
       <Card variant="outlined">

@@ -29,7 +29,7 @@ import { tail } from '../dates';
 import { shortDate } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
-import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, LoadError, NumberField, TableFrame, HeadRow } from '@/kit';
+import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, useAfterPaint, ChartSpace, LoadError, NumberField, TableFrame, HeadRow } from '@/kit';
 import { invoicePayload, isOverdue, receivablesCaption, type InvoiceLine, type Receivable } from './receivableRules';
 
 const NEW_LINE: InvoiceLine = { description: '', quantity: 1, unitPrice: 0, total: 0 };
@@ -71,6 +71,8 @@ function ReceivablesView() {
     testId: 'finance-pager',
     resetKey: `${orgId ?? ''}|${userKey ?? ''}|${status}|${search}`,
   });
+  // The figures and the list are drawn first, the charts one paint later.
+  const charts = useAfterPaint(data !== null);
   useEffect(() => {
     if (!error) return;
     console.error('Error loading receivables:', error);
@@ -160,10 +162,10 @@ function ReceivablesView() {
       </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <ChartCard title="Invoice Status" subtitle="Distribution by status">
-            <SharePie height={250} data={byStatus} colors={['#4caf50', '#2196f3', '#ff9800', '#f44336', '#9c27b0', '#00bcd4']} empty="No invoice data available" />
+            {charts ? <SharePie height={250} data={byStatus} colors={['#4caf50', '#2196f3', '#ff9800', '#f44336', '#9c27b0', '#00bcd4']} empty="No invoice data available" /> : <ChartSpace />}
         </ChartCard>
         <ChartCard title="Invoice Trend" subtitle="Last 6 months">
-            <MonthLine height={250} keys={trend.keys} values={trend.values} color="#2196f3" empty="No trend data available" />
+            {charts ? <MonthLine height={250} keys={trend.keys} values={trend.values} color="#2196f3" empty="No trend data available" /> : <ChartSpace />}
         </ChartCard>
       </Stack>
       <Card variant="outlined">
