@@ -1,6 +1,6 @@
 // Payment collections: every payment of the organisation, with figures,
 // charts, filters and the form that records one.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -238,11 +238,7 @@ function PaymentsView() {
           <Stack spacing={2} sx={{ pt: 1 }}>
             <TextField select label="Invoice (Optional)" value={form.invoiceId} error={!!invoices.error} helperText={invoices.error ? 'Could not load the invoices; a payment can still be recorded without one' : undefined} onChange={(e) => setForm({ ...form, invoiceId: e.target.value })} slotProps={{ select: { SelectDisplayProps: { 'data-testid': 'payment-invoice' } as object } }}>
               <MenuItem value="">None</MenuItem>
-              {invoices.list.map((i) => (
-                <MenuItem key={String(i._id)} value={String(i._id)}>
-                  #{tail(i.invoiceId)} - {formatMoneyAbs(i.total)}
-                </MenuItem>
-              ))}
+              {invoices.items}
               {invoices.loading ? (
                 <MenuItem disabled value="__loading" data-testid="payment-invoice-loading">
                   <CircularProgress size={16} sx={{ mr: 1 }} /> Loading invoices…
@@ -306,5 +302,15 @@ function useInvoiceChoices(orgId: string | null | undefined) {
         if (mine === seq.current) setLoading(false);
       });
   }, [orgId]);
-  return { list, loading, error, load };
+  // Made once per list: the form draws again on every key typed, and an organisation may have thousands.
+  const items = useMemo(
+    () =>
+      list.map((i) => (
+        <MenuItem key={String(i._id)} value={String(i._id)}>
+          #{tail(i.invoiceId)} - {formatMoneyAbs(i.total)}
+        </MenuItem>
+      )),
+    [list],
+  );
+  return { items, loading, error, load };
 }
