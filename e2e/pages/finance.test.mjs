@@ -5,7 +5,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { By } from "selenium-webdriver";
+import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { byTestId, choose, clickButton, go, narrow, press, signUpOwner, snap, textOf, type } from "./people.mjs";
 import { chooseLi, dialogsClosed, financeTab } from "./steps.mjs";
@@ -63,11 +63,15 @@ describe("finance and cashier pages", () => {
     await message(app, "Invoice created successfully");
     await press(app, "invoice-send");
     await message(app, "Invoice sent successfully");
+    // The page asks for its rows again: a sent invoice has no Send button.
+    await app.session.wait(async () => (await app.session.findElements(By.css('[data-testid="invoice-send"]'))).length === 0, 20_000, "invoice shown as sent");
     await app.screenshot("finance-receivables");
 
     await financeTab(app, "payments");
     await press(app, "payment-new");
     await press(app, "payment-invoice");
+    await app.session.wait(until.elementLocated(By.xpath("//li[contains(., ' - $100.00')]")), 20_000);
+    await app.screenshot("finance-payment-invoices");
     await chooseLi(app, "//li[contains(., ' - $100.00')]");
     await type(app, "payment-amount", "100");
     await pick(app, "payment-status", "Completed");
@@ -273,6 +277,12 @@ describe("finance and cashier pages", () => {
     await financeTab(app, "payments");
     await app.session.executeScript("arguments[0].scrollIntoView({block: 'start'})", await byTestId(app, "payment-table"));
     await app.screenshot("finance-payments-narrow");
+    await app.session.executeScript("window.scrollTo(0, 0)");
+    await byTestId(app, "pay-total");
+    await app.screenshot("finance-payments-narrow-top");
+    await financeTab(app, "receivables");
+    await byTestId(app, "receivable-table");
+    await app.screenshot("finance-receivables-narrow");
     await app.session.manage().window().setRect({ width: 1280, height: 800 });
   });
 });

@@ -55,7 +55,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "user_requests_update_user_request_cmd",
     "users_get_members_cmd",
     "users_update_allowed_modules_cmd",
-    // Accounting and finance (42)
+    // Accounting and finance (45)
     "accounting_backfill_cmd",
     "accounting_get_chart_of_accounts_cmd",
     "accounting_get_journal_entries_cmd",
@@ -89,7 +89,10 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "finance_get_invoice_cmd",
     "finance_get_invoices_by_org_cmd",
     "finance_get_payments_by_invoice_cmd",
+    "finance_get_payment_invoice_choices_cmd",
     "finance_get_payments_by_org_cmd",
+    "finance_get_payments_page_cmd",
+    "finance_get_receivables_page_cmd",
     "finance_get_report_digest_cmd",
     "finance_get_report_rows_cmd",
     "finance_update_budget_cmd",

@@ -11,7 +11,9 @@
 #include "finance/expenses.hpp"
 #include "finance/invoices.hpp"
 #include "finance/page_digests.hpp"
+#include "finance/payment_views.hpp"
 #include "finance/payments.hpp"
+#include "finance/receivable_views.hpp"
 #include "finance/settings.hpp"
 #include "finance/summary.hpp"
 #include "finance/trends.hpp"
@@ -252,6 +254,37 @@ void register_page_views(bridge::Registry& r) {
   });
 }
 
+// The Payments and Receivables tabs: figures over every record and one page
+// of the filtered list.
+void register_payment_views(bridge::Registry& r) {
+  r.add("finance_get_payments_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    PaymentQuery query;
+    query.status = c.opt_text("status").value_or("all");
+    query.method = c.opt_text("method").value_or("all");
+    query.search = c.opt_text("search").value_or("");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(payments_page(s.app, s.session, org, query)));
+  });
+  r.add("finance_get_payment_invoice_choices_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    c.reply(envelope(payment_invoice_choices(s.app, s.session, org)));
+  });
+  r.add("finance_get_receivables_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    ReceivableQuery query;
+    query.status = c.opt_text("status").value_or("all");
+    query.search = c.opt_text("search").value_or("");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(receivables_page(s.app, s.session, org, query)));
+  });
+}
+
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
@@ -262,6 +295,7 @@ void register_commands(bridge::Registry& r) {
   register_cashier(r);
   register_reports(r);
   register_page_views(r);
+  register_payment_views(r);
 }
 
 }  // namespace vk::finance

@@ -2,97 +2,95 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
+#include "core/number_text.hpp"
+#include "core/unicode.hpp"
 #include "store/local_time.hpp"
 
 namespace vk::finance {
 
 namespace {
 
-// One code point of UTF-8 text from `at`, moving past it; a broken sequence
-// reads as its first byte.
-std::uint32_t next_code_point(std::string_view s, std::size_t& at) {
+// One code point of UTF-8 text at `at` and its length; bytes that do not
+// decode count as one code point that is no space.
+std::pair<std::uint32_t, std::size_t> code_point_at(std::string_view s, std::size_t at) {
   const auto b = static_cast<unsigned char>(s[at]);
-  const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (at + extra >= s.size() && extra > 0) {
-    ++at;
-    return b;
-  }
-  std::uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
-  at += 1 + extra;
-  return cp;
+  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (n == 0 || at + n > s.size()) return {0xFFFD, 1};
+  std::uint32_t c = n == 1 ? b : b & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+  return {c, n};
 }
 
-// The blanks the page's number parser passes over before a number.
-bool js_blank(std::uint32_t cp) {
-  return cp == 0x09 || cp == 0x0A || cp == 0x0B || cp == 0x0C || cp == 0x0D || cp == 0x20 || cp == 0xA0 ||
-         cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
-}
+// The script's white space and line ends, which parseFloat skips first.
+bool script_space(std::uint32_t c) { return c == 0xFEFF || (c != 0x85 && unicode::is_white_space(c)); }
 
-// parseFloat: the longest decimal number at the start of the text.
-double leading_number(std::string_view s) {
+std::string_view skip_space(std::string_view s) {
   std::size_t at = 0;
   while (at < s.size()) {
-    std::size_t next = at;
-    if (!js_blank(next_code_point(s, next))) break;
-    at = next;
+    auto [c, n] = code_point_at(s, at);
+    if (!script_space(c)) break;
+    at += n;
   }
-  s.remove_prefix(at);
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  // Only digits and a point may start the number itself (not "inf", "nan" or a second sign).
-  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return 0;
-  double d = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
-  if (ec == std::errc::invalid_argument) return 0;
-  if (ec == std::errc::result_out_of_range) {
-    // Beyond a double: the parser gives infinity (not an amount) or zero.
-    std::string text(s.substr(0, static_cast<std::size_t>(end - s.data())));
-    d = std::strtod(text.c_str(), nullptr);
-  }
-  return negative ? -d : d;
+  return s.substr(at);
 }
 
-// Number::toString: the shortest digits that read back, fixed between 1e-7
-// and 1e21, else with an exponent.
-std::string js_number_text(double d) {
-  if (std::isnan(d)) return "NaN";
-  if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-  if (d == 0) return "0";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string sci(buf, res.ptr);
-  std::string sign;
-  if (sci[0] == '-') {
-    sign = "-";
-    sci.erase(0, 1);
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A parsed double, with an out-of-range text as the script gives it (the
+// overflow is infinite, the underflow 0).
+double read_double(std::string_view digits) {
+  double out = 0;
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+  if (r.ec == std::errc::result_out_of_range) return 0;  // a huge value is infinite, so 0 too
+  return out;
+}
+
+// parseFloat: the longest decimal at the start after white space.
+double parse_float(std::string_view text) {
+  std::string_view s = skip_space(text);
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < s.size() && (s[at] == '+' || s[at] == '-')) negative = s[at++] == '-';
+  if (s.substr(at).starts_with("Infinity")) return NAN;
+  const std::size_t from = at;
+  std::size_t whole = 0, fraction = 0;
+  while (at < s.size() && is_digit(s[at])) ++at, ++whole;
+  if (at < s.size() && s[at] == '.') {
+    std::size_t p = at + 1;
+    while (p < s.size() && is_digit(s[p])) ++p, ++fraction;
+    if (whole > 0 || fraction > 0) at = p;
   }
-  const auto e_at = sci.find('e');
-  std::string digits = sci.substr(0, e_at);
-  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-  const int n = std::atoi(sci.c_str() + e_at + 1) + 1;
-  const int k = static_cast<int>(digits.size());
-  std::string out;
-  if (k <= n && n <= 21) {
-    out = digits + std::string(static_cast<std::size_t>(n - k), '0');
-  } else if (0 < n && n <= 21) {
-    out = digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
-  } else if (-6 < n && n <= 0) {
-    out = "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
-  } else {
-    const int e = n - 1;
-    out = digits.substr(0, 1) + (k > 1 ? "." + digits.substr(1) : "") + "e" + (e < 0 ? "-" : "+") +
-          std::to_string(std::abs(e));
+  if (whole == 0 && fraction == 0) return NAN;
+  if (at < s.size() && (s[at] == 'e' || s[at] == 'E')) {
+    std::size_t p = at + 1;
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
+    const std::size_t digits_from = p;
+    while (p < s.size() && is_digit(s[p])) ++p;
+    if (p > digits_from) at = p;
   }
-  return sign + out;
+  std::string number(s.substr(from, at - from));
+  if (number.back() == '.') number.pop_back();
+  if (number.front() == '.') number.insert(0, "0");
+  const double v = read_double(number);
+  return negative ? -v : v;
+}
+
+// Number(text) for the text of an array: blanks around, "" is 0, else a
+// whole decimal or nothing.
+double whole_text_number(std::string_view text) {
+  std::string_view s = skip_space(text);
+  while (!s.empty()) {
+    std::size_t at = s.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+    if (!script_space(code_point_at(s, at).first)) break;
+    s = s.substr(0, at);
+  }
+  if (s.empty()) return 0;
+  return number_text::read(s, number_text::Words::Refused).value_or(NAN);
 }
 
 double number_of(const json::value& v) {
@@ -104,34 +102,58 @@ double number_of(const json::value& v) {
 }  // namespace
 
 double page_amount(const json::value* v) {
-  if (!v) return 0;
-  double d = 0;
-  if (v->is_number()) d = number_of(*v);
-  else if (v->is_string()) d = leading_number(std::string_view(v->get_string()));
-  else if (v->is_bool()) d = v->get_bool() ? 1 : 0;
-  if (!std::isfinite(d) || d == 0) return 0;
-  return d;
+  double n = 0;  // absent (NaN) and null both come to 0
+  if (!v || v->is_null()) return 0;
+  if (v->is_string()) n = parse_float(v->get_string());
+  else if (v->is_number()) n = number_of(*v);
+  else if (v->is_bool()) n = v->get_bool() ? 1 : 0;
+  else if (v->is_array()) n = whole_text_number(page_text(v));
+  if (!std::isfinite(n) || n == 0) return 0;
+  return n;
 }
 
-std::optional<std::int64_t> page_time(const json::value* v) {
-  if (!v || v->is_null()) return std::nullopt;
-  if (v->is_string()) {
-    if (v->get_string().empty()) return std::nullopt;
-    return store::page_time_millis(std::string_view(v->get_string()));
+std::string script_number_text(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d < 0 ? "-Infinity" : "Infinity";
+  if (d == 0) return "0";
+  char sci[40];
+  auto res = std::to_chars(sci, sci + sizeof sci, std::abs(d), std::chars_format::scientific);
+  std::string digits;
+  const char* p = sci;
+  for (; p < res.ptr && *p != 'e'; ++p)
+    if (*p != '.') digits.push_back(*p);
+  int exp10 = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exp10);
+  const int k = static_cast<int>(digits.size());
+  const int n = exp10 + 1;  // value = 0.digits * 10^n
+  std::string out = d < 0 ? "-" : "";
+  if (k <= n && n <= 21) {
+    out += digits;
+    out.append(static_cast<std::size_t>(n - k), '0');
+  } else if (0 < n && n <= 21) {
+    out += digits.substr(0, static_cast<std::size_t>(n));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(n));
+  } else if (-6 < n && n <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-n), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += n - 1 < 0 ? "e-" : "e+";
+    out += std::to_string(std::abs(n - 1));
   }
-  if (v->is_number()) {
-    const double d = number_of(*v);
-    if (!std::isfinite(d) || std::abs(d) > 8.64e15) return std::nullopt;
-    return static_cast<std::int64_t>(std::trunc(d));
-  }
-  if (v->is_bool()) return v->get_bool() ? 1 : 0;
-  return std::nullopt;
+  return out;
 }
 
 std::string page_text(const json::value* v) {
-  if (!v || v->is_null()) return "";
+  if (!v || v->is_null()) return {};
   if (v->is_string()) return std::string(v->get_string());
-  if (v->is_number()) return js_number_text(number_of(*v));
+  if (v->is_number()) return script_number_text(number_of(*v));
   if (v->is_bool()) return v->get_bool() ? "true" : "false";
   if (v->is_object()) return "[object Object]";
   std::string out;
@@ -144,6 +166,76 @@ std::string page_text(const json::value* v) {
   return out;
 }
 
+bool page_truthy(const json::value* v) {
+  if (!v || v->is_null()) return false;
+  if (v->is_bool()) return v->get_bool();
+  if (v->is_string()) return !v->get_string().empty();
+  if (v->is_number()) {
+    const double n = number_of(*v);
+    return n != 0 && !std::isnan(n);
+  }
+  return true;
+}
+
+bool member_is(const json::value& doc, std::string_view key, std::string_view text) {
+  const auto* s = json::find_string(doc, key);
+  return s && std::string_view(*s) == text;
+}
+
+std::optional<std::int64_t> page_time(const json::value* v) {
+  if (!v || v->is_null()) return std::nullopt;
+  if (v->is_string() && v->get_string().empty()) return std::nullopt;
+  if (v->is_number() || v->is_bool()) {
+    const double n = v->is_bool() ? (v->get_bool() ? 1 : 0) : number_of(*v);
+    if (!std::isfinite(n) || std::abs(n) > 8.64e15) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(n));
+  }
+  if (v->is_object()) return std::nullopt;
+  return store::page_time_millis(v->is_string() ? std::string(v->get_string()) : page_text(v));
+}
+
+void KeyedSums::add(const std::string& key, double amount) {
+  auto [it, fresh] = at_.try_emplace(key, sums_.size());
+  if (fresh) sums_.emplace_back(key, 0.0);
+  sums_[it->second].second += amount;
+}
+
+json::array KeyedSums::slices() const {
+  json::array out;
+  out.reserve(sums_.size());
+  for (const auto& [name, value] : sums_) {
+    json::object slice;
+    slice["name"] = name;
+    slice["value"] = value;
+    out.push_back(std::move(slice));
+  }
+  return out;
+}
+
+std::string MonthSums::local_key(std::int64_t ms) { return store::local_month_key(ms); }
+
+json::object MonthSums::last(std::size_t n) const {
+  std::vector<const std::pair<std::string, double>*> months;
+  for (const auto& e : months_.entries()) months.push_back(&e);
+  std::sort(months.begin(), months.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  const std::size_t from = months.size() > n ? months.size() - n : 0;
+  json::array keys, values;
+  for (std::size_t i = from; i < months.size(); ++i) {
+    keys.emplace_back(months[i]->first);
+    values.emplace_back(months[i]->second);
+  }
+  json::object out;
+  out["keys"] = std::move(keys);
+  out["values"] = std::move(values);
+  return out;
+}
+
+bool text_finds(std::string_view text, std::string_view query) { return text.find(query) != std::string_view::npos; }
+
+bool lowered_finds(std::string_view text, std::string_view query) {
+  return text_finds(unicode::to_lower(text), query);
+}
+
 bool page_text_less(std::string_view a, std::string_view b) {
   const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
   std::size_t at = static_cast<std::size_t>(ia - a.begin());
@@ -152,9 +244,8 @@ bool page_text_less(std::string_view a, std::string_view b) {
   // UTF-8 orders by code point; UTF-16 puts the characters past U+FFFF
   // (surrogate pairs) before U+E000 to U+FFFF.
   while (at > 0 && (static_cast<unsigned char>(a[at]) & 0xC0) == 0x80) --at;
-  std::size_t pa = at, pb = at;
-  const std::uint32_t ca = next_code_point(a, pa);
-  const std::uint32_t cb = next_code_point(b, pb);
+  const std::uint32_t ca = code_point_at(a, at).first;
+  const std::uint32_t cb = code_point_at(b, at).first;
   const auto first_unit = [](std::uint32_t cp) { return cp >= 0x10000 ? 0xD800 + ((cp - 0x10000) >> 10) : cp; };
   if (first_unit(ca) != first_unit(cb)) return first_unit(ca) < first_unit(cb);
   return ca < cb;

@@ -4,21 +4,26 @@
 
 namespace vk::store {
 
-json::object page_of(const OrgDocs& docs, PageAt at) {
+PageSpan page_span(std::uint64_t total, PageAt at) {
   const std::uint64_t size = std::clamp<std::uint64_t>(at.pageSize, 1, kMostPerPage);
-  const std::uint64_t total = docs.size();
   const std::uint64_t last = total == 0 ? 0 : (total - 1) / size;
   const std::uint64_t page = std::min(at.page, last);
-  json::array rows;
-  const auto places = docs.places();
   const std::uint64_t from = std::min<std::uint64_t>(page * size, total);
   const std::uint64_t to = std::min<std::uint64_t>(from + size, total);
-  rows.reserve(to - from);
-  for (std::uint64_t i = from; i < to; ++i) rows.push_back(*places[i]);
+  return {page, size, from, to};
+}
+
+json::object page_of(const OrgDocs& docs, PageAt at) {
+  const std::uint64_t total = docs.size();
+  const PageSpan span = page_span(total, at);
+  json::array rows;
+  const auto places = docs.places();
+  rows.reserve(span.to - span.from);
+  for (std::uint64_t i = span.from; i < span.to; ++i) rows.push_back(*places[i]);
   json::object out;
   out["total"] = total;
-  out["page"] = page;
-  out["pageSize"] = size;
+  out["page"] = span.page;
+  out["pageSize"] = span.pageSize;
   out["rows"] = std::move(rows);
   return out;
 }

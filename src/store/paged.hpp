@@ -17,6 +17,16 @@ struct PageAt {
   std::uint64_t pageSize = 25; // 1 to kMostPerPage
 };
 
+// Where a page of `total` rows lies: the page and size served (after any
+// clamping) and the rows [from, to) of the whole list.
+struct PageSpan {
+  std::uint64_t page = 0;
+  std::uint64_t pageSize = 0;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+};
+PageSpan page_span(std::uint64_t total, PageAt at);
+
 // {total, page, pageSize, rows}: `rows` copies the documents of the page
 // (after any clamping), `page` the page served. Further members of a
 // caller's figures go beside them.

@@ -8,6 +8,7 @@ export * from './errors';
 export * from './Notice';
 export * from './paging';
 export * from './serverPaging';
+export * from './afterPaint';
 export * from './tables';
 export * from './charts';
 export * from './chips';

@@ -2,8 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { changeText, healthScore, periodBounds, priorBounds } from './dashboard/dashboardRules';
-import { filterPayments, paymentPayload, sourceOf } from './payments/paymentRules';
-import { collectionRows, invoicePayload, invoiceRow, receivableFigures, receivablesCaption, schoolRows } from './receivables/receivableRules';
+import { paymentPayload, sourceOf } from './payments/paymentRules';
+import { invoicePayload, receivablesCaption } from './receivables/receivableRules';
 import { categorySlices } from './budgets/budgetRules';
 import { countOf } from '@/platform/formats';
 import { bulkMessage, decideAll, expensePayload, expensesCsv } from './expenses/expenseRules';
@@ -97,11 +97,6 @@ describe('payments', () => {
     { _id: '1', amount: 1250, method: 'cash', status: 'completed' },
     { _id: '2', amount: 10, method: 'card', status: 'pending', sourceType: 'pos', notes: 'till 1' },
   ];
-  it('finds 250 in 1250 and filters by method', () => {
-    expect(filterPayments(list, 'all', 'all', '250').map((p) => p._id)).toEqual(['1']);
-    expect(filterPayments(list, 'all', 'credit_card', '')).toEqual([]);
-    expect(filterPayments(list, 'all', 'all', 'till').map((p) => p._id)).toEqual(['2']);
-  });
   it('names the source and leaves empty keys out of a new payment', () => {
     expect(sourceOf(list[1]).label).toBe('POS');
     expect(sourceOf({}).label).toBe('Manual');
@@ -111,29 +106,8 @@ describe('payments', () => {
 });
 
 describe('receivables', () => {
-  const now = new Date(2026, 5, 15);
-  it('merges invoices, school balances and collections into its figures', () => {
-    const rows = [
-      invoiceRow({ _id: 'i1', invoiceId: 'INV-1', total: 100, dueDate: '2026-01-01T00:00:00Z', status: 'sent' }),
-      invoiceRow({ _id: 'i2', total: 40 }),
-      ...schoolRows(
-        [
-          { _id: 's1', firstName: 'Tino', lastName: 'M', feeBalance: { hasClassFees: true, feesPerTerm: 300, remainingBalance: 200 } },
-          { _id: 's2', feeBalance: { hasClassFees: true, feesPerTerm: 300, remainingBalance: 0 } },
-          { _id: 's3', feeBalance: { hasClassFees: false, feesPerTerm: 300 } },
-        ],
-        now,
-      ),
-      ...collectionRows([
-        { _id: 'p1', sourceType: 'cashier', status: 'completed', amount: 25 },
-        { _id: 'p2', sourceType: 'pos', status: 'completed', amount: 0 },
-        { _id: 'p3', sourceType: 'pos', status: 'pending', amount: 9 },
-      ]),
-    ];
-    expect(rows.map((r) => r.status)).toEqual(['sent', 'draft', 'outstanding', 'paid', 'collected']);
-    const f = receivableFigures(rows, now);
-    expect(f).toMatchObject({ total: 340, overdue: 100, overdueCount: 1, paid: 25, paidCount: 1, invoiceCount: 2, collectionCount: 1 });
-    expect(receivablesCaption(f)).toBe('2 invoices · 1 collection');
+  it('captions the invoices with the collections beside them', () => {
+    expect(receivablesCaption({ invoiceCount: 2, collectionCount: 1 })).toBe('2 invoices · 1 collection');
     expect(receivablesCaption({ invoiceCount: 0, collectionCount: 6 })).toBe('0 invoices · 6 collections');
     expect(receivablesCaption({ invoiceCount: 1, collectionCount: 0 })).toBe('1 invoice');
   });

@@ -1,7 +1,7 @@
 // Finance screens over a fake back end: long lists page, record text stays
-// text, a failed bulk decision is never shown as done, and a failed read is
-// said while the other reads still fill the list, and a failed refresh of
-// the school balances keeps the rows already shown.
+// text, a failed bulk decision is never shown as done, a failed first read
+// is said rather than shown as an empty list, and a failed refresh keeps the
+// rows already shown.
 import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
@@ -40,12 +40,15 @@ describe('finance screens', () => {
     expect([...cells].map((c) => c.textContent)).toEqual(['1000 — Cash', '—', '$5.00']);
   });
 
-  it('pages 10,000 payments instead of drawing them all', async () => {
-    const payments = Array.from({ length: 10_000 }, (_, i) => ({ _id: `p${i}`, amount: 1, status: 'completed', method: 'cash', notes: i === 0 ? markup : '' }));
+  it('draws one page of 10,000 payments as the back end pages them, and reads the invoices only for the form', async () => {
+    const rows = Array.from({ length: 25 }, (_, i) => ({ _id: `p${i}`, amount: 1, status: 'completed', method: 'cash', notes: i === 0 ? markup : '' }));
+    const page = { total: 10_000, page: 0, pageSize: 25, rows, figures: { paid: 10_000, pending: 0, month: 0, failed: 0, count: 10_000, pendingCount: 0 }, methods: [{ name: 'CASH', value: 10_000 }], trend: { keys: [], values: [] } };
+    let answerChoices: (reply: unknown) => void = () => {};
+    const choices = new Promise((resolve) => (answerChoices = resolve));
     shell = installFakeShell((command) => {
       if (command === 'auth_get_current_user') return signedIn;
-      if (command === 'finance_get_payments_by_org_cmd') return { success: true, data: payments };
-      if (command === 'finance_get_invoices_by_org_cmd') return { success: true, data: [] };
+      if (command === 'finance_get_payments_page_cmd') return { success: true, data: page };
+      if (command === 'finance_get_payment_invoice_choices_cmd') return choices;
       return null;
     });
     const { container } = render(
@@ -56,7 +59,38 @@ describe('finance screens', () => {
     await waitFor(() => expect(screen.getByTestId('payment-count').textContent).toBe('10000 payments found'));
     expect(within(screen.getByTestId('payment-table')).getAllByRole('row')).toHaveLength(26);
     expect(screen.getByTestId('finance-pager')).toBeTruthy();
+    expect(screen.getByTestId('pay-total-value').textContent).toBe('$10,000.00');
     expect(container.querySelector('img')).toBeNull();
+    expect(shell.lastArgs('finance_get_payments_page_cmd')).toEqual({ orgId: 'c1', status: 'all', method: 'all', search: '', paging: { page: 0, pageSize: 25 } });
+    expect(shell.calls.some((c) => c.command.startsWith('finance_get_invoice'))).toBe(false);
+    expect(shell.calls.some((c) => c.command === 'finance_get_payment_invoice_choices_cmd')).toBe(false);
+
+    fireEvent.change(screen.getByTestId('payment-search'), { target: { value: 'Till' } });
+    await waitFor(() => expect(shell!.lastArgs('finance_get_payments_page_cmd')).toMatchObject({ search: 'Till', paging: { page: 0 } }));
+
+    fireEvent.click(screen.getByTestId('payment-new'));
+    fireEvent.mouseDown(screen.getByTestId('payment-invoice'));
+    expect(await screen.findByTestId('payment-invoice-loading')).toBeTruthy();
+    answerChoices({ success: true, data: [{ _id: 'i1', invoiceId: 'INV-00000042', total: 75 }] });
+    expect(await screen.findByText(/#\S+ - \$75\.00/)).toBeTruthy();
+    expect(screen.queryByTestId('payment-invoice-loading')).toBeNull();
+    expect(shell.calls.filter((c) => c.command === 'finance_get_payment_invoice_choices_cmd')).toHaveLength(1);
+  });
+
+  it('says a failed first read of the payments instead of showing an empty list', async () => {
+    shell = installFakeShell((command) => {
+      if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_payments_page_cmd') return { success: false, error: 'Payments are unreadable' };
+      return null;
+    });
+    render(
+      <AuthProvider>
+        <PaymentsTab />
+      </AuthProvider>,
+    );
+    expect(await screen.findByTestId('page-load-error')).toBeTruthy();
+    expect(await screen.findByText('Failed to load payments')).toBeTruthy();
+    expect(screen.queryByText('No payments found')).toBeNull();
   });
 
   it('selects the whole view with select-all and counts only the approvals the back end confirmed', async () => {
@@ -149,38 +183,56 @@ describe('finance screens', () => {
     expect(asked).not.toContain('finance_get_invoices_by_org_cmd');
   });
 
-  it('lists the school balances with the invoices, and says so when the school read fails', async () => {
-    const invoice = { _id: 'i1', invoiceId: 'INV-00000001', customerName: 'Chipo Stores', total: 100, status: 'sent' };
-    const learner = { _id: 's1', firstName: 'Tino', lastName: 'Moyo', studentNumber: 'ST-1', feeBalance: { hasClassFees: true, feesPerTerm: 350, remainingBalance: 150, termLabel: 'Term 1', className: 'Grade 1' } };
-    for (const [school, rows, failed] of [
-      [{ success: true, data: [learner] }, ['Chipo Stores', 'Tino Moyo'], false],
-      [{ success: false, error: 'no school' }, ['Chipo Stores'], false],
-      ['school register unreadable', ['Chipo Stores'], true],
-    ] as const) {
-      shell = installFakeShell((command) => {
-        if (command === 'auth_get_current_user') return signedIn;
-        if (command === 'finance_get_invoices_by_org_cmd') return { success: true, data: [invoice] };
-        if (command === 'finance_get_payments_by_org_cmd') return { success: true, data: [] };
-        if (command === 'school_get_students_with_balances_cmd') {
-          if (typeof school === 'string') throw school;
-          return school;
-        }
-        return null;
-      });
-      render(
-        <AuthProvider>
-          <ReceivablesTab />
-        </AuthProvider>,
-      );
-      const table = await screen.findByTestId('receivable-table');
-      await waitFor(() => expect(within(table).getByText('Chipo Stores')).toBeTruthy());
-      for (const name of ['Chipo Stores', 'Tino Moyo']) expect(within(table).queryByText(name) !== null).toBe(rows.includes(name as never));
-      if (failed) expect(await screen.findByText('Failed to load receivables')).toBeTruthy();
-      else expect(screen.queryByText('Failed to load receivables')).toBeNull();
-      cleanup();
-      shell.uninstall();
-      shell = null;
-    }
+  it('draws the merged rows the back end pages, keeps them when a refresh fails, and says a failed first read', async () => {
+    const rows = [
+      { _id: 'i1', source: 'invoice', invoiceId: 'INV-00000001', customerName: 'Chipo Stores', customerEmail: '', description: 'Shelving', total: 100, status: 'draft', dueDate: '2099-01-01T00:00:00Z' },
+      { _id: 'school-s1', source: 'school_fee', customerName: 'Tino Moyo', customerEmail: 'ST-1', studentNumber: 'ST-1', termLabel: 'Term 1', description: 'Term 1 school fees · Grade 1', total: 350, remaining: 150, status: 'outstanding' },
+      { _id: 'payment-p1', source: 'cashier', customerName: 'Cashier sale', description: markup, total: 25, remaining: 0, status: 'collected', receivedBy: 'Ann', createdAt: '2026-01-05T10:00:00Z' },
+    ];
+    const figures = { total: 250, overdue: 0, overdueCount: 0, month: 0, paid: 25, paidCount: 1, invoiceCount: 1, collectionCount: 1, schoolCount: 1 };
+    const page = { total: 3, page: 0, pageSize: 25, rows, figures, byStatus: [{ name: 'DRAFT', value: 100 }], trend: { keys: [], values: [] } };
+    let reads = 0;
+    shell = installFakeShell((command) => {
+      if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_receivables_page_cmd') {
+        reads += 1;
+        return reads === 1 ? { success: true, data: page } : { success: false, error: 'Invoices are unreadable' };
+      }
+      return null;
+    });
+    const { container } = render(
+      <AuthProvider>
+        <ReceivablesTab />
+      </AuthProvider>,
+    );
+    const table = await screen.findByTestId('receivable-table');
+    await waitFor(() => expect(within(table).getByText('Chipo Stores')).toBeTruthy());
+    expect(within(table).getByText('Tino Moyo')).toBeTruthy();
+    expect(within(table).getByText('$150.00')).toBeTruthy();
+    expect(within(table).getByTestId('invoice-send')).toBeTruthy();
+    expect(container.querySelector('img')).toBeNull();
+    expect(screen.getByText('3 records found · 1 POS/cashier collection · 1 school fee balance')).toBeTruthy();
+    expect(screen.getByTestId('recv-total-value').textContent).toBe('$250.00');
+    expect(shell.lastArgs('finance_get_receivables_page_cmd')).toEqual({ orgId: 'c1', status: 'all', search: '', paging: { page: 0, pageSize: 25 } });
+
+    fireEvent.click(screen.getByLabelText('Refresh'));
+    expect(await screen.findByText('Failed to load receivables')).toBeTruthy();
+    expect(within(screen.getByTestId('receivable-table')).getByText('Tino Moyo')).toBeTruthy();
+    cleanup();
+    shell.uninstall();
+
+    shell = installFakeShell((command) => {
+      if (command === 'auth_get_current_user') return signedIn;
+      if (command === 'finance_get_receivables_page_cmd') throw 'school register unreadable';
+      return null;
+    });
+    render(
+      <AuthProvider>
+        <ReceivablesTab />
+      </AuthProvider>,
+    );
+    expect(await screen.findByTestId('page-load-error')).toBeTruthy();
+    expect(screen.queryByText('No receivables found')).toBeNull();
   });
 
   it('keeps the outstanding term fees shown when a refresh of the balances fails', async () => {

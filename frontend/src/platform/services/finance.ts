@@ -201,3 +201,67 @@ export const getReportDigest = (orgId: string | null | undefined, start: Date | 
   financeViewCommands.getReportDigest({ orgId: opt(orgId), range: reportRange(start, end, custom) });
 export const getReportRows = (orgId: string | null | undefined, start: Date | null, end: Date | null, custom: boolean) =>
   financeViewCommands.getReportRows({ orgId: opt(orgId), range: reportRange(start, end, custom) });
+
+// The Payments and Receivables tabs: the figures over every record and one
+// page of the filtered list, worked out by the back end.
+export interface PageAt {
+  page: number;
+  pageSize: number;
+}
+export interface Slice {
+  name: string;
+  value: number;
+}
+export interface MonthTrend {
+  keys: string[];
+  values: number[];
+}
+export interface PaymentsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  figures: { paid: number; pending: number; month: number; failed: number; count: number; pendingCount: number };
+  methods: Slice[];
+  trend: MonthTrend;
+}
+export interface ReceivablesPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  figures: {
+    total: number;
+    overdue: number;
+    overdueCount: number;
+    month: number;
+    paid: number;
+    paidCount: number;
+    invoiceCount: number;
+    collectionCount: number;
+    schoolCount: number;
+  };
+  byStatus: Slice[];
+  trend: MonthTrend;
+}
+/** An invoice the Record Payment form offers. */
+export interface InvoiceChoice {
+  _id?: unknown;
+  invoiceId?: unknown;
+  total?: unknown;
+}
+
+type PageQuery = Id & { status: Opt<string>; search: Opt<string>; paging: Opt<PageAt> };
+
+export const financePageCommands = {
+  getPaymentsPage: command<PageQuery & { method: Opt<string> }, Envelope<PaymentsPage>>("finance_get_payments_page_cmd"),
+  getPaymentInvoiceChoices: command<Id, Envelope<InvoiceChoice[]>>("finance_get_payment_invoice_choices_cmd"),
+  getReceivablesPage: command<PageQuery, Envelope<ReceivablesPage>>("finance_get_receivables_page_cmd"),
+};
+
+export const getPaymentsPage = (orgId: string | null | undefined, q: { status: string; method: string; search: string }, paging: PageAt) =>
+  financePageCommands.getPaymentsPage({ orgId: opt(orgId), status: q.status, method: q.method, search: q.search, paging });
+export const getPaymentInvoiceChoices = (orgId?: string | null) =>
+  financePageCommands.getPaymentInvoiceChoices({ orgId: opt(orgId) });
+export const getReceivablesPage = (orgId: string | null | undefined, q: { status: string; search: string }, paging: PageAt) =>
+  financePageCommands.getReceivablesPage({ orgId: opt(orgId), status: q.status, search: q.search, paging });

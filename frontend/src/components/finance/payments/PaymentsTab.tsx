@@ -1,11 +1,12 @@
 // Payment collections: every payment of the organisation, with figures,
 // charts, filters and the form that records one.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import CardContent from '@mui/material/CardContent';
 import Chip from '@mui/material/Chip';
+import CircularProgress from '@mui/material/CircularProgress';
 import Dialog from '@mui/material/Dialog';
 import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
@@ -29,60 +30,64 @@ import { tail } from '../dates';
 import { shortDate, shortTime } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
-import { filterPayments, monthlySums, paymentFigures, paymentPayload, sourceOf, sumsBy, underscoreToBlank } from './paymentRules';
+import { paymentPayload, sourceOf, underscoreToBlank } from './paymentRules';
 import { countOf } from '@/platform/formats';
-import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame } from '@/kit';
-import { listOrNull, type Rec } from '@/platform/bridge/replies';
+import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, useAfterPaint, ChartSpace, LoadError, TableFrame } from '@/kit';
+import { listOrNull } from '@/platform/bridge/replies';
+import { anyErrorText } from '@/platform/formats/messages';
 
 const EMPTY_FORM = { invoiceId: '', amount: '', method: 'bank_transfer', status: 'pending', reference: '', notes: '' };
 const STATUS_COLORS = { completed: 'success', pending: 'warning', failed: 'error' } as const;
 
+/** The figures of no payments, for a session without a company. */
+const NO_PAYMENTS: finance.PaymentsPage = {
+  total: 0,
+  page: 0,
+  pageSize: 25,
+  rows: [],
+  figures: { paid: 0, pending: 0, month: 0, failed: 0, count: 0, pendingCount: 0 },
+  methods: [],
+  trend: { keys: [], values: [] },
+};
+
 export default function PaymentsTab() {
+  const { isLoaded } = useOrg();
+  return isLoaded ? <PaymentsView /> : <Spinner testId="finance-loading" text="Loading payments..." />;
+}
+
+function PaymentsView() {
   const { orgId, userKey } = useOrg();
-  const [payments, setPayments] = useState<Rec[]>([]);
-  const [invoices, setInvoices] = useState<Rec[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [refreshing, setRefreshing] = useState(false);
   const [status, setStatus] = useState('all');
   const [method, setMethod] = useState('all');
   const [search, setSearch] = useState('');
   const [open, setOpen] = useState(false);
   const [form, setForm] = useState(EMPTY_FORM);
+  const invoices = useInvoiceChoices(orgId);
   const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
+  // The back end works out the figures over every payment and sends one page of the filtered list.
   const load = useCallback(
-    async (byButton = false) => {
-      if (!orgId) {
-        setLoading(false);
-        return;
-      }
-      if (byButton) setRefreshing(true);
-      try {
-        const [p, i] = await Promise.all([finance.getPaymentsByOrg(orgId), finance.getInvoicesByOrg(orgId)]);
-        setPayments((old) => listOrNull(p) ?? old);
-        setInvoices((old) => listOrNull(i) ?? old);
-      } catch (err) {
-        console.error('Error loading payments:', err);
-        show('Failed to load payments', 'error');
-      } finally {
-        setLoading(false);
-        setRefreshing(false);
-      }
-    },
-    [orgId, show],
+    (page: number, pageSize: number) =>
+      orgId ? finance.getPaymentsPage(orgId, { status, method, search }, { page, pageSize }) : Promise.resolve({ success: true, data: NO_PAYMENTS }),
+    [orgId, status, method, search],
   );
-
+  const { data, loading, refreshing, error, reload, pager } = useServerPaging(load, {
+    testId: 'finance-pager',
+    resetKey: `${orgId ?? ''}|${userKey ?? ''}|${status}|${method}|${search}`,
+  });
+  // The figures and the list are drawn first, the charts one paint later.
+  const charts = useAfterPaint(data !== null);
   useEffect(() => {
-    void load();
-  }, [load, userKey]);
-
-  const figures = useMemo(() => paymentFigures(payments), [payments]);
-  const completed = useMemo(() => payments.filter((p) => p.status === 'completed'), [payments]);
-  const methods = useMemo(() => sumsBy(completed, (p) => underscoreToBlank(p.method || 'unknown').toUpperCase()), [completed]);
-  const trend = useMemo(() => monthlySums(completed, (p) => p.amount), [completed]);
-  const view = useMemo(() => filterPayments(payments, status, method, search), [payments, status, method, search]);
-  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
+    if (!error) return;
+    console.error('Error loading payments:', error);
+    show('Failed to load payments', 'error');
+  }, [error, show]);
   const filtered = status !== 'all' || method !== 'all' || search !== '';
+
+  const openForm = () => {
+    setOpen(true);
+    invoices.load();
+  };
 
   const save = async () => {
     if (!orgId || !form.amount) {
@@ -95,7 +100,7 @@ export default function PaymentsTab() {
         show('Payment recorded successfully');
         setOpen(false);
         setForm(EMPTY_FORM);
-        void load();
+        void reload();
       } else show(reply.error || 'Failed to record payment', 'error');
     } catch {
       show('Failed to record payment', 'error');
@@ -103,6 +108,14 @@ export default function PaymentsTab() {
   };
 
   if (loading) return <Spinner testId="finance-loading" text="Loading payments..." />;
+  if (!data)
+    return (
+      <Box data-testid="finance-payments">
+        <LoadError error={error} onRetry={() => void reload()} context="Could not load the payments." />
+        {bar}
+      </Box>
+    );
+  const { figures, methods, trend } = data;
 
   return (
     <Box data-testid="finance-payments">
@@ -113,12 +126,12 @@ export default function PaymentsTab() {
           <>
             <Tooltip title="Refresh">
               <span>
-                <IconButton onClick={() => void load(true)} disabled={refreshing}>
+                <IconButton onClick={() => void reload()} disabled={refreshing}>
                   <RefreshRounded />
                 </IconButton>
               </span>
             </Tooltip>
-            <Button variant="contained" onClick={() => setOpen(true)} data-testid="payment-new">
+            <Button variant="contained" onClick={openForm} data-testid="payment-new">
               Record Payment
             </Button>
           </>
@@ -132,17 +145,17 @@ export default function PaymentsTab() {
       </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <ChartCard title="Payment Methods" subtitle="Distribution breakdown">
-            <SharePie height={250} data={methods} colors={['#4caf50', '#2196f3', '#ff9800', '#9c27b0', '#f44336', '#00bcd4']} empty="No payment data available" />
+            {charts ? <SharePie height={250} data={methods} colors={['#4caf50', '#2196f3', '#ff9800', '#9c27b0', '#f44336', '#00bcd4']} empty="No payment data available" /> : <ChartSpace />}
         </ChartCard>
         <ChartCard title="Payment Trend" subtitle="Last 6 months">
-            <MonthLine height={250} keys={trend.keys} values={trend.values} color="#4caf50" empty="No trend data available" />
+            {charts ? <MonthLine height={250} keys={trend.keys} values={trend.values} color="#4caf50" empty="No trend data available" /> : <ChartSpace />}
         </ChartCard>
       </Stack>
       <Card variant="outlined">
         <CardContent>
           <Typography fontWeight={700}>Payment Records</Typography>
           <Typography variant="body2" color="text.secondary" data-testid="payment-count">
-            {view.length} {view.length === 1 ? 'payment' : 'payments'} found
+            {data.total} {data.total === 1 ? 'payment' : 'payments'} found
           </Typography>
           <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ my: 2 }}>
             <TextField size="small" placeholder="Search payments..." value={search} onChange={(e) => setSearch(e.target.value)} sx={{ flex: 1 }} slotProps={{ htmlInput: { 'data-testid': 'payment-search' } }} />
@@ -172,7 +185,7 @@ export default function PaymentsTab() {
                 </TableRow>
               </TableHead>
               <TableBody>
-                {shown.map((p, i) => {
+                {data.rows.map((p, i) => {
                   const src = sourceOf(p);
                   return (
                     <TableRow key={String(p._id ?? i)} hover>
@@ -205,7 +218,7 @@ export default function PaymentsTab() {
                     </TableRow>
                   );
                 })}
-                {view.length === 0 ? (
+                {data.total === 0 ? (
                   <EmptyRow span={7} hint={filtered ? 'Try adjusting your search or filter criteria' : 'Start recording payments to see them here'}>No payments found</EmptyRow>
                 ) : null}
               </TableBody>
@@ -223,15 +236,14 @@ export default function PaymentsTab() {
         </DialogTitle>
         <DialogContent>
           <Stack spacing={2} sx={{ pt: 1 }}>
-            <TextField select label="Invoice (Optional)" value={form.invoiceId} onChange={(e) => setForm({ ...form, invoiceId: e.target.value })} slotProps={{ select: { SelectDisplayProps: { 'data-testid': 'payment-invoice' } as object } }}>
+            <TextField select label="Invoice (Optional)" value={form.invoiceId} error={!!invoices.error} helperText={invoices.error ? 'Could not load the invoices; a payment can still be recorded without one' : undefined} onChange={(e) => setForm({ ...form, invoiceId: e.target.value })} slotProps={{ select: { SelectDisplayProps: { 'data-testid': 'payment-invoice' } as object } }}>
               <MenuItem value="">None</MenuItem>
-              {invoices
-                .filter((i) => i.status !== 'paid')
-                .map((i) => (
-                  <MenuItem key={String(i._id)} value={String(i._id)}>
-                    #{tail(i.invoiceId)} - {formatMoneyAbs(i.total)}
-                  </MenuItem>
-                ))}
+              {invoices.items}
+              {invoices.loading ? (
+                <MenuItem disabled value="__loading" data-testid="payment-invoice-loading">
+                  <CircularProgress size={16} sx={{ mr: 1 }} /> Loading invoices…
+                </MenuItem>
+              ) : null}
             </TextField>
             <TextField label="Amount" type="number" required value={form.amount} onChange={(e) => setForm({ ...form, amount: e.target.value })} slotProps={{ input: { startAdornment: <InputAdornment position="start">$</InputAdornment> }, htmlInput: { 'data-testid': 'payment-amount' } }} />
             <TextField select label="Payment Method" value={form.method} onChange={(e) => setForm({ ...form, method: e.target.value })}>
@@ -260,4 +272,45 @@ export default function PaymentsTab() {
       {bar}
     </Box>
   );
+}
+
+/**
+ * The unpaid invoices the form offers, read each time the form opens (the
+ * tab itself never needs them); the earlier list stays while a read is out.
+ */
+function useInvoiceChoices(orgId: string | null | undefined) {
+  const [list, setList] = useState<finance.InvoiceChoice[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const seq = useRef(0);
+  const load = useCallback(() => {
+    const mine = ++seq.current;
+    setLoading(true);
+    setError(null);
+    finance
+      .getPaymentInvoiceChoices(orgId)
+      .then((reply) => {
+        if (mine !== seq.current) return;
+        const rows = listOrNull(reply);
+        if (rows) setList(rows as finance.InvoiceChoice[]);
+        else setError(reply?.error ?? 'The reply was not understood');
+      })
+      .catch((err: unknown) => {
+        if (mine === seq.current) setError(anyErrorText(err));
+      })
+      .finally(() => {
+        if (mine === seq.current) setLoading(false);
+      });
+  }, [orgId]);
+  // Made once per list: the form draws again on every key typed, and an organisation may have thousands.
+  const items = useMemo(
+    () =>
+      list.map((i) => (
+        <MenuItem key={String(i._id)} value={String(i._id)}>
+          #{tail(i.invoiceId)} - {formatMoneyAbs(i.total)}
+        </MenuItem>
+      )),
+    [list],
+  );
+  return { items, loading, error, load };
 }

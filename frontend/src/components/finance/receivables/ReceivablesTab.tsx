@@ -1,5 +1,5 @@
 // Accounts receivable: invoices, school-fee balances and collected money in one list.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -25,81 +25,59 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import SendRounded from '@mui/icons-material/SendRounded';
 import { useAuth } from '@/platform/session';
 import * as finance from '@/platform/services/finance';
-import * as school from '@/platform/services/school';
 import { tail } from '../dates';
 import { shortDate } from '@/platform/formats';
 import { formatMoneyAbs } from '@/platform/formats';
-import { monthlySums, sumsBy } from '../payments/paymentRules';
 import { useOrg } from '@/platform/session';
-import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, NumberField, TableFrame, HeadRow } from '@/kit';
-import {
-  collectionRows,
-  filterReceivables,
-  invoicePayload,
-  invoiceRow,
-  isOverdue,
-  receivableFigures,
-  receivablesCaption,
-  schoolRows,
-  type InvoiceLine,
-  type Receivable,
-} from './receivableRules';
-import { listOrNull } from '@/platform/bridge/replies';
+import { MonthLine, SharePie, DateField, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, useAfterPaint, ChartSpace, LoadError, NumberField, TableFrame, HeadRow } from '@/kit';
+import { invoicePayload, isOverdue, receivablesCaption, type InvoiceLine, type Receivable } from './receivableRules';
 
 const NEW_LINE: InvoiceLine = { description: '', quantity: 1, unitPrice: 0, total: 0 };
 const EMPTY_FORM = { customerName: '', customerEmail: '', dueDate: '', lines: [NEW_LINE] };
 const STATUS_COLORS = { paid: 'success', collected: 'success', sent: 'info', overdue: 'error', draft: 'default', outstanding: 'warning' } as const;
 
-/** The value of a fulfilled read; undefined for a rejected one. */
-const fulfilled = <T,>(r: PromiseSettledResult<T>): T | undefined => (r.status === 'fulfilled' ? r.value : undefined);
+/** The figures of no receivables, for a session without a company. */
+const NO_RECEIVABLES: finance.ReceivablesPage = {
+  total: 0,
+  page: 0,
+  pageSize: 25,
+  rows: [],
+  figures: { total: 0, overdue: 0, overdueCount: 0, month: 0, paid: 0, paidCount: 0, invoiceCount: 0, collectionCount: 0, schoolCount: 0 },
+  byStatus: [],
+  trend: { keys: [], values: [] },
+};
 
 export default function ReceivablesTab() {
   const { isLoaded } = useAuth();
+  return isLoaded ? <ReceivablesView /> : <Spinner testId="finance-loading" text="Loading invoices..." />;
+}
+
+function ReceivablesView() {
   const { orgId, userKey } = useOrg();
-  const [parts, setParts] = useState<{ invoices: Receivable[]; school: Receivable[]; collections: Receivable[] }>({ invoices: [], school: [], collections: [] });
-  const [loading, setLoading] = useState(true);
   const [status, setStatus] = useState('all');
   const [search, setSearch] = useState('');
   const [open, setOpen] = useState(false);
   const [form, setForm] = useState(EMPTY_FORM);
   const { show, element: bar } = useNotice({ duration: 6000, position: 'right', testId: 'finance-message' });
 
-  const load = useCallback(async () => {
-    if (!isLoaded) return;
-    if (!orgId) {
-      setLoading(false);
-      return;
-    }
-    // each read replaces its own rows; a rejected one keeps the earlier rows and says so
-    const replies = await Promise.allSettled([
-      finance.getInvoicesByOrg(orgId),
-      school.getSchoolStudentsWithBalances(orgId),
-      finance.getPaymentsByOrg(orgId),
-    ]);
-    const [i, s, p] = replies.map((r) => listOrNull(fulfilled(r)));
-    setParts((old) => ({
-      invoices: i ? i.map(invoiceRow) : old.invoices,
-      school: s ? schoolRows(s) : old.school,
-      collections: p ? collectionRows(p) : old.collections,
-    }));
-    const failed = replies.find((r) => r.status === 'rejected');
-    if (failed) {
-      console.error('Error loading receivables:', failed.reason);
-      show('Failed to load receivables', 'error');
-    }
-    setLoading(false);
-  }, [isLoaded, orgId, show]);
-
+  // The back end merges the invoices, school balances and collections, works out the figures over all of
+  // them and sends one page of the filtered list.
+  const load = useCallback(
+    (page: number, pageSize: number) =>
+      orgId ? finance.getReceivablesPage(orgId, { status, search }, { page, pageSize }) : Promise.resolve({ success: true, data: NO_RECEIVABLES }),
+    [orgId, status, search],
+  );
+  const { data, loading, error, reload, pager } = useServerPaging(load, {
+    testId: 'finance-pager',
+    resetKey: `${orgId ?? ''}|${userKey ?? ''}|${status}|${search}`,
+  });
+  // The figures and the list are drawn first, the charts one paint later.
+  const charts = useAfterPaint(data !== null);
   useEffect(() => {
-    void load();
-  }, [load, userKey]);
-
-  const rows = useMemo(() => [...parts.invoices, ...parts.school, ...parts.collections], [parts]);
-  const figures = useMemo(() => receivableFigures(rows), [rows]);
-  const byStatus = useMemo(() => sumsBy(parts.invoices, (r) => r.status.toUpperCase(), (r) => r.total), [parts.invoices]);
-  const trend = useMemo(() => monthlySums(parts.invoices, (r) => r.total), [parts.invoices]);
-  const view = useMemo(() => filterReceivables(rows, status, search), [rows, status, search]);
-  const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
+    if (!error) return;
+    console.error('Error loading receivables:', error);
+    show('Failed to load receivables', 'error');
+  }, [error, show]);
   const formTotal = form.lines.reduce((s, l) => s + l.quantity * l.unitPrice, 0);
 
   const setLine = (i: number, patch: Partial<InvoiceLine>) =>
@@ -120,7 +98,7 @@ export default function ReceivablesTab() {
         show('Invoice created successfully');
         setOpen(false);
         setForm(EMPTY_FORM);
-        void load();
+        void reload();
       } else show(reply.error || 'Failed to create invoice', 'error');
     } catch {
       show('Failed to create invoice', 'error');
@@ -132,7 +110,7 @@ export default function ReceivablesTab() {
       const reply = await finance.updateInvoice(r.invoiceId ?? '', { status: 'sent' });
       if (reply.success) {
         show('Invoice sent successfully');
-        void load();
+        void reload();
       }
     } catch {
       show('Failed to send invoice', 'error');
@@ -140,11 +118,20 @@ export default function ReceivablesTab() {
   };
 
   if (loading) return <Spinner testId="finance-loading" text="Loading invoices..." />;
+  if (!data)
+    return (
+      <Box data-testid="finance-receivables">
+        <LoadError error={error} onRetry={() => void reload()} context="Could not load the receivables." />
+        {bar}
+      </Box>
+    );
+  const { figures, byStatus, trend } = data;
+  const rows = data.rows as unknown as Receivable[];
 
   const countLine = [
-    `${view.length} ${view.length === 1 ? 'record' : 'records'} found`,
-    parts.collections.length ? `${parts.collections.length} POS/cashier collection${parts.collections.length === 1 ? '' : 's'}` : '',
-    parts.school.length ? `${parts.school.length} school fee balance${parts.school.length === 1 ? '' : 's'}` : '',
+    `${data.total} ${data.total === 1 ? 'record' : 'records'} found`,
+    figures.collectionCount ? `${figures.collectionCount} POS/cashier collection${figures.collectionCount === 1 ? '' : 's'}` : '',
+    figures.schoolCount ? `${figures.schoolCount} school fee balance${figures.schoolCount === 1 ? '' : 's'}` : '',
   ]
     .filter(Boolean)
     .join(' · ');
@@ -157,7 +144,7 @@ export default function ReceivablesTab() {
         actions={
           <>
             <Tooltip title="Refresh">
-              <IconButton onClick={() => void load()}>
+              <IconButton onClick={() => void reload()}>
                 <RefreshRounded />
               </IconButton>
             </Tooltip>
@@ -175,10 +162,10 @@ export default function ReceivablesTab() {
       </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         <ChartCard title="Invoice Status" subtitle="Distribution by status">
-            <SharePie height={250} data={byStatus} colors={['#4caf50', '#2196f3', '#ff9800', '#f44336', '#9c27b0', '#00bcd4']} empty="No invoice data available" />
+            {charts ? <SharePie height={250} data={byStatus} colors={['#4caf50', '#2196f3', '#ff9800', '#f44336', '#9c27b0', '#00bcd4']} empty="No invoice data available" /> : <ChartSpace />}
         </ChartCard>
         <ChartCard title="Invoice Trend" subtitle="Last 6 months">
-            <MonthLine height={250} keys={trend.keys} values={trend.values} color="#2196f3" empty="No trend data available" />
+            {charts ? <MonthLine height={250} keys={trend.keys} values={trend.values} color="#2196f3" empty="No trend data available" /> : <ChartSpace />}
         </ChartCard>
       </Stack>
       <Card variant="outlined">
@@ -203,10 +190,10 @@ export default function ReceivablesTab() {
             <Table size="small" data-testid="receivable-table">
               <HeadRow cells={['Reference', 'Customer', 'Due / Term', 'Status', 'Amount', 'Actions']} nowrap={false} />
               <TableBody>
-                {shown.map((r) => (
+                {rows.map((r) => (
                   <ReceivableRow key={r._id} r={r} onSend={() => void send(r)} />
                 ))}
-                {view.length === 0 ? (
+                {data.total === 0 ? (
                   <EmptyRow span={6} hint={search || status !== 'all' ? 'Try adjusting your search or filter criteria' : 'Create invoices or record school fee balances with remaining amounts'}>No receivables found</EmptyRow>
                 ) : null}
               </TableBody>
