@@ -10,6 +10,7 @@
 #include "finance/expenses.hpp"
 #include "finance/invoices.hpp"
 #include "finance/payments.hpp"
+#include "finance/pending_expenses.hpp"
 #include "finance/settings.hpp"
 #include "finance/summary.hpp"
 #include "finance/trends.hpp"
@@ -197,6 +198,16 @@ void register_reports(bridge::Registry& r) {
   });
 }
 
+// The expenses awaiting approval, paged, for the audit page.
+void register_pending_expenses(bridge::Registry& r) {
+  r.add("finance_get_pending_expenses_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(pending_expenses_page(s.app, s.session, org, store::PageAt{paging.page, paging.pageSize})));
+  });
+}
+
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
@@ -206,6 +217,7 @@ void register_commands(bridge::Registry& r) {
   register_expenses(r);
   register_cashier(r);
   register_reports(r);
+  register_pending_expenses(r);
 }
 
 }  // namespace vk::finance

@@ -24,10 +24,10 @@ import VerifiedIcon from '@mui/icons-material/VerifiedUserOutlined';
 import ListIcon from '@mui/icons-material/ListAlt';
 import { audit, finance, inventory, payroll, users } from '@/platform/services';
 import { useOrg } from '@/platform/session';
-import { buildDashboard, listOrEmpty, type AuditDashboard } from './auditModel';
+import { buildDashboard, filingsOf, listOrEmpty, PAYROLL_SHOWN, PENDING_SHOWN, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
 import { Spinner, attention, SCROLLING_TABS } from '@/kit';
-import { numOf } from '@/platform/bridge/replies';
+import { docsOf, numOf } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown };
 const NOT_SENT: Reply = { success: false };
@@ -37,22 +37,28 @@ const pulse = keyframes`0%,100% { box-shadow: 0 0 0 0 rgba(237,108,2,0); } 50% {
 // the whole page.
 const missingCommand = (e: unknown) => typeof e === 'string' && /^Command \S+ not found$/.test(e);
 
+/** The data of a successful reply as a record (empty otherwise). */
+const dataRecord = (r: Reply): Record<string, unknown> =>
+  r.success && r.data && typeof r.data === 'object' ? (r.data as Record<string, unknown>) : {};
+
 async function loadDashboard(orgId: string): Promise<AuditDashboard> {
   const soft = (p: Promise<Reply>) => p.catch(() => NOT_SENT);
   const unlessMissing = (p: Promise<Reply>) => p.catch((e) => { if (missingCommand(e)) return NOT_SENT; throw e; });
   const [logs, members, records, movements, summary, expenses] = await Promise.all([
     orgId ? audit.getAuditLogsByOrg(orgId, 150) : NOT_SENT,
     users.usersCommands.getMembers({}),
-    orgId ? unlessMissing(payroll.getPayrollRecordsByOrg(orgId)) : NOT_SENT,
+    orgId ? unlessMissing(payroll.getPayrollFilingsByOrg(orgId, PAYROLL_SHOWN)) : NOT_SENT,
     inventory.getStockMovements({ limit: 80 }),
     soft(finance.financeCommands.getFinancialSummary({ input: orgId ? { orgId } : {} })),
-    orgId ? soft(finance.financeCommands.getExpensesByOrg({ orgId, range: {} })) : NOT_SENT,
+    orgId ? soft(finance.getPendingExpenses(orgId, PENDING_SHOWN)) : NOT_SENT,
   ]);
-  const s = summary as Reply;
-  const overdue = s.success && s.data && typeof s.data === 'object' ? numOf((s.data as Record<string, unknown>).overdueInvoices) : 0;
+  const pay = dataRecord(records as Reply);
+  const pending = dataRecord(expenses as Reply);
   return buildDashboard({
-    orgId, logs: listOrEmpty(logs as Reply), members: listOrEmpty(members as Reply), payroll: listOrEmpty(records as Reply),
-    movements: listOrEmpty(movements as Reply), expenses: listOrEmpty(expenses as Reply), overdueInvoices: overdue,
+    orgId, logs: listOrEmpty(logs as Reply), members: listOrEmpty(members as Reply),
+    payroll: docsOf(pay.rows), payrollCount: numOf(pay.total), filings: filingsOf(docsOf(pay.filings)),
+    movements: listOrEmpty(movements as Reply), pendingExpenses: docsOf(pending.rows), pendingCount: numOf(pending.total),
+    overdueInvoices: numOf(dataRecord(summary as Reply).overdueInvoices),
   });
 }
 

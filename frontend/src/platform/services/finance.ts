@@ -131,3 +131,19 @@ export const getFinancialSummary = (orgId?: string | null, start?: Date | null, 
   });
 export const getFinanceMonthlyTrends = (orgId?: string | null, months = 6) =>
   financeCommands.getFinanceMonthlyTrends({ input: compact({ orgId: orgId ?? undefined, months }) });
+
+// The expenses awaiting approval (status "pending" in any letter case), in
+// the expense list's order: their count and the first of them.
+export interface PendingExpensesPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+}
+export const pendingExpenseCommands = {
+  getPendingExpenses: command<Id & { paging: { page: number; pageSize: number } }, Envelope<PendingExpensesPage>>(
+    "finance_get_pending_expenses_cmd",
+  ),
+};
+export const getPendingExpenses = (orgId: string | null | undefined, pageSize: number) =>
+  pendingExpenseCommands.getPendingExpenses({ orgId: opt(orgId), paging: { page: 0, pageSize } });
