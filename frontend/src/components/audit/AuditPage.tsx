@@ -1,7 +1,7 @@
 // The audit and compliance page: one load from several modules, merged into
 // an activity feed, compliance checks and payroll filings.
 
-import { useCallback, useEffect, useState } from 'react';
+import { startTransition, useCallback, useEffect, useState } from 'react';
 import Badge from '@mui/material/Badge';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -87,14 +87,17 @@ export function AuditPage() {
   const [dash, setDash] = useState<AuditDashboard | null>(null);
   const load = useCallback(async () => {
     setLoading(true);
+    let next: AuditDashboard | null = null;
     try {
-      setDash(await loadDashboard(orgId));
+      next = await loadDashboard(orgId);
     } catch (e) {
       console.error('Failed to load audit dashboard:', e);
-      setDash(null);
-    } finally {
-      setLoading(false);
     }
+    // The dashboard's charts and lists render in slices that leave the window free to paint.
+    startTransition(() => {
+      setDash(next);
+      setLoading(false);
+    });
   }, [orgId]);
   useEffect(() => { void load(); }, [load]);
   const st = dash?.stats;
@@ -131,7 +134,7 @@ export function AuditPage() {
         <Tooltip title="Refresh data"><span><IconButton onClick={() => void load()} disabled={loading}><RefreshIcon /></IconButton></span></Tooltip>
       </Stack>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 }, minHeight: 400 }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+        <Tabs value={tab} onChange={(_, v) => startTransition(() => setTab(v))} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={badge('Activity trail', st?.totalEvents ?? 0)} />
           <Tab label={badge('Compliance', st?.openIssues ?? 0)} />
