@@ -1,5 +1,6 @@
 #include "store/page_values.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -61,6 +62,42 @@ std::optional<double> prefixed_integer(std::string_view s) {
   return out;
 }
 
+// The script engine's blanks: Unicode White_Space without U+0085, and the
+// byte order mark U+FEFF.
+bool script_blank(std::uint32_t cp) { return cp == 0xFEFF || (cp != 0x85 && unicode::is_white_space(cp)); }
+
+// The code point of a UTF-8 sequence of `n` bytes at `p` (valid text).
+std::uint32_t code_point(const unsigned char* p, std::size_t n) {
+  if (n == 1) return p[0];
+  std::uint32_t cp = p[0] & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+  return cp;
+}
+
+std::size_t sequence_length(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The text without the script engine's blanks at either end, as
+// String.prototype.trim cuts them.
+std::string_view script_trim(std::string_view s) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t from = 0;
+  while (from < s.size()) {
+    const std::size_t n = std::min(sequence_length(bytes[from]), s.size() - from);
+    if (!script_blank(code_point(bytes + from, n))) break;
+    from += n;
+  }
+  std::size_t to = s.size();
+  while (to > from) {
+    std::size_t start = to - 1;
+    while (start > from && (bytes[start] & 0xC0) == 0x80) --start;
+    if (!script_blank(code_point(bytes + start, to - start))) break;
+    to = start;
+  }
+  return s.substr(from, to - from);
+}
+
 std::string list_text(const json::array& a) {
   std::string out;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -87,7 +124,7 @@ double page_number(const json::value* v) {
   if (v->is_number()) {
     n = as_double(*v);
   } else if (v->is_string()) {
-    const std::string t = unicode::trim(v->get_string());
+    const std::string_view t = script_trim(v->get_string());
     if (t.empty()) return 0;
     auto read = number_text::read(t, number_text::Words::Refused);
     if (!read) read = prefixed_integer(t);

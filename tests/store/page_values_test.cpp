@@ -14,6 +14,8 @@ TEST(PageValues, NumbersAsThePageReadsThem) {
       {"\"+.5\"", 0.5},    {"\"0x1f\"", 31},     {"\"0b101\"", 5},  {"\"-0x1f\"", 0},     {"\"12abc\"", 0},
       {"\"\"", 0},         {"\"  \"", 0},        {"\"Infinity\"", 0}, {"\"1e999\"", 0},  {"true", 0},
       {"null", 0},         {"[5]", 0},           {"{}", 0},         {"18446744073709551615", 18446744073709551615.0},
+      // The script engine's blanks: the byte order mark is one, U+0085 is not.
+      {"\"\ufeff4\u3000\"", 4}, {"\"\u00854\"", 0},  {"\"4\u0085\"", 0},
   };
   for (const auto& [text, want] : cases) {
     const json::value v = parse(text);
