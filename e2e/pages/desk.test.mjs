@@ -175,6 +175,28 @@ describe("service desk pages", () => {
     assert.match(lines[1], /"audit_log","update","Dee Desk","Finance","medium","update on invoice"$/);
   }));
 
+  it("counts the pending expenses and files the payroll on the audit page", journey("audit-figures", async () => {
+    for (const [amount, status] of [[40, "pending"], [25, "Pending"], [60, "approved"]])
+      await invokeOk(app, "finance_create_expense_cmd", { data: { amount, status, category: "Fuel", description: "Trip", date: "2026-12-01" } });
+    await invokeOk(app, "payroll_create_record_cmd", { data: { employeeName: "Rudo", payPeriod: "2026-11", gross: 1500 } });
+    // The audit page loads once when it opens: open it afresh.
+    await go(app, "/crm");
+    await waitForContent(app, "CRM & Clients");
+    await go(app, "/audit");
+    await waitForContent(app, "Activity pulse — last 14 days");
+    await app.script("[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.startsWith('Compliance')).click()");
+    // Of three expenses two are pending (in any letter case); the payroll
+    // record's own expense mirror is approved.
+    await waitForContent(app, "2 expense(s) pending approval.");
+    await waitForContent(app, "1 payroll record(s) on file.");
+    await both(app, "desk-audit-compliance");
+    await app.script("[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.startsWith('Payroll filings')).click()");
+    await waitForContent(app, "Pay period");
+    // The record's own figures (its net and tax as payroll computed them).
+    assert.match(await app.text("body"), /Pay period\s*2026-11\s*Records\s*1\s*Net disbursed\s*\$1,092\.55\s*Tax withheld\s*\$375\.95/);
+    await both(app, "desk-audit-filings");
+  }));
+
   it("fits a narrow window", journey("narrow-window", async () => {
     await app.session.manage().window().setRect({ width: 420, height: 800 });
     for (const [path, text] of [["/crm", "CRM & Clients"], ["/helpdesk", "Helpdesk & Support"], ["/it", "IT & Systems Management"], ["/audit", "Audit & Compliance"]]) {

@@ -60,6 +60,15 @@ describe("school page", () => {
     assert.match(rows, /ST\d{6}[A-Z]/);
     assert.match(rows, /\$350\.00 left/);
     await app.screenshot("school-students-enrolled");
+    // The search goes to the back end: a learner's first name in capitals
+    // with blanks around it, then nothing found, then every learner again.
+    await type(app, "student-search", "  TARIRO ");
+    await waitForCount(app, '[data-testid="student-row"]', 1);
+    assert.match(await textOf(app, '[data-testid="student-rows"]'), /Tariro Moyo/);
+    await type(app, "student-search", "nobody");
+    await app.waitForText("No students yet. Add your first enrolment.");
+    await type(app, "student-search", "");
+    await waitForCount(app, '[data-testid="student-row"]', 2);
   });
 
   it("shows a fee taken at the cashier in the balance, the dashboard and the fee payments", async () => {

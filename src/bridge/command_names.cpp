@@ -55,7 +55,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "user_requests_update_user_request_cmd",
     "users_get_members_cmd",
     "users_update_allowed_modules_cmd",
-    // Accounting and finance (45)
+    // Accounting and finance (46)
     "accounting_backfill_cmd",
     "accounting_get_chart_of_accounts_cmd",
     "accounting_get_journal_entries_cmd",
@@ -92,6 +92,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "finance_get_payment_invoice_choices_cmd",
     "finance_get_payments_by_org_cmd",
     "finance_get_payments_page_cmd",
+    "finance_get_pending_expenses_cmd",
     "finance_get_receivables_page_cmd",
     "finance_get_report_digest_cmd",
     "finance_get_report_rows_cmd",
@@ -157,7 +158,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "fiscal_sync_config_cmd",
     "fiscal_update_settings_cmd",
     "fiscal_verify_taxpayer_cmd",
-    // People and projects (39)
+    // People and projects (40)
     "payroll_create_leave_request_cmd",
     "payroll_create_record_cmd",
     "payroll_delete_leave_request_cmd",
@@ -166,6 +167,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "payroll_get_leave_requests_by_employee_cmd",
     "payroll_get_leave_requests_by_org_cmd",
     "payroll_get_leave_requests_by_status_cmd",
+    "payroll_get_filings_by_org_cmd",
     "payroll_get_leave_requests_for_current_org_cmd",
     "payroll_get_org_members_for_hr_cmd",
     "payroll_get_record_cmd",
@@ -197,7 +199,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "projects_save_work_board_config_cmd",
     "projects_update_project_cmd",
     "projects_update_task_cmd",
-    // School administration (17)
+    // School administration (18)
     "school_build_fee_snapshot_cmd",
     "school_create_class_cmd",
     "school_create_classes_from_templates_cmd",
@@ -212,6 +214,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "school_get_student_term_fee_balance_cmd",
     "school_get_students_cmd",
     "school_get_students_with_balances_cmd",
+    "school_get_students_with_balances_page_cmd",
     "school_update_class_cmd",
     "school_update_settings_cmd",
     "school_update_student_cmd",

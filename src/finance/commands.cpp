@@ -14,6 +14,7 @@
 #include "finance/payment_views.hpp"
 #include "finance/payments.hpp"
 #include "finance/receivable_views.hpp"
+#include "finance/pending_expenses.hpp"
 #include "finance/settings.hpp"
 #include "finance/summary.hpp"
 #include "finance/trends.hpp"
@@ -285,6 +286,16 @@ void register_payment_views(bridge::Registry& r) {
   });
 }
 
+// The expenses awaiting approval, paged, for the audit page.
+void register_pending_expenses(bridge::Registry& r) {
+  r.add("finance_get_pending_expenses_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(pending_expenses_page(s.app, s.session, org, store::PageAt{paging.page, paging.pageSize})));
+  });
+}
+
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
@@ -296,6 +307,7 @@ void register_commands(bridge::Registry& r) {
   register_reports(r);
   register_page_views(r);
   register_payment_views(r);
+  register_pending_expenses(r);
 }
 
 }  // namespace vk::finance

@@ -3,6 +3,7 @@
 // one service and replies in the envelope.
 #include "auth/command_states.hpp"
 #include "bridge/call.hpp"
+#include "payroll/filings.hpp"
 #include "payroll/leave.hpp"
 #include "payroll/members.hpp"
 #include "payroll/records.hpp"
@@ -106,10 +107,22 @@ void register_leave(bridge::Registry& r) {
   });
 }
 
+// What the audit page shows of the records: one page of them in list order
+// with the filings over all of them.
+void register_filings(bridge::Registry& r) {
+  r.add("payroll_get_filings_by_org_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.text("orgId");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(payroll_filings_page(s.app, s.session, org, store::PageAt{paging.page, paging.pageSize})));
+  });
+}
+
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
   register_records(r);
+  register_filings(r);
   register_leave(r);
   r.add("payroll_get_org_members_for_hr_cmd", [](Call& c) {
     auto s = bind_states(c);

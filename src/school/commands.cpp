@@ -8,6 +8,7 @@
 #include "school/dashboard.hpp"
 #include "school/fees.hpp"
 #include "school/settings.hpp"
+#include "school/student_pages.hpp"
 #include "school/students.hpp"
 
 namespace vk::school {
@@ -116,9 +117,22 @@ void register_fees(bridge::Registry& r) {
   });
 }
 
+// The student directory one page at a time.
+void register_student_pages(bridge::Registry& r) {
+  r.add("school_get_students_with_balances_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    StudentQuery query{c.text("level"), c.opt_text("search").value_or("")};
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(students_with_balances_page(s.app, s.session, org, query,
+                                                 store::PageAt{paging.page, paging.pageSize})));
+  });
+}
+
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
+  register_student_pages(r);
   register_settings_and_classes(r);
   register_students(r);
   register_fees(r);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/unicode.hpp"
+#include "school/balance_rows.hpp"
 #include "school/classes.hpp"
 #include "school/common.hpp"
 #include "school/students.hpp"
@@ -19,12 +20,6 @@ constexpr const char* kSnapshotKeys[] = {"schoolTermId", "schoolTermLabel", "ter
 
 std::optional<std::string> owned(std::optional<std::string_view> t) {
   return t ? std::optional<std::string>(std::string(*t)) : std::nullopt;
-}
-
-Result<json::array> school_payments(const store::AppState& app, std::string_view org) {
-  auto txs = store::list_org_docs(app, kCashier, org);
-  if (!txs) return std::move(txs).take_error();
-  return keep_school_payments(std::move(*txs));
 }
 
 }  // namespace
@@ -145,42 +140,11 @@ Result<json::array> list_students_with_balances(const store::AppState& app, cons
   auto students = store::list_org_docs(app, kStudents, s->org);
   if (!students) return std::move(students).take_error();
   sort_students(*students);
-  auto classes = store::list_org_docs(app, kClasses, s->org);
-  if (!classes) return std::move(classes).take_error();
-  const auto by_id = index_records_by_id(*classes);
-  auto txs = school_payments(app, s->org);
-  if (!txs) return std::move(txs).take_error();
-
-  // Each student's own payments, found in one pass over the register.
-  std::unordered_map<std::string, json::array> by_student;
-  for (auto& tx : *txs) {
-    const json::value* sid = json::find(tx, "studentId");
-    if (auto id = sid ? store::record_id_text(*sid) : std::nullopt) by_student[*id].push_back(std::move(tx));
-  }
-  const json::array none;
-
-  const SchoolTerm term = current_school_term();
+  BalanceRows rows;
+  if (auto read = rows.load(app, s->org); !read) return std::move(read).take_error();
   json::array out;
   out.reserve(students->size());
-  for (const auto& st : *students) {
-    const json::value* cls = nullptr;
-    if (const json::value* cid = json::find(st, "classId"))
-      if (auto id = store::record_id_text(*cid))
-        if (auto it = by_id.find(*id); it != by_id.end()) cls = it->second;
-    BalanceLabels labels{std::nullopt, student_display_name(st), owned(text_member(st, "studentNumber"))};
-    labels.class_name = owned(cls && text_member(*cls, "name") ? text_member(*cls, "name") : text_member(st, "className"));
-    const double fees = cls ? number_member(*cls, "feesPerTerm") : 0;
-    json::value row(st, boost::json::storage_ptr());
-    if (row.is_object()) {
-      json::object& o = row.get_object();
-      o["educationLevel"] = student_education_level(st, by_id);
-      const std::string id = store::doc_id(st).value_or("");
-      auto own = by_student.find(id);
-      o["feeBalance"] = term_fee_balance(fees, own == by_student.end() ? none : own->second, id, term, 0, std::nullopt,
-                                         labels);
-    }
-    out.push_back(std::move(row));
-  }
+  for (const auto& st : *students) out.push_back(rows.row(st));
   return out;
 }
 

@@ -50,6 +50,7 @@ const store::Ordering kByName{{"lastName", store::KeyKind::Text, store::Directio
 }  // namespace
 
 void sort_students(json::array& students) { store::sort_docs(students, kByName); }
+void sort_students(store::OrgDocs& students) { students.sort(kByName); }
 
 std::string student_number_candidate(std::int64_t ms, int attempt, int yy) {
   const std::uint64_t x = (static_cast<std::uint64_t>(ms) + static_cast<std::uint64_t>(attempt) * 7919u) *

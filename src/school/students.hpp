@@ -32,5 +32,6 @@ Result<std::string> generate_student_number(const store::AppState& app, std::str
 
 // Stable order by lastName, then firstName (bytes; missing as empty).
 void sort_students(json::array& students);
+void sort_students(store::OrgDocs& students);
 
 }  // namespace vk::school

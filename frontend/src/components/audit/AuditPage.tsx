@@ -1,7 +1,7 @@
 // The audit and compliance page: one load from several modules, merged into
 // an activity feed, compliance checks and payroll filings.
 
-import { useCallback, useEffect, useState } from 'react';
+import { startTransition, useCallback, useEffect, useState } from 'react';
 import Badge from '@mui/material/Badge';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -24,10 +24,10 @@ import VerifiedIcon from '@mui/icons-material/VerifiedUserOutlined';
 import ListIcon from '@mui/icons-material/ListAlt';
 import { audit, finance, inventory, payroll, users } from '@/platform/services';
 import { useOrg } from '@/platform/session';
-import { buildDashboard, listOrEmpty, type AuditDashboard } from './auditModel';
+import { buildDashboard, filingsOf, listOrEmpty, PAYROLL_SHOWN, PENDING_SHOWN, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
 import { Spinner, attention, SCROLLING_TABS } from '@/kit';
-import { numOf } from '@/platform/bridge/replies';
+import { docsOf, numOf } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown };
 const NOT_SENT: Reply = { success: false };
@@ -37,22 +37,28 @@ const pulse = keyframes`0%,100% { box-shadow: 0 0 0 0 rgba(237,108,2,0); } 50% {
 // the whole page.
 const missingCommand = (e: unknown) => typeof e === 'string' && /^Command \S+ not found$/.test(e);
 
+/** The data of a successful reply as a record (empty otherwise). */
+const dataRecord = (r: Reply): Record<string, unknown> =>
+  r.success && r.data && typeof r.data === 'object' ? (r.data as Record<string, unknown>) : {};
+
 async function loadDashboard(orgId: string): Promise<AuditDashboard> {
   const soft = (p: Promise<Reply>) => p.catch(() => NOT_SENT);
   const unlessMissing = (p: Promise<Reply>) => p.catch((e) => { if (missingCommand(e)) return NOT_SENT; throw e; });
   const [logs, members, records, movements, summary, expenses] = await Promise.all([
     orgId ? audit.getAuditLogsByOrg(orgId, 150) : NOT_SENT,
     users.usersCommands.getMembers({}),
-    orgId ? unlessMissing(payroll.getPayrollRecordsByOrg(orgId)) : NOT_SENT,
+    orgId ? unlessMissing(payroll.getPayrollFilingsByOrg(orgId, PAYROLL_SHOWN)) : NOT_SENT,
     inventory.getStockMovements({ limit: 80 }),
     soft(finance.financeCommands.getFinancialSummary({ input: orgId ? { orgId } : {} })),
-    orgId ? soft(finance.financeCommands.getExpensesByOrg({ orgId, range: {} })) : NOT_SENT,
+    orgId ? soft(finance.getPendingExpenses(orgId, PENDING_SHOWN)) : NOT_SENT,
   ]);
-  const s = summary as Reply;
-  const overdue = s.success && s.data && typeof s.data === 'object' ? numOf((s.data as Record<string, unknown>).overdueInvoices) : 0;
+  const pay = dataRecord(records as Reply);
+  const pending = dataRecord(expenses as Reply);
   return buildDashboard({
-    orgId, logs: listOrEmpty(logs as Reply), members: listOrEmpty(members as Reply), payroll: listOrEmpty(records as Reply),
-    movements: listOrEmpty(movements as Reply), expenses: listOrEmpty(expenses as Reply), overdueInvoices: overdue,
+    orgId, logs: listOrEmpty(logs as Reply), members: listOrEmpty(members as Reply),
+    payroll: docsOf(pay.rows), payrollCount: numOf(pay.total), filings: filingsOf(docsOf(pay.filings)),
+    movements: listOrEmpty(movements as Reply), pendingExpenses: docsOf(pending.rows), pendingCount: numOf(pending.total),
+    overdueInvoices: numOf(dataRecord(summary as Reply).overdueInvoices),
   });
 }
 
@@ -81,14 +87,17 @@ export function AuditPage() {
   const [dash, setDash] = useState<AuditDashboard | null>(null);
   const load = useCallback(async () => {
     setLoading(true);
+    let next: AuditDashboard | null = null;
     try {
-      setDash(await loadDashboard(orgId));
+      next = await loadDashboard(orgId);
     } catch (e) {
       console.error('Failed to load audit dashboard:', e);
-      setDash(null);
-    } finally {
-      setLoading(false);
     }
+    // The dashboard's charts and lists render in slices that leave the window free to paint.
+    startTransition(() => {
+      setDash(next);
+      setLoading(false);
+    });
   }, [orgId]);
   useEffect(() => { void load(); }, [load]);
   const st = dash?.stats;
@@ -125,7 +134,7 @@ export function AuditPage() {
         <Tooltip title="Refresh data"><span><IconButton onClick={() => void load()} disabled={loading}><RefreshIcon /></IconButton></span></Tooltip>
       </Stack>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 }, minHeight: 400 }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+        <Tabs value={tab} onChange={(_, v) => startTransition(() => setTab(v))} {...SCROLLING_TABS} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={badge('Activity trail', st?.totalEvents ?? 0)} />
           <Tab label={badge('Compliance', st?.openIssues ?? 0)} />

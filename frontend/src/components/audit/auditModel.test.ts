@@ -1,8 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { buildDashboard, categoryOf, filterEvents, severityOf, trailCsv, type AuditSources } from './auditModel';
+import { buildDashboard, categoryOf, filingsOf, filterEvents, severityOf, trailCsv, type AuditSources } from './auditModel';
 
 const NOW = new Date('2026-03-15T10:00:00.000Z');
-const base: AuditSources = { orgId: 'o', logs: [], members: [], payroll: [], movements: [], expenses: [], overdueInvoices: 0 };
+const base: AuditSources = {
+  orgId: 'o', logs: [], members: [], payroll: [], payrollCount: 0, filings: [], movements: [], pendingExpenses: [], pendingCount: 0,
+  overdueInvoices: 0,
+};
 
 describe('audit dashboard', () => {
   it.each([
@@ -47,20 +50,30 @@ describe('audit dashboard', () => {
 
   it('scores the compliance checks', () => {
     const pending = Array.from({ length: 4 }, (_, i) => ({ _id: `x${i}`, status: 'Pending', amount: 10 }));
-    const d = buildDashboard({ ...base, orgId: '', expenses: pending, overdueInvoices: 1 }, NOW);
+    const d = buildDashboard({ ...base, orgId: '', pendingExpenses: pending, pendingCount: 4, overdueInvoices: 1 }, NOW);
     expect(d.compliance.map((c) => c.status)).toEqual(['pending', 'pending', 'fail', 'fail', 'warn', 'warn']);
     expect(d.stats.complianceScore).toBe(Math.round((35 + 35 + 0 + 0 + 55 + 55) / 6));
     expect(d.stats.openIssues).toBe(4);
     expect(d.events.filter((e) => e.source === 'expense')[0].summary).toBe('$10.00 pending review');
   });
 
-  it('groups payroll filings by period, latest first', () => {
-    const d = buildDashboard({ ...base, payroll: [
-      { payPeriod: '2026-01', net: 100, deductions: { tax: 10 }, updatedAt: '2026-02-01T00:00:00Z' },
-      { payPeriod: '2026-02', gross: 50, createdAt: '2026-03-01T00:00:00Z' },
-      { payPeriod: '2026-01', net: 20 },
-    ] }, NOW);
-    expect(d.payrollFilings.map((f) => [f.period, f.recordCount, f.totalNet, f.totalTax])).toEqual([['2026-02', 1, 50, 0], ['2026-01', 2, 120, 10]]);
+  it('counts the payroll check over every record and shows the records sent as events', () => {
+    const d = buildDashboard({ ...base, payrollCount: 900, payroll: [
+      { _id: 'p1', payPeriod: '2026-02', net: 50, createdAt: '2026-03-01T00:00:00Z' },
+    ], pendingCount: 2, pendingExpenses: [{ _id: 'x', amount: 5, category: 'Fuel', createdAt: '2026-03-02T00:00:00Z' }] }, NOW);
+    expect(d.compliance[0]).toMatchObject({ status: 'pass', detail: '900 payroll record(s) on file.' });
+    expect(d.compliance[3]).toMatchObject({ status: 'warn', detail: '2 expense(s) pending approval.' });
+    expect(d.events.map((e) => [e.id, e.summary])).toEqual([['expense-x', '$5.00 pending review'], ['payroll-p1', 'Net pay $50.00 for 2026-02']]);
+  });
+
+  it('reads the filings the back end counts, latest time as a date', () => {
+    const f = filingsOf([
+      { id: '2026-02', period: '2026-02', recordCount: 1, totalNet: 50, totalTax: 0, lastUpdated: Date.UTC(2026, 2, 1) },
+      { id: 'Unknown', period: 'Unknown', recordCount: 2, totalNet: 120.5, totalTax: 10, lastUpdated: null },
+    ]);
+    expect(f[0]).toEqual({ id: '2026-02', period: '2026-02', recordCount: 1, totalNet: 50, totalTax: 0, lastUpdated: new Date('2026-03-01T00:00:00Z') });
+    expect(f[1].lastUpdated).toBeNull();
+    expect(buildDashboard({ ...base, filings: f }, NOW).payrollFilings).toBe(f);
   });
 
   it('filters and exports the trail with quotes doubled', () => {

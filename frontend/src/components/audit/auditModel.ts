@@ -1,6 +1,7 @@
 // The audit page's dashboard, built from one load of audit entries, stock
-// movements, payroll records, pending expenses, members and the overdue
-// invoice count.
+// movements, the payroll figures, the pending expenses, members and the
+// overdue invoice count. The back end counts the payroll filings and the
+// pending expenses over every record and sends the few records shown.
 
 import { toCsv } from '@/platform/files';
 import { memberDisplayName, memberId } from '../desk/common';
@@ -56,11 +57,21 @@ export interface AuditSources {
   orgId: string;
   logs: Doc[];
   members: Doc[];
+  /** The first payroll records in list order (the back end sends PAYROLL_SHOWN). */
   payroll: Doc[];
+  payrollCount: number;
+  /** The filings over every payroll record, latest first. */
+  filings: PayrollFiling[];
   movements: Doc[];
-  expenses: Doc[];
+  /** The first pending expenses in list order (the back end sends PENDING_SHOWN). */
+  pendingExpenses: Doc[];
+  pendingCount: number;
   overdueInvoices: number;
 }
+
+/** How many payroll records and pending expenses the trail shows as events. */
+export const PAYROLL_SHOWN = 40;
+export const PENDING_SHOWN = 15;
 
 export const SEVERITY_COLOURS: Record<Severity, string> = { critical: '#d32f2f', high: '#ed6c02', medium: '#0288d1', low: '#5c6bc0', info: '#2e7d32' };
 export const STATUS_COLOURS: Record<CheckStatus, string> = { pass: '#2e7d32', warn: '#ed6c02', fail: '#d32f2f', pending: '#757575' };
@@ -137,7 +148,7 @@ function buildEvents(s: AuditSources, now: Date): AuditEvent[] {
       details: m.reason !== undefined && m.reason !== null ? asText(m.reason) : undefined,
     };
   });
-  const payroll = s.payroll.slice(0, 40).map((p): AuditEvent => {
+  const payroll = s.payroll.slice(0, PAYROLL_SHOWN).map((p): AuditEvent => {
     const resource = asText(p.payPeriod) || 'Pay period';
     return {
       id: `payroll-${idOf(p)}`, source: 'payroll', timestamp: at(firstSet(p.createdAt, p.updatedAt)), action: 'Payroll processed',
@@ -145,7 +156,7 @@ function buildEvents(s: AuditSources, now: Date): AuditEvent[] {
       summary: `Net pay ${formatMoney(numOf(firstSet(p.net, p.gross)))} for ${resource}`,
     };
   });
-  const expenses = pendingExpenses(s.expenses).slice(0, 15).map((x): AuditEvent => ({
+  const expenses = s.pendingExpenses.slice(0, PENDING_SHOWN).map((x): AuditEvent => ({
     id: `expense-${idOf(x)}`, source: 'expense', timestamp: at(firstSet(x.createdAt, x.date)), action: 'Expense awaiting approval',
     actor: actorName(firstSet(x.submittedBy, x.userId), s.members),
     resource: textOf(x.category) || textOf(x.description) || 'Expense', category: 'Finance', severity: 'medium',
@@ -153,8 +164,6 @@ function buildEvents(s: AuditSources, now: Date): AuditEvent[] {
   }));
   return [...logs, ...stock, ...payroll, ...expenses].sort((a, b) => b.timestamp.getTime() - a.timestamp.getTime());
 }
-
-const pendingExpenses = (xs: Doc[]) => xs.filter((x) => asText(x.status).toLowerCase() === 'pending');
 
 const UTC_LABEL = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', timeZone: 'UTC' });
 
@@ -179,20 +188,15 @@ function breakdown(events: AuditEvent[]) {
   return [...counts.entries()].map(([category, count]) => ({ category, count })).sort((a, b) => b.count - a.count);
 }
 
-function filings(records: Doc[]): PayrollFiling[] {
-  const groups = new Map<string, PayrollFiling>();
-  for (const r of records) {
-    const period = asText(r.payPeriod) || 'Unknown';
-    const f = groups.get(period) ?? { id: period, period, recordCount: 0, totalNet: 0, totalTax: 0, lastUpdated: null };
-    f.recordCount += 1;
-    f.totalNet += numOf(firstSet(r.net, r.gross));
-    const deductions = r.deductions && typeof r.deductions === 'object' ? (r.deductions as Doc) : {};
-    f.totalTax += numOf(deductions.tax);
-    const t = readTime(firstSet(r.updatedAt, r.createdAt));
-    if (t && (!f.lastUpdated || t > f.lastUpdated)) f.lastUpdated = t;
-    groups.set(period, f);
-  }
-  return [...groups.values()].sort((a, b) => (b.lastUpdated?.getTime() ?? -Infinity) - (a.lastUpdated?.getTime() ?? -Infinity));
+/** The filings as the back end counts them, with their latest time as a date. */
+export function filingsOf(rows: Doc[]): PayrollFiling[] {
+  return rows.map((f) => {
+    const at = f.lastUpdated;
+    return {
+      id: asText(f.id), period: asText(f.period), recordCount: numOf(f.recordCount), totalNet: numOf(f.totalNet),
+      totalTax: numOf(f.totalTax), lastUpdated: typeof at === 'number' ? new Date(at) : null,
+    };
+  });
 }
 
 function check(id: string, title: string, domain: ComplianceCheck['domain'], status: CheckStatus, detail: string, recommendation?: string): ComplianceCheck {
@@ -205,9 +209,9 @@ function compliance(s: AuditSources, events: AuditEvent[], now: Date): Complianc
   const logs30 = s.logs.filter((e) => recent(e.timestamp)).length;
   const moves30 = s.movements.filter((m) => recent(firstSet(m.createdAt, m.date))).length;
   const last7 = events.filter((e) => e.timestamp.getTime() >= now.getTime() - 7 * DAY).length;
-  const pay = s.payroll.length;
+  const pay = s.payrollCount;
   const members = s.members.length;
-  const pending = pendingExpenses(s.expenses).length;
+  const pending = s.pendingCount;
   const overdue = s.overdueInvoices;
   const trailPass = logs30 >= 5 || last7 >= 8;
   return [
@@ -238,7 +242,7 @@ export function buildDashboard(s: AuditSources, now = new Date()): AuditDashboar
   return {
     events,
     compliance: checks,
-    payrollFilings: filings(s.payroll),
+    payrollFilings: s.filings,
     activityByDay: activityByDay(events, now),
     categoryBreakdown: breakdown(events),
     stats: {

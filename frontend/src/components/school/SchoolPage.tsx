@@ -1,6 +1,6 @@
 // The school page: the level context around the frame and its five tabs.
 
-import { useState } from 'react';
+import { startTransition, useState } from 'react';
 import ClassIcon from '@mui/icons-material/Class';
 import DashboardIcon from '@mui/icons-material/SpaceDashboard';
 import GroupsIcon from '@mui/icons-material/Groups';
@@ -49,7 +49,8 @@ function SchoolBody() {
       ]}
       tabs={TABS}
       tab={tab}
-      onTab={setTab}
+      // A tab mounts as a transition, in slices that leave the window free to paint.
+      onTab={(t) => startTransition(() => setTab(t))}
     >
       {tab === 'dashboard' && <DashboardTab />}
       {tab === 'students' && <StudentsTab />}

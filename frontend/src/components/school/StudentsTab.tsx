@@ -1,6 +1,7 @@
-// The active level's student directory with each student's term balance.
+// The active level's student directory with each student's term balance,
+// one page at a time from the back end (filtered by level and search there).
 
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
@@ -15,17 +16,17 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import type { Doc } from '@/platform/bridge/command';
-import { deleteSchoolStudent, getSchoolClasses, getSchoolStudentsWithBalances } from '@/platform/services/school';
+import { deleteSchoolStudent, getSchoolClasses, getSchoolStudentsPage } from '@/platform/services/school';
 import { anyErrorText } from '@/platform/formats/messages';
 import { orDash, text } from './feeRows';
 import { LevelSwitcher } from './LevelSwitcher';
 import { levelMeta, toNumber } from './levelMeta';
 import { formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
-import { shownStudents } from './schoolForms';
+import { studentSearchText } from './schoolForms';
 import { StudentDialog } from './StudentDialog';
 import { RowActions } from './RowActions';
-import { LoadError, Spinner, useConfirm, usePaging, TableFrame } from '@/kit';
+import { LoadError, Spinner, useConfirm, useServerPaging, TableFrame } from '@/kit';
 
 const STATUS_COLOUR: Record<string, 'success' | 'default' | 'warning'> = {
   active: 'success', graduated: 'default', withdrawn: 'warning',
@@ -56,34 +57,31 @@ export function StudentsTab() {
   const { activeLevel } = useSchoolLevel();
   const m = levelMeta(activeLevel);
   const confirm = useConfirm();
-  const [students, setStudents] = useState<Doc[]>([]);
   const [classes, setClasses] = useState<Doc[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
+  const [classesError, setClassesError] = useState<string | null>(null);
   const [search, setSearch] = useState('');
   const [dialog, setDialog] = useState<{ open: boolean; student: Doc | null }>({ open: false, student: null });
 
-  const load = useCallback(async () => {
-    setLoading(true);
+  const query = studentSearchText(search);
+  const loadPage = useCallback((page: number, size: number) => getSchoolStudentsPage(activeLevel, query, page, size),
+    [activeLevel, query]);
+  const paging = useServerPaging(loadPage, { sizes: [25, 50, 100], resetKey: `${activeLevel}|${search}` });
+  const loadClasses = useCallback(async () => {
     try {
-      const [s, c] = await Promise.all([getSchoolStudentsWithBalances(), getSchoolClasses(null, activeLevel)]);
-      if (s?.success && Array.isArray(s.data)) setStudents(s.data);
+      const c = await getSchoolClasses(null, activeLevel);
       if (c?.success && Array.isArray(c.data)) setClasses(c.data);
-      const failed = [s, c].find((r) => !r?.success);
-      setError(failed ? (failed.error ?? 'The reply was not understood') : null);
+      setClassesError(c?.success ? null : (c?.error ?? 'The reply was not understood'));
     } catch (err) {
-      setError(anyErrorText(err));
-    } finally {
-      setLoading(false);
+      setClassesError(anyErrorText(err));
     }
   }, [activeLevel]);
-
   useEffect(() => {
-    void load();
-  }, [load]);
-
-  const shown = useMemo(() => shownStudents(students, activeLevel, search), [students, activeLevel, search]);
-  const paging = usePaging(shown, { sizes: [25, 50, 100], resetKey: `${activeLevel}|${search}` });
+    void loadClasses();
+  }, [loadClasses]);
+  const reloadPage = paging.reload;
+  const load = useCallback(() => Promise.all([reloadPage(), loadClasses()]), [reloadPage, loadClasses]);
+  const error = paging.error ?? classesError;
+  const rows = (paging.data?.rows ?? []) as Doc[];
 
   const remove = async (s: Doc) => {
     if (!(await confirm.ask('Remove this student?'))) return;
@@ -110,9 +108,9 @@ export function StudentsTab() {
           </Button>
         </Stack>
       </Stack>
-      {loading && students.length === 0 && !error ? (
+      {paging.loading ? (
         <Spinner testId="tab-loading" text="Loading students…" />
-      ) : (
+      ) : !paging.data ? null : (
         <TableFrame>
           <Table size="small" sx={{ minWidth: 720 }}>
             <TableHead>
@@ -127,14 +125,14 @@ export function StudentsTab() {
               </TableRow>
             </TableHead>
             <TableBody data-testid="student-rows">
-              {shown.length === 0 ? (
+              {paging.data.total === 0 ? (
                 <TableRow>
                   <TableCell colSpan={7} align="center" sx={{ py: 4, color: 'text.secondary' }}>
                     No students yet. Add your first enrolment.
                   </TableCell>
                 </TableRow>
               ) : (
-                paging.shown.map((s, i) => {
+                rows.map((s, i) => {
                   const status = text(s.status);
                   return (
                     <TableRow key={text(s._id) || i} data-testid="student-row">

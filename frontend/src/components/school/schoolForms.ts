@@ -1,19 +1,15 @@
-// The Students and Classes tabs' pure rules: which students a level shows,
+// The Students and Classes tabs' pure rules: the directory's search text,
 // and the payloads that the student dialog and the class form send.
 
 import type { Doc } from '@/platform/bridge/command';
-import { normalizeLevel, type LevelId } from './levelMeta';
+import type { LevelId } from './levelMeta';
 
-const lower = (v: unknown) => (typeof v === 'string' ? v.toLowerCase() : '');
-
-export function shownStudents(students: Doc[], level: LevelId, search: string): Doc[] {
-  const q = search.trim().toLowerCase();
-  return students.filter((s) => {
-    if (normalizeLevel(s.educationLevel) !== level) return false;
-    if (q === '') return true;
-    return [s.studentNumber, s.firstName, s.lastName, s.className, s.guardianName].some((v) => lower(v).includes(q));
-  });
-}
+/**
+ * The search as the student directory command takes it: cut of blanks and
+ * lower-cased. The back end keeps the level's students whose number, first
+ * or last name, class or guardian (lower-cased) hold it.
+ */
+export const studentSearchText = (search: string): string => search.trim().toLowerCase();
 
 export interface StudentForm {
   firstName: string;

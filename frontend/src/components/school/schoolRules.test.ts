@@ -4,7 +4,7 @@ import { schoolPaymentsOf, totalCollected } from './feeRows';
 import { levelsTitle, normalizeLevel, taglineCaption, type LevelId } from './levelMeta';
 import { formatMoney } from '@/platform/formats';
 import { levelsStat } from './SchoolPage';
-import { classPayload, EMPTY_CLASS, EMPTY_STUDENT, shownStudents, studentPayload } from './schoolForms';
+import { classPayload, EMPTY_CLASS, EMPTY_STUDENT, studentPayload, studentSearchText } from './schoolForms';
 import { toggleLevel } from './settingsForm';
 
 describe('level vocabulary', () => {
@@ -40,19 +40,11 @@ describe('settings levels', () => {
 });
 
 describe('students and classes', () => {
-  const students = [
-    { _id: 'a', firstName: 'Tariro', lastName: 'Moyo', studentNumber: 'ST261183R', educationLevel: 'primary' },
-    { _id: 'b', firstName: 'Farai', lastName: 'Moyo', educationLevel: 'tertiary' },
-    { _id: 'c', firstName: 'Old', lastName: 'Record', educationLevel: 'university', guardianName: 'Mrs Moyo' },
-  ];
-  it.each([
-    ['primary', '', 'a c'],
-    ['primary', ' moyo ', 'a c'],
-    ['primary', 'st261', 'a'],
-    ['tertiary', 'tariro', ''],
-  ] as Array<[LevelId, string, string]>)('level %s with search "%s" shows %s', (level, search, want) =>
-    expect(shownStudents(students, level, search).map((s) => s._id).join(' ')).toBe(want),
-  );
+  // Which students a level shows is the back end's rule now (the school
+  // module's tests); the tab sends the search cut and lower-cased.
+  it('sends the search cut of blanks and lower-cased', () => {
+    expect(studentSearchText(' \u00a0ST261 Moyo\t')).toBe('st261 moyo');
+  });
 
   it('sends the names as typed and leaves empty values out', () => {
     const payload = studentPayload({ ...EMPTY_STUDENT, firstName: ' Ann ', lastName: 'Dube', classId: 'c1' }, 'high_school');

@@ -265,3 +265,19 @@ export const getPaymentInvoiceChoices = (orgId?: string | null) =>
   financePageCommands.getPaymentInvoiceChoices({ orgId: opt(orgId) });
 export const getReceivablesPage = (orgId: string | null | undefined, q: { status: string; search: string }, paging: PageAt) =>
   financePageCommands.getReceivablesPage({ orgId: opt(orgId), status: q.status, search: q.search, paging });
+
+// The expenses awaiting approval (status "pending" in any letter case), in
+// the expense list's order: their count and the first of them.
+export interface PendingExpensesPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+}
+export const pendingExpenseCommands = {
+  getPendingExpenses: command<Id & { paging: { page: number; pageSize: number } }, Envelope<PendingExpensesPage>>(
+    "finance_get_pending_expenses_cmd",
+  ),
+};
+export const getPendingExpenses = (orgId: string | null | undefined, pageSize: number) =>
+  pendingExpenseCommands.getPendingExpenses({ orgId: opt(orgId), paging: { page: 0, pageSize } });

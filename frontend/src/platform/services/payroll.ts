@@ -61,3 +61,29 @@ export const getLeaveRequestsByEmployee = (employeeId: string) =>
   payrollCommands.getLeaveRequestsByEmployee({ employeeId });
 export const getLeaveRequestsForCurrentOrg = (limit?: number | null) =>
   payrollCommands.getLeaveRequestsForCurrentOrg({ limit: limit ?? 300 });
+
+// What the audit page shows of the payroll records: the first of them (in
+// list order) and the filings counted over all of them.
+export interface PayrollFilingFigures {
+  id: string;
+  period: string;
+  recordCount: number;
+  totalNet: number;
+  totalTax: number;
+  /** Epoch milliseconds of the latest record time, or null. */
+  lastUpdated: number | null;
+}
+export interface PayrollFilingsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  filings: PayrollFilingFigures[];
+}
+export const payrollFilingCommands = {
+  getFilingsByOrg: command<{ orgId: string; paging: { page: number; pageSize: number } }, Envelope<PayrollFilingsPage>>(
+    "payroll_get_filings_by_org_cmd",
+  ),
+};
+export const getPayrollFilingsByOrg = (orgId: string, pageSize: number) =>
+  payrollFilingCommands.getFilingsByOrg({ orgId, paging: { page: 0, pageSize } });

@@ -75,3 +75,21 @@ export const buildSchoolFeeSnapshot = (input: FeeSnapshotInput) =>
   });
 export const getSchoolDashboardStats = (orgId?: string | null) =>
   schoolCommands.getDashboardStats({ orgId: opt(orgId) });
+
+// The student directory one page at a time: the students of one level whose
+// number, names, class or guardian hold the search (lower-cased, cut of
+// blanks), ordered by last name then first name, with their fee balances.
+export interface StudentsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+}
+export const studentPageCommands = {
+  getStudentsWithBalancesPage: command<
+    { orgId: Opt<string>; level: string; search: string; paging: { page: number; pageSize: number } },
+    Envelope<StudentsPage>
+  >("school_get_students_with_balances_page_cmd"),
+};
+export const getSchoolStudentsPage = (level: string, search: string, page: number, pageSize: number, orgId?: string | null) =>
+  studentPageCommands.getStudentsWithBalancesPage({ orgId: opt(orgId), level, search, paging: { page, pageSize } });
