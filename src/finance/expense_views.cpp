@@ -4,7 +4,7 @@
 
 #include "core/unicode.hpp"
 #include "finance/expenses.hpp"
-#include "finance/page_values.hpp"
+#include "store/page_values.hpp"
 #include "store/filters.hpp"
 #include "store/local_time.hpp"
 
@@ -38,13 +38,13 @@ Result<store::OrgDocs> view_expenses(const store::AppState& app, const auth::Ses
   const auto from = day_bound(view.from);
   const auto to = day_bound(view.to);
   expenses->keep_if([&](const json::value& e) {
-    if (!q.empty() && !contains(unicode::to_lower(page_text(json::find(e, "description"))), q) &&
-        !contains(unicode::to_lower(page_text(json::find(e, "category"))), q))
+    if (!q.empty() && !contains(unicode::to_lower(store::page_text(json::find(e, "description"))), q) &&
+        !contains(unicode::to_lower(store::page_text(json::find(e, "category"))), q))
       return false;
     if (view.category != "all" && !store::member_text_equals(e, "category", view.category)) return false;
     if (view.status != "all" && !store::member_text_equals(e, "status", view.status)) return false;
     if (from || to) {
-      const auto t = page_time(json::find(e, "date"));
+      const auto t = store::page_time(json::find(e, "date"));
       if (from && !(t && *t >= *from)) return false;
       if (to && !(t && *t <= *to)) return false;
     }
@@ -55,15 +55,15 @@ Result<store::OrgDocs> view_expenses(const store::AppState& app, const auth::Ses
   expenses->sort_by_key(
       [&](const json::value& e) {
         SortKey k;
-        if (by_text) k.text = page_text(json::find(e, "category"));
-        else if (view.sortKey == "amount") k.number = page_amount(json::find(e, "amount"));
-        else k.number = static_cast<double>(page_time(json::find(e, "date")).value_or(0));
+        if (by_text) k.text = store::page_text(json::find(e, "category"));
+        else if (view.sortKey == "amount") k.number = store::page_amount(json::find(e, "amount"));
+        else k.number = static_cast<double>(store::page_time(json::find(e, "date")).value_or(0));
         return k;
       },
       [&](const SortKey& a, const SortKey& b) {
         const SortKey& lo = ascending ? a : b;
         const SortKey& hi = ascending ? b : a;
-        return by_text ? page_text_less(lo.text, hi.text) : lo.number < hi.number;
+        return by_text ? store::page_text_less(lo.text, hi.text) : lo.number < hi.number;
       });
   return expenses;
 }
@@ -78,7 +78,7 @@ Result<json::object> expense_view_page(const store::AppState& app, const auth::S
   json::array ids;
   ids.reserve(expenses->size());
   for (const json::value& e : *expenses) {
-    const double amount = page_amount(json::find(e, "amount"));
+    const double amount = store::page_amount(json::find(e, "amount"));
     total += amount;
     if (store::member_text_equals(e, "status", "approved")) approved += amount;
     if (store::member_text_equals(e, "status", "pending")) {
@@ -86,7 +86,7 @@ Result<json::object> expense_view_page(const store::AppState& app, const auth::S
       ++pending_count;
     }
     if (store::member_text_equals(e, "status", "rejected")) rejected += amount;
-    ids.emplace_back(page_text(json::find(e, "_id")));
+    ids.emplace_back(store::page_text(json::find(e, "_id")));
   }
   json::object out = store::page_of(*expenses, at);
   out["totalAmount"] = total;

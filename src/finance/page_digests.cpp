@@ -7,7 +7,7 @@
 
 #include "finance/expenses.hpp"
 #include "finance/invoices.hpp"
-#include "finance/page_values.hpp"
+#include "store/page_values.hpp"
 #include "store/filters.hpp"
 #include "store/local_time.hpp"
 #include "store/org_docs.hpp"
@@ -44,7 +44,7 @@ json::array top_categories(const store::OrgDocs& expenses, std::size_t n) {
     std::string key = c && !c->empty() ? std::string(*c) : "Other";
     auto [it, fresh] = at.try_emplace(key, sums.size());
     if (fresh) sums.emplace_back(std::move(key), 0.0);
-    sums[it->second].second += page_amount(json::find(e, "amount"));
+    sums[it->second].second += store::page_amount(json::find(e, "amount"));
   }
   std::stable_sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return b.second < a.second; });
   json::array out;
@@ -63,7 +63,7 @@ void keep_in_range(store::OrgDocs& docs, const ReportRange& range) {
   if (!start) return;
   const auto end = range.custom && range.end ? store::page_time_millis(*range.end) : std::nullopt;
   docs.keep_if([&](const json::value& d) {
-    const auto t = page_time(member_or(d, "createdAt", "date"));
+    const auto t = store::page_time(store::first_set(d, "createdAt", "date"));
     return t && *t >= *start && (!end || *t <= *end);
   });
 }

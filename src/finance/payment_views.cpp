@@ -4,7 +4,7 @@
 
 #include "core/unicode.hpp"
 #include "finance/invoices.hpp"
-#include "finance/page_values.hpp"
+#include "store/page_values.hpp"
 #include "finance/payments.hpp"
 #include "school/common.hpp"
 #include "store/local_time.hpp"
@@ -14,11 +14,11 @@ namespace vk::finance {
 
 namespace {
 
-bool completed(const json::value& p) { return member_is(p, "status", "completed"); }
+bool completed(const json::value& p) { return store::member_is(p, "status", "completed"); }
 
 // The slice name of a method: its first underscore a blank, upper-cased.
 std::string method_name(const json::value* method) {
-  std::string name = page_truthy(method) ? page_text(method) : "unknown";
+  std::string name = store::page_truthy(method) ? store::page_text(method) : "unknown";
   if (auto at = name.find('_'); at != std::string::npos) name[at] = ' ';
   return school::upper(name);
 }
@@ -33,15 +33,15 @@ json::object payment_figures(const store::OrgDocs& payments, std::int64_t now_ms
   double paid = 0, pending = 0, month = 0;
   std::uint64_t failed = 0, pending_count = 0;
   for (const auto& p : payments) {
-    const double a = page_amount(json::find(p, "amount"));
+    const double a = store::page_amount(json::find(p, "amount"));
     if (completed(p)) {
       paid += a;
-      auto t = page_time(json::find(p, "createdAt"));
+      auto t = store::page_time(json::find(p, "createdAt"));
       if (t && *t >= since) month += a;
-    } else if (member_is(p, "status", "pending")) {
+    } else if (store::member_is(p, "status", "pending")) {
       pending += a;
       pending_count += 1;
-    } else if (member_is(p, "status", "failed")) {
+    } else if (store::member_is(p, "status", "failed")) {
       failed += 1;
     }
   }
@@ -56,30 +56,30 @@ json::object payment_figures(const store::OrgDocs& payments, std::int64_t now_ms
 }
 
 json::array payment_method_slices(const store::OrgDocs& payments) {
-  KeyedSums sums;
+  store::KeyedSums sums;
   for (const auto& p : payments)
-    if (completed(p)) sums.add(method_name(json::find(p, "method")), page_amount(json::find(p, "amount")));
+    if (completed(p)) sums.add(method_name(json::find(p, "method")), store::page_amount(json::find(p, "amount")));
   return sums.slices();
 }
 
 json::object payment_trend(const store::OrgDocs& payments) {
-  MonthSums sums;
+  store::MonthSums sums;
   for (const auto& p : payments) {
     if (!completed(p)) continue;
-    if (auto t = page_time(json::find(p, "createdAt"))) sums.add(*t, page_amount(json::find(p, "amount")));
+    if (auto t = store::page_time(json::find(p, "createdAt"))) sums.add(*t, store::page_amount(json::find(p, "amount")));
   }
   return sums.last(6);
 }
 
 bool payment_matches(const json::value& p, const std::string& status, const std::string& method,
                      const std::string& q) {
-  if (status != "all" && !member_is(p, "status", status)) return false;
-  if (method != "all" && !member_is(p, "method", method)) return false;
+  if (status != "all" && !store::member_is(p, "status", status)) return false;
+  if (method != "all" && !store::member_is(p, "method", method)) return false;
   if (q.empty()) return true;
   for (const char* key : kSearchedTexts)
-    if (const auto* t = json::find_string(p, key); t && lowered_finds(*t, q)) return true;
-  if (text_finds(page_text(json::find(p, "amount")), q)) return true;
-  return lowered_finds(page_text(json::find(p, "invoiceId")), q);
+    if (const auto* t = json::find_string(p, key); t && store::lowered_finds(*t, q)) return true;
+  if (store::text_finds(store::page_text(json::find(p, "amount")), q)) return true;
+  return store::lowered_finds(store::page_text(json::find(p, "invoiceId")), q);
 }
 
 json::object payments_view(store::OrgDocs payments, const PaymentQuery& query, std::int64_t now_ms) {
@@ -108,7 +108,7 @@ Result<json::array> payment_invoice_choices(const store::AppState& app, const au
   if (!invoices) return std::move(invoices).take_error();
   json::array out;
   for (const auto& inv : *invoices) {
-    if (member_is(inv, "status", "paid")) continue;
+    if (store::member_is(inv, "status", "paid")) continue;
     json::object choice;
     for (const char* key : {"_id", "invoiceId", "total"})
       if (const json::value* v = json::find(inv, key)) choice[key] = json::value(*v, boost::json::storage_ptr());

@@ -4,7 +4,7 @@
 
 #include "core/unicode.hpp"
 #include "finance/invoices.hpp"
-#include "finance/page_values.hpp"
+#include "store/page_values.hpp"
 #include "finance/payments.hpp"
 #include "school/common.hpp"
 #include "school/fees.hpp"
@@ -28,12 +28,12 @@ const json::value* first_truthy(const json::value& doc, std::initializer_list<st
   const json::value* v = nullptr;
   for (auto key : keys) {
     v = json::find(doc, key);
-    if (page_truthy(v)) return v;
+    if (store::page_truthy(v)) return v;
   }
   return v;
 }
 
-std::string member_text(const json::value& doc, std::string_view key) { return page_text(json::find(doc, key)); }
+std::string member_text(const json::value& doc, std::string_view key) { return store::page_text(json::find(doc, key)); }
 
 // The description of an invoice's first line when the first line is a record.
 std::string first_line_description(const json::value& inv) {
@@ -67,11 +67,11 @@ void add_invoice_rows(const store::OrgDocs& invoices, std::vector<Receivable>& r
     Receivable r;
     r.source = Source::Invoice;
     r.doc = &inv;
-    r.id = page_text(first_present(inv, "_id", "invoiceId"));
+    r.id = store::page_text(first_present(inv, "_id", "invoiceId"));
     r.customerName = member_text(inv, "customerName");
     r.customerEmail = member_text(inv, "customerEmail");
     r.description = first_line_description(inv);
-    r.total = page_amount(json::find(inv, "total"));
+    r.total = store::page_amount(json::find(inv, "total"));
     const auto* status = json::find_string(inv, "status");
     r.status = status && !status->empty() ? std::string(*status) : "draft";
     rows.push_back(std::move(r));
@@ -84,7 +84,7 @@ void add_school_rows(const json::array& students, std::vector<Receivable>& rows)
     static const json::value none;
     const json::value& balance = fb && !fb->is_null() ? *fb : none;
     const json::value* has_fees = json::find(balance, "hasClassFees");
-    const double fees = page_amount(json::find(balance, "feesPerTerm"));
+    const double fees = store::page_amount(json::find(balance, "feesPerTerm"));
     if (!has_fees || !has_fees->is_bool() || !has_fees->get_bool() || !(fees > 0)) continue;
     Receivable r;
     r.source = Source::SchoolFee;
@@ -94,11 +94,11 @@ void add_school_rows(const json::array& students, std::vector<Receivable>& rows)
     r.studentNumber = member_text(s, "studentNumber");
     r.customerEmail = r.studentNumber;
     const json::value* cls = json::find(balance, "className");
-    r.className = page_text(page_truthy(cls) ? cls : json::find(s, "className"));
+    r.className = store::page_text(store::page_truthy(cls) ? cls : json::find(s, "className"));
     r.termLabel = member_text(balance, "termLabel");
     r.description = r.termLabel + " school fees · " + (r.className.empty() ? "Class" : r.className);
     r.total = fees;
-    r.remaining = page_amount(json::find(balance, "remainingBalance"));
+    r.remaining = store::page_amount(json::find(balance, "remainingBalance"));
     r.status = *r.remaining > 0 ? "outstanding" : "paid";
     rows.push_back(std::move(r));
   }
@@ -106,17 +106,17 @@ void add_school_rows(const json::array& students, std::vector<Receivable>& rows)
 
 void add_collection_rows(const store::OrgDocs& payments, std::vector<Receivable>& rows) {
   for (const auto& p : payments) {
-    const bool pos = member_is(p, "sourceType", "pos");
-    if (!pos && !member_is(p, "sourceType", "cashier")) continue;
-    if (!member_is(p, "status", "completed")) continue;
-    const double amount = page_amount(json::find(p, "amount"));
+    const bool pos = store::member_is(p, "sourceType", "pos");
+    if (!pos && !store::member_is(p, "sourceType", "cashier")) continue;
+    if (!store::member_is(p, "status", "completed")) continue;
+    const double amount = store::page_amount(json::find(p, "amount"));
     if (!(amount > 0)) continue;
     Receivable r;
     r.source = pos ? Source::Pos : Source::Cashier;
     r.doc = &p;
     r.id = "payment-" + member_text(p, "_id");
     r.customerName = pos ? "POS sale" : "Cashier sale";
-    r.description = page_text(first_truthy(p, {"notes", "transactionId", "reference"}));
+    r.description = store::page_text(first_truthy(p, {"notes", "transactionId", "reference"}));
     r.total = amount;
     r.remaining = 0;
     r.status = "collected";
@@ -144,14 +144,14 @@ json::object receivable_json(const Receivable& r, const std::string& now_iso) {
     copy_member(o, *r.doc, "createdAt", "createdAt");
     copy_member(o, *r.doc, is_invoice(r) ? "dueDate" : "createdAt", "dueDate");
   }
-  if (is_invoice(r) && r.doc) o["invoiceId"] = page_text(first_present(*r.doc, "invoiceId", "_id"));
+  if (is_invoice(r) && r.doc) o["invoiceId"] = store::page_text(first_present(*r.doc, "invoiceId", "_id"));
   if (is_collection(r)) o["receivedBy"] = r.receivedBy;
   return o;
 }
 
 bool receivable_overdue(const Receivable& r, std::int64_t now_ms) {
   if (!is_invoice(r) || r.status == "paid" || !r.doc) return false;
-  auto t = page_time(json::find(*r.doc, "dueDate"));
+  auto t = store::page_time(json::find(*r.doc, "dueDate"));
   return t && *t < now_ms;
 }
 
@@ -167,7 +167,7 @@ json::object receivable_figures(const std::vector<Receivable>& rows, std::int64_
       overdue += r.total;
       ++overdue_count;
     }
-    auto created = page_time(json::find(*r.doc, "createdAt"));
+    auto created = store::page_time(json::find(*r.doc, "createdAt"));
     if (created && *created >= since) month += r.total;
     if (r.status == "paid") {
       paid += r.total;
@@ -200,17 +200,17 @@ json::object receivable_figures(const std::vector<Receivable>& rows, std::int64_
 }
 
 json::array receivable_status_slices(const std::vector<Receivable>& rows) {
-  KeyedSums sums;
+  store::KeyedSums sums;
   for (const auto& r : rows)
     if (is_invoice(r)) sums.add(school::upper(r.status), r.total);
   return sums.slices();
 }
 
 json::object receivable_trend(const std::vector<Receivable>& rows) {
-  MonthSums sums;
+  store::MonthSums sums;
   for (const auto& r : rows) {
     if (!is_invoice(r)) continue;
-    if (auto t = page_time(json::find(*r.doc, "createdAt"))) sums.add(*t, r.total);
+    if (auto t = store::page_time(json::find(*r.doc, "createdAt"))) sums.add(*t, r.total);
   }
   return sums.last(6);
 }
@@ -220,8 +220,8 @@ bool receivable_matches(const Receivable& r, const std::string& status, const st
   if (q.empty()) return true;
   for (const std::string* t : {&r.customerName, r.customerEmail ? &*r.customerEmail : nullptr,
                                r.studentNumber ? &*r.studentNumber : nullptr, &r.description})
-    if (t && lowered_finds(*t, q)) return true;
-  return text_finds(script_number_text(r.total), q) || lowered_finds(r.id, q);
+    if (t && store::lowered_finds(*t, q)) return true;
+  return store::text_finds(store::script_number_text(r.total), q) || store::lowered_finds(r.id, q);
 }
 
 json::object receivables_view(const std::vector<Receivable>& rows, const ReceivableQuery& query, std::int64_t now_ms,

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "finance/books_fixture.hpp"
-#include "finance/page_values.hpp"
+#include "store/page_values.hpp"
 
 namespace vk::testing {
 namespace {
 
-using finance::page_amount;
-using finance::page_text;
-using finance::page_text_less;
+using store::page_amount;
+using store::page_text;
+using store::page_text_less;
 
 json::value parsed(const char* text) { return json::parse(text).value(); }
 
@@ -43,9 +43,9 @@ TEST(PageValues, AmountsTextsAndOrderAsThePageReadsThem) {
                                                        {"null", 0},
                                                        {"-0.0", 0}}) {
     json::value v = parsed(c.json);
-    EXPECT_EQ(page_amount(&v), c.amount) << c.json;
+    EXPECT_EQ(store::page_amount(&v), c.amount) << c.json;
   }
-  EXPECT_EQ(page_amount(nullptr), 0);
+  EXPECT_EQ(store::page_amount(nullptr), 0);
 
   struct Text {
     const char* json;
@@ -67,16 +67,16 @@ TEST(PageValues, AmountsTextsAndOrderAsThePageReadsThem) {
                                                    {"{}", "[object Object]"},
                                                    {R"([1,"a",null])", "1,a,"}}) {
     json::value v = parsed(c.json);
-    EXPECT_EQ(page_text(&v), c.text) << c.json;
+    EXPECT_EQ(store::page_text(&v), c.text) << c.json;
   }
 
-  EXPECT_TRUE(page_text_less("B", "a"));
-  EXPECT_TRUE(page_text_less("Rent", "Rent & Facilities"));
-  EXPECT_FALSE(page_text_less("Rent", "Rent"));
+  EXPECT_TRUE(store::page_text_less("B", "a"));
+  EXPECT_TRUE(store::page_text_less("Rent", "Rent & Facilities"));
+  EXPECT_FALSE(store::page_text_less("Rent", "Rent"));
   // By UTF-16 units: a character beyond U+FFFF (a surrogate pair) comes before U+FFFD.
-  EXPECT_TRUE(page_text_less("\xF0\x9F\x98\x80", "\xEF\xBF\xBD"));
-  EXPECT_FALSE(page_text_less("\xEF\xBF\xBD", "\xF0\x9F\x98\x80"));
-  EXPECT_TRUE(page_text_less("\xC3\xA9", "\xEF\xBF\xBD"));
+  EXPECT_TRUE(store::page_text_less("\xF0\x9F\x98\x80", "\xEF\xBF\xBD"));
+  EXPECT_FALSE(store::page_text_less("\xEF\xBF\xBD", "\xF0\x9F\x98\x80"));
+  EXPECT_TRUE(store::page_text_less("\xC3\xA9", "\xEF\xBF\xBD"));
 }
 
 class PageViews : public BooksTest {

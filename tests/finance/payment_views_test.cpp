@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "finance/books_fixture.hpp"
-#include "finance/page_values.hpp"
+#include "store/page_values.hpp"
 #include "finance/payment_views.hpp"
 #include "finance/receivable_views.hpp"
 
@@ -36,40 +36,40 @@ TEST(PageValues, AmountsTextsAndTruthAsThePageReadsThem) {
   };
   for (const auto& [text, want] : amounts) {
     json::value v = parsed(text);
-    const double got = page_amount(&v);
+    const double got = store::page_amount(&v);
     EXPECT_EQ(got, want) << text;
     EXPECT_FALSE(std::signbit(got) && got == 0) << text;
   }
-  EXPECT_EQ(page_amount(nullptr), 0);
+  EXPECT_EQ(store::page_amount(nullptr), 0);
 
   const std::pair<double, const char*> numbers[] = {
       {1250, "1250"},          {0.1 + 0.2, "0.30000000000000004"}, {1e21, "1e+21"},        {1e-7, "1e-7"},
       {123456789012345680000.0, "123456789012345680000"},          {0.000001, "0.000001"}, {-1.5, "-1.5"},
       {100.0, "100"},          {-0.0, "0"},                        {1.5e300, "1.5e+300"},  {2.5e-10, "2.5e-10"},
   };
-  for (const auto& [n, want] : numbers) EXPECT_EQ(script_number_text(n), want) << want;
+  for (const auto& [n, want] : numbers) EXPECT_EQ(store::script_number_text(n), want) << want;
 
   const std::pair<const char*, const char*> texts[] = {
       {"null", ""}, {"true", "true"}, {"{}", "[object Object]"}, {"[1,null,\"a\",[2,3]]", "1,,a,2,3"}, {"12.0", "12"},
   };
   for (const auto& [text, want] : texts) {
     json::value v = parsed(text);
-    EXPECT_EQ(page_text(&v), want) << text;
+    EXPECT_EQ(store::page_text(&v), want) << text;
   }
 
   const std::pair<const char*, bool> truth[] = {{"0", false}, {"\"\"", false}, {"null", false}, {"0.0", false},
                                                 {"\"0\"", true}, {"[]", true},  {"{}", true},    {"-1", true}};
   for (const auto& [text, want] : truth) {
     json::value v = parsed(text);
-    EXPECT_EQ(page_truthy(&v), want) << text;
+    EXPECT_EQ(store::page_truthy(&v), want) << text;
   }
 
   json::value when = parsed(R"(["2026-06-10", 1781524800000.7, true, "", "soon", {}, 9e15])");
   const auto& w = when.get_array();
-  EXPECT_EQ(page_time(&w[0]), 1'781'049'600'000);
-  EXPECT_EQ(page_time(&w[1]), kNow);
-  EXPECT_EQ(page_time(&w[2]), 1);
-  for (std::size_t i = 3; i < w.size(); ++i) EXPECT_FALSE(page_time(&w[i])) << text_of(w[i]);
+  EXPECT_EQ(store::page_time(&w[0]), 1'781'049'600'000);
+  EXPECT_EQ(store::page_time(&w[1]), kNow);
+  EXPECT_EQ(store::page_time(&w[2]), 1);
+  for (std::size_t i = 3; i < w.size(); ++i) EXPECT_FALSE(store::page_time(&w[i])) << text_of(w[i]);
 }
 
 const char* const kPayments = R"([
@@ -278,7 +278,7 @@ TEST_F(PageCommands, ThePagesAnswerTheFiguresAndOnePageInTheListsOrder) {
   l.ok("finance_create_invoice_cmd", R"({"data":{"customerName":"Settled","total":20,"status":"paid"}})");
   json::value choices = l.ok("finance_get_payment_invoice_choices_cmd", R"({"orgId":null})");
   ASSERT_EQ(choices.get_array().size(), 1u);
-  EXPECT_EQ(page_amount(&choices.get_array()[0].at("total")), 10);
+  EXPECT_EQ(store::page_amount(&choices.get_array()[0].at("total")), 10);
   EXPECT_EQ(choices.get_array()[0].get_object().size(), 3u);
 
   json::value recv = l.ok("finance_get_receivables_page_cmd",
