@@ -10,7 +10,6 @@ import CircularProgress from '@mui/material/CircularProgress';
 import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import ArrowForwardRounded from '@mui/icons-material/ArrowForwardRounded';
 import CheckCircleRounded from '@mui/icons-material/CheckCircleRounded';
@@ -28,7 +27,7 @@ import {
 import { getFinancialSummary } from '@/platform/services/finance';
 import { buildAlerts, buildPanels, type Alert, type Metric, type Panel, type PanelSources, type Severity, type Tone } from './dashboardFigures';
 import { settledData } from './replies';
-import { SCROLLING_TABS } from '@/kit';
+import { TabStrip } from '@/kit';
 
 const TONE: Record<Tone, string> = { safe: '#2e7d32', warning: '#ed6c02', danger: '#d32f2f', neutral: '#757575' };
 const SEVERITY: Record<Severity, string> = { critical: '#d32f2f', warning: '#ed6c02', neutral: '#757575', success: '#2e7d32' };
@@ -67,9 +66,9 @@ function PanelCard({ panel, tab, onTab }: { panel: Panel; tab: string; onTab: (k
         </Box>
         <Chip label="Live" size="small" color="success" />
       </Stack>
-      <Tabs value={selected.key} onChange={(_, v: string) => onTab(v)} {...SCROLLING_TABS} sx={{ my: 1 }}>
+      <TabStrip value={selected.key} onChange={(v: string) => onTab(v)} sx={{ my: 1 }}>
         {panel.tabs.map((t) => <Tab key={t.key} value={t.key} label={t.label} />)}
-      </Tabs>
+      </TabStrip>
       {selected.metrics.length === 0 ? (
         <Typography variant="body2" color="text.secondary">No data in this view yet.</Typography>
       ) : (

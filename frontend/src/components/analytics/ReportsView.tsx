@@ -15,7 +15,6 @@ import MenuItem from '@mui/material/MenuItem';
 import Select from '@mui/material/Select';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import AccountBalanceWalletRounded from '@mui/icons-material/AccountBalanceWalletRounded';
@@ -33,7 +32,7 @@ import { grouped, toNumber } from './money';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { dataOf, type Figures } from './replies';
 import { PERIODS, periodLabel, readReports, seriesFor, TABS, trendCsv } from './reportsFigures';
-import { FigureCard, SCROLLING_TABS } from '@/kit';
+import { FigureCard, TabStrip } from '@/kit';
 import type { StatCardProps } from './HeadlineStrip';
 import { SideCard } from './ReportsSideCard';
 import { TrendChart } from './TrendChart';
@@ -139,9 +138,9 @@ export function ReportsView() {
           <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', md: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(5, minmax(0, 1fr))' } }}>
             {headline(figures.summary).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} />)}
           </Box>
-          <Tabs value={tab} onChange={(_, v: number) => setTab(v)} {...SCROLLING_TABS}>
+          <TabStrip value={tab} onChange={(v: number) => setTab(v)}>
             {TABS.map((t) => <Tab key={t} label={t} />)}
-          </Tabs>
+          </TabStrip>
           <Box ref={exportArea} data-testid="export-area"
             sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: 'minmax(0, 1fr)', lg: 'minmax(0, 2fr) minmax(0, 1fr)' }, bgcolor: 'background.default' }}>
             <Card variant="outlined" sx={{ p: 2, borderRadius: 3, minWidth: 0 }}>

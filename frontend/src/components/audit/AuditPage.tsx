@@ -11,7 +11,6 @@ import Grid from '@mui/material/Grid';
 import IconButton from '@mui/material/IconButton';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import { keyframes } from '@mui/material/styles';
@@ -26,7 +25,7 @@ import { audit, finance, inventory, payroll, users } from '@/platform/services';
 import { useOrg } from '@/platform/session';
 import { buildDashboard, filingsOf, listOrEmpty, PAYROLL_SHOWN, PENDING_SHOWN, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
-import { Spinner, attention, SCROLLING_TABS } from '@/kit';
+import { Spinner, attention, TabStrip } from '@/kit';
 import { docsOf, numOf } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown };
@@ -134,12 +133,12 @@ export function AuditPage() {
         <Tooltip title="Refresh data"><span><IconButton onClick={() => void load()} disabled={loading}><RefreshIcon /></IconButton></span></Tooltip>
       </Stack>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 }, minHeight: 400 }}>
-        <Tabs value={tab} onChange={(_, v) => startTransition(() => setTab(v))} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+        <TabStrip value={tab} onChange={(v) => setTab(v)} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={badge('Activity trail', st?.totalEvents ?? 0)} />
           <Tab label={badge('Compliance', st?.openIssues ?? 0)} />
           <Tab label={badge('Payroll filings', dash?.payrollFilings.length ?? 0)} />
-        </Tabs>
+        </TabStrip>
         {loading ? <Spinner text="Gathering audit data across modules…" /> : !dash ? (
           <Stack alignItems="center" spacing={2} sx={{ py: 8 }}>
             <ErrorIcon color="error" sx={{ fontSize: 48 }} />

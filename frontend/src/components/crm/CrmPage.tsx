@@ -8,7 +8,6 @@ import Card from '@mui/material/Card';
 import Grid from '@mui/material/Grid';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import DownloadIcon from '@mui/icons-material/Download';
@@ -26,7 +25,7 @@ import { useOrg } from '@/platform/session';
 import { ContactDialog, DealDialog } from './CrmDialogs';
 import { CrmOverview } from './CrmOverview';
 import { ClientsTable, ContactsTable, PipelineTable } from './CrmTables';
-import { Spinner, FigureCard, LoadError, NoticeSnackbar, thrownText, type PageMessage as Notice, SCROLLING_TABS } from '@/kit';
+import { Spinner, FigureCard, LoadError, NoticeSnackbar, thrownText, type PageMessage as Notice, TabStrip } from '@/kit';
 import {
   EMPTY_CONTACT, INITIAL_DEAL, clientGroups, contactForm, contactIdText, contactPayload, contactsCsv, dealForm,
   dealPayload, dealRows, figures, filterContacts, filterDeals, type ContactForm, type DealForm, type DealRow,
@@ -187,12 +186,12 @@ export function CrmPage() {
       </Grid>
 
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+        <TabStrip value={tab} onChange={(v) => setTab(v)} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={`Contacts (${contacts.length})`} />
           <Tab label={`Clients (${groups.length})`} />
           <Tab label={`Pipeline (${rows.length})`} />
-        </Tabs>
+        </TabStrip>
         {tab === 0 && <CrmOverview rows={rows} groups={groups} />}
         {tab === 1 && (
           <ContactsTable contacts={shownContacts} search={search} onSearch={setSearch}

@@ -1,6 +1,6 @@
 // The /finance page: three modes (operations, general ledger, schools), each
 // with its row of tabs, the header figures and the Ops ↔ GL bar.
-import { startTransition, useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import Badge from '@mui/material/Badge';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -8,7 +8,6 @@ import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import ToggleButton from '@mui/material/ToggleButton';
 import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
 import Typography from '@mui/material/Typography';
@@ -35,7 +34,7 @@ import OpsSettingsTab from './settings/OpsSettingsTab';
 import { ChartView, JournalView, ReconcileView, StatementsView } from './ledger/LedgerViews';
 import LedgerSettingsTab from './ledger/LedgerSettingsTab';
 import { SchoolCollectionsTab, SchoolDashboardTab, SchoolOutstandingTab } from './school/SchoolTabs';
-import { Spinner, attention, SCROLLING_TABS } from '@/kit';
+import { Spinner, attention, TabStrip } from '@/kit';
 import { type Rec } from '@/platform/bridge/replies';
 
 type Mode = 'ops' | 'ledger' | 'schools';
@@ -236,12 +235,7 @@ export default function FinancePage() {
           </Stack>
         </Card>
       ) : null}
-      <Tabs
-        value={tab}
-        onChange={(_, v: number) => startTransition(() => setTabs((t) => ({ ...t, [mode]: v })))}
-        {...SCROLLING_TABS}
-        sx={{ mb: 2, borderBottom: 1, borderColor: 'divider' }}
-      >
+      <TabStrip value={tab} onChange={(v: number) => setTabs((t) => ({ ...t, [mode]: v }))} sx={{ mb: 2, borderBottom: 1, borderColor: 'divider' }}>
         {TABS[mode].map((label, i) => (
           <Tab
             key={label}
@@ -258,7 +252,7 @@ export default function FinancePage() {
             value={i}
           />
         ))}
-      </Tabs>
+      </TabStrip>
       <Box sx={{ minWidth: 0 }}>{content}</Box>
     </Box>
   );

@@ -8,7 +8,6 @@ import Card from '@mui/material/Card';
 import IconButton from '@mui/material/IconButton';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import CheckCircleIcon from '@mui/icons-material/CheckCircleOutline';
@@ -18,7 +17,7 @@ import SupportIcon from '@mui/icons-material/SupportAgent';
 import { useOrg } from '@/platform/session';
 import { KnowledgeSection, RequestsSection } from './sections';
 import { TicketsSection } from './TicketsSection';
-import { SCROLLING_TABS } from '@/kit';
+import { TabStrip } from '@/kit';
 
 export function HelpdeskPage() {
   const { orgId = '', user } = useOrg();
@@ -43,11 +42,11 @@ export function HelpdeskPage() {
         </Stack>
       </Card>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
-        <Tabs value={section} onChange={(_, v) => setSection(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+        <TabStrip value={section} onChange={(v) => setSection(v)} sx={{ mb: 2 }}>
           <Tab icon={<SupportIcon />} iconPosition="start" label="Support Tickets" />
           <Tab icon={<CheckCircleIcon />} iconPosition="start" label="Knowledge Base" />
           <Tab icon={<ScheduleIcon />} iconPosition="start" label="User Requests" />
-        </Tabs>
+        </TabStrip>
         {section === 0 && <TicketsSection key={key} orgId={orgId} userId={user?.id ?? ''} />}
         {section === 1 && <KnowledgeSection key={key} orgId={orgId} />}
         {section === 2 && <RequestsSection key={key} orgId={orgId} />}

@@ -9,14 +9,13 @@ import Grid from '@mui/material/Grid';
 import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import AddIcon from '@mui/icons-material/Add';
 import CheckCircleIcon from '@mui/icons-material/CheckCircleOutline';
 import ScheduleIcon from '@mui/icons-material/Schedule';
 import SupportIcon from '@mui/icons-material/SupportAgent';
 import WarningIcon from '@mui/icons-material/WarningAmber';
 import { helpdesk } from '@/platform/services';
-import { FigureCard, SectionTitle, SCROLLING_TABS } from '@/kit';
+import { FigureCard, SectionTitle, TabStrip } from '@/kit';
 import { TicketDialog } from './TicketDialog';
 import { ReplyDialog } from './HelpdeskDialogs';
 import { CardGrid, Empty, listFrom } from './sections';
@@ -118,9 +117,9 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
               { label: 'Resolved', value: counts.resolved, color: '#2e7d32', icon: <CheckCircleIcon /> },
             ].map((c) => <Grid key={c.label} size={{ xs: 12, sm: 6, md: 3 }}><FigureCard {...c} /></Grid>)}
           </Grid>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
+          <TabStrip value={tab} onChange={(v) => setTab(v)}>
             {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
-          </Tabs>
+          </TabStrip>
           {shown.length === 0 ? <Empty icon={<SupportIcon sx={{ fontSize: 56, opacity: 0.3 }} />} text="No tickets found" /> : (
             <CardGrid items={shown} keyOf={ticketKey} render={(t) => <TicketCard ticket={t} actions={actions(t)} />} />
           )}

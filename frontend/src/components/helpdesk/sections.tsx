@@ -10,7 +10,6 @@ import IconButton from '@mui/material/IconButton';
 import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
@@ -22,7 +21,7 @@ import { articlePayload, EMPTY_ARTICLE, type ArticleForm } from './ticketActions
 import { REQUEST_TABS, categoryTabs, requestCounts, requestRow, requestTone, type RequestRow } from './requestModel';
 import { priorityLabel, priorityTone } from './ticketModel';
 import Button from '@mui/material/Button';
-import { ToneChip, FigureCard, SectionTitle, usePaging, SCROLLING_TABS } from '@/kit';
+import { ToneChip, FigureCard, SectionTitle, usePaging, TabStrip } from '@/kit';
 import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown };
@@ -117,9 +116,9 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
       <Card variant="outlined" sx={{ p: 2, mb: 2 }}>
         <TextField fullWidth size="small" placeholder="Search articles..." value={search} onChange={(e) => setSearch(e.target.value)} />
       </Card>
-      <Tabs value={Math.min(tab, tabs.length - 1)} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+      <TabStrip value={Math.min(tab, tabs.length - 1)} onChange={(v) => setTab(v)} sx={{ mb: 2 }}>
         {tabs.map((t) => <Tab key={t} label={t} />)}
-      </Tabs>
+      </TabStrip>
       {loading ? <LinearProgress /> : shown.length === 0 ? (
         <Empty text="No articles found" sub={search ? 'Try a different search term' : 'No articles in this category'} />
       ) : (
@@ -188,9 +187,9 @@ export function RequestsSection({ orgId }: { orgId: string }) {
               </Grid>
             ))}
           </Grid>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
+          <TabStrip value={tab} onChange={(v) => setTab(v)}>
             {REQUEST_TABS.map((t) => <Tab key={t} label={t} />)}
-          </Tabs>
+          </TabStrip>
           {shown.length === 0 ? <Empty text="No requests found" /> : (
             <CardGrid items={shown} keyOf={(r, i) => `${r.requestId}-${i}`} render={(r) => <RequestCard row={r} onClick={() => setSelected(r)} />} />
           )}

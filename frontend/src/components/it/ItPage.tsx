@@ -8,7 +8,6 @@ import Card from '@mui/material/Card';
 import IconButton from '@mui/material/IconButton';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import ComputerIcon from '@mui/icons-material/Computer';
@@ -18,7 +17,7 @@ import RefreshIcon from '@mui/icons-material/Refresh';
 import SupportIcon from '@mui/icons-material/SupportAgent';
 import { useOrg } from '@/platform/session';
 import { AssetsTab, DashboardTab, TicketsTab } from './ItTabs';
-import { SCROLLING_TABS } from '@/kit';
+import { TabStrip } from '@/kit';
 
 export function ItPage() {
   const { orgId = '', user } = useOrg();
@@ -41,11 +40,11 @@ export function ItPage() {
         </Stack>
       </Card>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
-        <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+        <TabStrip value={tab} onChange={(v) => setTab(v)} sx={{ mb: 2 }}>
           <Tab icon={<DashboardIcon />} iconPosition="start" label="Dashboard" />
           <Tab icon={<SupportIcon />} iconPosition="start" label="Support Tickets" />
           <Tab icon={<InventoryIcon />} iconPosition="start" label="Asset Management" />
-        </Tabs>
+        </TabStrip>
         {tab === 0 && <DashboardTab key={key} orgId={orgId} />}
         {tab === 1 && <TicketsTab key={key} orgId={orgId} userId={user?.id ?? ''} />}
         {tab === 2 && <AssetsTab key={key} orgId={orgId} />}

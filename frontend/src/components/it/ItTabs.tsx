@@ -9,7 +9,6 @@ import Grid from '@mui/material/Grid';
 import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import CheckIcon from '@mui/icons-material/CheckCircleOutline';
 import StorageIcon from '@mui/icons-material/Storage';
@@ -22,7 +21,7 @@ import { EMPTY_TICKET, ticketKey, ticketPayload, ticketSubject, ticketDescriptio
 import { TicketDialog } from '../helpdesk/TicketDialog';
 import { AssetDialog, AssignDialog } from './ItDialogs';
 import { holderChoices, holderName, idOf } from './assetHolder';
-import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, type PageMessage as Notice, SCROLLING_TABS } from '@/kit';
+import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, type PageMessage as Notice, TabStrip } from '@/kit';
 import {
   EMPTY_ASSET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures,
   type AssetForm,
@@ -183,9 +182,9 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
       <SectionTitle title="Support Ticket Management" subtitle="Track support tickets, issues, and escalation reports." actions={<Button variant="contained" onClick={() => setOpen(true)}>New Ticket</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
+          <TabStrip value={tab} onChange={(v) => setTab(v)}>
             {['All Tickets', 'Open', 'In Progress', 'Resolved'].map((t) => <Tab key={t} label={t} />)}
-          </Tabs>
+          </TabStrip>
           {tab === 0 && <Cards items={shown} keyOf={ticketKey} empty="No tickets found" render={(t) => <TicketCard ticket={t} />} />}
           {tab === 1 && <Cards items={shown} keyOf={ticketKey} empty="No open tickets" render={toneCard('#d32f2f', 'OPEN', 'error')} />}
           {tab === 2 && <Cards items={shown} keyOf={ticketKey} render={toneCard('#ed6c02', 'IN PROGRESS', 'warning')} />}
@@ -319,9 +318,9 @@ export function AssetsTab({ orgId }: { orgId: string }) {
       <SectionTitle title="Asset Management" subtitle="Track hardware assets, maintenance, and inventory." actions={<Button variant="contained" onClick={() => setOpen(true)}>Add Asset</Button>} />
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
-          <Tabs value={tab} onChange={(_, v) => setTab(v)} {...SCROLLING_TABS}>
+          <TabStrip value={tab} onChange={(v) => setTab(v)}>
             {['All Assets', 'Active', 'Maintenance', 'Details'].map((t) => <Tab key={t} label={t} />)}
-          </Tabs>
+          </TabStrip>
           {tab === 0 && <Cards items={list} keyOf={keyOf} empty="No assets found"
             render={(a) => <AssetCard asset={a} selected={selected === a} onClick={() => setSelected(a)} holder={holderName(a, members)} actions={holderActions(a)} />} />}
           {tab === 1 && <Cards items={list.filter((a) => a.status === 'active')} keyOf={keyOf} empty="No active assets"

@@ -8,7 +8,6 @@ import Card from '@mui/material/Card';
 import MenuItem from '@mui/material/MenuItem';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import ViewColumnOutlined from '@mui/icons-material/ViewColumnOutlined';
@@ -17,7 +16,7 @@ import { ColumnEditorDialog } from './ColumnEditorDialog';
 import { applyColumnEdits, type ColumnEdits } from './columnEdits';
 import { KanbanBoard } from './KanbanBoard';
 import { idText, itemCounts, memberName, projectCards, projectId, taskCards, type BoardConfig, type Doc, type TaskMember } from './taskRules';
-import { Notify, SCROLLING_TABS } from '@/kit';
+import { Notify, TabStrip } from '@/kit';
 
 export interface WorkBoardPanelProps {
   projects: Doc[];
@@ -98,10 +97,10 @@ export function WorkBoardPanel(props: WorkBoardPanelProps) {
         </Button>
       </Stack>
       <Card variant="outlined">
-        <Tabs value={which} onChange={(_, v) => setWhich(v)} {...SCROLLING_TABS}>
+        <TabStrip value={which} onChange={(v) => setWhich(v)}>
           <Tab value="tasks" label={`Task board (${onTasks ? cards.length : shownTasks.length})`} />
           <Tab value="projects" label={`Project board (${projects.length})`} />
-        </Tabs>
+        </TabStrip>
       </Card>
       {onTasks && (
         <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2}>

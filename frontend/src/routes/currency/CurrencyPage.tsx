@@ -31,7 +31,7 @@ import { idText } from "@/components/pos/catalogue";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
 import { Converter } from "@/components/currency/Converter";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame, HeadRow } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, TableFrame, HeadRow, TabStrip } from "@/kit";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 type Doc = Record<string, unknown>;
@@ -169,12 +169,12 @@ export default function CurrencyPage() {
           ))}
         </TextField>
       </FigureTiles>
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
+      <TabStrip value={tab} onChange={(v: number) => setTab(v)}>
         <Tab label="Overview" />
         <Tab label={`Currencies (${currencies.length})`} />
         <Tab label="Converter" />
         <Tab label="Payroll FX" />
-      </Tabs>
+      </TabStrip>
       {tab === 0 && (
         <Box sx={{ display: "grid", gap: 2, gridTemplateColumns: { xs: "1fr", md: "2fr 1fr" } }}>
           <Paper variant="outlined" sx={{ p: 2, minWidth: 0 }}>

@@ -10,7 +10,7 @@ import { SuppliersTab } from "@/components/inventory/SuppliersTab";
 import { OrdersTab } from "@/components/inventory/OrdersTab";
 import { AnalyticsTab } from "@/components/inventory/AnalyticsTab";
 import { stockFigures, type Item } from "@/components/inventory/stock";
-import { useNotice, attention, SCROLLING_TABS } from "@/kit";
+import { useNotice, attention, TabStrip } from "@/kit";
 import { rowsOf } from "@/platform/bridge/replies";
 
 const TABS = ["Dashboard", "Products", "Movements", "Suppliers", "Orders", "Analytics"] as const;
@@ -80,7 +80,7 @@ export default function InventoryPage() {
           {more}
         </Alert>
       )}
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
+      <TabStrip value={tab} onChange={(v: number) => setTab(v)}>
         {TABS.map((t, i) => (
           <Tab
             key={t}
@@ -96,7 +96,7 @@ export default function InventoryPage() {
             }
           />
         ))}
-      </Tabs>
+      </TabStrip>
       {tab === 0 && <DashboardTab />}
       {tab === 1 && <ProductsTab onChanged={refresh} show={note.show} />}
       {tab === 2 && <MovementsTab show={note.show} onChanged={refresh} />}

@@ -38,7 +38,7 @@ import { filterProducts } from "@/components/pos/catalogue";
 import { cashierDisplayName } from "@/components/pos/checkout";
 import { newHeldId, readHeld, writeHeld, type HeldOrder } from "@/components/pos/storage";
 import { usePosCatalogue } from "@/components/pos/usePosCatalogue";
-import { SCROLLING_TABS } from '@/kit';
+import { TabStrip } from '@/kit';
 
 const clone = (c: Cart): Cart => JSON.parse(JSON.stringify(c));
 
@@ -113,11 +113,11 @@ export default function PosPage() {
     <Box sx={{ display: "flex", height: { xs: "calc(100vh - 120px)", md: "calc(100vh - 136px)" }, gap: 2, minHeight: 0 }}>
       <Stack sx={{ flex: 1, minWidth: 0, pb: narrow ? (minimised ? "70px" : "40vh") : 0 }} spacing={1.5}>
         {categories.length > 0 && (
-          <Tabs value={category} onChange={(_e, v) => setCategory(v)} {...SCROLLING_TABS}>
+          <TabStrip value={category} onChange={(v) => setCategory(v)}>
             {categories.map((c) => (
               <Tab key={c.id} value={c.id} label={`${c.title} (${c.itemsCount})`} />
             ))}
-          </Tabs>
+          </TabStrip>
         )}
         <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
           <TextField

@@ -34,7 +34,7 @@ import {
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
 import { formatMoney } from "@/platform/formats";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, SCROLLING_TABS, TableFrame, HeadRow, usePaging } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, TableFrame, HeadRow, usePaging, TabStrip } from "@/kit";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
@@ -159,11 +159,11 @@ export default function ProcurementPage() {
           ["Suppliers", String(suppliers.length), ""],
         ]}
       />
-      <Tabs value={tab} onChange={(_e, v) => setTab(v)} {...SCROLLING_TABS}>
+      <TabStrip value={tab} onChange={(v: number) => setTab(v)}>
         <Tab label="Overview" />
         <Tab label={`Orders (${orders.length})`} />
         <Tab label={`Suppliers (${suppliers.length})`} />
-      </Tabs>
+      </TabStrip>
       {tab === 0 && (
         <Box sx={{ display: "grid", gap: 2, gridTemplateColumns: { xs: "1fr", md: "1fr 1fr" } }}>
           <Paper variant="outlined" sx={{ p: 2, minWidth: 0 }}>

@@ -22,7 +22,6 @@ import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
-import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import MoreVertRounded from '@mui/icons-material/MoreVertRounded';
@@ -33,7 +32,7 @@ import * as finance from '@/platform/services/finance';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
-import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, SCROLLING_TABS, TableFrame, HeadRow } from '@/kit';
+import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame, HeadRow, TabStrip } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
@@ -172,12 +171,12 @@ export default function BudgetsTab() {
           />
         </FigureRow>
       ) : null}
-      <Tabs value={inner} onChange={(_, v: number) => setInner(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+      <TabStrip value={inner} onChange={(v: number) => setInner(v)} sx={{ mb: 2 }}>
         <Tab label="Overview" />
         <Tab label="Budgets" data-testid="budget-tab-list" />
         <Tab label="Analytics" />
         <Tab label="Variance Analysis" data-testid="budget-tab-variance" />
-      </Tabs>
+      </TabStrip>
       {inner === 0 ? (
         <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
           <Card variant="outlined" sx={{ flex: 1, minWidth: 0 }}>

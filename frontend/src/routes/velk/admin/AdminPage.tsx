@@ -9,7 +9,6 @@ import CircularProgress from '@mui/material/CircularProgress';
 import Snackbar from '@mui/material/Snackbar';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import { useSearchParams } from 'react-router';
 import { loadAdminPanel } from '@/platform/services/admin';
@@ -23,7 +22,7 @@ import { MembersTab } from './MembersTab';
 import { ReceiptDesignTab } from './ReceiptDesignTab';
 import { SettingsTab } from './SettingsTab';
 import { str, type AdminPanel, type Doc, type Notify } from './adminTypes';
-import { SCROLLING_TABS } from '@/kit';
+import { TabStrip } from '@/kit';
 
 type TabId = 'company' | 'join' | 'members' | 'settings' | 'backup' | 'receipt' | 'local-users';
 
@@ -153,7 +152,7 @@ export default function AdminPage() {
             </Card>
           </Stack>
         </Stack>
-        <Tabs value={tab} onChange={(_e, v: TabId) => setTab(v)} {...SCROLLING_TABS}>
+        <TabStrip value={tab} onChange={(v: TabId) => setTab(v)}>
           {TABS.map((t) => (
             <Tab
               key={t.id}
@@ -162,7 +161,7 @@ export default function AdminPage() {
               label={<TabLabel label={t.label} caption={t.caption} count={t.id === 'join' ? pendingCount : t.id === 'members' ? members.length : undefined} />}
             />
           ))}
-        </Tabs>
+        </TabStrip>
         <Box data-testid={`admin-panel-${tab}`}>
           {tab === 'company' && <CompanyTab form={form} setForm={setForm} companyId={companyId} notify={notify} reload={reload} />}
           {tab === 'join' && <JoinRequestsTab requests={requests} notify={notify} reload={reload} />}

@@ -12,7 +12,6 @@ import DialogTitle from '@mui/material/DialogTitle';
 import IconButton from '@mui/material/IconButton';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import DeleteOutlineRounded from '@mui/icons-material/DeleteOutlineRounded';
 import { deleteLocalCompany, deleteLocalUser, listLocalCompanies, listLocalUsers } from '@/platform/services/admin';
@@ -21,7 +20,7 @@ import { errorText } from '@/platform/formats/messages';
 import { ProfileForm } from '@/components/profile-form/ProfileForm';
 import { buildCompanyRows, buildUserRows, rowInitial, rowsOfCompany, withMemberCounts, type CompanyRow, type UserRow } from './localRows';
 import type { Doc, Notify } from './adminTypes';
-import { SCROLLING_TABS } from '@/kit';
+import { TabStrip } from '@/kit';
 
 /** The refusals of one deletion, each told once (both stores may refuse alike). */
 export const onceEach = (failures: string[]) => [...new Set(failures)].join('. ');
@@ -113,11 +112,11 @@ export function LocalUsersTab(props: { userId: string | undefined; companyId: st
       <Alert severity="warning" sx={{ my: 2 }}>
         Only the organisation owner can see this tab. Deletions are permanent on this device and cannot be undone without a backup.
       </Alert>
-      <Tabs value={sub} onChange={(_e, v: number) => setSub(v)} {...SCROLLING_TABS} sx={{ mb: 2 }}>
+      <TabStrip value={sub} onChange={(v: number) => setSub(v)} sx={{ mb: 2 }}>
         <Tab label="My profile" />
         <Tab label={`Users (${users.length})`} />
         <Tab label={`Companies (${companies.length})`} />
-      </Tabs>
+      </TabStrip>
       {sub === 0 && (
         <ProfileForm
           compact
