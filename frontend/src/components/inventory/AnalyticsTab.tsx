@@ -1,5 +1,5 @@
 // "Analytics": stock value, sales and movements over a chosen period.
-import { useEffect, useState } from "react";
+import { startTransition, useEffect, useState } from "react";
 import { Box, Chip, CircularProgress, MenuItem, Paper, Stack, TextField, Typography } from "@mui/material";
 import { BarChart, LineChart, PieChart } from "@mui/x-charts";
 import { getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
@@ -30,7 +30,7 @@ export function AnalyticsTab() {
   useEffect(() => {
     setData(null);
     Promise.all([getAllInventoryItems(), getPOSOrders(200), getStockMovements({})])
-      .then(([i, o, m]) => setData({ items: rowsOf(i), orders: rowsOf(o), moves: rowsOf(m) }))
+      .then(([i, o, m]) => startTransition(() => setData({ items: rowsOf(i), orders: rowsOf(o), moves: rowsOf(m) })))
       .catch((err) => {
         console.error("Error fetching analytics data:", err);
         setData({ items: [], orders: [], moves: [] });

@@ -1,5 +1,5 @@
 // "Stock movements": the log, recording a movement, export.
-import { useEffect, useMemo, useState } from "react";
+import { startTransition, useEffect, useMemo, useState } from "react";
 import {
   Box,
   Button,
@@ -66,11 +66,14 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
     setLoading(true);
     try {
       const [m, i] = await Promise.all([getStockMovements({ limit: 200 }), getAllInventoryItems()]);
-      setMoves(rowsOf(m));
-      setItems(rowsOf(i));
+      // The tab drawn from the replies renders in slices that leave the window free to paint.
+      startTransition(() => {
+        setMoves(rowsOf(m));
+        setItems(rowsOf(i));
+        setLoading(false);
+      });
     } catch (err) {
       console.error("Error fetching data:", err);
-    } finally {
       setLoading(false);
     }
   }
