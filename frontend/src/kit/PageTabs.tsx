@@ -1,6 +1,6 @@
 // A page's row of tabs on its own card. On a narrow window the row scrolls,
 // with its scroll buttons shown and the selected tab kept in view.
-import { startTransition, type ReactElement, type ReactNode } from 'react';
+import type { ReactElement, ReactNode } from 'react';
 import Card from '@mui/material/Card';
 import Tab from '@mui/material/Tab';
 import Tabs, { type TabsProps } from '@mui/material/Tabs';
@@ -15,14 +15,10 @@ export interface TabEntry<T extends string | number> {
   testId?: string;
 }
 
-/**
- * A row of tabs that scrolls on a narrow window. The chosen tab is drawn as a
- * transition: a tab with much to mount renders in slices that leave the
- * window free to paint, rather than in one long task after the click.
- */
+/** A row of tabs around a page's own `Tab` elements, scrolling on a narrow window. */
 export function TabStrip<T extends string | number>({ value, onChange, sx, children }: { value: T; onChange: (tab: T) => void; sx?: TabsProps['sx']; children: ReactNode }) {
   return (
-    <Tabs value={value} onChange={(_, v: T) => startTransition(() => onChange(v))} {...SCROLLING_TABS} sx={sx}>
+    <Tabs value={value} onChange={(_, v: T) => onChange(v)} {...SCROLLING_TABS} sx={sx}>
       {children}
     </Tabs>
   );

@@ -133,7 +133,7 @@ export function AuditPage() {
         <Tooltip title="Refresh data"><span><IconButton onClick={() => void load()} disabled={loading}><RefreshIcon /></IconButton></span></Tooltip>
       </Stack>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 }, minHeight: 400 }}>
-        <TabStrip value={tab} onChange={(v) => setTab(v)} sx={{ mb: 2 }}>
+        <TabStrip value={tab} onChange={(v) => startTransition(() => setTab(v))} sx={{ mb: 2 }}>
           <Tab label="Overview" />
           <Tab label={badge('Activity trail', st?.totalEvents ?? 0)} />
           <Tab label={badge('Compliance', st?.openIssues ?? 0)} />

@@ -1,6 +1,6 @@
 // The /finance page: three modes (operations, general ledger, schools), each
 // with its row of tabs, the header figures and the Ops ↔ GL bar.
-import { useEffect, useState, type ReactNode } from 'react';
+import { startTransition, useEffect, useState, type ReactNode } from 'react';
 import Badge from '@mui/material/Badge';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -235,7 +235,7 @@ export default function FinancePage() {
           </Stack>
         </Card>
       ) : null}
-      <TabStrip value={tab} onChange={(v: number) => setTabs((t) => ({ ...t, [mode]: v }))} sx={{ mb: 2, borderBottom: 1, borderColor: 'divider' }}>
+      <TabStrip value={tab} onChange={(v: number) => startTransition(() => setTabs((t) => ({ ...t, [mode]: v })))} sx={{ mb: 2, borderBottom: 1, borderColor: 'divider' }}>
         {TABS[mode].map((label, i) => (
           <Tab
             key={label}
