@@ -22,20 +22,24 @@ export function usePaging<T>(rows: readonly T[], { perPage = 25, sizes = PAGE_SI
   const shown = useMemo(() => rows.slice(current * size, current * size + size), [rows, current, size]);
   const pager =
     rows.length > size || size !== perPage ? (
-      <TablePagination
-        component="div"
-        count={rows.length}
-        page={current}
-        rowsPerPage={size}
-        rowsPerPageOptions={sizes}
-        onPageChange={(_, p) => setPage(p)}
-        onRowsPerPageChange={(e) => {
-          setSize(Number(e.target.value));
-          setPage(0);
-        }}
-        data-testid={testId}
-        sx={{ '& .MuiTablePagination-toolbar': { flexWrap: 'wrap' } }}
-      />
+      <Pager count={rows.length} page={current} size={size} sizes={sizes} testId={testId} onPage={setPage} onSize={(n) => { setSize(n); setPage(0); }} />
     ) : null;
   return { shown, pager, page: current, count: rows.length };
+}
+
+/** The pager under a table: page buttons and the rows-per-page choice. */
+export function Pager({ count, page, size, sizes, testId, onPage, onSize }: { count: number; page: number; size: number; sizes: number[]; testId?: string; onPage: (page: number) => void; onSize: (size: number) => void }) {
+  return (
+    <TablePagination
+      component="div"
+      count={count}
+      page={page}
+      rowsPerPage={size}
+      rowsPerPageOptions={sizes}
+      onPageChange={(_, p) => onPage(p)}
+      onRowsPerPageChange={(e) => onSize(Number(e.target.value))}
+      data-testid={testId}
+      sx={{ '& .MuiTablePagination-toolbar': { flexWrap: 'wrap' } }}
+    />
+  );
 }

@@ -4,10 +4,9 @@
 // pageSize, rows, ...figures }`; the pager under the table is the one
 // `usePaging` shows.
 import { startTransition, useCallback, useEffect, useRef, useState } from 'react';
-import TablePagination from '@mui/material/TablePagination';
 import type { ApiResponse } from '@/platform/bridge/envelope';
 import { anyErrorText } from '@/platform/formats/messages';
-import { PAGE_SIZES } from './paging';
+import { PAGE_SIZES, Pager } from './paging';
 
 /** What a paged command answers. */
 export interface PagedReply<Row> {
@@ -102,19 +101,17 @@ export function useServerPaging<R extends PagedReply<unknown>>(
   const current = data ? Math.min(page, Math.max(0, data.page)) : page;
   const pager =
     total > size || size !== perPage ? (
-      <TablePagination
-        component="div"
+      <Pager
         count={total}
         page={Math.min(current, Math.max(0, Math.ceil(total / size) - 1))}
-        rowsPerPage={size}
-        rowsPerPageOptions={sizes}
-        onPageChange={(_, p) => setPage(p)}
-        onRowsPerPageChange={(e) => {
-          setSize(Number(e.target.value));
+        size={size}
+        sizes={sizes}
+        testId={testId}
+        onPage={setPage}
+        onSize={(n) => {
+          setSize(n);
           setPage(0);
         }}
-        data-testid={testId}
-        sx={{ '& .MuiTablePagination-toolbar': { flexWrap: 'wrap' } }}
       />
     ) : null;
   return { data, loading, refreshing, error, reload, pager, page: current };
