@@ -45,18 +45,21 @@ export function headlineCards(o: Figures): StatCardProps[] {
 
 const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(6, minmax(0, 1fr))' } };
 
-export function HeadlineStrip() {
+/** The overview request, shared by those who show its figures. */
+export type OverviewRequest = ReturnType<typeof getOverviewAnalytics>;
+
+export function HeadlineStrip({ overview }: { overview?: OverviewRequest }) {
   const [state, setState] = useState<{ loading: boolean; figures: Figures | null }>({ loading: true, figures: null });
   useEffect(() => {
     let live = true;
-    getOverviewAnalytics()
+    (overview ?? getOverviewAnalytics())
       .then((reply) => live && setState({ loading: false, figures: dataOf(reply) }))
       // A refused call ends the loading too, and shows no cards.
       .catch(() => live && setState({ loading: false, figures: null }));
     return () => {
       live = false;
     };
-  }, []);
+  }, [overview]);
   if (state.loading)
     return <Box sx={GRID} data-testid="headline-loading">{Array.from({ length: 6 }, (_, i) => <FigureCardPlaceholder key={i} />)}</Box>;
   if (!state.figures) return null;
