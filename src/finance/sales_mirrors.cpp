@@ -185,6 +185,7 @@ Result<std::optional<json::object>> cashier_transaction_payment(std::string_view
   put_text(payment, "transactionId", text_member(doc, "reference"));
   put_text(payment, "reference", text_member(doc, "reference"));
   payment["notes"] = json::value(text_member(doc, "description").value_or(default_notes));
+  payment["cashierType"] = json::value(*type);  // what the page names money going out by
   const json::value* school = json::find(doc, "isSchoolPayment");
   if (school && school->is_bool() && school->get_bool()) {
     payment["isSchoolPayment"] = true;

@@ -110,13 +110,13 @@ describe('payments', () => {
     const rows = [
       { amount: 8.72, status: 'completed', sourceType: 'pos', reference: 'ORD-1', notes: 'POS sale' },
       { amount: -8.72, status: 'completed', sourceType: 'pos', reference: 'ORD-1', notes: 'POS credit note' },
-      { amount: -12.62, status: 'completed', sourceType: 'cashier', notes: 'Cashier refund' },
+      { amount: -12.62, status: 'completed', sourceType: 'cashier', cashierType: 'refund', notes: 'General Sale · Cash' },
       { amount: 60.75, status: 'completed', sourceType: 'cashier', notes: 'Cashier sale' },
     ].map(paymentRowOf);
     expect(rows.map((r) => [r.outgoing, r.status, r.reference, r.detail ?? ''])).toEqual([
       [false, 'completed', 'ORD-1', ''],
       [true, 'paid out', 'POS credit note', 'for ORD-1'],
-      [true, 'paid out', 'Cashier refund', ''],
+      [true, 'paid out', 'Cashier refund', 'General Sale · Cash'],
       [false, 'completed', 'Cashier sale', ''],
     ]);
     expect(rows.reduce((sum, r) => sum + r.amount, 0)).toBeCloseTo(48.13, 10);

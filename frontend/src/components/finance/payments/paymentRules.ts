@@ -18,9 +18,12 @@ export function paymentRowOf(p: Rec): { outgoing: boolean; amount: number; statu
   const reference = String(p.reference || p.transactionId || p.notes || '-');
   if (amount >= 0) return { outgoing: false, amount, status: typeof p.status === 'string' && p.status ? p.status : 'pending', reference };
   const done = p.status === 'completed' || p.status === undefined;
-  const what = typeof p.notes === 'string' && p.notes ? p.notes : 'Refund';
+  const notes = typeof p.notes === 'string' ? p.notes : '';
+  // A cashier mirror names its transaction's type; its notes are the entry's description.
+  const what = typeof p.cashierType === 'string' && p.cashierType ? `Cashier ${p.cashierType}` : notes || 'Refund';
   const ref = String(p.reference || p.transactionId || '');
-  return { outgoing: true, amount, status: done ? 'paid out' : String(p.status), reference: what, ...(ref ? { detail: `for ${ref}` } : {}) };
+  const detail = ref ? `for ${ref}` : notes && notes !== what ? notes : '';
+  return { outgoing: true, amount, status: done ? 'paid out' : String(p.status), reference: what, ...(detail ? { detail } : {}) };
 }
 
 /** The payment the form records: optional keys left out when empty. */
