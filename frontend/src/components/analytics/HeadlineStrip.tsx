@@ -46,7 +46,9 @@ export function headlineCards(o: Figures): StatCardProps[] {
   return cards.filter((c) => !(c.title in MONEY_KEYS) || o[MONEY_KEYS[c.title]] !== undefined);
 }
 
-const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(6, minmax(0, 1fr))' } };
+// Six in a row only where each card has room for its title and caption
+// beside its icon; three a row below that.
+const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', xl: 'repeat(6, minmax(0, 1fr))' } };
 
 export function HeadlineStrip() {
   const [state, setState] = useState<{ loading: boolean; figures: Figures | null }>({ loading: true, figures: null });
