@@ -197,7 +197,7 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
                 </TableCell>
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>
                   {r.status === 'Pending' && !can.decide && (
-                    <Typography variant="caption" color="text.secondary" sx={{ mr: 1 }} data-testid="hr-leave-other-decides">
+                    <Typography variant="caption" color="text.secondary" sx={{ display: 'block', whiteSpace: 'normal', maxWidth: 220 }} data-testid="hr-leave-other-decides">
                       {can.mine ? 'Another member decides your leave' : 'Another member decides a request you filed'}
                     </Typography>
                   )}
