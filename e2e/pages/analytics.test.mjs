@@ -123,7 +123,10 @@ describe("dashboard and reports", () => {
     }, 20_000, "the whole CSV");
     assert.equal(lines.length, 13);
     assert.equal(lines[0], 'Period,POS revenue,Finance revenue,Expenses');
-    assert.match(lines[12], /^[A-Z][a-z]{2} \d{2},10\.00,500\.00,1120\.00$/);
+    // Months as a spreadsheet reads them: the year, then the month (never "Jul 26", read as 26 July).
+    const month = new Date().toISOString().slice(0, 7);
+    assert.equal(lines[12], `${month},10.00,500.00,1120.00`);
+    assert.ok(lines.slice(1).every((l) => /^\d{4}-\d{2},/.test(l)), lines.join("|"));
 
     await (await app.session.findElement(By.css('button[aria-label="Export PDF"]'))).click();
     const [pdf] = await app.waitForDownload((n) => n === "reports-12m.pdf");

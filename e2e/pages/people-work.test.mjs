@@ -1,7 +1,7 @@
 // People and projects in the real window: a member joins and shows on the HR
-// page, a payroll record keeps its Zimbabwe deductions across a reload, a
-// leave request is approved (a member without names in their users document
-// is named by e-mail), the employee list is exported, and a project's
+// page, a payroll record keeps its Zimbabwe deductions across a reload, the
+// member's own leave request is approved by the owner (the request telling
+// who filed and who decided it), the employee list is exported, and a project's
 // tasks move across the work board by drag and drop before a column is
 // renamed and another deleted with its tasks moved.
 import { after, before, describe, it } from "node:test";
@@ -101,9 +101,10 @@ describe("people and projects", () => {
     await tap(app, "Create");
     await app.waitForText("Gross pay must be above 0");
     await type(app, "payroll-gross", "1500");
-    await type(app, "payroll-tax", "10");
-    await app.waitForText("Net pay: $1,490.00");
-    await app.waitForText("net $1,092.55");
+    // One net: the one the record is stored with, its deductions those of the gross.
+    await app.waitForText("Net pay: $1,092.55");
+    assert.equal(await app.script("return document.querySelector('[data-testid=payroll-tax]').disabled"), true);
+    assert.match(await textOf(app, '[data-testid="payroll-zw-preview"]'), /PAYE \$365\.00, AIDS levy \$10\.95, NSSA \$31\.50/);
     await app.screenshot("people-payroll-dialog");
     await tap(app, "Create");
     await app.waitForText("Payroll record created");
@@ -120,7 +121,14 @@ describe("people and projects", () => {
     assert.equal(records[0].net, records[0].netPay);
   });
 
-  it("approves a leave request and exports the employee list", async () => {
+  it("approves the leave a member asked for and exports the employee list", async () => {
+    // The member, given the HR module, asks for leave; the owner decides it.
+    const members = await ok(app, "users_get_members_cmd");
+    const tafara = members.find((m) => m.email === member.email);
+    await ok(app, "admin_update_user_modules_cmd", { input: { userId: tafara.id ?? tafara._id, allowedModules: ["hr"] } });
+    await signOut(app);
+    await signInFromPicker(app, member);
+    await waitForPath(app, "/dashboard");
     await go(app, "/hr");
     await app.waitForText("HR & Payroll");
     await tap(app, "Request leave");
@@ -128,11 +136,26 @@ describe("people and projects", () => {
     await tap(app, "Submit");
     await app.waitForText("Leave request submitted");
     await tap(app, "Leave (1)");
+    await app.waitForText("Another member decides your leave");
+    // Pay is for those who may open /payroll: none of it shows to this member.
+    const page = await textOf(app, '[data-testid="hr-page"]');
+    assert.ok(!/Gross payroll|Net paid|Employer cost/.test(page), page);
+    await app.screenshot("people-hr-member-leave");
+    await narrow(app, "people-hr-member-leave-narrow", '[data-testid="hr-leave"]');
+    await signOut(app);
+    await signInFromPicker(app, owner);
+    await waitForPath(app, "/dashboard");
+    await go(app, "/hr");
+    await app.waitForText("HR & Payroll");
+    await tap(app, "Leave (1)");
     await app.waitForText("Pending");
     await tap(app, "Approve");
     await app.waitForText("Leave approved");
     await app.session.wait(async () => (await textOf(app, '[data-testid="hr-leave-status"]')) === "Approved", 10_000, "approved chip");
+    assert.equal(await textOf(app, '[data-testid="hr-leave-filed"]'), `Filed by ${member.firstName} ${member.lastName}`);
+    assert.equal(await textOf(app, '[data-testid="hr-leave-decided"]'), `by ${owner.firstName} ${owner.lastName}`);
     await app.screenshot("people-hr-leave-approved");
+    await narrow(app, "people-hr-leave-approved-narrow", '[data-testid="hr-leave"]');
     await tap(app, "Export CSV");
     const [file] = await app.waitForDownload((n) => /^employees-\d{4}-\d{2}-\d{2}\.csv$/.test(n));
     const csv = readFileSync(join(app.dirs.downloads, file), "utf8").split("\n");

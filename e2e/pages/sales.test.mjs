@@ -112,7 +112,9 @@ describe("point of sale and inventory", () => {
       await app.session.wait(() => send.isEnabled(), STEP, "an enabled import button");
       await app.screenshot("sales-suppliers-import-preview");
       await button(app, "Import");
-      await app.waitForText("2 created, 0 updated, 0 skipped.");
+      // Every line of the file is told: the one the page left out is among the skipped, with its reason.
+      await app.waitForText("2 created, 0 updated, 1 skipped.");
+      assert.equal(await app.text('[data-testid="import-skipped"]'), "Row 3: missing name");
       await app.screenshot("sales-suppliers-import-done");
       await button(app, "Close");
       await app.waitForText("2 total");

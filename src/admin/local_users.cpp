@@ -1,5 +1,6 @@
 #include "admin/local_users.hpp"
 
+#include "audit/trail.hpp"
 #include "auth/accounts.hpp"
 #include "auth/guards.hpp"
 #include "auth/profiles.hpp"
@@ -67,11 +68,16 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
   auto docs = store::read_docs(app, "users");
   if (!docs) return std::move(docs).take_error();
   bool matched = false;
+  json::object removed;  // who went, for the trail
   json::array kept(docs->storage());
   for (auto& d : *docs) {
     bool mine = auth::user_doc_matches(d, user_id);
     matched = matched || mine;
-    if (!(mine && doc_of_company(d, company))) kept.push_back(std::move(d));
+    if (!(mine && doc_of_company(d, company))) {
+      kept.push_back(std::move(d));
+      continue;
+    }
+    if (const auto* email = json::find_string(d, "email"); email && !removed.contains("email")) removed["email"] = *email;
   }
   if (!matched) return ApiResponse::fail("User not found in local database");
   if (kept.size() == docs->size()) return ApiResponse::fail("Cannot delete a user of another organisation");
@@ -90,9 +96,14 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
   if (!accounts) return std::move(accounts).take_error();
   const auth::OfflineUser* account = auth::find_account_by_id(*accounts, user_id);
   if (account && auth::account_in_company(*account, company)) {
+    if (!removed.contains("email")) removed["email"] = account->email;
     std::erase_if(*accounts, [&](const auth::OfflineUser& a) { return a.id == user_id; });
     auth::stage_offline_users(intent, *accounts);
   }
+  if (auto t = audit::put_trail_entry(intent, *owner, {"Member removed", "member", std::string(user_id),
+                                                        json::value(std::move(removed)), nullptr});
+      !t)
+    return std::move(t).take_error();
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_null();
 }

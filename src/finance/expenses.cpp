@@ -1,6 +1,7 @@
 #include "finance/expenses.hpp"
 
 #include "accounting/record_postings.hpp"
+#include "audit/trail.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
 #include "finance/org.hpp"
@@ -18,6 +19,23 @@ namespace {
 
 void sort_newest_date_first(store::OrgDocs& docs) {
   docs.sort("date", store::KeyKind::Text, store::Direction::Descending);
+}
+
+// "Expense approved" or "Expense rejected" when the patch decides the
+// expense anew; none otherwise.
+std::optional<std::string_view> decision_of(const json::object& stored, const json::object& updated) {
+  const auto* now = json::find_string(updated, "status");
+  if (!now || (*now != "approved" && *now != "rejected")) return std::nullopt;
+  const auto* was = json::find_string(stored, "status");
+  if (was && *was == *now) return std::nullopt;
+  return *now == "approved" ? std::string_view("Expense approved") : std::string_view("Expense rejected");
+}
+
+json::value expense_figures(const json::object& expense) {
+  json::object f;
+  for (auto key : {"status", "amount", "category", "description"})
+    if (const json::value* v = expense.if_contains(key)) f[key] = *v;
+  return f;
 }
 
 }  // namespace
@@ -43,9 +61,16 @@ Result<json::object> update_expense(const store::AppState& app, const auth::Sess
   if (!org) return std::move(org).take_error();
   auto changes = page_patch(patch, "Invalid expense patch");
   if (!changes) return changes;
+  auto stored = store::get_org_doc(app, kExpenses, org->org, id);
+  if (!stored) return stored;
   auto updated = patched_org_record(app, kExpenses, org->org, id, *changes);
   if (!updated) return updated;
   WholeWrite write(app);
+  if (auto decided = decision_of(*stored, *updated)) {
+    auto entry = audit::trail_entry(org->ctx, {*decided, "expense", id, expense_figures(*stored), expense_figures(*updated)});
+    if (!entry) return std::move(entry).take_error();
+    write.put(audit::kAuditLogs, json::value(std::move(*entry)));
+  }
   json::value doc(*updated);
   if (member_is_one_of(doc, "status", {"approved"}) && !member_is_one_of(doc, "sourceType", {"payroll"}))
     (void)accounting::post_expense_record(app, org->org, doc);

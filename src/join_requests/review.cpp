@@ -1,5 +1,6 @@
 #include "join_requests/review.hpp"
 
+#include "audit/trail.hpp"
 #include "auth/accounts.hpp"
 #include "auth/guards.hpp"
 #include "join_requests/membership.hpp"
@@ -96,6 +97,10 @@ Result<ApiResponse> approve_join_request(const store::AppState& app, const auth:
     auth::stage_offline_users(intent, *accounts);
   }
   mark(intent, *d, "approved");
+  json::object joined{{"email", email ? json::value(*email) : json::value(nullptr)}, {"role", "user"}};
+  if (auto t = audit::put_trail_entry(intent, d->owner, {"Member approved", "member", member_id, nullptr, std::move(joined)});
+      !t)
+    return std::move(t).take_error();
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_null();
 }

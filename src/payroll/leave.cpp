@@ -1,5 +1,7 @@
 #include "payroll/leave.hpp"
 
+#include "accounting/org.hpp"
+#include "audit/trail.hpp"
 #include "payroll/org_docs.hpp"
 #include "store/docs.hpp"
 #include "store/filters.hpp"
@@ -13,6 +15,22 @@ namespace {
 constexpr std::string_view kRequests = "leave_requests";
 const RecordKind kKind{kRequests, "Leave request not found"};
 constexpr const char* kOwnRequest = "You cannot decide your own leave request";
+constexpr const char* kFiledRequest = "You cannot decide a leave request you filed";
+constexpr const char* kOwnDecided = "A decided leave request cannot be deleted by the person it is for";
+
+
+bool is_decision(const json::value* status) {
+  return status && status->is_string() && (status->get_string() == "Approved" || status->get_string() == "Rejected");
+}
+
+bool filed_by(const json::object& request, std::string_view account) {
+  const json::value* by = request.if_contains("filedBy");
+  return by && store::record_id_text(*by) == account;
+}
+
+Result<accounting::OrgSession> acting_org(const store::AppState& app, const auth::SessionState& session) {
+  return accounting::session_org(app, session, std::nullopt, kForbidden);
+}
 
 template <class Pred>
 Result<store::OrgDocs> sorted_requests(const store::AppState& app, std::string_view org, Pred keep) {
@@ -32,10 +50,13 @@ Result<json::value> get_leave_request(const store::AppState& app, const auth::Se
 
 Result<json::object> create_leave_request(const store::AppState& app, const auth::SessionState& session,
                                           const json::value& data) {
-  auto org = session_org(app, session);
-  if (!org) return std::move(org).take_error();
-  auto doc = object_without(data, {"companyId"}, "Invalid leave request payload");
+  auto acting = acting_org(app, session);
+  if (!acting) return std::move(acting).take_error();
+  const std::string* org = &acting->org;
+  // Who filed and who decided are the back end's to write.
+  auto doc = object_without(data, {"companyId", "filedBy", "decidedBy", "decidedAt"}, "Invalid leave request payload");
   if (!doc) return doc;
+  (*doc)["filedBy"] = acting->ctx.account.id;
   (*doc)["createdAt"] = store::now_iso();
   (*doc)["updatedAt"] = store::now_iso();
   if (!doc->contains("submittedDate")) (*doc)["submittedDate"] = store::now_iso();
@@ -45,20 +66,52 @@ Result<json::object> create_leave_request(const store::AppState& app, const auth
 
 Result<json::object> update_leave_request(const store::AppState& app, const auth::SessionState& session,
                                           std::string_view id, const json::value& data) {
-  // Approving or rejecting is for someone other than the person on leave.
-  const json::value* status = data.is_object() ? data.get_object().if_contains("status") : nullptr;
-  if (status && status->is_string() && (status->get_string() == "Approved" || status->get_string() == "Rejected")) {
-    auto ctx = auth::require_session(app, session);
-    if (!ctx) return std::move(ctx).take_error();
-    auto stored = own_doc(app, kRequests, ctx->companyId, id);
-    if (stored && *stored && !ctx->account.id.empty() && employee_is(json::value(**stored), ctx->account.id))
-      return err(kOwnRequest);
+  auto acting = acting_org(app, session);
+  if (!acting) return std::move(acting).take_error();
+  const std::string& me = acting->ctx.account.id;
+  auto stored = own_doc(app, kRequests, acting->org, id);
+  if (!stored || !*stored) return err(std::string(kKind.not_found));
+  auto patch = object_without(data, {"companyId", "filedBy", "decidedBy", "decidedAt"}, kInvalidUpdate);
+  if (!patch) return patch;
+  // Approving or rejecting is for someone other than the person on leave
+  // and other than the person who filed the request.
+  const bool deciding = is_decision(patch->if_contains("status"));
+  if (deciding && !me.empty()) {
+    if (employee_is(json::value(**stored), me)) return err(kOwnRequest);
+    if (filed_by(**stored, me)) return err(kFiledRequest);
   }
-  return update_record(app, session, kKind, id, data);
+  const json::value* was = (*stored)->if_contains("status");
+  const bool decided_now = deciding && !(was && *was == patch->at("status"));
+  auto updated = update_record(app, session, kKind, id, json::value(std::move(*patch)),
+                               [&](const json::object&, json::object& p) {
+                                 if (!decided_now) return;
+                                 p["decidedBy"] = me;
+                                 p["decidedAt"] = p.at("updatedAt");
+                               });
+  if (updated && decided_now) {
+    const auto* status = json::find_string(*updated, "status");
+    const bool approved = status && *status == "Approved";
+    json::object after{{"status", updated->at("status")}};
+    for (auto key : {"employeeId", "leaveType", "startDate", "endDate", "days"})
+      if (const json::value* v = updated->if_contains(key)) after[key] = *v;
+    audit::record_trail_entry(app, acting->ctx, {approved ? "Leave approved" : "Leave rejected", "leave request",
+                                                 std::string(id), json::object{{"status", was ? *was : nullptr}},
+                                                 std::move(after)});
+  }
+  return updated;
 }
 
 Result<bool> delete_leave_request(const store::AppState& app, const auth::SessionState& session,
                                   std::string_view id) {
+  // A decision stands against the person it is about: they cannot make it
+  // vanish by deleting the request.
+  auto acting = acting_org(app, session);
+  if (!acting) return std::move(acting).take_error();
+  auto stored = own_doc(app, kRequests, acting->org, id);
+  if (!stored) return std::move(stored).take_error();
+  const std::string& me = acting->ctx.account.id;
+  if (*stored && !me.empty() && employee_is(json::value(**stored), me) && is_decision((*stored)->if_contains("status")))
+    return err(kOwnDecided);
   return delete_record(app, session, kKind, id);
 }
 

@@ -1,5 +1,6 @@
 #include "payroll/members.hpp"
 
+#include "auth/accounts.hpp"
 #include "auth/guards.hpp"
 #include "auth/session.hpp"
 #include "auth/text.hpp"
@@ -65,6 +66,24 @@ std::string hr_members_text(const std::vector<HrMember>& members) {
   }
   w.end_array();
   return w.take();
+}
+
+std::optional<std::string> hr_member_name(const store::AppState& app, std::string_view org, std::string_view id) {
+  if (id.empty()) return std::nullopt;
+  auto users = store::list_org_docs(app, "users", org);
+  if (!users) return std::nullopt;
+  for (const auto& u : *users) {
+    HrMember m = hr_member_from_user(u);
+    if (m.id == id && !m.name.empty()) return m.name;
+  }
+  // A member of the company with no users entry yet: the account's own name.
+  auto accounts = auth::load_offline_users(store::secrets_dir(app));
+  if (!accounts) return std::nullopt;
+  const auth::OfflineUser* a = auth::find_account_by_id(*accounts, id);
+  if (!a || auth::linked_company(*a) != std::optional<std::string>(std::string(org))) return std::nullopt;
+  std::string name = auth::joined_name(a->firstName, a->lastName);
+  if (name.empty()) return std::nullopt;
+  return name;
 }
 
 Result<std::vector<HrMember>> list_hr_members(const store::AppState& app, const auth::SessionState& session) {

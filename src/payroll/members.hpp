@@ -23,6 +23,10 @@ HrMember hr_member_from_user(const json::value& user);
 // {"id","email","name"[,"role"][,"department"]} in that order.
 std::string hr_members_text(const std::vector<HrMember>& members);
 
+// The name of the company's member with this id, as the HR list shows it;
+// none when no member has it.
+std::optional<std::string> hr_member_name(const store::AppState& app, std::string_view org, std::string_view id);
+
 Result<std::vector<HrMember>> list_hr_members(const store::AppState& app, const auth::SessionState& session);
 
 }  // namespace vk::payroll

@@ -4,10 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "accounting/org.hpp"
 #include "accounting/posting.hpp"
+#include "audit/trail.hpp"
+#include "auth/text.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
 #include "finance/whole_write.hpp"
+#include "payroll/members.hpp"
 #include "payroll/org_docs.hpp"
 #include "payroll/zw.hpp"
 #include "store/docs.hpp"
@@ -80,6 +84,41 @@ void recompute_on_new_gross(const json::object& stored, json::object& patch) {
   for (auto key : kComputedKeys) patch[key] = computed.at(key);
 }
 
+// The employee's name beside the id, for the expense, the ledger and the
+// trail, when the page sent none: the member's name, as the pages show it.
+void name_employee(const store::AppState& app, const auth::SessionContext& ctx, const json::object& record,
+                   json::object& out) {
+  if (const auto* name = json::find_string(record, "employeeName"); name && !name->empty()) return;
+  const json::value* e = json::find(record, "employeeId");
+  auto id = e ? store::record_id_text(*e) : std::nullopt;
+  if (!id) return;
+  auto name = hr_member_name(app, ctx.companyId, *id);
+  if (!name && *id == ctx.account.id) {
+    std::string own = auth::joined_name(ctx.account.firstName, ctx.account.lastName);
+    if (!own.empty()) name = own;
+  }
+  if (name) out["employeeName"] = *name;
+}
+
+// The figures an auditor compares across an edit.
+json::value pay_figures(const json::object& record) {
+  json::object f;
+  for (auto key : {"employeeName", "payPeriod", "gross", "net"})
+    if (const json::value* v = record.if_contains(key)) f[key] = *v;
+  return f;
+}
+
+Result<accounting::OrgSession> acting_org(const store::AppState& app, const auth::SessionState& session) {
+  return accounting::session_org(app, session, std::nullopt, kForbidden);
+}
+
+Status put_trail(finance::WholeWrite& write, const auth::SessionContext& ctx, audit::TrailEvent event) {
+  auto entry = audit::trail_entry(ctx, event);
+  if (!entry) return std::move(entry).take_error();
+  write.put(audit::kAuditLogs, json::value(std::move(*entry)));
+  return {};
+}
+
 void sort_payroll(store::OrgDocs& docs) {
   docs.sort({{"payPeriod", store::KeyKind::Text, store::Direction::Descending},
                           store::SortKey{"createdAt", store::KeyKind::Time, store::Direction::Descending}});
@@ -94,13 +133,16 @@ Result<json::value> get_payroll_record(const store::AppState& app, const auth::S
 
 Result<json::object> create_payroll_record(const store::AppState& app, const auth::SessionState& session,
                                            const json::value& data) {
-  auto org = session_org(app, session);
-  if (!org) return std::move(org).take_error();
+  auto acting = acting_org(app, session);
+  if (!acting) return std::move(acting).take_error();
+  const std::string* org = &acting->org;
   auto record = object_without(data, {"companyId"}, "Invalid payroll payload");
   if (!record) return record;
   json::object doc = zw::compute_zw_payroll(std::move(record).value());
+  name_employee(app, acting->ctx, doc, doc);
   doc["createdAt"] = store::now_iso();
   doc["updatedAt"] = store::now_iso();
+  doc["createdBy"] = acting->ctx.account.id;
   if (!doc.contains("recordId")) doc["recordId"] = store::new_object_id();
   auto stored = store::stamp_new_org_doc(*org, std::move(doc));
   if (!stored) return stored;
@@ -111,21 +153,33 @@ Result<json::object> create_payroll_record(const store::AppState& app, const aut
   write.put_mirror(finance::kExpenses, *org, *stored, finance::payroll_record_expense,
                    "[payroll] expense sync failed: ");
   post_accrual(app, *org, *stored);
+  if (auto t = put_trail(write, acting->ctx, {"Payroll record created", "payroll", store::doc_id(json::value(*stored)).value_or(""),
+                                              nullptr, pay_figures(*stored)});
+      !t)
+    return std::move(t).take_error();
   if (auto w = write.commit(); !w) return std::move(w).take_error();
   return stored;
 }
 
 Result<json::object> update_payroll_record(const store::AppState& app, const auth::SessionState& session,
                                            std::string_view id, const json::value& data) {
-  auto org = session_org(app, session);
-  if (!org) return std::move(org).take_error();
+  auto acting = acting_org(app, session);
+  if (!acting) return std::move(acting).take_error();
+  const std::string* org = &acting->org;
   auto stored = own_doc(app, kRecords, *org, id);
   if (!stored || !*stored) return err(std::string(kKind.not_found));
-  auto patch = object_without(data, {"_id", "orgId", "companyId"}, kInvalidUpdate);
+  auto patch = object_without(data, {"_id", "orgId", "companyId", "createdBy"}, kInvalidUpdate);
   if (!patch) return patch;
   if (gross_refused(*patch)) return err(kGrossRequired);
   (*patch)["updatedAt"] = store::now_iso();
+  (*patch)["updatedBy"] = acting->ctx.account.id;
   recompute_on_new_gross(**stored, *patch);
+  // Another employee named without a name: the new one's name, not the old.
+  if (patch->contains("employeeId") && !patch->contains("employeeName")) {
+    json::object renamed;
+    name_employee(app, acting->ctx, *patch, renamed);
+    if (const json::value* n = renamed.if_contains("employeeName")) (*patch)["employeeName"] = *n;
+  }
   // The record, its expense and the ledger's difference are stored
   // together; the expense mirror never fails the record.
   finance::WholeWrite write(app);
@@ -135,13 +189,25 @@ Result<json::object> update_payroll_record(const store::AppState& app, const aut
                    "[payroll] expense sync failed: ");
   accounting::post_payroll_adjustment(app, *org, store::doc_id(json::value(*updated)).value_or(""),
                                       accrual_amount(*updated), employee_name(*updated));
+  if (auto t = put_trail(write, acting->ctx, {"Payroll record updated", "payroll", std::string(id),
+                                              pay_figures(**stored), pay_figures(*updated)});
+      !t)
+    return std::move(t).take_error();
   if (auto w = write.commit(); !w) return std::move(w).take_error();
   return updated;
 }
 
 Result<bool> delete_payroll_record(const store::AppState& app, const auth::SessionState& session,
                                    std::string_view id) {
-  return delete_record(app, session, kKind, id);
+  auto acting = acting_org(app, session);
+  if (!acting) return std::move(acting).take_error();
+  auto stored = own_doc(app, kRecords, acting->org, id);
+  if (!stored) return std::move(stored).take_error();
+  auto removed = delete_record(app, session, kKind, id);
+  if (removed && *removed && *stored)
+    audit::record_trail_entry(app, acting->ctx, {"Payroll record deleted", "payroll", std::string(id),
+                                                 pay_figures(**stored), nullptr});
+  return removed;
 }
 
 Result<store::OrgDocs> list_payroll_records(const store::AppState& app, const auth::SessionState& session,

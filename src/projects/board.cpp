@@ -1,5 +1,6 @@
 #include "projects/board.hpp"
 
+#include "accounting/org.hpp"
 #include "payroll/org_docs.hpp"
 #include "store/docs.hpp"
 #include "store/time.hpp"
@@ -46,18 +47,20 @@ Result<json::object> get_work_board_config(const store::AppState& app, const aut
 
 Result<json::object> save_work_board_config(const store::AppState& app, const auth::SessionState& session,
                                             const json::value& data) {
-  auto org = session_org(app, session);
-  if (!org) return std::move(org).take_error();
+  // The board's columns hold for the whole organisation: the owner's to change.
+  auto owned = accounting::accounting_owner_org(app, session, std::nullopt);
+  if (!owned) return std::move(owned).take_error();
+  const std::string& org = owned->org;
   if (!data.is_object()) return err("Invalid board config");
   json::object copy = data.get_object();
   for (auto key : {"_id", "createdAt", "orgId", "companyId"}) copy.erase(key);
   copy["updatedAt"] = store::now_iso();
-  auto docs = store::list_org_docs(app, kBoards, *org);
+  auto docs = store::list_org_docs(app, kBoards, org);
   if (!docs) return std::move(docs).take_error();
-  if (docs->empty()) return store::insert_doc(app, kBoards, *org, std::move(copy));
+  if (docs->empty()) return store::insert_doc(app, kBoards, org, std::move(copy));
   auto id = store::doc_id(docs->front());
   if (!id) return err("Document not found");
-  return store::update_org_doc(app, kBoards, *org, *id, copy);
+  return store::update_org_doc(app, kBoards, org, *id, copy);
 }
 
 }  // namespace vk::projects

@@ -20,7 +20,8 @@ void annotate_cashier_school_fee(const store::AppState& app, std::string_view or
   const double added = counts_toward_term_fees(view) ? signed_fee_amount(view) : 0;
   auto snap = build_fee_snapshot(app, org, *student, added, std::nullopt);
   if (!snap || !*snap) return;
-  for (const char* key : {"schoolTermId", "schoolTermLabel", "termFeesTotal", "termFeesPaid", "termFeesRemaining"})
+  for (const char* key : {"schoolTermId", "schoolTermLabel", "termFeesTotal", "termFeesPaid", "termFeesRemaining",
+                          "termFeesCredit"})
     if (const json::value* v = (*snap)->if_contains(key)) tx[key] = *v;
 }
 

@@ -18,6 +18,23 @@
 
 namespace vk::school {
 
+namespace {
+
+// The organisation's students whose classId names the class.
+Result<std::size_t> students_in_class(const store::AppState& app, std::string_view org, std::string_view class_id) {
+  auto docs = store::read_docs_shared(app, kStudents);
+  if (!docs) return std::move(docs).take_error();
+  std::size_t count = 0;
+  for (const auto& d : **docs) {
+    if (!store::doc_in_org(d, org)) continue;
+    const json::value* cid = json::find(d, "classId");
+    if (cid && store::record_id_text(*cid) == class_id) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 const ClassTemplate CLASS_TEMPLATES[18] = {
     {"primary", "Grade 1 Blue", "Grade 1", 350},
     {"primary", "Grade 2 Blue", "Grade 2", 380},
@@ -149,6 +166,13 @@ Result<json::value> delete_school_class(const store::AppState& app, const auth::
                                         std::string_view class_id) {
   auto s = school_session(app, session);
   if (!s) return std::move(s).take_error();
+  // A class its students still name stays: they would point at nothing and
+  // their term fees would leave every figure.
+  auto students = students_in_class(app, s->org, class_id);
+  if (!students) return std::move(students).take_error();
+  if (*students > 0)
+    return err("Move its " + std::to_string(*students) + (*students == 1 ? " student" : " students") +
+               " to another class first");
   return delete_org_record(app, kClasses, s->org, class_id, kNotFound);
 }
 

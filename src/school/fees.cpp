@@ -16,7 +16,7 @@ namespace vk::school {
 namespace {
 
 constexpr const char* kSnapshotKeys[] = {"schoolTermId", "schoolTermLabel", "termFeesTotal", "termFeesPaid",
-                                         "termFeesRemaining"};
+                                         "termFeesRemaining", "termFeesCredit"};
 
 std::optional<std::string> owned(std::optional<std::string_view> t) {
   return t ? std::optional<std::string>(std::string(*t)) : std::nullopt;
@@ -56,6 +56,8 @@ json::object term_fee_balance(double fees_per_term, const json::array& txs, std:
   b["feesPerTerm"] = fees;
   b["paidThisTerm"] = paid;
   b["remainingBalance"] = remaining;
+  // Paid beyond the fees: held for the student, never lost from the figures.
+  if (paid - fees > 0) b["creditBalance"] = paid - fees;
   b["percentPaid"] = percent;
   if (labels.class_name) b["className"] = *labels.class_name;
   if (labels.student_name) b["studentName"] = *labels.student_name;
@@ -96,6 +98,7 @@ Result<std::optional<json::object>> build_fee_snapshot(const store::AppState& ap
   snap["termFeesTotal"] = balance["feesPerTerm"];
   snap["termFeesPaid"] = balance["paidThisTerm"];
   snap["termFeesRemaining"] = balance["remainingBalance"];
+  if (const json::value* credit = balance.if_contains("creditBalance")) snap["termFeesCredit"] = *credit;
   snap["balance"] = std::move(balance);
   return std::optional<json::object>(std::move(snap));
 }
@@ -129,7 +132,8 @@ Result<json::value> get_receipt_fee_info(const store::AppState& app, const auth:
   if (!snap) return std::move(snap).take_error();
   if (!*snap || number_member(json::value(**snap), "termFeesTotal") <= 0) return json::value(nullptr);
   json::object info;
-  for (const char* key : kSnapshotKeys) info[key] = (**snap)[key];
+  for (const char* key : kSnapshotKeys)
+    if (const json::value* v = (*snap)->if_contains(key)) info[key] = *v;
   return json::value(std::move(info));
 }
 

@@ -1,5 +1,6 @@
 #include "users/service.hpp"
 
+#include "audit/trail.hpp"
 #include "auth/accounts.hpp"
 #include "auth/guards.hpp"
 #include "auth/user_doc.hpp"
@@ -47,9 +48,22 @@ void set_copy(Target& t, const json::array& modules) {
   }
 }
 
-Status write_copy(const store::AppState& app, Target& t, const json::array& modules) {
-  set_copy(t, modules);
-  return store::write_docs(app, "users", t.users);
+// The rights the user document held before the change, for the trail.
+json::value rights_before(Target& t) {
+  for (auto key : {"publicMetadata", "public_metadata", "metadata"}) {
+    const json::value* holder = json::find(t.doc(), key);
+    if (const json::value* m = holder ? json::find(*holder, "allowedModules") : nullptr) return *m;
+  }
+  return nullptr;
+}
+
+// The trail entry of a change of rights, into the change's intent.
+Status put_rights_entry(store::Intent& intent, const auth::SessionContext& owner, Target& t, std::string_view user_id,
+                        const json::array& modules) {
+  return audit::put_trail_entry(intent, owner,
+                                {"Module permissions changed", "member", std::string(user_id),
+                                 json::object{{"allowedModules", rights_before(t)}},
+                                 json::object{{"allowedModules", modules}}});
 }
 
 // Whether the account may take rights from the owner of the organisation: it
@@ -83,8 +97,9 @@ Result<ApiResponse> admin_update_user_modules(const store::AppState& app, const 
   json::array modules = module_array(input.allowedModules);
   auto accounts = auth::load_offline_users(store::secrets_dir(app));
   if (!accounts) return std::move(accounts).take_error();
-  // Both copies of the rights land together.
+  // Both copies of the rights and the trail's entry land together.
   store::Intent intent;
+  if (auto t = put_rights_entry(intent, *owner, *target, input.userId, modules); !t) return std::move(t).take_error();
   set_copy(*target, modules);
   intent.replace("users", std::move(target->users));
   if (auth::OfflineUser* a = auth::find_account_by_id(*accounts, input.userId)) {
@@ -104,8 +119,12 @@ Result<ApiResponse> users_update_allowed_modules(const store::AppState& app, con
   auto target = find_target(app, input.userId);
   if (!target) return std::move(target).take_error();
   if (!auth::user_doc_in_org(target->doc(), owner->companyId)) return ApiResponse::fail(kOtherOrg);
-  if (auto w = write_copy(app, *target, module_array(store::clean_module_list(input.allowedModules))); !w)
-    return std::move(w).take_error();
+  json::array modules = module_array(store::clean_module_list(input.allowedModules));
+  store::Intent intent;
+  if (auto t = put_rights_entry(intent, *owner, *target, input.userId, modules); !t) return std::move(t).take_error();
+  set_copy(*target, modules);
+  intent.replace("users", std::move(target->users));
+  if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return ApiResponse::ok_null();
 }
 

@@ -182,6 +182,23 @@ TEST_F(Admin, ModuleRightsReachTheMembersNextSignIn) {
   EXPECT_EQ(set(member_id, "[]"), "rejected: Only the organisation owner can perform this action");
 }
 
+// The owner's approvals, changes of rights and removals are each an entry of
+// the trail, the owner its actor.
+TEST_F(Admin, TheTrailTellsWhoChangedTheMembers) {
+  EXPECT_EQ(answer("admin_update_user_modules_cmd",
+                   R"({"input":{"userId":")" + member_id + R"(","allowedModules":["pos"]}})"),
+            R"({"success":true,"data":null})");
+  EXPECT_EQ(answer("admin_delete_local_user_cmd", R"({"userId":")" + member_id + "\"}"), R"({"success":true,"data":null})");
+  std::string trail;
+  for (const auto& e : h.docs("audit_logs")) {
+    EXPECT_EQ(text_at(e, "actorId") + text_at(e, "orgId") + text_at(e, "resourceId"), owner_id + company + member_id);
+    trail += text_at(e, "action") + ": " + json::to_text(e.as_object().contains("after") ? at(e, "after") : at(e, "before")) + "; ";
+  }
+  EXPECT_EQ(trail, R"(Member approved: {"email":"m@x.io","role":"user"}; )"
+                   R"(Module permissions changed: {"allowedModules":["pos"]}; )"
+                   R"(Member removed: {"email":"m@x.io"}; )");
+}
+
 TEST_F(Admin, RejectAliasAndStoreFailures) {
   EXPECT_EQ(answer("admin_reject_join_request_cmd", R"({"requestId":"none"})"), "rejected: Request not found");
   EXPECT_EQ(answer("admin_approve_join_request_cmd", R"({})"),

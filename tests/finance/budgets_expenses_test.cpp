@@ -134,6 +134,29 @@ TEST_F(RecordsTest, ExpensesPostOnceWhenAnUpdateApprovesThem) {
   EXPECT_EQ(l.fail("finance_create_expense_cmd", R"({"data":5})"), "Invalid expense payload");
 }
 
+// Approving or rejecting an expense is an entry of the trail by who did it;
+// an edit that decides nothing new is none.
+TEST_F(RecordsTest, ExpenseDecisionsAreInTheTrail) {
+  l.put("expenses", with_org(R"([{"_id":"a","orgId":"{org}","status":"pending","amount":55,"category":"Utilities"},
+                                 {"_id":"b","orgId":"{org}","status":"pending","amount":9}])", org));
+  const std::string call = R"({"expenseId":"%","data":{"status":"#"}})";
+  auto decide = [&](const std::string& id, const std::string& status) {
+    std::string c = call;
+    c.replace(c.find('%'), 1, id);
+    c.replace(c.find('#'), 1, status);
+    (void)l.ok("finance_update_expense_cmd", c);
+  };
+  decide("a", "approved");
+  decide("a", "approved");
+  decide("b", "rejected");
+  (void)l.ok("finance_update_expense_cmd", R"({"expenseId":"a","data":{"notes":"checked"}})");
+  std::string trail;
+  for (const auto& e : l.docs("audit_logs"))
+    trail += str(e, "action") + " " + str(e, "resourceId") + " " + str(e.at("before"), "status") + ">" +
+             str(e.at("after"), "status") + (str(e, "actorId") == l.user_id() ? "" : " (someone else)") + "; ";
+  EXPECT_EQ(trail, "Expense approved a pending>approved; Expense rejected b pending>rejected; ");
+}
+
 TEST_F(RecordsTest, TheExpenseListMirrorsPayrollAndFiltersByDateElseCreation) {
   l.put("payroll_records", with_org(R"([{"_id":"r1","orgId":"{org}","gross":900}])", org));
   l.put("expenses", with_org(R"([

@@ -19,23 +19,31 @@ class PeopleTest : public testing::LedgerTest {
 };
 
 TEST_F(PeopleTest, ALeaveRequestThroughItsStatuses) {
+  // A clerk files the request; the owner decides it.
+  l.sign_in_linked_member({.email = "clerk@books.test", .password = "clerk password", .firstName = "Cal"}, org);
+  const std::string clerk = l.user_id();
   json::value req = l.ok("payroll_create_leave_request_cmd",
                          R"({"data":{"employeeId":"e1","leaveType":"Annual","status":"Pending","days":3,)"
-                         R"("_id":"mine","orgId":"other","companyId":"other","createdAt":"x"}})");
+                         R"("_id":"mine","orgId":"other","companyId":"other","createdAt":"x","filedBy":"owner"}})");
   std::string id = str(req, "_id");
   EXPECT_NE(id, "mine");
   EXPECT_EQ(str(req, "orgId"), org);
+  EXPECT_EQ(str(req, "filedBy"), clerk);
   EXPECT_FALSE(req.as_object().contains("companyId"));
   EXPECT_EQ(str(req, "requestId").size(), 24u);
   EXPECT_EQ(str(req, "submittedDate"), str(req, "createdAt"));
+  l.sign_in("owner@books.test");
+  const std::string owner = l.user_id();
   const std::string by_status = R"({"orgId":")" + org + R"(","status":")";
   EXPECT_EQ(l.list("payroll_get_leave_requests_by_status_cmd", by_status + "Pending\"}").size(), 1u);
   EXPECT_EQ(l.list("payroll_get_leave_requests_by_status_cmd", by_status + "pending\"}").size(), 0u);
   json::value approved = l.ok("payroll_update_leave_request_cmd",
-                              R"({"requestId":")" + id + R"(","data":{"status":"Approved","orgId":"x","_id":"y"}})");
+                              R"({"requestId":")" + id + R"(","data":{"status":"Approved","orgId":"x","_id":"y","decidedBy":"z"}})");
   EXPECT_EQ(str(approved, "status"), "Approved");
   EXPECT_EQ(str(approved, "orgId"), org);
   EXPECT_EQ(str(approved, "_id"), id);
+  EXPECT_EQ(str(approved, "filedBy") + " " + str(approved, "decidedBy"), clerk + " " + owner);
+  EXPECT_EQ(str(approved, "decidedAt"), str(approved, "updatedAt"));
   EXPECT_EQ(l.list("payroll_get_leave_requests_by_status_cmd", by_status + "Approved\"}").size(), 1u);
   EXPECT_EQ(l.list("payroll_get_leave_requests_by_employee_cmd", R"({"employeeId":"e1"})").size(), 1u);
   EXPECT_EQ(l.fail("payroll_get_leave_requests_by_org_cmd", R"({"orgId":"other"})"), "Forbidden");
@@ -50,27 +58,54 @@ TEST_F(PeopleTest, ALeaveRequestThroughItsStatuses) {
   EXPECT_EQ(text_of(l.ok("payroll_delete_leave_request_cmd", R"({"requestId":")" + id + "\"}")), "true");
 }
 
+// Nobody decides a request that is theirs or that they filed for someone
+// else, and the person a decided request is for cannot delete it.
 TEST_F(PeopleTest, NoOneDecidesTheirOwnLeaveRequest) {
-  const std::string me = l.user_id();
-  const std::string mine = str(l.ok("payroll_create_leave_request_cmd",
-                                    R"({"data":{"employeeId":")" + me + R"(","status":"Pending"}})"),
-                               "_id");
-  const std::string theirs = str(l.ok("payroll_create_leave_request_cmd",
-                                      R"({"data":{"employeeId":"someone-else","status":"Pending"}})"),
-                                 "_id");
-  for (const char* decision : {"Approved", "Rejected"})
-    EXPECT_EQ(l.fail("payroll_update_leave_request_cmd",
-                     R"({"requestId":")" + mine + R"(","data":{"status":")" + decision + R"("}})"),
-              "You cannot decide your own leave request");
-  EXPECT_EQ(str(l.docs("leave_requests")[0], "status"), "Pending");
-  // Their own request may still be changed otherwise, and another's decided.
-  EXPECT_EQ(str(l.ok("payroll_update_leave_request_cmd", R"({"requestId":")" + mine + R"(","data":{"reason":"trip"}})"),
+  const std::string owner = l.user_id();
+  const std::string filed_by_owner = str(l.ok("payroll_create_leave_request_cmd",
+                                              R"({"data":{"employeeId":"someone-else","status":"Pending"}})"),
+                                         "_id");
+  l.sign_in_linked_member({.email = "clerk@books.test", .password = "clerk password", .firstName = "Cal"}, org);
+  const std::string clerk = l.user_id();
+  const std::string clerks_own = str(l.ok("payroll_create_leave_request_cmd",
+                                          R"({"data":{"employeeId":")" + clerk + R"(","status":"Pending"}})"),
+                                     "_id");
+  const std::string for_owner = str(l.ok("payroll_create_leave_request_cmd",
+                                         R"({"data":{"employeeId":")" + owner + R"(","status":"Pending"}})"),
+                                    "_id");
+  struct Case {
+    const char* who;
+    std::string request;
+    const char* decision;
+    const char* refusal;  // empty: decided
+  } cases[] = {
+      {"clerk", clerks_own, "Approved", "You cannot decide your own leave request"},
+      {"clerk", for_owner, "Rejected", "You cannot decide a leave request you filed"},
+      {"owner", filed_by_owner, "Approved", "You cannot decide a leave request you filed"},
+      {"owner", for_owner, "Approved", "You cannot decide your own leave request"},
+      {"clerk", filed_by_owner, "Approved", ""},
+      {"owner", clerks_own, "Rejected", ""},
+  };
+  for (const auto& c : cases) {
+    l.sign_in(std::string(c.who) + "@books.test", std::string(c.who) == "clerk" ? "clerk password" : vk::testing::Ledger::kPassword);
+    const std::string call = R"({"requestId":")" + c.request + R"(","data":{"status":")" + c.decision + R"("}})";
+    if (*c.refusal) EXPECT_EQ(l.fail("payroll_update_leave_request_cmd", call), c.refusal) << c.who << " " << c.request;
+    else EXPECT_EQ(str(l.ok("payroll_update_leave_request_cmd", call), "status"), c.decision) << c.who;
+  }
+  // Their own request may still be changed otherwise.
+  EXPECT_EQ(str(l.ok("payroll_update_leave_request_cmd", R"({"requestId":")" + for_owner + R"(","data":{"reason":"trip"}})"),
                 "reason"),
             "trip");
-  EXPECT_EQ(str(l.ok("payroll_update_leave_request_cmd",
-                     R"({"requestId":")" + theirs + R"(","data":{"status":"Approved"}})"),
-                "status"),
-            "Approved");
+  // The clerk's own request, now decided, stays against the clerk; the owner may delete it.
+  l.sign_in("clerk@books.test", "clerk password");
+  EXPECT_EQ(l.fail("payroll_delete_leave_request_cmd", R"({"requestId":")" + clerks_own + "\"}"),
+            "A decided leave request cannot be deleted by the person it is for");
+  l.sign_in("owner@books.test");
+  EXPECT_EQ(text_of(l.ok("payroll_delete_leave_request_cmd", R"({"requestId":")" + clerks_own + "\"}")), "true");
+  // Each decision is an entry of the trail, by the one who decided.
+  std::string trail;
+  for (const auto& e : l.docs("audit_logs")) trail += str(e, "action") + " by " + (str(e, "actorId") == owner ? "owner" : "clerk") + "; ";
+  EXPECT_EQ(trail, "Leave approved by clerk; Leave rejected by owner; ");
 }
 
 TEST_F(PeopleTest, LeaveRequestsComeNewestSubmittedFirst) {

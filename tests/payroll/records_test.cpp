@@ -27,6 +27,31 @@ class PayrollRecordsTest : public testing::LedgerTest {
   }
 };
 
+// A record names its employee as the HR list does, never by an id; who made,
+// changed and deleted it is the signed-in person, each an entry of its own.
+TEST_F(PayrollRecordsTest, TheEmployeeIsNamedAndTheTrailTellsWhoActed) {
+  const std::string owner = l.user_id();
+  l.sign_in_linked_member({.email = "thandi@books.test", .password = "thandi password", .firstName = "Thandi",
+                           .lastName = "Moyo"}, org);
+  const std::string thandi = l.user_id();
+  l.sign_in("owner@books.test");
+  json::value rec = create(R"({"employeeId":")" + thandi + R"(","payPeriod":"2026-12","gross":1500})");
+  const std::string id = str(rec, "_id");
+  EXPECT_EQ(str(rec, "employeeName") + " " + str(rec, "createdBy"), "Thandi Moyo " + owner);
+  EXPECT_EQ(str(l.docs("expenses")[0], "description"), "Salary \u2014 Thandi Moyo \u2014 2026-12");
+  l.ok("payroll_update_record_cmd", R"({"recordId":")" + id + R"(","data":{"gross":1400,"createdBy":"x"}})");
+  EXPECT_EQ(str(l.docs("payroll_records")[0], "createdBy") + " " + str(l.docs("payroll_records")[0], "updatedBy"),
+            owner + " " + owner);
+  EXPECT_EQ(text_of(l.ok("payroll_delete_record_cmd", R"({"recordId":")" + id + "\"}")), "true");
+  std::string trail;
+  for (const auto& e : l.docs("audit_logs")) {
+    EXPECT_EQ(str(e, "actorId") + " " + str(e, "resourceId"), owner + " " + id);
+    const json::value* after = e.as_object().if_contains("after");
+    trail += str(e, "action") + " " + (after ? text_of(after->at("net")) : "-") + "; ";
+  }
+  EXPECT_EQ(trail, "Payroll record created 1092.55; Payroll record updated 1023.45; Payroll record deleted -; ");
+}
+
 TEST_F(PayrollRecordsTest, ACreateStoresTheFiguresThenMirrorsAndAccruesOnce) {
   json::value rec = create(
       R"({"employeeName":"Rudo","payPeriod":"2026-06","gross":1500,"deductions":{"tax":1,"insurance":2},)"

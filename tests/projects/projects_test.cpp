@@ -134,6 +134,14 @@ TEST_F(ProjectsTest, TheBoardIsTheDefaultUntilSavedAndKeepsItsOwnKeys) {
   EXPECT_EQ(text_of(l.ok("projects_get_work_board_config_cmd")), text_of(json::value(default_work_board())));
 }
 
+TEST_F(ProjectsTest, OnlyTheOwnerChangesTheBoard) {
+  l.sign_in_linked_member({.email = "till@books.test", .password = "till password", .firstName = "Tia"}, org);
+  EXPECT_EQ(l.fail("projects_save_work_board_config_cmd", R"({"data":{"taskColumns":[]}})"),
+            "Only the organisation owner can perform this action");
+  EXPECT_TRUE(l.docs("work_board_config").empty());
+  EXPECT_EQ(text_of(l.ok("projects_get_work_board_config_cmd")), text_of(json::value(default_work_board())));
+}
+
 TEST(TaskMembers, AUserDocumentBecomesAMember) {
   struct Case {
     const char* user;

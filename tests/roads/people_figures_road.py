@@ -29,6 +29,11 @@ def people(r):
     leave = [r.ok("payroll_create_leave_request_cmd", {"data": {"employeeId": "e1500", "leaveType": kind,
                                                                  "status": "Pending", "days": 1}})["_id"]
              for kind in ("Annual", "Sick")]
+    # filed by a clerk, decided by the owner
+    docs = r.value("read_collection", {"collection": "leave_requests"})
+    for d in docs:
+        d["filedBy"] = "clerk"
+    r.text("write_collection", {"collection": "leave_requests", "docs": docs})
     r.ok("payroll_update_leave_request_cmd", {"requestId": leave[0], "data": {"status": "Approved"}})
     campaign = r.ok("projects_create_project_cmd", {"data": {"name": "Spring Campaign", "status": "active"}})
     r.ok("projects_create_project_cmd", {"data": {"name": "Warehouse move", "status": "planning"}})

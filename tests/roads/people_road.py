@@ -82,6 +82,14 @@ def payroll(c, r, org):
     return ids
 
 
+def filed_by_clerk(r):
+    """The requests as a clerk would have filed them, for the owner to decide."""
+    docs = r.value("read_collection", {"collection": "leave_requests"})
+    for d in docs:
+        d["filedBy"] = "clerk"
+    r.text("write_collection", {"collection": "leave_requests", "docs": docs})
+
+
 def leave(c, r, org):
     made = [r.ok("payroll_create_leave_request_cmd",
                  {"data": {"employeeId": "e100", "leaveType": kind, "status": "Pending", "days": 2,
@@ -90,6 +98,10 @@ def leave(c, r, org):
     by = lambda status: [d["_id"] for d in r.ok("payroll_get_leave_requests_by_status_cmd",
                                                 {"orgId": org, "status": status})]
     c.eq("both pending", sorted(by("Pending")), sorted(made))
+    c.eq("the one who filed them may not decide them",
+         r.fail("payroll_update_leave_request_cmd", {"requestId": made[0], "data": {"status": "Approved"}}),
+         "You cannot decide a leave request you filed")
+    filed_by_clerk(r)
     r.ok("payroll_update_leave_request_cmd", {"requestId": made[0], "data": {"status": "Approved"}})
     r.ok("payroll_update_leave_request_cmd", {"requestId": made[1], "data": {"status": "Rejected"}})
     c.eq("none pending", by("Pending"), [])

@@ -131,21 +131,25 @@ TEST(SchoolFees, BalanceFiguresClampPaidAndRoundThePercentage) {
     return a;
   };
   struct Case { double fees; double stored; const char* type; double extra; const char* want; } cases[] = {
-      {400, 150, "sale", 50, "200.0 200.0 50"},
-      {300, 100, "sale", 0, "100.0 200.0 33"},
-      {300, 250, "sale", 0, "250.0 50.0 83"},
-      {200, 1, "sale", 0, "1.0 199.0 1"},
-      {100, 180, "sale", 0, "180.0 0.0 100"},
-      {100, 0, "sale", -20, "0.0 100.0 0"},
-      {100, 40, "refund", 10, "10.0 90.0 10"},
+      {400, 150, "sale", 50, "200.0 200.0 50 -"},
+      {300, 100, "sale", 0, "100.0 200.0 33 -"},
+      {300, 250, "sale", 0, "250.0 50.0 83 -"},
+      {200, 1, "sale", 0, "1.0 199.0 1 -"},
+      // paid beyond the fees: nothing remains and the rest is the student's credit
+      {100, 180, "sale", 0, "180.0 0.0 100 80.0"},
+      {380, 500, "sale", 0, "500.0 0.0 100 120.0"},
+      {380, 300, "sale", 80, "380.0 0.0 100 -"},
+      {100, 0, "sale", -20, "0.0 100.0 0 -"},
+      {100, 40, "refund", 10, "10.0 90.0 10 -"},
       // a refund about to be stored lowers what was paid, never below 0
-      {500, 300, "sale", -120, "180.0 320.0 36"},
-      {500, 100, "sale", -120, "0.0 500.0 0"},
-      {0, 50, "sale", 0, "50.0 0.0 0"},
+      {500, 300, "sale", -120, "180.0 320.0 36 -"},
+      {500, 100, "sale", -120, "0.0 500.0 0 -"},
+      {0, 50, "sale", 0, "50.0 0.0 0 50.0"},
   };
   for (const auto& c : cases) {
     json::object b = term_fee_balance(c.fees, paid_of(c.stored, c.type), "s1", t1, c.extra, std::nullopt, {});
-    EXPECT_EQ(text_of(b["paidThisTerm"]) + " " + text_of(b["remainingBalance"]) + " " + text_of(b["percentPaid"]),
+    EXPECT_EQ(text_of(b["paidThisTerm"]) + " " + text_of(b["remainingBalance"]) + " " + text_of(b["percentPaid"]) +
+                  " " + (b.contains("creditBalance") ? text_of(b["creditBalance"]) : "-"),
               c.want)
         << c.fees << " " << c.stored << " " << c.extra;
   }

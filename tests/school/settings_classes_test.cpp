@@ -130,5 +130,21 @@ TEST_F(SchoolClassesTest, CreatePatchDeleteAndTheLevelFilter) {
   EXPECT_EQ(l.docs("school_classes").size(), 3u);
 }
 
+// Students keep naming their class: a class is deleted only once nobody is in
+// it, so no student points at nothing and no term fee leaves the figures.
+TEST_F(SchoolSettingsTest, AClassWithStudentsStays) {
+  l.put("school_classes", with_org(R"([{"_id":"g1","orgId":"{org}","name":"Grade 1","feesPerTerm":500},
+      {"_id":"g2","orgId":"{org}","name":"Grade 2"}])", org));
+  l.put("school_students", with_org(R"([{"_id":"a","orgId":"{org}","classId":"g1"},
+      {"_id":"b","orgId":"{org}","classId":{"$oid":"g1"}},{"_id":"c","orgId":"{org}","classId":"g1"},
+      {"_id":"d","orgId":"{org}","classId":"g2"},{"_id":"e","orgId":"other","classId":"g1"}])", org));
+  EXPECT_EQ(l.fail("school_delete_class_cmd", R"({"classId":"g1"})"), "Move its 3 students to another class first");
+  EXPECT_EQ(l.fail("school_delete_class_cmd", R"({"classId":"g2"})"), "Move its 1 student to another class first");
+  EXPECT_EQ(l.docs("school_classes").size(), 2u);
+  l.put("school_students", with_org(R"([{"_id":"d","orgId":"{org}","classId":"g1"}])", org));
+  EXPECT_EQ(l.reply_text("school_delete_class_cmd", R"({"classId":"g2"})"), R"({"success":true,"data":null})");
+  EXPECT_EQ(ids(json::value(l.docs("school_classes"))), "g1 ");
+}
+
 }  // namespace
 }  // namespace vk::testing

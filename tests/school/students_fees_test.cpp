@@ -166,6 +166,19 @@ TEST_F(FeesTest, PercentPaidIsCappedBeforeItIsAWholeNumber) {
   }
 }
 
+// An overpaid term: $500 on fees of $400 leaves nothing owed and $100 of
+// credit on the payment, the receipt and the student's row.
+TEST_F(FeesTest, AnOverpaymentIsCreditEverywhere) {
+  json::value tx = pay(R"({"type":"sale","amount":500,"paymentTypeId":"tuition-fees","studentId":")" + student + R"("})");
+  EXPECT_EQ(text_of(tx.at("termFeesRemaining")) + " " + text_of(tx.at("termFeesCredit")), "0.0 100.0");
+  json::value info = l.ok("school_get_receipt_fee_info_cmd", R"({"studentId":")" + student + R"("})");
+  EXPECT_EQ(text_of(info.at("termFeesPaid")) + " " + text_of(info.at("termFeesCredit")), "500.0 100.0");
+  json::array rows = l.list("school_get_students_with_balances_cmd");
+  ASSERT_EQ(rows.size(), 1u);
+  const json::value& b = rows[0].at("feeBalance");
+  EXPECT_EQ(text_of(b.at("remainingBalance")) + " " + text_of(b.at("creditBalance")), "0.0 100.0");
+}
+
 TEST_F(FeesTest, SnapshotIsABareReplyAndUnreadableCollectionsAreFailures) {
   pay(R"({"type":"sale","amount":100,"paymentTypeId":"tuition-fees","studentId":")" + student + "\"}");
   std::string id = str(l.docs("cashier_transactions")[0], "_id");

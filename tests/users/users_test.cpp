@@ -49,6 +49,11 @@ TEST_F(Users, RightsCopyIsCleanedAndKeepsTheOtherMetadata) {
   EXPECT_EQ(json::to_text(at(doc, "publicMetadata")),
             R"({"allowedModules":["pos","finance","pos"],"companyId":")" + company + R"(","role":"user"})");
   EXPECT_EQ(json::to_text(at(doc, "public_metadata")), R"({"allowedModules":["pos","finance","pos"]})");
+  auto trail = h.docs("audit_logs");
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(text_at(trail[0], "action") + " " + json::to_text(at(trail[0], "before")) + " " +
+                json::to_text(at(trail[0], "after")),
+            R"(Module permissions changed {"allowedModules":null} {"allowedModules":["pos","finance","pos"]})");
   EXPECT_EQ(update("m3", "[]"), R"({"success":false,"error":"Cannot update modules for user in another organization"})");
   EXPECT_EQ(update("m2", "[]"), "rejected: User not found");  // an id that is not text hides clerkId
   EXPECT_EQ(update("m1", "[1]"),

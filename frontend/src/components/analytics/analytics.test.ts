@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { buildAlerts, buildPanels, lowStockShare, type PanelSources } from './dashboardFigures';
 import { headlineCards } from './HeadlineStrip';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
-import { readReports, trendCsv } from './reportsFigures';
+import { monthOfLabel, readReports, trendCsv } from './reportsFigures';
 
 const none: PanelSources = { finance: null, people: null, stock: null, summary: null, overview: null };
 
@@ -114,7 +114,10 @@ describe('reports figures', () => {
     const { trend } = readReports({ trend: [{ label: 'May 25', posRevenue: 1234.5, financeRevenue: 0, expenses: 70 },
       { label: '=Jun 25', posRevenue: 18, financeRevenue: 500, expenses: 1200 }] });
     expect(trendCsv(trend)).toBe('Period,POS revenue,Finance revenue,Expenses\n'
-      + 'May 25,1234.50,0.00,70.00\n"\'=Jun 25",18.00,500.00,1200.00');
+      + '2025-05,1234.50,0.00,70.00\n"\'=Jun 25",18.00,500.00,1200.00');
     expect(trendCsv([])).toBeNull();
   });
+
+  it.each([['Jul 26', '2026-07'], ['Jan 09', '2009-01'], ['Dec 99', '2099-12'], ['Foo 26', 'Foo 26'], ['July 2026', 'July 2026']])(
+    'writes the month %s as %s', (label, month) => expect(monthOfLabel(label)).toBe(month));
 });

@@ -69,10 +69,22 @@ export function seriesFor(tab: number): Series[] {
   }
 }
 
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+/**
+ * A trend month as a file writes it, 2026-07 for "Jul 26": a spreadsheet
+ * reads "Jul 26" as the 26th of July. A label of another form stays as it is.
+ */
+export function monthOfLabel(label: string): string {
+  const m = /^([A-Z][a-z]{2}) (\d{2})$/.exec(label);
+  const at = m ? MONTHS.indexOf(m[1]) : -1;
+  return m && at >= 0 ? `20${m[2]}-${String(at + 1).padStart(2, '0')}` : label;
+}
+
 /** The trend as CSV, one line per month; null when there is no month. */
 export function trendCsv(trend: TrendMonth[]): string | null {
   if (trend.length === 0) return null;
   return toCsv(['Period', 'POS revenue', 'Finance revenue', 'Expenses'],
-    trend.map((m) => [m.label, csvAmount(m.posRevenue), csvAmount(m.financeRevenue), csvAmount(m.expenses)]), 'needed');
+    trend.map((m) => [monthOfLabel(m.label), csvAmount(m.posRevenue), csvAmount(m.financeRevenue), csvAmount(m.expenses)]), 'needed');
 }
 

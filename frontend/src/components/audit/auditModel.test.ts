@@ -66,6 +66,26 @@ describe('audit dashboard', () => {
     expect(d.events.map((e) => [e.id, e.summary])).toEqual([['expense-x', '$5.00 pending review'], ['payroll-p1', 'Net pay $50.00 for 2026-02']]);
   });
 
+  it('names who acted on a payroll record, never the person paid, and tells an edit as its own event', () => {
+    const members = [{ _id: 'clerk', fullName: 'Clara Clerk' }, { _id: 'thandi', fullName: 'Thandi Moyo' }];
+    const d = buildDashboard({ ...base, members, payroll: [
+      { _id: 'p1', employeeId: 'thandi', employeeName: 'Thandi Moyo', payPeriod: '2026-12', net: 672.8, createdBy: 'clerk', createdAt: '2026-03-01T00:00:00Z', updatedAt: '2026-03-01T00:00:00Z' },
+      { _id: 'p2', employeeId: 'thandi', payPeriod: '2026-11', net: 698.55, createdBy: 'clerk', updatedBy: 'clerk', createdAt: '2026-03-01T00:00:00Z', updatedAt: '2026-03-05T00:00:00Z' },
+      { _id: 'p3', employeeId: 'thandi', payPeriod: '2026-10', net: 10, createdAt: '2026-03-01T00:00:00Z' },
+    ], logs: [
+      { _id: 'l1', action: 'Payroll record created', resource: 'payroll', resourceId: 'p3', actorId: 'gone', actorName: 'Old Owner', after: { net: 10 }, timestamp: '2026-03-01T00:00:00Z' },
+      { _id: 'l2', action: 'Payroll record updated', resource: 'payroll', resourceId: 'p3', actorId: 'clerk', before: { gross: 100, net: 90 }, after: { gross: 100, net: 10 }, timestamp: '2026-03-02T00:00:00Z' },
+      { _id: 'l3', action: 'Leave approved', resource: 'leave request', resourceId: 'r1', actorId: 'clerk', timestamp: '2026-03-03T00:00:00Z' },
+    ] }, NOW);
+    const byId = Object.fromEntries(d.events.map((e) => [e.id, e]));
+    expect(byId['payroll-p1']).toMatchObject({ actor: 'Clara Clerk', action: 'Payroll processed', summary: 'Net pay $672.80 to Thandi Moyo for 2026-12' });
+    expect(byId['payroll-p2']).toMatchObject({ actor: 'Clara Clerk', action: 'Payroll record updated', timestamp: new Date('2026-03-05T00:00:00Z') });
+    expect(byId['payroll-p3']).toBeUndefined();
+    expect(byId['log-l1']).toMatchObject({ actor: 'Old Owner', summary: 'payroll: net 10' });
+    expect(byId['log-l2']).toMatchObject({ actor: 'Clara Clerk', summary: 'payroll: net 90 → 10', severity: 'medium' });
+    expect(byId['log-l3']).toMatchObject({ category: 'HR & Payroll' });
+  });
+
   it('reads the filings the back end counts, latest time as a date', () => {
     const f = filingsOf([
       { id: '2026-02', period: '2026-02', recordCount: 1, totalNet: 50, totalTax: 0, lastUpdated: Date.UTC(2026, 2, 1) },

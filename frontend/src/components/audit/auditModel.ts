@@ -90,16 +90,18 @@ export function readTime(v: unknown): Date | null {
 const firstSet = (...vs: unknown[]) => vs.find((v) => v !== undefined && v !== null);
 const has = (text: string, words: string[]) => words.some((w) => text.includes(w));
 
-function actorName(id: unknown, members: Doc[]): string {
+/** Who acted: the member with the id, else the name the entry kept (a member since removed), else "Unknown user". */
+function actorName(id: unknown, members: Doc[], kept?: unknown): string {
   const text = asText(id);
   if (text === '') return 'System';
   const m = members.find((x) => memberId(x) === text);
-  return m ? memberDisplayName(m) : 'Unknown user';
+  if (m) return memberDisplayName(m);
+  return textOf(kept) || 'Unknown user';
 }
 
 export function categoryOf(resource: string): string {
   const r = resource.toLowerCase();
-  if (has(r, ['payroll', 'salary'])) return 'HR & Payroll';
+  if (has(r, ['payroll', 'salary', 'leave'])) return 'HR & Payroll';
   if (has(r, ['user', 'member', 'employee'])) return 'Access control';
   if (has(r, ['invoice', 'payment', 'expense', 'budget'])) return 'Finance';
   if (has(r, ['inventory', 'stock', 'product'])) return 'Inventory';
@@ -116,9 +118,25 @@ export function severityOf(action: string): Severity {
   return 'info';
 }
 
+const isPlain = (v: unknown): v is Doc => !!v && typeof v === 'object' && !Array.isArray(v);
+const shown = (v: unknown) => (v === undefined ? '—' : typeof v === 'string' ? v : JSON.stringify(v));
+
+/** The fields an entry changed, "net 1102.85 → 1050", or those it set when it has no before. */
+function changedFields(before: unknown, after: unknown): string | null {
+  if (!isPlain(after) || (before !== undefined && before !== null && !isPlain(before))) return null;
+  const was = isPlain(before) ? before : null;
+  const keys = [...new Set([...Object.keys(was ?? {}), ...Object.keys(after)])];
+  const parts = keys
+    .filter((k) => !was || JSON.stringify(was[k]) !== JSON.stringify(after[k]))
+    .map((k) => (was ? `${k} ${shown(was[k])} → ${shown(after[k])}` : `${k} ${shown(after[k])}`));
+  return parts.length ? parts.join(', ') : null;
+}
+
 function logSummary(e: Doc, action: string, resource: string): string {
   const present = (v: unknown) => v !== undefined && v !== null;
   if (!present(e.before) && !present(e.after)) return `${action} on ${resource}`;
+  const fields = changedFields(e.before, e.after);
+  if (fields !== null && fields.length <= 80) return `${resource}: ${fields}`;
   const before = present(e.before) ? JSON.stringify(e.before) : '—';
   const after = present(e.after) ? JSON.stringify(e.after) : '—';
   if (before.length > 80 || after.length > 80) return `${action} on ${resource} (field changes recorded)`;
@@ -133,7 +151,7 @@ function buildEvents(s: AuditSources, now: Date): AuditEvent[] {
     const resource = textOf(e.resource) || 'resource';
     const extra = [textOf(e.ipAddress), textOf(e.userAgent)].filter((x) => x !== '');
     return {
-      id: `log-${idOf(e)}`, source: 'audit_log', timestamp: at(e.timestamp), action, actor: actorName(e.actorId, s.members),
+      id: `log-${idOf(e)}`, source: 'audit_log', timestamp: at(e.timestamp), action, actor: actorName(e.actorId, s.members, e.actorName),
       resource, category: categoryOf(resource), severity: severityOf(action), summary: logSummary(e, action, resource),
       details: extra.length ? extra.join(' · ') : undefined,
     };
@@ -148,12 +166,22 @@ function buildEvents(s: AuditSources, now: Date): AuditEvent[] {
       details: m.reason !== undefined && m.reason !== null ? asText(m.reason) : undefined,
     };
   });
-  const payroll = s.payroll.slice(0, PAYROLL_SHOWN).map((p): AuditEvent => {
+  // A record the trail already tells of is not told twice; one from before
+  // the trail is told by who made it (never the person paid), at the time
+  // its figures were last set.
+  const told = new Set(s.logs.filter((e) => textOf(e.resource) === 'payroll').map((e) => asText(e.resourceId)));
+  const payroll = s.payroll.slice(0, PAYROLL_SHOWN).filter((p) => !told.has(idOf(p))).map((p): AuditEvent => {
     const resource = asText(p.payPeriod) || 'Pay period';
+    const created = readTime(p.createdAt);
+    const updated = readTime(p.updatedAt);
+    const edited = !!created && !!updated && updated.getTime() > created.getTime();
+    const who = textOf(p.employeeName);
     return {
-      id: `payroll-${idOf(p)}`, source: 'payroll', timestamp: at(firstSet(p.createdAt, p.updatedAt)), action: 'Payroll processed',
-      actor: actorName(firstSet(p.employeeId, p.processedBy), s.members), resource, category: 'HR & Payroll', severity: 'info',
-      summary: `Net pay ${formatMoney(numOf(firstSet(p.net, p.gross)))} for ${resource}`,
+      id: `payroll-${idOf(p)}`, source: 'payroll', timestamp: at(edited ? p.updatedAt : firstSet(p.createdAt, p.updatedAt)),
+      action: edited ? 'Payroll record updated' : 'Payroll processed',
+      actor: actorName(edited ? firstSet(p.updatedBy, p.createdBy, p.processedBy) : firstSet(p.createdBy, p.processedBy), s.members),
+      resource, category: 'HR & Payroll', severity: edited ? 'medium' : 'info',
+      summary: `Net pay ${formatMoney(numOf(firstSet(p.net, p.gross)))}${who ? ` to ${who}` : ''} for ${resource}`,
     };
   });
   const expenses = s.pendingExpenses.slice(0, PENDING_SHOWN).map((x): AuditEvent => ({

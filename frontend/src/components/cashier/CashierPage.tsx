@@ -361,6 +361,7 @@ export default function CashierPage() {
                     <DetailRow label="Term fees" value={formatMoney(detail.termFeesTotal)} />
                     <DetailRow label="Paid this term" value={formatMoney(detail.termFeesPaid)} />
                     <DetailRow label="Remaining" value={formatMoney(detail.termFeesRemaining)} color={toAmount(detail.termFeesRemaining) > 0 ? 'error.main' : 'success.main'} />
+                    {toAmount(detail.termFeesCredit) > 0 ? <DetailRow label="Credit" value={formatMoney(detail.termFeesCredit)} color="success.main" /> : null}
                   </>
                 ) : null}
               </>

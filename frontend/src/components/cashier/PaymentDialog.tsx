@@ -1,6 +1,7 @@
 // The register's "New payment" dialog: a regular payment or a school fee
 // linked to a student, with the student's term balance after this payment.
 import { useEffect, useMemo, useRef, useState } from 'react';
+import Alert from '@mui/material/Alert';
 import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -217,6 +218,11 @@ export function PaymentDialog(p: PaymentDialogProps) {
                       color={(Number(preview.remainingBalance) || 0) <= 0 ? 'success' : 'primary'}
                       sx={{ my: 1 }}
                     />
+                    {(Number(preview.creditBalance) || 0) > 0 && (
+                      <Alert severity="warning" sx={{ mb: 1 }} data-testid="cashier-overpayment">
+                        {`This pays ${formatMoney(preview.creditBalance)} more than the term's fees. It stays on the student's account as credit.`}
+                      </Alert>
+                    )}
                     <Stack direction="row" justifyContent="space-between">
                       <Typography variant="body2">Term fees {formatMoney(preview.feesPerTerm)}</Typography>
                       {(Number(preview.remainingBalance) || 0) > 0 ? (

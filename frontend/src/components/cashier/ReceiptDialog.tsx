@@ -14,7 +14,7 @@ import * as school from '@/platform/services/school';
 import { adjustTermFigures, buildCashierReceipt, needsFeeInfo } from './cashierRules';
 import { recordOf, type Rec } from '@/platform/bridge/replies';
 
-const FEE_KEYS = ['schoolTermId', 'schoolTermLabel', 'termFeesTotal', 'termFeesPaid', 'termFeesRemaining'] as const;
+const FEE_KEYS = ['schoolTermId', 'schoolTermLabel', 'termFeesTotal', 'termFeesPaid', 'termFeesRemaining', 'termFeesCredit'] as const;
 
 export function ReceiptDialog({ tx, onClose }: { tx: Rec | null; onClose: () => void }) {
   const [receipt, setReceipt] = useState<PosReceipt | null>(null);

@@ -164,6 +164,8 @@ export function buildCashierReceipt(tx: Rec, now = Date.now()): PosReceipt {
       remainingBalance: toAmount(tx.termFeesRemaining),
       percentPaid: Math.min(100, Math.round((paid / total) * 100)),
     };
+    const credit = Math.round((paid - total) * 100) / 100;
+    if (credit > 0) receipt.schoolFee.creditBalance = credit;
   }
   return receipt;
 }

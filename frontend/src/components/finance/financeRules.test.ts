@@ -203,6 +203,16 @@ describe('school fees', () => {
     ]);
     expect(summariseBalances(rows)).toMatchObject({ totalBilled: 1000, totalPaid: 250, collectionRate: 25, outstandingCount: 1 });
   });
+
+  it('counts an overpaid fee against what is owed: outstanding is billed less collected', () => {
+    const rows = toBalanceRows([
+      { _id: 'a', feeBalance: { hasClassFees: true, feesPerTerm: 380, paidThisTerm: 500, remainingBalance: 0, creditBalance: 120 } },
+      { _id: 'b', feeBalance: { hasClassFees: true, feesPerTerm: 1000, paidThisTerm: 200, remainingBalance: 800 } },
+    ]);
+    const b = summariseBalances(rows);
+    expect(b).toMatchObject({ totalBilled: 1380, totalPaid: 700, totalCredit: 120, outstandingCount: 1 });
+    expect(b.totalDue).toBe(b.totalBilled - b.totalPaid);
+  });
 });
 
 describe('settings entries', () => {
@@ -233,6 +243,14 @@ describe('reports', () => {
     expect(kept).toHaveLength(1);
     const sale = { type: 'sale', amount: 10, cashierId: 'c1' };
     expect(cashierReport([sale, sale, sale, { type: 'refund', amount: 5 }])).toMatchObject({ net: 25, refunds: 5, cashiers: 2 });
+  });
+
+  it('writes the profit margin as a number, a loss with its minus sign and no quote', async () => {
+    const { reportCsv, reportFigures } = await import('./reports/reportRules');
+    const f = reportFigures({ totalRevenue: 44, totalExpenses: 985.65 }, { paidInvoices: 0, pendingInvoices: 0, overdueInvoices: 0, approvedExpenses: 0 });
+    const line = reportCsv('month', f, [], []).split('\n').find((l) => l.includes('Profit Margin'));
+    expect(line).toBe(`"Profit Margin (%)",${f.margin.toFixed(2)}`);
+    expect(f.margin).toBeLessThan(0);
   });
 });
 

@@ -26,6 +26,17 @@ export interface ImportCounts {
   created?: number;
   updated?: number;
   skipped?: number;
+  /** Why rows were skipped. */
+  errors?: unknown[];
+}
+
+/**
+ * The import's result over every row of the file: the rows the page left out
+ * count among the skipped, their reasons before the ones the import gave.
+ */
+export function wholeFileCounts(reply: ImportCounts, dropped: readonly string[]): ImportCounts & { reasons: string[] } {
+  const sent = Array.isArray(reply.errors) ? reply.errors.map(String) : [];
+  return { ...reply, skipped: (reply.skipped ?? 0) + dropped.length, reasons: [...dropped, ...sent] };
 }
 
 /** What differs between the item and the supplier import. */
@@ -56,6 +67,8 @@ export function ImportDialog({ kind, open, onClose, onImported }: { kind: Import
   const [file, setFile] = useState<string | null>(null);
   const [rows, setRows] = useState<Item[]>([]);
   const [errors, setErrors] = useState<string[]>([]);
+  const [dropped, setDropped] = useState<string[]>([]);
+  const [reasons, setReasons] = useState<string[]>([]);
   const [update, setUpdate] = useState(true);
   const [busy, setBusy] = useState(false);
   const [done, setDone] = useState<string | null>(null);
@@ -63,6 +76,8 @@ export function ImportDialog({ kind, open, onClose, onImported }: { kind: Import
     setFile(null);
     setRows([]);
     setErrors([]);
+    setDropped([]);
+    setReasons([]);
     setDone(null);
   };
   const close = () => {
@@ -79,13 +94,17 @@ export function ImportDialog({ kind, open, onClose, onImported }: { kind: Import
     const parsed = kind.parse(await f.text());
     setRows(parsed.rows);
     setErrors(parsed.errors);
+    setDropped(parsed.dropped ?? []);
   }
   async function run() {
     setBusy(true);
     try {
       const r = await kind.send(rows, update);
       if (r.success) {
-        setDone(kind.doneText(r));
+        const whole = wholeFileCounts(r, dropped);
+        setDone(kind.doneText(whole));
+        setReasons(whole.reasons);
+        setErrors([]);
         onImported();
       } else setErrors([String(r.error || "Import failed")]);
     } catch (err) {
@@ -111,7 +130,19 @@ export function ImportDialog({ kind, open, onClose, onImported }: { kind: Import
           </Stack>
           <FormControlLabel control={<Switch checked={update} onChange={(e) => setUpdate(e.target.checked)} />} label={kind.switchLabel} />
           {errors.length > 0 && <Alert severity="warning">{kind.errorsView(errors)}</Alert>}
-          {done && <Alert severity="success">{done}</Alert>}
+          {done && (
+            <Alert severity={reasons.length ? "warning" : "success"} data-testid="import-result">
+              {done}
+              {reasons.length > 0 && (
+                <Stack component="ul" sx={{ m: 0, mt: 0.5, pl: 2.5 }} data-testid="import-skipped">
+                  {reasons.slice(0, 10).map((e, i) => (
+                    <li key={i}>{e}</li>
+                  ))}
+                  {reasons.length > 10 && <li>+{reasons.length - 10} more</li>}
+                </Stack>
+              )}
+            </Alert>
+          )}
           {n > 0 && (
             <>
               {kind.previewCount && (

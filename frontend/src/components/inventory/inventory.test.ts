@@ -5,6 +5,7 @@ import { parseSupplierCsv } from "./suppliers";
 import { orderRows, ordersCsv } from "./orderRows";
 import { addressLines } from "./SupplierDetails";
 import { ITEM_IMPORT, SUPPLIER_IMPORT } from "./importKinds";
+import { wholeFileCounts } from "./ImportDialog";
 import { isLow, isOut, itemsCsv, parseItemCsv, stockStatus } from "./stock";
 
 describe("stock states", () => {
@@ -26,6 +27,7 @@ describe("item and supplier files", () => {
       { quantity: 0, name: "Bread", price: 2.5, sku: "B1" },
     ]);
     expect(parsed.errors).toEqual(["Row 2: invalid number for price", "Row 3: missing name"]);
+    expect(parsed.dropped).toEqual(["Row 3: missing name"]);
     expect(parseItemCsv("name\nTea").errors).toEqual(["CSV must include at least sku and name columns"]);
     expect(itemsCsv([{ sku: "=1+1", name: 'Say "hi"', quantity: 2 }]).split("\n")[1]).toBe('"\'=1+1","Say ""hi""",2,"","",""');
   });
@@ -43,6 +45,7 @@ describe("item and supplier files", () => {
     expect(parseSupplierCsv(text)).toEqual({
       rows: [{ name: 'Acme, "North"', contactPerson: "Rudo" }, { name: "Beta" }],
       errors: ["Row 3: missing name"],
+      dropped: ["Row 3: missing name"],
     });
     expect(parseSupplierCsv("\uFEFF\r\n \n").errors).toEqual(["File is empty"]);
     expect(parseSupplierCsv("email,city\na@x,Harare")).toEqual({ rows: [], errors: ["CSV must include a name column"] });
@@ -55,6 +58,14 @@ describe("item and supplier files", () => {
     expect(SUPPLIER_IMPORT.errorsView(["a", "b", "c", "d"])).toBe("a · b · c");
     expect(SUPPLIER_IMPORT.doneText({ created: 2, updated: 1 })).toBe("2 created, 1 updated, 0 skipped.");
     expect(ITEM_IMPORT.doneText({ created: 2, updated: 1, skipped: 3 })).toBe("Imported: 2 created, 1 updated, 3 skipped.");
+  });
+
+  it("counts the rows the page left out among the skipped, with their reasons first", () => {
+    const parsed = parseItemCsv("sku,name\nA1,Tea\n,Cake\nB1,\nC1,Milk\n");
+    expect(parsed.rows).toHaveLength(2);
+    const whole = wholeFileCounts({ created: 1, updated: 0, skipped: 1, errors: ["Skipped row missing sku or name: X"] }, parsed.dropped ?? []);
+    expect(ITEM_IMPORT.doneText(whole)).toBe("Imported: 1 created, 0 updated, 3 skipped.");
+    expect(whole.reasons).toEqual(["Row 3: missing SKU", "Row 4: missing name", "Skipped row missing sku or name: X"]);
   });
 
   it("keeps a vendor with a comma in one cell", () => {

@@ -82,7 +82,13 @@ export const csvLines = (text: string) =>
 export interface ParsedRows {
   rows: Item[];
   errors: string[];
+  /** The rows of the file left out, each with its reason: the import counts them among the skipped. */
+  dropped?: string[];
 }
+
+/** The parse's result, with the dropped rows named only when there are some. */
+export const parsedRows = (rows: Item[], errors: string[], dropped: string[]): ParsedRows =>
+  dropped.length ? { rows, errors, dropped } : { rows, errors };
 
 /** Item rows of an import file, with the errors of each row. */
 export function parseItemCsv(text: string): ParsedRows {
@@ -93,6 +99,11 @@ export function parseItemCsv(text: string): ParsedRows {
     return { rows: [], errors: ["CSV must include at least sku and name columns"] };
   const rows: Item[] = [];
   const errors: string[] = [];
+  const dropped: string[] = [];
+  const drop = (reason: string) => {
+    errors.push(reason);
+    dropped.push(reason);
+  };
   lines.slice(1).forEach((cells, n) => {
     const line = n + 2;
     const row: Item = { quantity: 0 };
@@ -106,9 +117,9 @@ export function parseItemCsv(text: string): ParsedRows {
         else errors.push(`Row ${line}: invalid number for ${f}`);
       } else if (cell !== "") row[f] = cell;
     });
-    if (!row.sku) errors.push(`Row ${line}: missing SKU`);
-    else if (!row.name) errors.push(`Row ${line}: missing name`);
+    if (!row.sku) drop(`Row ${line}: missing SKU`);
+    else if (!row.name) drop(`Row ${line}: missing name`);
     else rows.push(row);
   });
-  return { rows, errors };
+  return parsedRows(rows, errors, dropped);
 }

@@ -1,6 +1,6 @@
 // Supplier records, their CSV columns and the import file's rows.
 import { toCsv } from "@/platform/files";
-import { csvLines, mapHeadings, type Item, type ParsedRows } from "./stock";
+import { csvLines, mapHeadings, parsedRows, type Item, type ParsedRows } from "./stock";
 
 export const SUPPLIER_FIELDS = [
   "name",
@@ -54,5 +54,5 @@ export function parseSupplierCsv(text: string): ParsedRows {
     if (!row.name) errors.push(`Row ${n + 2}: missing name`);
     else rows.push(row);
   });
-  return { rows, errors };
+  return parsedRows(rows, errors, errors.slice());
 }

@@ -13,7 +13,7 @@ import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useNavigate } from 'react-router';
-import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveCounts, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
+import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveActions, leaveCounts, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
 import { formatWholeMoney } from '@/platform/formats';
 import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow, TableFrame } from '@/kit';
 
@@ -24,9 +24,11 @@ interface HrOverviewProps {
   records: Doc[];
   /** Whether the signed-in user may open the finance page, where payroll is run. */
   canOpenFinance: boolean;
+  /** Whether pay figures are shown: to those who may open /payroll. */
+  seesPay: boolean;
 }
 
-export function HrOverview({ members, leave, records, canOpenFinance }: HrOverviewProps) {
+export function HrOverview({ members, leave, records, canOpenFinance, seesPay }: HrOverviewProps) {
   const navigate = useNavigate();
   const f = hrFigures(members, leave, records);
   const payroll = [
@@ -38,11 +40,11 @@ export function HrOverview({ members, leave, records, canOpenFinance }: HrOvervi
   const pipeline = leaveCounts(leave);
   return (
     <Stack spacing={2}>
-      <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: '1fr', md: 'repeat(3, minmax(0, 1fr))' } }}>
+      <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: '1fr', md: `repeat(${seesPay ? 3 : 2}, minmax(0, 1fr))` } }}>
         <ChartCard title="Employees by role">
           <Doughnut slices={roleSlices(members)} height={240} empty="No employees in your organisation yet." />
         </ChartCard>
-        <ChartCard title="Payroll breakdown (ZW)">
+        {seesPay && <ChartCard title="Payroll breakdown (ZW)">
           <Doughnut
             slices={payroll}
             height={240}
@@ -62,7 +64,7 @@ export function HrOverview({ members, leave, records, canOpenFinance }: HrOvervi
               </>
             }
           />
-        </ChartCard>
+        </ChartCard>}
         <ChartCard title="Leave pipeline">
           <Bars
             labels={pipeline.map((p) => p.label)}
@@ -74,7 +76,7 @@ export function HrOverview({ members, leave, records, canOpenFinance }: HrOvervi
           />
         </ChartCard>
       </Box>
-      {records.length > 0 && (
+      {seesPay && records.length > 0 && (
         <Card variant="outlined">
           <Typography variant="subtitle1" sx={{ fontWeight: 600, p: 2, pb: 0 }}>
             Recent payroll runs
@@ -145,9 +147,11 @@ export interface LeaveTabProps {
   onStatus: (s: string) => void;
   onDecide: (r: Doc, status: 'Approved' | 'Rejected') => void;
   onDelete: (r: Doc) => void;
+  /** The signed-in account's id. */
+  me: string | null | undefined;
 }
 
-export function LeaveTab({ rows, members, search, status, onSearch, onStatus, onDecide, onDelete }: LeaveTabProps) {
+export function LeaveTab({ rows, members, search, status, onSearch, onStatus, onDecide, onDelete, me }: LeaveTabProps) {
   const paging = usePaging(rows);
   return (
     <Card variant="outlined">
@@ -166,9 +170,18 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
         <Table size="small" data-testid="hr-leave">
           <HeadRow cells={['Employee', 'Type', 'Dates', 'Days', 'Status', 'Actions']} />
           <TableBody>
-            {paging.shown.map((r, i) => (
+            {paging.shown.map((r, i) => {
+              const can = leaveActions(r, me);
+              return (
               <TableRow key={idText(r._id) || i} data-testid="hr-leave-row">
-                <TableCell>{hrName(members, r.employeeId)}</TableCell>
+                <TableCell>
+                  {hrName(members, r.employeeId)}
+                  {r.filedBy !== undefined && (
+                    <Typography variant="caption" color="text.secondary" display="block" data-testid="hr-leave-filed">
+                      Filed by {hrName(members, r.filedBy)}
+                    </Typography>
+                  )}
+                </TableCell>
                 <TableCell>{text(r.leaveType)}</TableCell>
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>
                   {shortDate(r.startDate)} – {shortDate(r.endDate)}
@@ -176,9 +189,19 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
                 <TableCell>{typeof r.days === 'number' ? r.days : ''}</TableCell>
                 <TableCell>
                   <Chip size="small" color={statusColor(r.status)} label={text(r.status)} data-testid="hr-leave-status" />
+                  {r.decidedBy !== undefined && (
+                    <Typography variant="caption" color="text.secondary" display="block" data-testid="hr-leave-decided">
+                      by {hrName(members, r.decidedBy)}
+                    </Typography>
+                  )}
                 </TableCell>
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>
-                  {r.status === 'Pending' && (
+                  {r.status === 'Pending' && !can.decide && (
+                    <Typography variant="caption" color="text.secondary" sx={{ display: 'block', whiteSpace: 'normal', maxWidth: 220 }} data-testid="hr-leave-other-decides">
+                      {can.mine ? 'Another member decides your leave' : 'Another member decides a request you filed'}
+                    </Typography>
+                  )}
+                  {can.decide && (
                     <>
                       <Button size="small" color="success" onClick={() => onDecide(r, 'Approved')}>
                         Approve
@@ -188,12 +211,15 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
                       </Button>
                     </>
                   )}
-                  <Button size="small" color="error" onClick={() => onDelete(r)}>
-                    Delete
-                  </Button>
+                  {can.remove && (
+                    <Button size="small" color="error" onClick={() => onDelete(r)}>
+                      Delete
+                    </Button>
+                  )}
                 </TableCell>
               </TableRow>
-            ))}
+              );
+            })}
             {rows.length === 0 && <EmptyRow span={6}>No leave requests.</EmptyRow>}
           </TableBody>
         </Table>

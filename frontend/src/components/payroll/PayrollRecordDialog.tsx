@@ -1,6 +1,7 @@
-// The payroll record dialog: employee, pay period, gross and the four typed
-// deductions, with the live net and the Zimbabwe figures the record will be
-// stored with.
+// The payroll record dialog: employee, pay period, gross and the four
+// deductions, with the one net the record will be stored with (the Zimbabwe
+// figures of the gross, or the typed deductions of a record of another
+// country).
 import Button from '@mui/material/Button';
 import Dialog from '@mui/material/Dialog';
 import DialogActions from '@mui/material/DialogActions';
@@ -10,7 +11,7 @@ import MenuItem from '@mui/material/MenuItem';
 import Stack from '@mui/material/Stack';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
-import { computeZwPayroll } from './zimbabwePayroll';
+import { computeZwPayroll, type ZwPayrollFigures } from './zimbabwePayroll';
 import { type HrMember } from './payrollFigures';
 import { formatMoney } from '@/platform/formats';
 
@@ -52,23 +53,49 @@ const NUMBER_FIELDS: Array<[keyof RecordForm, string]> = [
   ['other', 'Other'],
 ];
 
+/** What the record will be stored with when the dialog is saved: one net, and the deductions beside it. */
+export interface StoredFigures {
+  /** The Zimbabwe rules set the deductions from the gross: the fields only show them. */
+  computed: boolean;
+  deductions: Record<'tax' | 'insurance' | 'retirement' | 'other', number>;
+  net: number;
+  zw: ZwPayrollFigures | null;
+}
+
+/**
+ * The figures a save stores. A new record, or a Zimbabwe record with a new
+ * gross, takes the Zimbabwe figures of the gross; a Zimbabwe record whose
+ * gross stays keeps its stored figures; any other record is stored as typed.
+ */
+export function storedFigures(form: RecordForm, edited?: { gross: number; net: number; zimbabwean: boolean }): StoredFigures {
+  const gross = fieldNumber(form.gross);
+  const typed = { tax: fieldNumber(form.tax), insurance: fieldNumber(form.insurance), retirement: fieldNumber(form.retirement), other: fieldNumber(form.other) };
+  if (edited && !edited.zimbabwean) return { computed: false, deductions: typed, net: formNet(form), zw: null };
+  if (edited && gross === edited.gross) return { computed: true, deductions: typed, net: edited.net, zw: null };
+  const zw = computeZwPayroll(gross);
+  if (!zw) return { computed: true, deductions: { tax: 0, insurance: 0, retirement: 0, other: 0 }, net: 0, zw: null };
+  return { computed: true, deductions: { tax: zw.tax, insurance: zw.nssaEmployee, retirement: 0, other: 0 }, net: zw.net, zw };
+}
+
 export interface PayrollRecordDialogProps {
   open: boolean;
   editing: boolean;
   form: RecordForm;
   members: HrMember[];
   saving: boolean;
-  /** The stored gross of the record being edited: its figures are worked out again only for a new gross. */
-  storedGross?: number;
+  /** The record being edited: its stored gross and net, and whether the Zimbabwe rules made its figures. */
+  edited?: { gross: number; net: number; zimbabwean: boolean };
   onChange: (form: RecordForm) => void;
   onCancel: () => void;
   onSave: () => void;
 }
 
-export function PayrollRecordDialog({ open, editing, form, members, saving, storedGross, onChange, onCancel, onSave }: PayrollRecordDialogProps) {
-  const gross = fieldNumber(form.gross);
-  const zw = !editing || gross !== storedGross ? computeZwPayroll(gross) : null;
+export function PayrollRecordDialog({ open, editing, form, members, saving, edited, onChange, onCancel, onSave }: PayrollRecordDialogProps) {
+  const figures = storedFigures(form, editing ? edited : undefined);
+  const zw = figures.zw;
   const set = (key: keyof RecordForm) => (e: { target: { value: string } }) => onChange({ ...form, [key]: e.target.value });
+  const shownValue = (key: keyof RecordForm) =>
+    figures.computed && key !== 'gross' ? String(figures.deductions[key as keyof StoredFigures['deductions']]) : form[key];
   return (
     <Dialog open={open} onClose={onCancel} fullWidth maxWidth="sm">
       <DialogTitle>{editing ? 'Edit payroll record' : 'New payroll record'}</DialogTitle>
@@ -83,17 +110,26 @@ export function PayrollRecordDialog({ open, editing, form, members, saving, stor
           </TextField>
           <TextField label="Pay period (YYYY-MM)" placeholder="2026-06" value={form.payPeriod} onChange={set('payPeriod')} slotProps={{ htmlInput: { 'data-testid': 'payroll-period' } }} />
           {NUMBER_FIELDS.map(([key, label]) => (
-            <TextField key={key} label={label} type="number" value={form[key]} onChange={set(key)} slotProps={{ htmlInput: { 'data-testid': `payroll-${key}`, step: '0.01' } }} />
+            <TextField
+              key={key}
+              label={label}
+              type="number"
+              value={shownValue(key)}
+              onChange={set(key)}
+              disabled={figures.computed && key !== 'gross'}
+              slotProps={{ htmlInput: { 'data-testid': `payroll-${key}`, step: '0.01' } }}
+            />
           ))}
-          <Typography sx={{ fontWeight: 600 }} data-testid="payroll-live-net">
-            Net pay: {formatMoney(formNet(form))}
-          </Typography>
-          {zw && (
+          {figures.computed && (
             <Typography variant="body2" color="text.secondary" data-testid="payroll-zw-preview">
-              Zimbabwe figures on save: PAYE {formatMoney(zw.paye)}, AIDS levy {formatMoney(zw.aidsLevy)}, NSSA {formatMoney(zw.nssaEmployee)}, net{' '}
-              {formatMoney(zw.net)}
+              {zw
+                ? `Worked out from the gross by the Zimbabwe rules: PAYE ${formatMoney(zw.paye)}, AIDS levy ${formatMoney(zw.aidsLevy)}, NSSA ${formatMoney(zw.nssaEmployee)}.`
+                : 'Deductions follow the Zimbabwe rules from the gross; change the gross to work them out again.'}
             </Typography>
           )}
+          <Typography sx={{ fontWeight: 600 }} data-testid="payroll-live-net">
+            Net pay: {formatMoney(figures.net)}
+          </Typography>
         </Stack>
       </DialogContent>
       <DialogActions>

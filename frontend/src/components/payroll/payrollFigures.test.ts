@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { filterLeave, hrFigures, leaveDays, payPeriods, payrollCsvRows, payrollTotals, periodGroups, trendGroups } from './payrollFigures';
+import { filterLeave, hrFigures, leaveActions, leaveDays, payPeriods, payrollCsvRows, payrollTotals, periodGroups, sameEmployeeAndPeriod, trendGroups } from './payrollFigures';
+import { storedFigures } from './PayrollRecordDialog';
 import { csvLine, toCsv } from '@/platform/files';
 
 const members = [
@@ -55,5 +56,36 @@ describe('HR figures', () => {
     expect(filterLeave(leave, members, 'all', 'FLU')).toHaveLength(1);
     expect(filterLeave(leave, members, 'Pending', '')).toHaveLength(1);
     expect(filterLeave(leave, members, 'pending', '')).toHaveLength(0);
+  });
+});
+
+describe('the net a save stores', () => {
+  const form = { employeeId: 'u1', payPeriod: '2026-12', gross: '1500', tax: '10', insurance: '0', retirement: '0', other: '0' };
+  it.each([
+    ['a new record: the Zimbabwe net of the gross, typed deductions aside', undefined, 1092.55, true],
+    ['an edit keeping the gross: the stored net', { gross: 1500, net: 672.8, zimbabwean: true }, 672.8, true],
+    ['an edit with a new gross: the new Zimbabwe net', { gross: 1400, net: 672.8, zimbabwean: true }, 1092.55, true],
+    ['a record of another country: the typed deductions', { gross: 1500, net: 900, zimbabwean: false }, 1490, false],
+  ])('%s', (_name, edited, net, computed) => {
+    const f = storedFigures(form, edited);
+    expect(f.net).toBeCloseTo(net, 2);
+    expect(f.computed).toBe(computed);
+  });
+});
+
+describe('leave decisions', () => {
+  it.each([
+    ['a colleague filed for someone else', { employeeId: 'e', filedBy: 'f', status: 'Pending' }, 'me', true, true],
+    ['my own request', { employeeId: 'me', filedBy: 'me', status: 'Pending' }, 'me', false, true],
+    ['a request I filed for someone else', { employeeId: 'e', filedBy: 'me', status: 'Pending' }, 'me', false, true],
+    ['my request once decided', { employeeId: 'me', filedBy: 'f', status: 'Approved' }, 'me', false, false],
+    ['a decided request of someone else', { employeeId: 'e', filedBy: 'me', status: 'Rejected' }, 'me', false, true],
+  ])('%s', (_name, request, me, decide, remove) => {
+    expect(leaveActions(request, me)).toMatchObject({ decide, remove });
+  });
+
+  it('finds a second record for one employee and period', () => {
+    expect(sameEmployeeAndPeriod({ employeeId: { $oid: 'u1' }, payPeriod: '2026-12' }, 'u1', '2026-12')).toBe(true);
+    expect(sameEmployeeAndPeriod({ employeeId: 'u1', payPeriod: '2026-11' }, 'u1', '2026-12')).toBe(false);
   });
 });

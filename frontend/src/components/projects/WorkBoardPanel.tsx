@@ -11,6 +11,7 @@ import Tab from '@mui/material/Tab';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import ViewColumnOutlined from '@mui/icons-material/ViewColumnOutlined';
+import { useCurrentModuleAccess } from '@/platform/session/access';
 import { migrateProjectStatuses, migrateTaskStatuses, saveWorkBoardConfig, updateProject, updateTask } from '@/platform/services/projects';
 import { ColumnEditorDialog } from './ColumnEditorDialog';
 import { applyColumnEdits, type ColumnEdits } from './columnEdits';
@@ -39,6 +40,7 @@ export function WorkBoardPanel(props: WorkBoardPanelProps) {
   const [project, setProject] = useState('all');
   const [assignee, setAssignee] = useState('all');
   const [editorOpen, setEditorOpen] = useState(false);
+  const { isOwner } = useCurrentModuleAccess();
 
   const shownTasks = useMemo(
     () => tasks.filter((t) => (project === 'all' || idText(t.projectId) === project) && (assignee === 'all' || idText(t.assignedTo) === assignee)),
@@ -92,9 +94,15 @@ export function WorkBoardPanel(props: WorkBoardPanelProps) {
             Drag cards between columns to change their status; configure the columns to match your workflow.
           </Typography>
         </Box>
-        <Button variant="outlined" startIcon={<ViewColumnOutlined />} onClick={() => setEditorOpen(true)}>
-          Configure columns
-        </Button>
+        {isOwner ? (
+          <Button variant="outlined" startIcon={<ViewColumnOutlined />} onClick={() => setEditorOpen(true)}>
+            Configure columns
+          </Button>
+        ) : (
+          <Typography variant="body2" color="text.secondary" data-testid="board-owner-only">
+            The organisation owner configures the columns.
+          </Typography>
+        )}
       </Stack>
       <Card variant="outlined">
         <TabStrip value={which} onChange={(v) => setWhich(v)}>

@@ -87,6 +87,7 @@ function Line({ label, value, strong, color }: { label: ReactNode; value: ReactN
 function TermFee({ fee }: { fee: ReceiptSchoolFee }) {
   const remaining = Number(fee.remainingBalance ?? 0);
   const done = remaining <= 0;
+  const credit = Number(fee.creditBalance ?? 0);
   const who = [fee.studentName, fee.studentNumber, fee.className].filter(nonEmpty).join(" · ");
   return (
     <Box sx={{ my: 1, p: 1, border: "1px solid #eee", borderRadius: 1 }}>
@@ -103,7 +104,12 @@ function TermFee({ fee }: { fee: ReceiptSchoolFee }) {
         sx={{ my: 0.5 }}
       />
       <Line label="Remaining balance" value={money(remaining)} color={done ? "green" : "red"} />
-      {done && <Typography variant="body2">Term fees fully paid — thank you!</Typography>}
+      {credit > 0 && <Line label="Credit (paid beyond the fees)" value={money(credit)} />}
+      {done && (
+        <Typography variant="body2">
+          {credit > 0 ? `Term fees fully paid — ${money(credit)} held as credit.` : "Term fees fully paid — thank you!"}
+        </Typography>
+      )}
     </Box>
   );
 }

@@ -41,6 +41,8 @@ export interface ReceiptSchoolFee {
   paidThisTerm?: number;
   percentPaid?: number;
   remainingBalance?: number;
+  /** Paid beyond the term's fees, held for the student. */
+  creditBalance?: number;
 }
 
 export interface PosReceipt {

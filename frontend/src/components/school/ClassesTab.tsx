@@ -17,7 +17,7 @@ import Typography from '@mui/material/Typography';
 import AutoAwesomeIcon from '@mui/icons-material/AutoAwesome';
 import type { Doc } from '@/platform/bridge/command';
 import {
-  createSchoolClass, createSchoolClassesFromTemplates, deleteSchoolClass, getSchoolClasses, updateSchoolClass,
+  createSchoolClass, createSchoolClassesFromTemplates, deleteSchoolClass, getSchoolClasses, getSchoolStudents, updateSchoolClass,
 } from '@/platform/services/school';
 import { anyErrorText } from '@/platform/formats/messages';
 import { orDash, text } from './feeRows';
@@ -27,7 +27,19 @@ import { formatMoney } from '@/platform/formats';
 import { useSchoolLevel } from './SchoolLevelContext';
 import { EMPTY_CLASS, classFormOf, classPayload, type ClassForm } from './schoolForms';
 import { RowActions } from './RowActions';
-import { LoadError, Spinner, useConfirm, usePaging, TableFrame } from '@/kit';
+import { ErrorNote, LoadError, Spinner, useConfirm, usePaging, TableFrame } from '@/kit';
+
+/** The number of students whose class is this one (a class id may be stored as {"$oid": …}). */
+export function studentsInClass(students: unknown, classId: string): number {
+  if (!Array.isArray(students)) return 0;
+  return students.filter((s) => {
+    const cid = (s as Doc | null)?.classId;
+    const id = cid && typeof cid === 'object' ? (cid as Doc).$oid : cid;
+    return typeof id === 'string' && id === classId;
+  }).length;
+}
+
+export const moveStudentsFirst = (n: number) => `Move its ${n} ${n === 1 ? 'student' : 'students'} to another class first`;
 
 export function ClassesTab() {
   const { activeLevel } = useSchoolLevel();
@@ -40,6 +52,7 @@ export function ClassesTab() {
   const [form, setForm] = useState<ClassForm>(EMPTY_CLASS);
   const [editing, setEditing] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
+  const [refusal, setRefusal] = useState<string | null>(null);
   const paging = usePaging(classes, { sizes: [25, 50, 100], resetKey: activeLevel });
 
   const load = useCallback(async () => {
@@ -89,10 +102,22 @@ export function ClassesTab() {
     }
   };
 
+  // A class its students still name is not deleted: they are moved first.
   const remove = async (c: Doc) => {
+    setRefusal(null);
+    const id = text(c._id);
+    const students = await getSchoolStudents().catch(() => null);
+    const inClass = students?.success ? studentsInClass(students.data, id) : 0;
+    if (inClass > 0) {
+      setRefusal(moveStudentsFirst(inClass));
+      return;
+    }
     if (!(await confirm.ask('Delete this class?'))) return;
     try {
-      await deleteSchoolClass(text(c._id));
+      const reply = await deleteSchoolClass(id);
+      if (!reply?.success) setRefusal(reply?.error ?? 'The class could not be deleted');
+    } catch (err) {
+      setRefusal(anyErrorText(err));
     } finally {
       await load();
     }
@@ -144,6 +169,7 @@ export function ClassesTab() {
           {editing && <Button onClick={reset}>Cancel</Button>}
         </Stack>
       </Box>
+      <ErrorNote error={refusal} severity="warning" testId="class-delete-note" />
       {loading && classes.length === 0 && !error ? (
         <Spinner testId="tab-loading" text="Loading classes…" />
       ) : (

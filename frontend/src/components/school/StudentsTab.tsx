@@ -38,11 +38,12 @@ function Balance({ balance }: { balance: unknown }) {
     return <Typography variant="caption" color="text.secondary">Set class fees</Typography>;
   }
   const remaining = toNumber(b.remainingBalance);
+  const credit = toNumber(b.creditBalance);
   const percent = toNumber(b.percentPaid);
   return (
     <Box sx={{ minWidth: 140 }}>
-      <Typography variant="body2" fontWeight={600} color={remaining > 0 ? 'error.main' : 'success.main'}>
-        {formatMoney(remaining)} left
+      <Typography variant="body2" fontWeight={600} color={remaining > 0 ? 'error.main' : 'success.main'} data-testid="student-balance">
+        {credit > 0 ? `${formatMoney(credit)} credit` : `${formatMoney(remaining)} left`}
       </Typography>
       <LinearProgress variant="determinate" value={Math.min(100, percent)} color={remaining <= 0 ? 'success' : 'primary'}
                       sx={{ height: 6, borderRadius: 3, my: 0.5 }} />

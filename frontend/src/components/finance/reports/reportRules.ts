@@ -68,7 +68,8 @@ export function reportCsv(key: RangeKey, f: ReturnType<typeof reportFigures>, in
     csvLine(['Total Revenue', csvAmount(f.R)]),
     csvLine(['Total Expenses', csvAmount(f.X)]),
     csvLine(['Net Income', csvAmount(f.N)]),
-    csvLine(['Profit Margin', `${f.margin.toFixed(2)}%`]),
+    // A percentage is a number, as an amount is: a spreadsheet adds it up.
+    csvLine(['Profit Margin (%)', csvAmount(f.margin)]),
     '',
     csvLine(['Invoices']),
     csvLine(['ID', 'Date', 'Amount', 'Status', 'Customer']),

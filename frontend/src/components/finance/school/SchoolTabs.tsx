@@ -68,6 +68,9 @@ const refresh = (load: () => void) => (
   </Tooltip>
 );
 
+/** The credit students hold, after a figure it is already taken from. */
+const creditNote = (credit: number) => (credit > 0 ? ` · less ${formatMoneyAbs(credit)} credit` : '');
+
 export function SchoolDashboardTab() {
   const { txs, students, stats, loading, load } = useSchoolData(true);
   const [period, setPeriod] = useState<'month' | 'term' | 'year'>('term');
@@ -110,7 +113,7 @@ export function SchoolDashboardTab() {
         <FigureCard label="Uniform fees" value={formatMoneyAbs(totals.uniform)} sub="Kit & dress code" />
       </FigureRow>
       <FigureRow>
-        <FigureCard label="Outstanding fees" value={formatMoneyAbs(balances.totalDue)} tone="warning" sub={`${plural(balances.outstandingCount, 'student')} with balance`} />
+        <FigureCard label="Outstanding fees" value={formatMoneyAbs(balances.totalDue)} tone="warning" sub={`${plural(balances.outstandingCount, 'student')} with balance${creditNote(balances.totalCredit)}`} />
         <FigureCard label="Collection rate" value={`${Math.round(balances.collectionRate)}%`} sub={`${formatMoneyAbs(balances.totalPaid)} of ${formatMoneyAbs(balances.totalBilled)} billed`} />
         <FigureCard label="Enrolled students" value={String(Number(stats?.activeStudents) || 0)} sub={`${Number(stats?.totalStudents) || 0} total on roll`} />
         <FigureCard label="All-time collections" value={formatMoneyAbs(allTime.total)} sub={`${Number(stats?.schoolPayments) || 0} school transactions`} />
@@ -299,7 +302,7 @@ export function SchoolOutstandingTab() {
     <Box data-testid="school-outstanding">
       <SectionTitle title="Outstanding term fees" subtitle="Students with unpaid class fees for the current term — collect via Cashier." actions={refresh(() => void load())} />
       <FigureRow>
-        <FigureCard label="Total outstanding" value={formatMoneyAbs(b.totalDue)} tone="warning" sub={`${countOf(b.outstandingCount, 'student')} with balance due`} />
+        <FigureCard label="Total outstanding" value={formatMoneyAbs(b.totalDue)} tone="warning" sub={`${countOf(b.outstandingCount, 'student')} with balance due${creditNote(b.totalCredit)}`} />
         <FigureCard label="Term fees billed" value={formatMoneyAbs(b.totalBilled)} sub="Across all enrolled classes" />
         <FigureCard label="Collected this term" value={formatMoneyAbs(b.totalPaid)} tone="success" sub={`${Math.round(b.collectionRate)}% collection rate`} />
       </FigureRow>

@@ -121,6 +121,8 @@ export interface BalanceRow {
   feesPerTerm: number;
   paidThisTerm: number;
   remaining: number;
+  /** Paid beyond the fees, held for the student. */
+  credit: number;
   percentPaid: number;
 }
 
@@ -140,6 +142,7 @@ export function toBalanceRows(students: readonly Rec[]): BalanceRow[] {
       feesPerTerm: fees,
       paidThisTerm: paid,
       remaining: toAmount(fb.remainingBalance),
+      credit: Math.max(0, toAmount(fb.creditBalance)),
       percentPaid: Math.min(100, (paid / fees) * 100),
     });
   }
@@ -150,9 +153,14 @@ export function summariseBalances(rows: readonly BalanceRow[]) {
   const outstanding = rows.filter((r) => r.remaining > 0);
   const totalBilled = rows.reduce((s, r) => s + r.feesPerTerm, 0);
   const totalPaid = rows.reduce((s, r) => s + r.paidThisTerm, 0);
+  const totalCredit = rows.reduce((s, r) => s + r.credit, 0);
+  // What is still owed over all students: billed less collected, so one
+  // student's credit counts against the school's total as the money it is.
+  const owed = outstanding.reduce((s, r) => s + r.remaining, 0) - totalCredit;
   return {
     outstandingCount: outstanding.length,
-    totalDue: outstanding.reduce((s, r) => s + r.remaining, 0),
+    totalDue: Math.max(0, Math.round(owed * 100) / 100),
+    totalCredit,
     totalBilled,
     totalPaid,
     collectionRate: totalBilled > 0 ? (totalPaid / totalBilled) * 100 : 0,

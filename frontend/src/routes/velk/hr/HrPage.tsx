@@ -22,11 +22,14 @@ import { formatWholeMoney } from '@/platform/formats';
 import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
 
 const LOADERS = [getOrgMembersForHR, () => getLeaveRequestsForCurrentOrg(), () => getPayrollRecordsForCurrentOrg()];
+// Pay figures are for those who may open /payroll: the others load none.
+const NO_PAY = [LOADERS[0], LOADERS[1], async () => ({ success: true, data: [] })];
 
 export default function HrPage() {
   const navigate = useNavigate();
   const access = useCurrentModuleAccess();
-  const loads = useLoads(LOADERS, 'Failed to load HR data');
+  const seesPay = access.canAccess('/payroll');
+  const loads = useLoads(seesPay ? LOADERS : NO_PAY, 'Failed to load HR data', seesPay ? 'pay' : '');
   const members = asMembers(loads.data[0]);
   const leave = listOf(loads.data[1]);
   const records = listOf(loads.data[2]);
@@ -88,7 +91,10 @@ export default function HrPage() {
 
   const remove = async (request: Doc) => {
     const result = await deleteLeaveRequest(idText(request._id)).catch(() => null);
-    if (!result?.success) return;
+    if (!result?.success) {
+      notify('error', result?.error || 'Delete failed');
+      return;
+    }
     notify('success', 'Leave request deleted');
     await loads.reload();
   };
@@ -128,22 +134,28 @@ export default function HrPage() {
       <LoadError error={loads.error} onRetry={() => void loads.reload()} />
       <FigureGrid columns={{ xs: 2, md: 3, lg: 4 }}>
         <FigureCard label="Headcount" value={f.headcount} icon={<GroupsOutlined />} />
-        <FigureCard label="Gross payroll" value={formatWholeMoney(f.gross)} sub={`${f.runs} run${f.runs === 1 ? '' : 's'}`} icon={<PaymentsOutlined />} />
-        <FigureCard label="Net paid" value={formatWholeMoney(f.net)} sub="Take-home" icon={<SavingsOutlined />} color="#9c27b0" />
-        <FigureCard label="Employer cost" value={formatWholeMoney(f.employerCost)} sub="Gross + NSSA employer" icon={<AccountBalanceOutlined />} color="#673ab7" />
-        <FigureCard label="PAYE + AIDS" value={formatWholeMoney(f.paye)} sub="Statutory tax" icon={<GavelOutlined />} color="#f44336" />
-        <FigureCard label="NSSA (employee)" value={formatWholeMoney(f.nssa)} sub="4.5% capped" icon={<HealthAndSafetyOutlined />} color="#2196f3" />
+        {seesPay && (
+          <>
+            <FigureCard label="Gross payroll" value={formatWholeMoney(f.gross)} sub={`${f.runs} run${f.runs === 1 ? '' : 's'}`} icon={<PaymentsOutlined />} />
+            <FigureCard label="Net paid" value={formatWholeMoney(f.net)} sub="Take-home" icon={<SavingsOutlined />} color="#9c27b0" />
+            <FigureCard label="Employer cost" value={formatWholeMoney(f.employerCost)} sub="Gross + NSSA employer" icon={<AccountBalanceOutlined />} color="#673ab7" />
+            <FigureCard label="PAYE + AIDS" value={formatWholeMoney(f.paye)} sub="Statutory tax" icon={<GavelOutlined />} color="#f44336" />
+            <FigureCard label="NSSA (employee)" value={formatWholeMoney(f.nssa)} sub="4.5% capped" icon={<HealthAndSafetyOutlined />} color="#2196f3" />
+          </>
+        )}
         <FigureCard label="Pending leave" value={f.pendingLeave} icon={<BeachAccessOutlined />} color="#ff9800" />
-        <FigureCard
-          label="Avg gross / run"
-          value={formatWholeMoney(f.avgGross)}
-          sub={f.departments > 0 ? `${f.departments} dept` : 'No dept set'}
-          icon={<BusinessCenterOutlined />}
-          color="#607d8b"
-        />
+        {seesPay && (
+          <FigureCard
+            label="Avg gross / run"
+            value={formatWholeMoney(f.avgGross)}
+            sub={f.departments > 0 ? `${f.departments} dept` : 'No dept set'}
+            icon={<BusinessCenterOutlined />}
+            color="#607d8b"
+          />
+        )}
       </FigureGrid>
       <PageTabs value={tab} onChange={setTab} labels={['Overview', `Employees (${members.length})`, `Leave (${leave.length})`]} />
-      {tab === 0 && <HrOverview members={members} leave={leave} records={records} canOpenFinance={access.canAccessModule('finance')} />}
+      {tab === 0 && <HrOverview members={members} leave={leave} records={records} canOpenFinance={access.canAccessModule('finance')} seesPay={seesPay} />}
       {tab === 1 && <EmployeesTab rows={employees} search={search} onSearch={setSearch} />}
       {tab === 2 && (
         <LeaveTab
@@ -155,6 +167,7 @@ export default function HrPage() {
           onStatus={setStatus}
           onDecide={(r, d) => void decide(r, d)}
           onDelete={(r) => void remove(r)}
+          me={access.userId}
         />
       )}
       <LeaveDialog open={dialogOpen} form={form} members={members} saving={saving} onChange={setForm} onCancel={() => setDialogOpen(false)} onSubmit={() => void submit()} />

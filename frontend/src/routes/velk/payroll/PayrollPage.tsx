@@ -11,13 +11,19 @@ import { useNavigate } from 'react-router';
 import { createPayrollRecord, deletePayrollRecord, getOrgMembersForHR, getPayrollRecordsForCurrentOrg, updatePayrollRecord } from '@/platform/services/payroll';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { useOrg } from '@/platform/session';
-import { emptyRecordForm, fieldNumber, formNet, PayrollRecordDialog, type RecordForm } from '@/components/payroll/PayrollRecordDialog';
+import { emptyRecordForm, fieldNumber, PayrollRecordDialog, storedFigures, type RecordForm } from '@/components/payroll/PayrollRecordDialog';
 import { PayrollOverview, PayrollPeriodsTab, PayrollRecordsTab } from '@/components/payroll/PayrollTabs';
-import { asMembers, deduction, filterPayroll, idText, num, PAYROLL_CSV_HEADING, payPeriods, payrollCsvRows, payrollTotals, text, type Doc } from '@/components/payroll/payrollFigures';
+import { asMembers, deduction, filterPayroll, hrName, idText, num, PAYROLL_CSV_HEADING, payPeriods, payrollCsvRows, payrollTotals, sameEmployeeAndPeriod, text, type Doc } from '@/components/payroll/payrollFigures';
 import { formatMoney } from '@/platform/formats';
-import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
+import { FigureCard, FigureGrid, NoticeSnackbar, useConfirm, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
 
 type Mode = { kind: 'closed' } | { kind: 'create' } | { kind: 'edit'; record: Doc };
+
+/** The stored gross and net of a record being edited, and whether the Zimbabwe rules made them. */
+function editedFigures(record: Doc) {
+  const country = record.payrollCountry ?? record.country;
+  return { gross: num(record.gross), net: num(record.net ?? record.netPay), zimbabwean: typeof country !== 'string' || country === 'ZW' };
+}
 
 export default function PayrollPage() {
   const navigate = useNavigate();
@@ -32,6 +38,8 @@ export default function PayrollPage() {
   const [mode, setMode] = useState<Mode>({ kind: 'closed' });
   const [form, setForm] = useState<RecordForm>(() => emptyRecordForm());
   const [saving, setSaving] = useState(false);
+  const confirm = useConfirm();
+  const edited = mode.kind === 'edit' ? editedFigures(mode.record) : undefined;
 
   const totals = payrollTotals(records);
   const periods = useMemo(() => payPeriods(records), [records]);
@@ -64,16 +72,21 @@ export default function PayrollPage() {
       notify('error', 'Gross pay must be above 0');
       return;
     }
-    const deductions = {
-      tax: fieldNumber(form.tax),
-      insurance: fieldNumber(form.insurance),
-      retirement: fieldNumber(form.retirement),
-      other: fieldNumber(form.other),
-    };
-    const body = { employeeId: form.employeeId, payPeriod: form.payPeriod.trim(), gross, deductions, net: formNet(form) };
+    const payPeriod = form.payPeriod.trim();
+    const editing = mode.kind === 'edit';
+    // A second record for one employee and period is a second payment: asked, never silent.
+    const twin = records.find((r) => sameEmployeeAndPeriod(r, form.employeeId, payPeriod) && (!editing || idText(r._id) !== idText(mode.record._id)));
+    if (twin && !(await confirm.ask(`${hrName(members, form.employeeId)} already has a payroll record for ${payPeriod}. Record another?`))) return;
+    // What the dialog showed is what is stored: a Zimbabwe record's
+    // deductions and net come from its gross, so an edit that keeps the
+    // gross sends none of them.
+    const figures = storedFigures(form, edited);
+    const keepsFigures = editing && figures.computed && !figures.zw;
+    const body = keepsFigures
+      ? { employeeId: form.employeeId, payPeriod, gross }
+      : { employeeId: form.employeeId, payPeriod, gross, deductions: figures.deductions, net: figures.net };
     setSaving(true);
     try {
-      const editing = mode.kind === 'edit';
       const reply = editing
         ? await updatePayrollRecord(idText(mode.record._id), body)
         : await createPayrollRecord({ orgId: companyId, ...body });
@@ -155,7 +168,7 @@ export default function PayrollPage() {
       <PayrollRecordDialog
         open={mode.kind !== 'closed'}
         editing={mode.kind === 'edit'}
-        storedGross={mode.kind === 'edit' ? num(mode.record.gross) : undefined}
+        edited={edited}
         form={form}
         members={members}
         saving={saving}
@@ -163,6 +176,7 @@ export default function PayrollPage() {
         onCancel={() => setMode({ kind: 'closed' })}
         onSave={() => void save()}
       />
+      {confirm.dialog}
       <NoticeSnackbar message={message} onClose={clear} />
     </Stack>
   );
