@@ -170,6 +170,7 @@ Result<json::object> contacts_page(const store::AppState& app, const auth::Sessi
   for (std::size_t i = 0; i < groups.size() && i < 8; ++i)
     top.push_back(json::object{{"company", groups[i].company}, {"pipeline", groups[i].pipeline}});
   out["topClients"] = std::move(top);
+  out["view"] = query.view == "clients" || query.view == "pipeline" ? query.view : std::string("contacts");
   return out;
 }
 

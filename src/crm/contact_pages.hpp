@@ -25,8 +25,8 @@ struct ContactQuery {
   store::PageAt at;
 };
 
-// {total, page, pageSize, rows, figures, byStage, topClients}: one page of
-// the view's rows; figures {contacts, clients, deals, openPipeline,
+// {total, page, pageSize, rows, figures, byStage, topClients, view}: one
+// page of the view's rows (`view` says which); figures {contacts, clients, deals, openPipeline,
 // wonValue, winRate}; byStage {stage: deals} of the six stages; topClients
 // the first 8 client groups {company, pipeline}.
 Result<json::object> contacts_page(const store::AppState& app, const auth::SessionState& session,

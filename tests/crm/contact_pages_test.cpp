@@ -49,6 +49,7 @@ TEST_F(ContactPages, FiguresCountEveryContactAndDeal) {
   EXPECT_EQ(text_of(clients.at("rows").get_array()[0]),
             R"({"company":"Dube Farms","contacts":200,"deals":3,"pipeline":3500.0,"won":1000.0})");
   EXPECT_EQ(text_of(clients.at("total")), "3");
+  EXPECT_EQ(text_of(clients.at("view")), R"("clients")");
   EXPECT_EQ(text_of(clients.at("topClients")),
             R"([{"company":"Dube Farms","pipeline":3500.0},{"company":"Mutasa Hardware","pipeline":10.0},)"
             R"({"company":"Independent","pipeline":0.0}])");
