@@ -5,6 +5,7 @@
 #include "pos/commands.hpp"
 #include "pos/complete.hpp"
 #include "pos/menu.hpp"
+#include "pos/order_pages.hpp"
 #include "pos/orders.hpp"
 
 namespace vk::pos {
@@ -32,6 +33,21 @@ void register_commands(bridge::Registry& r) {
     auto s = auth::bind_states(c);
     auto limit = c.opt_uint("limit").value_or(100);
     c.reply(envelope(get_register_activity(s.app, s.session, limit)));
+  });
+  // The history and the register one page at a time, over every order.
+  r.add("pos_get_orders_page_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    OrderQuery query{c.opt_text("search").value_or(""), c.opt_text("status").value_or("All"), {}};
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(orders_page(s.app, s.session, query)));
+  });
+  r.add("pos_get_register_page_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    OrderQuery query{c.opt_text("search").value_or(""), "All", {}};
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(register_page(s.app, s.session, query)));
   });
   r.add("pos_get_menu_items_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
