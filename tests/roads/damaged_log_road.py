@@ -39,6 +39,14 @@ def killed_after_writes(exe, root):
     return got
 
 
+def killed_base(c, exe, name):
+    """An owner's data root whose log holds a killed runner's writes unfolded; it and what they answered."""
+    base, _ = owner_root(exe, name)
+    got = killed_after_writes(exe, base)
+    c.true("the writes before the kill were answered", all(got.values()), f"({got})")
+    return base, got
+
+
 def records(log):
     """The log's header line and its record lines (each with its line feed)."""
     lines = log.splitlines(keepends=True)
@@ -130,10 +138,8 @@ def other_record(exe):
 
 def run(c, root, opts):
     exe = opts["--runner"]
-    base, _ = owner_root(exe, "damaged-log-base")
+    base, _ = killed_base(c, exe, "damaged-log-base")
     try:
-        got = killed_after_writes(exe, base)
-        c.true("the writes before the kill were answered", all(got.values()), f"({got})")
         good = base.data.joinpath(*LOG).read_bytes()
         header, lines = records(good)
         c.true("the log holds the unfolded records", len(lines) >= 3, f"({good[:80]!r})")

@@ -18,8 +18,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from runner import Runner, main
 from crash_support import read_watched
-from damaged_log_road import LOG, killed_after_writes
-from storage_faults_road import owner_root
+from damaged_log_road import LOG, killed_base
 
 POSITIONS = ("log", "positions")
 
@@ -33,10 +32,8 @@ def stored(root):
 
 def run(c, root, opts):
     exe = opts["--runner"]
-    base, _ = owner_root(exe, "positions")
+    base, got = killed_base(c, exe, "positions")
     try:
-        got = killed_after_writes(exe, base)
-        c.true("the writes before the kill were answered", all(got.values()), f"({got})")
         path = base.data.joinpath(*POSITIONS)
         good = path.read_bytes()
         positions = json.loads(good)

@@ -28,7 +28,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from runner import Runner, leftovers, main
 from crash_support import Gone, Mortal, over_prepared_root, stride
-from kill_steps_road import after_kill, one_run, snapshot
+from kill_steps_road import after_kill, counted_stream, one_run
 from storage_faults_road import PASSWORD, Copy, owner_root
 
 STREAM_STARTS = 200
@@ -53,11 +53,7 @@ def every_cut(c, total, budget, pace, run_one, what):
 
 
 def stream(c, exe, lib, base, item, pace):
-    before = snapshot(exe, base)
-    with Copy(base, "power-loss-count") as root:
-        got, killed, total = one_run(exe, root.root, item, lib)
-        c.true("the stream runs whole under the fault library", all(got.values()) and not killed and total > 0,
-               f"({got}, {total} steps)")
+    before, total = counted_stream(c, exe, lib, base, item, "power-loss-count")
 
     def run_one(n):
         with Copy(base, "power-loss-run") as root:
