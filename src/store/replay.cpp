@@ -9,6 +9,7 @@
 
 #include "store/fold.hpp"
 #include "store/fs.hpp"
+#include "store/log_salvage.hpp"
 
 namespace vk::store {
 
@@ -52,16 +53,22 @@ Status reread(RootState& r) {
   return {};
 }
 
-// Brings the state up to the log's end. The caller holds DB_LOCK.
-Status catch_up_locked(const AppState& app, RootState& r) {
+namespace {
+
+// Brings the state up to the log's end, reading nothing the log does not
+// vouch for. The caller holds DB_LOCK.
+Status catch_up_through(const AppState& app, RootState& r) {
   if (!r.log) {
     const std::filesystem::path path = log_dir(app) / kLogFileName;
+    // A log that is not this data root's is set aside before it is read.
+    if (auto foreign = set_aside_foreign_log(app.data_root); !foreign) return err(foreign.error());
     if (::access(path.c_str(), F_OK) != 0) {
       if (errno == ENOENT) return {};  // no log yet: the files are the whole truth
       return err("read " + path_text(path) + ": " + os_error_text(errno));
     }
     auto log = Log::open(app.data_root);
     if (!log) return err(log.error());
+    if (auto held = check_positions(app.data_root, log->id(), log->next_seq() - 1); !held) return held;
     r.log.emplace(std::move(*log));
     return reread(r);
   }
@@ -70,7 +77,8 @@ Status catch_up_locked(const AppState& app, RootState& r) {
   if (!records) return err(records.error());
   // Started afresh past what this process has seen: the records it missed
   // are in the files now.
-  if (r.log->first_seq() > r.applied + 1) return reread(r);
+  // Or cut back (damage set aside by another process): read again too.
+  if (r.log->first_seq() > r.applied + 1 || r.log->next_seq() <= r.applied) return reread(r);
   if (r.log->first_seq() != first_before) {
     // Folded by another process: the records the files hold leave the tail.
     trim_tail(r, r.log->first_seq() - 1);
@@ -82,6 +90,21 @@ Status catch_up_locked(const AppState& app, RootState& r) {
     add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
   }
   return {};
+}
+
+}  // namespace
+
+// The same; a record that does not read is set aside with all after it
+// (store/log_salvage.hpp), and the log read afresh.
+Status catch_up_locked(const AppState& app, RootState& r) {
+  Status caught = catch_up_through(app, r);
+  if (caught) return caught;
+  auto aside = set_aside_damaged_log(app.data_root);
+  if (!aside || (!*aside && !r.log)) return caught;
+  // Set aside now, or by another process since this one read the log.
+  drop_collections(r);
+  r = RootState{};
+  return catch_up_through(app, r);
 }
 
 // Through which record the collection's file holds the log.
