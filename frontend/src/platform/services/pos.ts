@@ -1,6 +1,16 @@
 // Point-of-sale service: orders, completion, the register log and the menu.
 import { command, type Doc, type Envelope, type Opt } from "../bridge/command";
 import { opt } from "../bridge/envelope";
+import type { PageAt } from "./finance";
+
+/** One page of the till's products, with every location's count of priced items. */
+export interface ProductsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  categories: { id: string; title: string; itemsCount: number }[];
+}
 
 export interface CompletePosOrderInput {
   orderId: string;
@@ -20,6 +30,9 @@ export const posCommands = {
     "pos_complete_order_cmd",
   ),
   getOrders: command<{ limit: Opt<number> }, Envelope<Doc[]>>("pos_get_orders_cmd"),
+  getProductsPage: command<{ category: string; search: string; paging: PageAt }, Envelope<ProductsPage>>(
+    "pos_get_products_page_cmd",
+  ),
   getRegisterActivity: command<{ limit: Opt<number> }, Envelope<Doc[]>>("pos_get_register_activity_cmd"),
   getMenuCategories: command<Record<string, never>, Envelope<Doc[]>>("pos_get_menu_categories_cmd"),
   getMenuItems: command<{ categoryId: Opt<string>; includeUnavailable: Opt<boolean> }, Envelope<Doc[]>>(
@@ -38,6 +51,8 @@ export const completePOSOrder = (input: CompletePosOrderInput) =>
     input: { orderId: input.orderId, method: input.method, reference: opt(input.reference) },
   });
 export const getPOSOrders = (limit?: number | null) => posCommands.getOrders({ limit: opt(limit) });
+export const getPOSProductsPage = (q: { category: string; search: string }, paging: PageAt) =>
+  posCommands.getProductsPage({ category: q.category, search: q.search, paging });
 export const getPOSRegisterActivity = (limit?: number | null) => posCommands.getRegisterActivity({ limit: opt(limit) });
 export const getMenuCategories = () => posCommands.getMenuCategories({});
 export const getMenuItems = (categoryId?: string | null, includeUnavailable?: boolean | null) =>
