@@ -60,7 +60,8 @@ describe("the till at both widths", () => {
       assert.deepEqual(await cutNames(app), []);
       assert.ok((await emptyCartOverlap(app)) <= 0, `the empty cart's words run ${await emptyCartOverlap(app)} px under the rule`);
       await snap(app, `till-names-${width}`);
-      await search.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE, "Mazoe");
+      await search.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
+      await search.sendKeys("Mazoe");
       await app.session.wait(async () => (await cutNames(app)).length === 0 && (await app.script("return document.querySelectorAll('[data-testid=pos-product]').length")) === 1, 20_000, "the long name alone");
       await snap(app, `till-long-name-${width}`);
       await search.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
