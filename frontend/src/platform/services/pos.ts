@@ -1,6 +1,16 @@
 // Point-of-sale service: orders, completion, the register log and the menu.
 import { command, type Doc, type Envelope, type Opt } from "../bridge/command";
 import { opt } from "../bridge/envelope";
+import type { PageAt } from "./finance";
+
+/** One page of the till's products, with every location's count of priced items. */
+export interface ProductsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  categories: { id: string; title: string; itemsCount: number }[];
+}
 
 export interface CompletePosOrderInput {
   orderId: string;
@@ -40,6 +50,9 @@ export const posCommands = {
     "pos_complete_order_cmd",
   ),
   getOrders: command<{ limit: Opt<number> }, Envelope<Doc[]>>("pos_get_orders_cmd"),
+  getProductsPage: command<{ category: string; search: string; paging: PageAt }, Envelope<ProductsPage>>(
+    "pos_get_products_page_cmd",
+  ),
   getRegisterActivity: command<{ limit: Opt<number> }, Envelope<Doc[]>>("pos_get_register_activity_cmd"),
   getOrdersPage: command<
     { search: string; status: string; paging: { page: number; pageSize: number } },
@@ -65,6 +78,8 @@ export const completePOSOrder = (input: CompletePosOrderInput) =>
     input: { orderId: input.orderId, method: input.method, reference: opt(input.reference) },
   });
 export const getPOSOrders = (limit?: number | null) => posCommands.getOrders({ limit: opt(limit) });
+export const getPOSProductsPage = (q: { category: string; search: string }, paging: PageAt) =>
+  posCommands.getProductsPage({ category: q.category, search: q.search, paging });
 export const getPOSRegisterActivity = (limit?: number | null) => posCommands.getRegisterActivity({ limit: opt(limit) });
 export const getPOSOrdersPage = (search: string, status: string, page: number, pageSize: number) =>
   posCommands.getOrdersPage({ search, status, paging: { page, pageSize } });
