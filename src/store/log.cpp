@@ -58,24 +58,13 @@ std::string damaged(std::uint64_t seq, const std::filesystem::path& path, std::s
   return "damaged write-ahead log record " + std::to_string(seq) + " (" + path_text(path) + "): " + std::string(cause);
 }
 
-// Splits the text into its header and record lines. A last line without its
-// line feed, with zeros in it, or whose envelope is shorter than its length
-// says, is left out.
-Result<Scanned> scan(std::string_view text, const std::filesystem::path& path) {
-  Scanned out;
-  const std::size_t header_end = text.find('\n');
-  if (header_end == std::string_view::npos || text.substr(0, kMagic.size()) != kMagic)
-    return err("unreadable write-ahead log header (" + path_text(path) + ")");
-  std::string_view header = text.substr(kMagic.size(), header_end - kMagic.size());
-  const std::size_t blank = header.find(' ');
-  auto first = blank == std::string_view::npos ? std::nullopt : decimal(header.substr(blank + 1));
-  if (!first || *first == 0 || !is_log_id(header.substr(0, blank)))
-    return err("unreadable write-ahead log header (" + path_text(path) + ")");
-  out.id = std::string(header.substr(0, blank));
-  out.first_seq = *first;
-  std::size_t at = header_end + 1;
-  out.end = at;
-  std::uint64_t expected = out.first_seq;
+// Reads the record lines of `text` from `at` on, the first numbered
+// `expected`, into `out`; `base` is where `text` starts in the file. A last
+// line without its line feed, with zeros in it, or whose envelope is
+// shorter than its length says, is left out.
+Status scan_lines(std::string_view text, std::size_t at, std::uint64_t expected, std::size_t base,
+                  const std::filesystem::path& path, Scanned& out) {
+  out.end = base + at;
   while (at < text.size()) {
     std::string_view rest = text.substr(at);
     const std::size_t nl = rest.find('\n');
@@ -95,11 +84,28 @@ Result<Scanned> scan(std::string_view text, const std::filesystem::path& path) {
     }
     if (*seq != expected)
       return err(damaged(*seq, path, "it stands where record " + std::to_string(expected) + " belongs"));
-    out.lines.push_back({*seq, line.substr(b2 + 1), at});
+    out.lines.push_back({*seq, line.substr(b2 + 1), base + at});
     ++expected;
     at += nl + 1;
-    out.end = at;
+    out.end = base + at;
   }
+  return {};
+}
+
+// Splits the text into its header and record lines (scan_lines).
+Result<Scanned> scan(std::string_view text, const std::filesystem::path& path) {
+  Scanned out;
+  const std::size_t header_end = text.find('\n');
+  if (header_end == std::string_view::npos || text.substr(0, kMagic.size()) != kMagic)
+    return err("unreadable write-ahead log header (" + path_text(path) + ")");
+  std::string_view header = text.substr(kMagic.size(), header_end - kMagic.size());
+  const std::size_t blank = header.find(' ');
+  auto first = blank == std::string_view::npos ? std::nullopt : decimal(header.substr(blank + 1));
+  if (!first || *first == 0 || !is_log_id(header.substr(0, blank)))
+    return err("unreadable write-ahead log header (" + path_text(path) + ")");
+  out.id = std::string(header.substr(0, blank));
+  out.first_seq = *first;
+  if (auto lines = scan_lines(text, header_end + 1, out.first_seq, 0, path, out); !lines) return err(lines.error());
   return out;
 }
 
@@ -220,6 +226,11 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
       static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) == file_size_)
     return std::vector<LogRecord>{};
   const bool known = ::stat(path_.c_str(), &st) == 0;
+  // The file last read, whole, grown since by appends: only what was
+  // appended is read, so that catching up costs the records it finds.
+  if (known && after + 1 == next_seq_ && after + 1 >= first_seq_ && ino_ != 0 && file_size_ == end_ &&
+      static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) > file_size_)
+    return read_appended(static_cast<std::uint64_t>(st.st_size));
   auto text = read_whole_file(path_);
   if (!text) return err("read " + path_text(path_) + ": " + text.error());
   auto scanned = scan(*text, path_);
@@ -242,6 +253,27 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
   starts_ = starts_of(*scanned);
   ino_ = known && st.st_size == static_cast<off_t>(text->size()) ? static_cast<std::uint64_t>(st.st_ino) : 0;
   file_size_ = text->size();
+  return out;
+}
+
+Result<std::vector<LogRecord>> Log::read_appended(std::uint64_t size) {
+  auto text = read_range(path_, end_, size);
+  if (!text) return err("read " + path_text(path_) + ": " + text.error());
+  Scanned scanned;
+  if (auto lines = scan_lines(*text, 0, next_seq_, end_, path_, scanned); !lines) return err(lines.error());
+  auto key = derive_db_key();
+  if (!key) return err(key.error());
+  std::vector<LogRecord> out;
+  out.reserve(scanned.lines.size());
+  for (const auto& line : scanned.lines) {
+    auto steps = decode_collection_file(line.envelope, log_record_aad(id_, line.seq), key);
+    if (!steps) return err(damaged(line.seq, path_, steps.error()));
+    out.push_back({line.seq, std::move(*steps)});
+  }
+  for (const auto& line : scanned.lines) starts_.push_back(line.start);
+  next_seq_ += scanned.lines.size();
+  end_ = scanned.end;
+  file_size_ = size;
   return out;
 }
 
