@@ -231,6 +231,12 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
   if (known && after + 1 == next_seq_ && after + 1 >= first_seq_ && ino_ != 0 && file_size_ == end_ &&
       static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) > file_size_)
     return read_appended(static_cast<std::uint64_t>(st.st_size));
+  return read_after_whole(after);
+}
+
+Result<std::vector<LogRecord>> Log::read_after_whole(std::uint64_t after) {
+  struct stat st;
+  const bool known = ::stat(path_.c_str(), &st) == 0;
   auto text = read_whole_file(path_);
   if (!text) return err("read " + path_text(path_) + ": " + text.error());
   auto scanned = scan(*text, path_);
@@ -257,6 +263,11 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
 }
 
 Result<std::vector<LogRecord>> Log::read_appended(std::uint64_t size) {
+  // The same file only when it still opens with the header read: a log
+  // started afresh twice since may stand on the first one's inode again.
+  const std::string header = header_text(id_, first_seq_);
+  auto head = read_range(path_, 0, header.size());
+  if (!head || *head != header) return read_after_whole(next_seq_ - 1);
   auto text = read_range(path_, end_, size);
   if (!text) return err("read " + path_text(path_) + ": " + text.error());
   Scanned scanned;

@@ -117,6 +117,8 @@ class Log {
   // The records appended past the end last read, the file (the same one)
   // now `size` bytes long.
   Result<std::vector<LogRecord>> read_appended(std::uint64_t size);
+  // Every record above `after`, the whole file read again.
+  Result<std::vector<LogRecord>> read_after_whole(std::uint64_t after);
   Status restart_after_whole(std::uint64_t seq);
   std::filesystem::path path_;
   std::string id_;
