@@ -9,7 +9,9 @@
 // - two sales through the commands on the loaded cache: their page faults
 //   (getrusage) and the peak resident memory while they run (VmHWM, reset
 //   through /proc/self/clear_refs before them; where the reset is refused
-//   the process's whole peak is printed, marked so).
+//   the process's whole peak is printed, marked so);
+// - the process's whole peak resident memory through the load (VmHWM) over
+//   the JSON text of the collections it holds.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -32,7 +34,7 @@ namespace {
 
 using namespace vk;
 
-constexpr std::int64_t kOrders = 100'000;
+const std::int64_t kOrders = bench::books_orders(100'000);
 constexpr const char* kCollections[] = {"pos_orders", "inventory_items", "stock_movements", "journal_entries",
                                         "payments"};
 
@@ -62,7 +64,7 @@ double status_bytes(const std::string& field) {
 
 struct Figures {
   double before = 0, after = 0, json_bytes = 0, file_bytes = 0;
-  double faults = 0, major_faults = 0, peak = 0, resident_before_sales = 0;
+  double faults = 0, major_faults = 0, peak = 0, resident_before_sales = 0, load_peak = 0;
   bool peak_reset = false;
 };
 Figures figures;
@@ -101,6 +103,7 @@ void BM_LoadCache(benchmark::State& state) {
       if (!store::read_docs_shared(s.app(), c)) state.SkipWithError("a read failed");
     figures.after = resident_bytes();
   }
+  figures.load_peak = status_bytes("VmHWM:");
   figures.json_bytes = figures.file_bytes = 0;
   for (const char* c : kCollections) {
     figures.json_bytes += static_cast<double>(boost::json::serialize(**store::read_docs_shared(s.app(), c)).size());
@@ -145,6 +148,9 @@ int main(int argc, char** argv) {
               reporter.median("BM_TwoSales"), figures.faults, figures.major_faults,
               megabytes(figures.peak), figures.peak_reset ? "" : " (the process's whole peak)",
               megabytes(figures.resident_before_sales));
+  std::printf("the process's peak resident memory through the load: %.1f MB, %.2fx the JSON text (goal: at most"
+              " 2.5x)\n",
+              megabytes(figures.load_peak), figures.json_bytes > 0 ? figures.load_peak / figures.json_bytes : 0.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -85,6 +85,9 @@ void BM_SalesDuringCheckpoint(benchmark::State& state) {
     books = std::make_unique<bench::SizedRoot>();
     books->sign_up("bench@checkpoint.test", "Bench Checkpoint");
     bench::fill(*books, kOrders);
+    // The books in their files, as a shop's stand between folds: the folds
+    // timed are of sales, not of the seed.
+    (void)store::checkpoint(books->app());
   }
   bench::SizedRoot* s = books.get();
   for (auto _ : state) {
@@ -154,6 +157,9 @@ void BM_SalesWhileAnotherProcessFolds(benchmark::State& state) {
     books = std::make_unique<bench::SizedRoot>();
     books->sign_up("bench@checkpoint.test", "Bench Checkpoint");
     bench::fill(*books, kOrders);
+    // The books in their files, as a shop's stand between folds: the folds
+    // timed are of sales, not of the seed.
+    (void)store::checkpoint(books->app());
   }
   bench::SizedRoot* s = books.get();
   void* shared = ::mmap(nullptr, sizeof(OtherFolds), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);

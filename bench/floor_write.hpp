@@ -84,4 +84,29 @@ inline void floor_put(const std::filesystem::path& dir, const std::string& name,
   }
 }
 
+// Appends the text and a line feed to the file (opened once, kept open) and
+// syncs its data: the floor of one record of a write-ahead log.
+class FloorAppend {
+ public:
+  explicit FloorAppend(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)) {}
+  FloorAppend(const FloorAppend&) = delete;
+  FloorAppend& operator=(const FloorAppend&) = delete;
+  ~FloorAppend() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool append(std::string text) {
+    text.push_back('\n');
+    for (std::size_t at = 0; fd_ >= 0 && at < text.size();) {
+      const ssize_t n = ::write(fd_, text.data() + at, text.size() - at);
+      if (n <= 0) return false;
+      at += static_cast<std::size_t>(n);
+    }
+    return fd_ >= 0 && ::fdatasync(fd_) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
 }  // namespace vk::bench

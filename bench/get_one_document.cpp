@@ -1,10 +1,17 @@
 // A get of one purchase order through its command from an unchanged
-// collection of 1,000, 10,000 and 100,000 orders, beside the command's own
-// serialising of the reply's document (its floor: what the reply costs
-// however the order is found). Prints the medians and the get over its floor.
+// collection of 1,000, 10,000 and 100,000 orders, beside
+// - the floor, sharing no code with the store or its writer: the document
+//   found in a std::unordered_map by its id and its reply
+//   ({"success":true,"data":..}) written by boost::json::serialize;
+// - the reply alone as the system's writer gives it (json::to_text), so that
+//   `get - reply` is what finding the document costs and `reply/floor` is
+//   the writer's own cost over boost::json's.
+// Prints the medians, the get over its floor and the reply over the floor.
 #include <benchmark/benchmark.h>
 
+#include <boost/json/serialize.hpp>
 #include <cstdio>
+#include <unordered_map>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +30,7 @@ using namespace vk;
 struct SizedRoot : vk::testing::OwnerRoot {
   std::string wanted;  // an order in the middle of the collection
   json::object wanted_doc;
+  std::unordered_map<std::string, boost::json::value> by_id;  // the floor's own copy
 };
 
 SizedRoot& root_of(std::int64_t n) {
@@ -43,6 +51,7 @@ SizedRoot& root_of(std::int64_t n) {
         slot->wanted_doc = docs.back().get_object();
       }
     }
+    for (const auto& d : docs) slot->by_id.emplace(std::string(d.at("_id").as_string()), boost::json::value(d));
     (void)store::write_docs(slot->app(), "purchase_orders", docs);
   }
   return *slot;
@@ -70,19 +79,38 @@ void BM_ReplyAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplyAlone)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
+// The floor: a hash look-up by id and boost::json's serializer.
+void BM_FloorGet(benchmark::State& state) {
+  SizedRoot& s = root_of(state.range(0));
+  for (auto _ : state) {
+    auto it = s.by_id.find(s.wanted);
+    if (it == s.by_id.end()) {
+      state.SkipWithError("the floor found nothing");
+      break;
+    }
+    boost::json::object reply;
+    reply["success"] = true;
+    reply["data"] = it->second;
+    benchmark::DoNotOptimize(boost::json::serialize(reply));
+  }
+}
+BENCHMARK(BM_FloorGet)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   vk::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-10s %12s %12s %14s %12s\n", "orders", "get", "reply alone", "get - reply", "get/reply");
+  std::printf("\n%-10s %12s %12s %12s %14s %12s %12s\n", "orders", "get", "reply alone", "floor", "get - reply",
+              "get/floor", "reply/floor");
   for (std::int64_t n : {1'000, 10'000, 100'000}) {
     const double get = reporter.median("BM_GetOneOrder/" + std::to_string(n));
     const double reply = reporter.median("BM_ReplyAlone/" + std::to_string(n));
+    const double floor = reporter.median("BM_FloorGet/" + std::to_string(n));
     if (get <= 0) continue;
-    std::printf("%-10lld %9.1f us %9.1f us %11.1f us %11.1fx\n", static_cast<long long>(n), get, reply, get - reply,
-                reply > 0 ? get / reply : 0.0);
+    std::printf("%-10lld %9.1f us %9.1f us %9.1f us %11.1f us %11.1fx %11.1fx\n", static_cast<long long>(n), get,
+                reply, floor, get - reply, floor > 0 ? get / floor : 0.0, floor > 0 ? reply / floor : 0.0);
   }
   benchmark::Shutdown();
   return 0;

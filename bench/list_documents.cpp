@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   vk::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-10s %12s %12s %12s %12s %11s %11s %11s\n", "orders", "list", "copied", "text", "floor", "list/text",
-              "list/floor", "old/new");
+  std::printf("\n%-10s %12s %12s %12s %12s %11s %11s %11s %11s\n", "orders", "list", "copied", "text", "floor",
+              "list/floor", "text/floor", "list/text", "old/new");
   for (std::int64_t n : {1'000, 10'000, 100'000}) {
     const std::string arg = "/" + std::to_string(n);
     const double list = reporter.median("BM_ListCommand" + arg);
@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
     const double text = reporter.median("BM_ReplyText" + arg);
     const double floor = reporter.median("BM_SerializeFloor" + arg);
     if (list <= 0) continue;
-    std::printf("%-10lld %9.1f us %9.1f us %9.1f us %9.1f us %10.2fx %10.2fx %10.2fx\n", static_cast<long long>(n), list,
-                copied, text, floor, text > 0 ? list / text : 0.0, floor > 0 ? list / floor : 0.0, copied / list);
+    std::printf("%-10lld %9.1f us %9.1f us %9.1f us %9.1f us %10.2fx %10.2fx %10.2fx %10.2fx\n",
+                static_cast<long long>(n), list, copied, text, floor, floor > 0 ? list / floor : 0.0,
+                floor > 0 ? text / floor : 0.0, text > 0 ? list / text : 0.0, copied / list);
   }
   benchmark::Shutdown();
   return 0;

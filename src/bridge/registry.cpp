@@ -107,4 +107,10 @@ Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait
   return store::finish_checkpoint(*app, fold);
 }
 
+Status fold_at_exit(const States& states) {
+  const auto* app = states.get<store::AppState>();
+  if (!app || !store::fold_wanted(*app)) return {};
+  return checkpoint_data_root(states);
+}
+
 }  // namespace vk::bridge

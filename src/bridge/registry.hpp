@@ -91,6 +91,12 @@ struct FoldHolds {
 Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait = std::chrono::seconds(2),
                             FoldHolds* held = nullptr);
 
+// What an orderly exit does with the log: folds it (checkpoint_data_root)
+// only when a fold is wanted (store::fold_wanted: the log past its fold
+// size). A shorter log stays: the next start replays it at the cost of its
+// records, and folding it would rewrite each collection it touches whole.
+Status fold_at_exit(const States& states);
+
 }  // namespace vk::bridge
 
 namespace vk {

@@ -1,8 +1,11 @@
 // The data root's write-ahead log is folded into the collection files once
-// the app has had no command for a moment: off the command path, on a
-// thread of its own, one fold at a time. A command that arrives meanwhile
-// runs at once, waiting at most for the fold's short locked steps (its plan
-// and its renames).
+// it has grown past its fold size (store::fold_wanted), off the command
+// path: on a thread of its own, one fold at a time, when the command thread
+// is free. A log below that size is never folded for the app being idle:
+// a fresh start replays it at the cost of its records, while a fold
+// rewrites every collection it touches whole. A command that arrives during
+// a fold runs at once, waiting at most for the fold's short locked steps
+// (its plan and its renames).
 #include <chrono>
 #include <cstdio>
 
@@ -15,7 +18,6 @@ namespace vk::shell {
 
 namespace {
 
-constexpr guint kIdleMillis = 2000;
 constexpr guint kSoonMillis = 50;
 guint g_idle_timer = 0;
 
@@ -27,7 +29,7 @@ gboolean on_idle(gpointer data) {
     fold_log_when_idle(shell);  // a command is on its way: after it
     return G_SOURCE_REMOVE;
   }
-  // A fold under way: the next command's wait brings another.
+  // A fold under way: the next command's reply brings another if needed.
   if (!shell.folder->idle()) return G_SOURCE_REMOVE;
   shell.folder->post([&shell] {
     auto folded = bridge::checkpoint_data_root(shell.states, std::chrono::milliseconds(200));
@@ -40,11 +42,9 @@ gboolean on_idle(gpointer data) {
 }  // namespace
 
 void fold_log_when_idle(Shell& shell) {
-  if (g_idle_timer) g_source_remove(g_idle_timer);
-  // A log grown large is folded as soon as the command thread is free.
   const auto* app = shell.states.get<store::AppState>();
-  const guint wait = app && store::fold_wanted(*app) ? kSoonMillis : kIdleMillis;
-  g_idle_timer = g_timeout_add(wait, on_idle, &shell);
+  if (!app || !store::fold_wanted(*app) || g_idle_timer) return;
+  g_idle_timer = g_timeout_add(kSoonMillis, on_idle, &shell);
 }
 
 }  // namespace vk::shell

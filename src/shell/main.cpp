@@ -92,19 +92,18 @@ int main(int argc, char** argv) {
   gtk_main();
 
   // The window has closed. A command still running gets a moment to finish
-  // its write, the log is folded into the files; the process then ends with
-  // status 0 either way.
+  // its write; the process then ends with status 0 either way.
   bool stopped = shell.worker->stop(std::chrono::seconds(5));
-  // A fold under way finishes or is left (its files are discarded at the
-  // next start): the log holds every change either way.
-  stopped = shell.folder->stop(std::chrono::seconds(30)) && stopped;
+  // A fold under way gets a moment too, and is otherwise left (its files
+  // are discarded at the next start): the log holds every change either
+  // way, so closing never waits for a large data root's files.
+  stopped = shell.folder->stop(std::chrono::seconds(1)) && stopped;
   std::fflush(stdout);
   std::fflush(stderr);
   if (!stopped) std::_Exit(0);
   shell.worker.reset();
   shell.folder.reset();
-  // What the log holds goes into the files before the program ends.
-  if (auto folded = vk::bridge::checkpoint_data_root(shell.states); !folded)
+  if (auto folded = vk::bridge::fold_at_exit(shell.states); !folded)
     std::fprintf(stderr, "[store] the log was not folded at exit: %s\n", folded.error().c_str());
   return 0;
 }

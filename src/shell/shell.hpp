@@ -64,8 +64,9 @@ void connect_printing(Shell& shell);
 void connect_startup_probe(Shell& shell);
 // Prints the page: the print dialog, or straight to a PDF in VARKONA_PRINT_DIR.
 void print_page(Shell& shell);
-// (Re)starts the wait after a command: once the app has had no command for
-// a moment, the data root's write-ahead log is folded into its files.
+// After a command: once the data root's write-ahead log has grown past its
+// fold size, it is folded into its files as soon as the command thread is
+// free.
 void fold_log_when_idle(Shell& shell);
 
 // Window and web view operations of the page ("plugin:window|...").

@@ -32,6 +32,10 @@ Result<json::array> decode_collection_file(std::string_view text, std::string_vi
 // (json::parse_collection_kept).
 Result<json::array> decode_collection_file_kept(std::string_view text, std::string_view additional_data,
                                                 const Result<Key>& key);
+// The same, letting go of the text once an envelope's fields are decoded
+// (it is then empty); other text is left as it is.
+Result<json::array> decode_collection_file_kept(std::string&& text, std::string_view additional_data,
+                                                const Result<Key>& key);
 bool is_encrypted_envelope(const json::value& v);
 
 // RFC 4648 standard alphabet with padding.

@@ -362,4 +362,22 @@ Result<json::array> decode_collection_file_kept(std::string_view text, std::stri
   return decode_file(text, additional_data, key, true);
 }
 
+Result<json::array> decode_collection_file_kept(std::string&& text, std::string_view additional_data,
+                                                const Result<Key>& key) {
+  std::string storage;
+  const std::string_view trimmed = trim_view(text, storage);
+  auto fields = trimmed.empty() || !storage.empty() ? std::nullopt : canonical_envelope(trimmed);
+  if (!fields) return decode_file(text, additional_data, key, true);
+  // The file's text goes before the plaintext is made: the largest thing a
+  // read holds at once is the plaintext and its documents.
+  std::string().swap(text);
+  if (!key) return err(key.error());
+  auto plain = open_fields(*key, std::move(*fields), additional_data);
+  if (!plain) return err(plain.error());
+  auto docs = json::parse_collection_kept(*plain);
+  if (docs) return docs;
+  if (auto bad = unicode::utf8_error(*plain)) return err(*bad);
+  return err(docs.error());
+}
+
 }  // namespace vk::store

@@ -241,7 +241,9 @@ Result<json::array> decode_opened_file(OpenedFile& file, const std::filesystem::
   // A file that decodes is valid UTF-8 (an envelope's fields are Base64, and
   // a plain array has passed the parse): only a failure needs the check,
   // whose message comes first.
-  auto docs = decode_collection_file_kept(*text, additional_data(db_name, path.filename().string()), key);
+  // An envelope's text is let go of as soon as its fields are decoded (an
+  // envelope is ASCII, so valid UTF-8); other text stays for the check.
+  auto docs = decode_collection_file_kept(std::move(*text), additional_data(db_name, path.filename().string()), key);
   if (!docs) {
     if (!unicode::is_valid_utf8(*text)) return err("read " + path_text(path) + ": stream did not contain valid UTF-8");
     return err(docs.error());

@@ -171,9 +171,15 @@ Result<std::shared_ptr<const json::array>> load_locked(const AppState& app, Root
   }
   auto docs = decode_opened_file(*file, path, kDbName, key);
   if (!docs) return err(docs.error());
-  if (!r.tail.empty()) replay(r.tail, collection, held_through(positions(app, r), collection), r.applied, *docs);
+  // The records that name the collection, each put finding its document
+  // through the index of ids, which the cache then keeps.
+  std::shared_ptr<IdIndex> ids;
+  if (r.touched.contains(collection)) {
+    ids = std::make_shared<IdIndex>(index_ids(*docs));
+    replay(r.tail, collection, held_through(positions(app, r), collection), r.applied, *docs, ids.get());
+  }
   std::shared_ptr<const json::array> shared = cache_tree(std::move(*docs));
-  if (key) r.cache[name] = Cached{file->exists, std::move(file->id), shared};
+  if (key) r.cache[name] = Cached{file->exists, std::move(file->id), shared, std::move(ids)};
   return shared;
 }
 

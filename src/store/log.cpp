@@ -64,24 +64,14 @@ std::string damaged(std::uint64_t seq, const std::filesystem::path& path, std::s
   return "damaged write-ahead log record " + std::to_string(seq) + " (" + path_text(path) + "): " + std::string(cause);
 }
 
-// Splits the text into its header and record lines. A last line without its
-// line feed, with zeros in it, or whose envelope is shorter than its length
-// says, is left out. A line that does not read stops the scan (`damage`).
-Result<Scanned> scan_lines(std::string_view text, const std::filesystem::path& path) {
-  Scanned out;
-  const std::size_t header_end = text.find('\n');
-  if (header_end == std::string_view::npos || text.substr(0, kMagic.size()) != kMagic)
-    return err("unreadable write-ahead log header (" + path_text(path) + ")");
-  std::string_view header = text.substr(kMagic.size(), header_end - kMagic.size());
-  const std::size_t blank = header.find(' ');
-  auto first = blank == std::string_view::npos ? std::nullopt : decimal(header.substr(blank + 1));
-  if (!first || *first == 0 || !is_log_id(header.substr(0, blank)))
-    return err("unreadable write-ahead log header (" + path_text(path) + ")");
-  out.id = std::string(header.substr(0, blank));
-  out.first_seq = *first;
-  std::size_t at = header_end + 1;
-  out.end = at;
-  std::uint64_t expected = out.first_seq;
+// Reads the record lines of `text` from `at` on, the first numbered
+// `expected`, into `out`; `base` is where `text` starts in the file. A last
+// line without its line feed, with zeros in it, or whose envelope is
+// shorter than its length says, is left out. A line that does not read
+// stops the scan (`damage`).
+void scan_records(std::string_view text, std::size_t at, std::uint64_t expected, std::size_t base,
+                  const std::filesystem::path& path, Scanned& out) {
+  out.end = base + at;
   while (at < text.size()) {
     std::string_view rest = text.substr(at);
     const std::size_t nl = rest.find('\n');
@@ -97,7 +87,6 @@ Result<Scanned> scan_lines(std::string_view text, const std::filesystem::path& p
     auto stop = [&](std::uint64_t named, std::string_view cause) {
       out.damage = damaged(named, path, cause);
       out.damaged_seq = expected;
-      return out;
     };
     if (!seq || !length) return stop(expected, "the record's numbers do not read");
     if (b2 + 1 + *length != line.size()) {
@@ -106,13 +95,28 @@ Result<Scanned> scan_lines(std::string_view text, const std::filesystem::path& p
       if (last && line.size() < b2 + 1 + *length) break;
       return stop(*seq, "the record's length does not match");
     }
-    if (*seq != expected)
-      return stop(*seq, "it stands where record " + std::to_string(expected) + " belongs");
-    out.lines.push_back({*seq, line.substr(b2 + 1), at});
+    if (*seq != expected) return stop(*seq, "it stands where record " + std::to_string(expected) + " belongs");
+    out.lines.push_back({*seq, line.substr(b2 + 1), base + at});
     ++expected;
     at += nl + 1;
-    out.end = at;
+    out.end = base + at;
   }
+}
+
+// Splits the text into its header and record lines (scan_records).
+Result<Scanned> scan_lines(std::string_view text, const std::filesystem::path& path) {
+  Scanned out;
+  const std::size_t header_end = text.find('\n');
+  if (header_end == std::string_view::npos || text.substr(0, kMagic.size()) != kMagic)
+    return err("unreadable write-ahead log header (" + path_text(path) + ")");
+  std::string_view header = text.substr(kMagic.size(), header_end - kMagic.size());
+  const std::size_t blank = header.find(' ');
+  auto first = blank == std::string_view::npos ? std::nullopt : decimal(header.substr(blank + 1));
+  if (!first || *first == 0 || !is_log_id(header.substr(0, blank)))
+    return err("unreadable write-ahead log header (" + path_text(path) + ")");
+  out.id = std::string(header.substr(0, blank));
+  out.first_seq = *first;
+  scan_records(text, header_end + 1, out.first_seq, 0, path, out);
   return out;
 }
 
@@ -316,6 +320,17 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
       static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) == file_size_)
     return std::vector<LogRecord>{};
   const bool known = ::stat(path_.c_str(), &st) == 0;
+  // The file last read, whole, grown since by appends: only what was
+  // appended is read, so that catching up costs the records it finds.
+  if (known && after + 1 == next_seq_ && after + 1 >= first_seq_ && ino_ != 0 && file_size_ == end_ &&
+      static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) > file_size_)
+    return read_appended(static_cast<std::uint64_t>(st.st_size));
+  return read_after_whole(after);
+}
+
+Result<std::vector<LogRecord>> Log::read_after_whole(std::uint64_t after) {
+  struct stat st;
+  const bool known = ::stat(path_.c_str(), &st) == 0;
   auto text = read_whole_file(path_);
   if (!text) return err("read " + path_text(path_) + ": " + text.error());
   auto scanned = scan(*text, path_);
@@ -338,6 +353,33 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
   starts_ = starts_of(*scanned);
   ino_ = known && st.st_size == static_cast<off_t>(text->size()) ? static_cast<std::uint64_t>(st.st_ino) : 0;
   file_size_ = text->size();
+  return out;
+}
+
+Result<std::vector<LogRecord>> Log::read_appended(std::uint64_t size) {
+  // The same file only when it still opens with the header read: a log
+  // started afresh twice since may stand on the first one's inode again.
+  const std::string header = header_text(id_, first_seq_);
+  auto head = read_range(path_, 0, header.size());
+  if (!head || *head != header) return read_after_whole(next_seq_ - 1);
+  auto text = read_range(path_, end_, size);
+  if (!text) return err("read " + path_text(path_) + ": " + text.error());
+  Scanned scanned;
+  scan_records(*text, 0, next_seq_, end_, path_, scanned);
+  if (scanned.damage) return err(*scanned.damage);
+  auto key = derive_db_key();
+  if (!key) return err(key.error());
+  std::vector<LogRecord> out;
+  out.reserve(scanned.lines.size());
+  for (const auto& line : scanned.lines) {
+    auto steps = decode_collection_file(line.envelope, log_record_aad(id_, line.seq), key);
+    if (!steps) return err(damaged(line.seq, path_, steps.error()));
+    out.push_back({line.seq, std::move(*steps)});
+  }
+  for (const auto& line : scanned.lines) starts_.push_back(line.start);
+  next_seq_ += scanned.lines.size();
+  end_ = scanned.end;
+  file_size_ = size;
   return out;
 }
 

@@ -114,6 +114,11 @@ class Log {
   Status load();
   // Reads the file again unless it is the one last read, at the same size.
   Status load_if_changed();
+  // The records appended past the end last read, the file (the same one)
+  // now `size` bytes long.
+  Result<std::vector<LogRecord>> read_appended(std::uint64_t size);
+  // Every record above `after`, the whole file read again.
+  Result<std::vector<LogRecord>> read_after_whole(std::uint64_t after);
   Status restart_after_whole(std::uint64_t seq);
   std::filesystem::path path_;
   std::string id_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "store/collections.hpp"
+#include "store/crypto.hpp"
 #include "store/fold.hpp"
 #include "store/fs.hpp"
 #include "store/log_salvage.hpp"
@@ -50,10 +52,33 @@ Status reread(RootState& r) {
   if (!records) return err(records.error());
   for (auto& rec : *records) add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
   r.applied = r.log->next_seq() - 1;
+  if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
   return {};
 }
 
 namespace {
+
+// After another process's fold: the files it rewrote hold what this
+// process's collections hold through the fold's last record, which this
+// process has applied. Each collection keeps its documents and takes its
+// file's new identity; one whose file holds records this process has not
+// seen is let go of, to be read again.
+void adopt_folded_files(const AppState& app, RootState& r) {
+  const Positions& held = positions(app, r);
+  auto key = derive_db_key();
+  for (auto it = r.cache.begin(); it != r.cache.end();) {
+    auto file = key ? open_collection_file(db_dir(app) / collection_file_name(it->first), key)
+                    : Result<OpenedFile>(err(key.error()));
+    if (file && held_through(held, it->first) <= r.applied) {
+      it->second.exists = file->exists;
+      it->second.id = std::move(file->id);
+      ++it;
+    } else {
+      let_go(std::move(it->second.docs));
+      it = r.cache.erase(it);
+    }
+  }
+}
 
 // Brings the state up to the log's end, reading nothing the log does not
 // vouch for. The caller holds DB_LOCK.
@@ -80,15 +105,20 @@ Status catch_up_through(const AppState& app, RootState& r) {
   // Or cut back (damage set aside by another process): read again too.
   if (r.log->first_seq() > r.applied + 1 || r.log->next_seq() <= r.applied) return reread(r);
   if (r.log->first_seq() != first_before) {
-    // Folded by another process: the records the files hold leave the tail.
+    // Folded by another process: the records the files hold leave the tail,
+    // and nothing held is read again.
     trim_tail(r, r.log->first_seq() - 1);
     r.positions.reset();
+    adopt_folded_files(app, r);
   }
   for (auto& rec : *records) {
     apply_to_cache(r, rec.steps);
     r.applied = rec.seq;
     add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
   }
+  // A log grown past its size by any process is folded soon, by whichever
+  // process looks next (a runner included).
+  if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
   return {};
 }
 

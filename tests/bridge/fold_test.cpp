@@ -51,5 +51,22 @@ TEST(Fold, ACommandRunsWhileTheFilesAreWritten) {
   EXPECT_EQ(store::unfolded_records(*app), 0u);
 }
 
+// An orderly exit leaves a short log as it is (a fresh start replays it at
+// the cost of its records) and folds one past its fold size.
+TEST(Fold, AnOrderlyExitFoldsOnlyALogPastItsFoldSize) {
+  TempRoot root;
+  States states;
+  auto app = std::make_shared<store::AppState>(root.app());
+  states.manage(app);
+  ASSERT_TRUE(put_one(*app, R"({"_id":"o1"})"));
+  ASSERT_TRUE(fold_at_exit(states));
+  EXPECT_EQ(store::unfolded_records(*app), 1u);
+  ASSERT_TRUE(put_one(*app, R"({"_id":"o2","text":")" + std::string(17u << 20, 'x') + R"("})"));
+  ASSERT_TRUE(store::fold_wanted(*app));
+  ASSERT_TRUE(fold_at_exit(states));
+  EXPECT_EQ(store::unfolded_records(*app), 0u);
+  EXPECT_FALSE(store::fold_wanted(*app));
+}
+
 }  // namespace
 }  // namespace vk::bridge

@@ -51,8 +51,10 @@ def faulted(exe, root, lib, command, args, mode, n):
     """Runs the command once with the fault; (the reply line or None when
     killed, the number of storage steps taken)."""
     env = runner_env(root, LD_PRELOAD=lib, **{mode: n})
-    done = subprocess.run([exe], input=compact({"cmd": command, "args": args}) + "\n", capture_output=True,
-                          text=True, env=env, timeout=120)
+    # The store inspection after it folds the log into the files, so that
+    # the fold's steps are cut too (a runner folds at exit only a long log).
+    lines = compact({"cmd": command, "args": args}) + "\n" + compact({"cmd": "list_db_collections"}) + "\n"
+    done = subprocess.run([exe], input=lines, capture_output=True, text=True, env=env, timeout=120)
     steps = [int(line.split(":")[1]) for line in done.stderr.splitlines() if line.startswith("storage steps:")]
     reply = json.loads(done.stdout.splitlines()[0]) if done.returncode == 0 and done.stdout.strip() else None
     return reply, (steps[-1] if steps else 0)

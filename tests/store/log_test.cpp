@@ -83,6 +83,41 @@ TEST(Log, AppendsFromTwoHoldersFollowEachOther) {
   EXPECT_EQ(seqs(*all), (std::vector<std::uint64_t>{1, 2, 3}));
 }
 
+// A holder that read the log reads only what another appended since: the
+// records in order, a record cut short left for later, a damaged one an
+// error that hands out nothing.
+TEST(Log, AnotherHoldersAppendsAreReadFromWhereTheLastReadEnded) {
+  TempRoot root;
+  Log a = log_with(root, 3);
+  ASSERT_TRUE(a.read_after(3));
+  auto b = Log::open(root.path());
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(b->append(step_putting("d4", 4)) && b->append(step_putting("d5", 5)));
+  auto later = a.read_after(3);
+  ASSERT_TRUE(later) << later.error();
+  EXPECT_EQ(seqs(*later), (std::vector<std::uint64_t>{4, 5}));
+  EXPECT_EQ(json::to_text(json::value(later->back().steps)), json::to_text(json::value(step_putting("d5", 5))));
+  // A record still being appended (no line feed yet) is not one yet.
+  const std::string whole = file_text(a.path());
+  put_text(a.path(), whole + "6 10 {\"v\":1");
+  auto none = a.read_after(5);
+  ASSERT_TRUE(none) << none.error();
+  EXPECT_TRUE(none->empty());
+  put_text(a.path(), whole);
+  ASSERT_TRUE(b->append(step_putting("d6", 6)));
+  auto sixth = a.read_after(5);
+  ASSERT_TRUE(sixth) << sixth.error();
+  EXPECT_EQ(seqs(*sixth), (std::vector<std::uint64_t>{6}));
+  ASSERT_TRUE(b->append(step_putting("d7", 7)));
+  std::string damaged = file_text(a.path());
+  damaged[damaged.size() - 20] ^= 0x01;
+  put_text(a.path(), damaged);
+  auto bad = a.read_after(6);
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().find("damaged write-ahead log record 7"), std::string::npos) << bad.error();
+  EXPECT_EQ(a.next_seq(), 7u) << "a damaged read moves nothing on";
+}
+
 TEST(Log, ALastRecordCutShortIsIgnoredAndWrittenOver) {
   // Cut inside the envelope, before its line feed, inside its numbers, and
   // a line feed after zeros where blocks were never written.

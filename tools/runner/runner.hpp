@@ -25,12 +25,15 @@ struct Outcome {
 
 // One call through the dispatcher; an unknown name is rejected with
 // "Command {} not found" as the shell does. `body` nullopt: a raw byte body.
+// Once the log has grown past its fold size, a fold starts after the call,
+// beside the commands that follow (its time is not the call's).
 Outcome run(const bridge::States& states, const std::string& command, std::optional<json::value> body);
 
 inline constexpr int kSetupFailedStatus = 101;
 
-// Folds the data root's write-ahead log into the collection files when it
-// goes: held by a runner's main for its orderly exit.
+// When it goes (a runner's orderly exit): waits for a fold under way, then
+// folds the log when a fold is wanted (bridge::fold_at_exit). Held by a
+// runner's main.
 class FoldAtExit {
  public:
   explicit FoldAtExit(const bridge::States& states) : states_(states) {}
