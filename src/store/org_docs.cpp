@@ -49,6 +49,13 @@ OrgDocs& OrgDocs::keep_first(std::size_t limit) {
   return *this;
 }
 
+OrgDocs OrgDocs::of(std::shared_ptr<const json::array> held, Places places) {
+  OrgDocs view;
+  view.held_ = std::move(held);
+  view.docs_ = std::move(places);
+  return view;
+}
+
 std::string OrgDocs::text() const { return json::to_text(places()); }
 
 json::array OrgDocs::copy() const {

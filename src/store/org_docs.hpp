@@ -59,6 +59,9 @@ class OrgDocs {
   };
 
   OrgDocs() = default;
+  // The documents at the places given, in that order, of a collection's
+  // shared documents, which the view holds.
+  static OrgDocs of(std::shared_ptr<const json::array> held, Places places);
   // Every document of an array the caller keeps for as long as the view.
   OrgDocs(const json::array& docs);  // NOLINT: an array is a view of all its documents
 
