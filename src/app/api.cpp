@@ -5,6 +5,7 @@
 #include "store/intent.hpp"
 #include "store/journal.hpp"
 #include "store/paths.hpp"
+#include "store/pending_intents.hpp"
 #include "store/root_lock.hpp"
 
 namespace vk::app {
@@ -27,7 +28,7 @@ ApiAnswer handle_api_request(const bridge::States& states, std::string_view meth
   // write a crash left half-done finished before anything is read.
   auto lock = store::lock_data_root(app->data_root);
   if (!lock) return from(backup::error_answer(503, lock.error()));
-  if (auto finished = store::finish_intents(*app); !finished)
+  if (auto finished = store::finish_pending_intents(*app); !finished)
     return from(backup::error_answer(503, "An unfinished write could not be completed: " + finished.error()));
   if (auto caught = store::catch_up(*app); !caught) return from(backup::error_answer(503, caught.error()));
   if (method == "GET") return from(backup::export_backup(*app, *session));

@@ -1,5 +1,8 @@
 #include "auth/accounts.hpp"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "auth/file_record.hpp"
 #include "auth/identifier.hpp"
 #include "auth/ids.hpp"
@@ -7,6 +10,7 @@
 #include "auth/secret_file.hpp"
 #include "core/unicode.hpp"
 #include "json/record_reader.hpp"
+#include "store/stamp.hpp"
 #include "store/time.hpp"
 
 namespace vk::auth {
@@ -81,11 +85,49 @@ Result<Accounts> parse_accounts(std::string_view text) {
   return out;
 }
 
-Result<Accounts> load_offline_users(const fs::path& secrets_dir) {
-  auto text = read_secret_file(accounts_file(secrets_dir));
+namespace {
+
+struct Parsed {
+  store::PathStamp stamp;
+  std::shared_ptr<const Accounts> accounts;
+};
+std::mutex g_parsed_mutex;
+std::unordered_map<std::string, Parsed> g_parsed;  // by file
+
+Result<Accounts> read_offline_users(const fs::path& file) {
+  auto text = read_secret_file(file);
   if (!text) return std::move(text).take_error();
   if (!*text || unicode::trim(**text).empty()) return Accounts{};
   return parse_accounts(**text);
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const Accounts>> shared_offline_users(const fs::path& secrets_dir) {
+  const fs::path file = accounts_file(secrets_dir);
+  const std::string key = file.string();
+  const auto before = store::stamp_of(file);
+  if (before) {
+    std::lock_guard guard(g_parsed_mutex);
+    if (auto it = g_parsed.find(key); it != g_parsed.end() && it->second.stamp == *before) return it->second.accounts;
+  }
+  const std::int64_t read_at = store::wall_clock_ns();
+  auto accounts = read_offline_users(file);
+  std::lock_guard guard(g_parsed_mutex);
+  g_parsed.erase(key);
+  if (!accounts) return std::move(accounts).take_error();
+  auto shared = std::make_shared<const Accounts>(std::move(*accounts));
+  // Kept only when the file stood still while it was read, since well before.
+  const auto after = store::stamp_of(file);
+  if (before && after && *before == *after && store::settled_before(*after, read_at))
+    g_parsed[key] = Parsed{*after, shared};
+  return shared;
+}
+
+Result<Accounts> load_offline_users(const fs::path& secrets_dir) {
+  auto shared = shared_offline_users(secrets_dir);
+  if (!shared) return std::move(shared).take_error();
+  return Accounts(**shared);
 }
 
 Status save_offline_users(const fs::path& secrets_dir, const Accounts& accounts) {

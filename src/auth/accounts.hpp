@@ -1,7 +1,8 @@
 // The accounts file secrets/offline-users.json: a pretty-printed JSON array
 // of OfflineUser in creation order (fields in declared order, absent optional
-// fields left out, "[]" when empty). Every operation reads the file anew and
-// every change rewrites it whole (atomically, mode 0600).
+// fields left out, "[]" when empty). Every operation reads the file as it
+// stands (parsed again only when it changed) and every change rewrites it
+// whole (atomically, mode 0600).
 //
 // Uniqueness on the device: an e-mail may not equal another account's e-mail
 // or user name, and a user name may not equal another account's user name or
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,9 @@ std::filesystem::path accounts_file(const std::filesystem::path& secrets_dir);
 
 // Missing or blank file: empty. Errors: the OS text, or "parse users: ...".
 Result<Accounts> load_offline_users(const std::filesystem::path& secrets_dir);
+// The same, shared: kept parsed while the file stands unchanged, so that the
+// session check of every command neither reads nor parses it again.
+Result<std::shared_ptr<const Accounts>> shared_offline_users(const std::filesystem::path& secrets_dir);
 Status save_offline_users(const std::filesystem::path& secrets_dir, const Accounts& accounts);
 
 // One account as a record in declared order, with or without its digest.

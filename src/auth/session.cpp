@@ -90,9 +90,9 @@ std::optional<StoredSession> current_session(const SessionState& state) {
 std::optional<OfflineUser> session_user(const store::AppState& app, const SessionState& state) {
   auto session = current_session(state);
   if (!session) return std::nullopt;
-  auto accounts = load_offline_users(store::secrets_dir(app));
+  auto accounts = shared_offline_users(store::secrets_dir(app));
   if (!accounts) return std::nullopt;
-  const OfflineUser* a = find_account_by_id(*accounts, session->userId);
+  const OfflineUser* a = find_account_by_id(**accounts, session->userId);
   if (!a) return std::nullopt;
   return *a;
 }

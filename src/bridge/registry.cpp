@@ -9,6 +9,7 @@
 #include "store/intent.hpp"
 #include "store/journal.hpp"
 #include "store/paths.hpp"
+#include "store/pending_intents.hpp"
 #include "store/root_lock.hpp"
 
 namespace vk::bridge {
@@ -48,7 +49,7 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
     auto locked = store::lock_data_root(app->data_root);
     if (!locked) return Answer::reject(locked.error());
     root_lock.emplace(std::move(*locked));
-    if (auto finished = store::finish_intents(*app); !finished)
+    if (auto finished = store::finish_pending_intents(*app); !finished)
       return Answer::reject("An unfinished write could not be completed: " + finished.error());
     // What other processes committed since this one last looked.
     if (auto caught = store::catch_up(*app); !caught) return Answer::reject(caught.error());
@@ -80,7 +81,7 @@ Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait
     auto locked = store::lock_data_root(app->data_root, store::RootLock::Mode::Exclusive, limit);
     since = Clock::now();
     if (!locked) return err(locked.error());
-    if (auto finished = store::finish_intents(*app); !finished) return err(finished.error());
+    if (auto finished = store::finish_pending_intents(*app); !finished) return err(finished.error());
     return locked;
   };
   // Made after the lock, so gone just before it: the step's time under it.

@@ -13,6 +13,7 @@
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
+#include "store/newest_first.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -73,14 +74,16 @@ Result<store::OrgDocs> list_cashier_transactions(const store::AppState& app, con
   auto end = filter_bound(filters.endDate, "T23:59:59");
   if (!end) return std::move(end).take_error();
   Window window{*start, *end};
+  auto kept_tx = [&](const json::value& tx) {
+    return cashier_kept(tx, filters.cashierId) && dated_inside(tx, "createdAt", window);
+  };
   // Only the organisation's own documents: never another's, nor ownerless ones.
+  if (filters.limit)
+    return store::newest_first(app, kCashierTransactions, org->org, "createdAt",
+                               static_cast<std::size_t>(*filters.limit), kept_tx);
   auto kept = store::view_org_docs(app, kCashierTransactions, org->org);
   if (!kept) return kept;
-  kept->keep_if([&](const json::value& tx) {
-        return cashier_kept(tx, filters.cashierId) && dated_inside(tx, "createdAt", window);
-      })
-      .sort("createdAt", store::KeyKind::Text, store::Direction::Descending);
-  if (filters.limit) kept->keep_first(static_cast<std::size_t>(*filters.limit));
+  kept->keep_if(kept_tx).sort("createdAt", store::KeyKind::Text, store::Direction::Descending);
   return kept;
 }
 

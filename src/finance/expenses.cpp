@@ -41,7 +41,7 @@ json::value expense_figures(const json::object& expense) {
 }  // namespace
 
 void sync_payroll_expenses_reporting(const store::AppState& app, std::string_view org_id) {
-  report_sync_failure("[finance] payroll expense sync failed: ", sync_all_payroll_expenses(app, org_id));
+  report_sync_failure("[finance] payroll expense sync failed: ", catch_up_payroll_expenses(app, org_id));
 }
 
 Result<json::object> create_expense(const store::AppState& app, const auth::SessionState& session,

@@ -63,6 +63,10 @@ Result<std::optional<json::object>> payroll_record_expense_followed(std::string_
 // written to standard error), then re-dates payroll expenses that carry no
 // date from 2000 on. Fails only when payroll records or expenses cannot be read.
 Status sync_all_payroll_expenses(const store::AppState& app, std::string_view org_id);
+// The same as a catch-up (finance/catch_up.hpp): over the payroll records
+// and expenses put since its last run for the organisation in this process,
+// every one at its first.
+Status catch_up_payroll_expenses(const store::AppState& app, std::string_view org_id);
 
 // "card" -> "credit_card"; "check", "bank_transfer" -> "bank_transfer"; else "cash".
 std::string normalize_pos_payment_method(const std::optional<std::string>& method);

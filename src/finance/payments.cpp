@@ -1,8 +1,11 @@
 #include "finance/payments.hpp"
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "accounting/record_postings.hpp"
+#include "finance/catch_up.hpp"
 #include "finance/collections.hpp"
 #include "finance/invoices.hpp"
 #include "finance/mirrors.hpp"
@@ -38,29 +41,35 @@ void sort_newest_first(store::OrgDocs& docs) {
   docs.sort("createdAt", store::KeyKind::Text, store::Direction::Descending);
 }
 
-bool mirrored_by(const std::vector<json::object>& added, const json::value& source_ref) {
-  for (const auto& p : added)
-    if (p.at("sourceRef") == source_ref) return true;
-  return false;
-}
+const MirrorWatch kPaymentMirrors{"payments", {kPosOrders, kCashierTransactions}, kPayments, {"pos:", "cashier:"}};
 
-// The mirror of every stored record of a collection that has none, judged
-// against the stored payments; a failed record is written to standard error,
-// an unreadable collection fails.
+// The mirrors a catch-up adds, each source reference once.
+struct Added {
+  std::vector<json::object> payments;
+  std::unordered_set<std::string> refs;
+};
+
+// The mirror of every record of a collection the catch-up looks at that has
+// none, judged against the stored payments; a failed record is written to
+// standard error, an unreadable collection fails (also when the catch-up has
+// nothing to look at in it).
 Status mirror_all(const store::AppState& app, std::string_view org_id, const char* collection, MirrorBuild mirror,
-                  std::string_view failure_prefix, const store::SharedDocs& payments,
-                  std::vector<json::object>& added) {
-  auto records = store::list_org_docs(app, collection, org_id);
+                  std::string_view failure_prefix, const store::SharedDocs& payments, const CatchUp& needed,
+                  Added& added) {
+  auto records = store::read_docs_shared(app, collection);
   if (!records) return std::move(records).take_error();
-  for (const auto& record : *records) {
-    if (!record.is_object()) continue;
-    auto payment = mirror(org_id, record.get_object(), payments);
+  for (const json::value* record : docs_to_judge({app, collection, **records}, org_id, needed)) {
+    if (!record->is_object()) continue;
+    auto payment = mirror(org_id, record->get_object(), payments);
     if (!payment) {
       report_sync_failure(failure_prefix, Status(err(payment.error())));
       continue;
     }
     // Two stored records under one id make one mirror, as stored ones do.
-    if (*payment && !mirrored_by(added, (**payment).at("sourceRef"))) added.push_back(std::move(**payment));
+    if (!*payment) continue;
+    const json::value* ref = (**payment).if_contains("sourceRef");
+    if (ref && ref->is_string() && added.refs.emplace(ref->get_string()).second)
+      added.payments.push_back(std::move(**payment));
   }
   return {};
 }
@@ -68,25 +77,33 @@ Status mirror_all(const store::AppState& app, std::string_view org_id, const cha
 // Mirrors the sales and till transactions that have no payment yet, with
 // one write of the payments. Fails only when a collection cannot be read.
 Status mirror_missing_payments(const store::AppState& app, std::string_view org_id) {
-  std::vector<json::object> added;
+  auto needed = catch_up_needed(app, org_id, kPaymentMirrors);
+  if (!needed) return std::move(needed).take_error();
+  Added added;
   {
     auto payments = store::read_docs_shared(app, kPayments);
     if (!payments) return std::move(payments).take_error();
     const store::SharedDocs stored{app, kPayments, **payments};
     if (auto s = mirror_all(app, org_id, kPosOrders, pos_order_payment, "[finance] POS payment sync failed: ",
-                            stored, added);
+                            stored, *needed, added);
         !s)
       return s;
     if (auto s = mirror_all(app, org_id, kCashierTransactions, cashier_transaction_payment,
-                            "[finance] cashier payment sync failed: ", stored, added);
+                            "[finance] cashier payment sync failed: ", stored, *needed, added);
         !s)
       return s;
   }
-  if (added.empty()) return {};
+  if (added.payments.empty()) {
+    caught_up(app, org_id, kPaymentMirrors, *needed);
+    return {};
+  }
   store::Intent intent;
-  for (auto& payment : added) intent.put(kPayments, json::value(std::move(payment)));
-  // A mirror that cannot be written never fails the list: it is reported.
-  report_sync_failure("[finance] payment sync failed: ", intent.commit(app));
+  for (auto& payment : added.payments) intent.put(kPayments, json::value(std::move(payment)));
+  // A mirror that cannot be written never fails the list: it is reported,
+  // and the next list tries again.
+  auto written = intent.commit(app);
+  if (written) caught_up(app, org_id, kPaymentMirrors, *needed);
+  report_sync_failure("[finance] payment sync failed: ", written);
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounting/values.hpp"
+#include "finance/catch_up.hpp"
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
 #include "finance/whole_write.hpp"
@@ -142,29 +143,32 @@ void date_now(json::value& expense, const std::string& now) {
 
 }  // namespace
 
-Status sync_all_payroll_expenses(const store::AppState& app, std::string_view org_id) {
-  auto records = store::list_org_docs(app, kPayrollRecords, org_id);
+namespace {
+
+const MirrorWatch kPayrollMirrors{"payroll", {kPayrollRecords}, kExpenses, {"payroll:"}};
+
+// Mirrors the payroll records the catch-up looks at that have no expense,
+// and dates those of its expenses that need it, in one commit for the run.
+Status catch_up_payroll(const store::AppState& app, std::string_view org_id, const CatchUp& needed) {
+  auto records = store::read_docs_shared(app, kPayrollRecords);
   if (!records) return std::move(records).take_error();
-  // The expenses are looked at once; only those added or dated are put, in
-  // one commit for the whole run.
   store::Intent intent;
   std::vector<json::value> added;
   const std::string now = store::now_iso();
   {
     auto expenses = store::read_docs_shared(app, kExpenses);
     if (!expenses) return std::move(expenses).take_error();
-    std::unordered_set<std::string> mirrored;
-    for (const auto& e : **expenses)
-      if (store::doc_in_org(e, org_id))
-        if (const auto* ref = json::find_string(e, "sourceRef")) mirrored.emplace(*ref);
-    for (const auto& record : *records) {
-      auto id = record.is_object() ? store::doc_id(record) : std::nullopt;
+    const store::SharedDocs stored{app, kExpenses, **expenses};
+    std::unordered_set<std::string> mirrored;  // by this run
+    for (const json::value* record : docs_to_judge({app, kPayrollRecords, **records}, org_id, needed)) {
+      auto id = record->is_object() ? store::doc_id(*record) : std::nullopt;
       if (!id) {
         report_sync_failure("[finance] payroll expense sync failed: ", Status(err("Payroll record id missing")));
         continue;
       }
-      if (!mirrored.insert("payroll:" + *id).second) continue;
-      auto expense = payroll_expense(record.get_object(), *id);
+      std::string ref = "payroll:" + *id;
+      if (!mirrors_of(stored, org_id, ref).empty() || !mirrored.insert(std::move(ref)).second) continue;
+      auto expense = payroll_expense(record->get_object(), *id);
       if (!expense) continue;
       auto new_id = store::try_new_object_id();
       if (!new_id) {
@@ -175,9 +179,9 @@ Status sync_all_payroll_expenses(const store::AppState& app, std::string_view or
       (*expense)["orgId"] = org_id;
       added.emplace_back(std::move(*expense));
     }
-    for (const auto& stored : **expenses) {
-      if (!undated(stored, org_id)) continue;
-      json::value expense(stored, boost::json::storage_ptr());  // out of the cache's arena
+    for (const json::value* kept : docs_to_judge(stored, org_id, needed)) {
+      if (!undated(*kept, org_id)) continue;
+      json::value expense(*kept, boost::json::storage_ptr());  // out of the cache's arena
       date_now(expense, now);
       intent.put(kExpenses, std::move(expense));
     }
@@ -187,6 +191,20 @@ Status sync_all_payroll_expenses(const store::AppState& app, std::string_view or
     intent.put(kExpenses, std::move(expense));
   }
   return intent.commit(app);
+}
+
+}  // namespace
+
+Status sync_all_payroll_expenses(const store::AppState& app, std::string_view org_id) {
+  return catch_up_payroll(app, org_id, CatchUp{});
+}
+
+Status catch_up_payroll_expenses(const store::AppState& app, std::string_view org_id) {
+  auto needed = catch_up_needed(app, org_id, kPayrollMirrors);
+  if (!needed) return std::move(needed).take_error();
+  auto done = catch_up_payroll(app, org_id, *needed);
+  if (done) caught_up(app, org_id, kPayrollMirrors, *needed);
+  return done;
 }
 
 }  // namespace vk::finance

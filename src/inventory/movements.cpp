@@ -7,6 +7,7 @@
 #include "inventory/org_docs.hpp"
 #include "inventory/quantity.hpp"
 #include "store/docs.hpp"
+#include "store/newest_first.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
 #include "store/order.hpp"
@@ -107,9 +108,8 @@ Result<store::OrgDocs> list_stock_movements(const store::AppState& app, const au
                                             const bridge::StockMovementFilters& filters) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto kept = store::view_org_docs(app, kMovements, ctx->companyId);
-  if (!kept) return kept;
-  kept->keep_if([&](const json::value& m) {
+  return store::newest_first(app, kMovements, ctx->companyId, "createdAt", static_cast<std::size_t>(filters.limit),
+                             [&](const json::value& m) {
     if (filters.itemId) {
       const json::value* ref = json::find(m, "itemId");
       auto id = ref ? store::record_id_text(*ref) : std::nullopt;
@@ -121,9 +121,6 @@ Result<store::OrgDocs> list_stock_movements(const store::AppState& app, const au
     }
     return true;
   });
-  kept->sort("createdAt", store::KeyKind::Text, store::Direction::Descending)
-      .keep_first(static_cast<std::size_t>(filters.limit));
-  return kept;
 }
 
 Result<json::value> delete_stock_movement(const store::AppState& app, const auth::SessionState& session,

@@ -10,6 +10,7 @@
 #include "store/file.hpp"
 #include "store/intent.hpp"
 #include "store/journal.hpp"
+#include "store/newest_first.hpp"
 #include "store/order.hpp"
 #include "store/time.hpp"
 
@@ -108,11 +109,7 @@ Result<store::OrgDocs> list_pos_orders(const store::AppState& app, const auth::S
                                        std::uint64_t limit) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto orders = store::view_org_docs(app, kOrders, ctx->companyId);
-  if (orders)
-    orders->sort("createdAt", store::KeyKind::Text, store::Direction::Descending)
-        .keep_first(static_cast<std::size_t>(limit));
-  return orders;
+  return store::newest_first(app, kOrders, ctx->companyId, "createdAt", static_cast<std::size_t>(limit));
 }
 
 Result<json::value> get_register_activity(const store::AppState& app, const auth::SessionState& session,

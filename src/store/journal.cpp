@@ -403,4 +403,26 @@ Status write_docs_handing_over(const AppState& app, std::string_view collection,
   return write_whole(app, collection, docs, &docs);
 }
 
+Result<ChangesSince> changes_since(const AppState& app, const LogMark& mark) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
+  ChangesSince out;
+  if (!r.log) {
+    out.whole = true;  // files written without a log say nothing of what changed
+    return out;
+  }
+  out.now = {r.log->id(), r.applied};
+  // The tail holds every record after the last fold, through `applied`.
+  const std::uint64_t first_held = r.tail.empty() ? r.applied + 1 : r.tail.front()->seq;
+  if (mark.log != out.now.log || mark.seq > r.applied || mark.seq + 1 < first_held) {
+    out.whole = true;
+    return out;
+  }
+  for (const auto& rec : r.tail)
+    if (rec->seq > mark.seq) out.records.push_back(rec);
+  return out;
+}
+
 }  // namespace vk::store

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "json/json.hpp"
 #include "store/fold.hpp"
 #include "store/intent.hpp"
+#include "store/log.hpp"
 #include "store/paths.hpp"
 
 namespace vk::store {
@@ -69,5 +71,25 @@ std::vector<std::size_t> positions_with_text(const AppState& app, std::string_vi
 // Lets go of all this process holds of the data root, as a process starting
 // afresh: the next read reads the files and the log again.
 void forget_collections(const AppState& app);
+
+// A point in the log as this process has applied it: the log's id and the
+// number of the last record applied (an empty id: no log yet).
+struct LogMark {
+  std::string log;
+  std::uint64_t seq = 0;
+  bool operator==(const LogMark&) const = default;
+};
+// What changed since a mark: the records applied after it, this process's
+// own and other processes' alike, shared as parsed, for a caller that keeps
+// something of its own in step with the collections and looks only at what
+// it has not seen. `whole` when they are no longer all at hand (folded in
+// the meantime, the log read afresh or another log, no log at all, or a
+// mark of no log): the caller then looks at the collections whole.
+struct ChangesSince {
+  LogMark now;
+  bool whole = false;
+  std::vector<std::shared_ptr<const LogRecord>> records;
+};
+Result<ChangesSince> changes_since(const AppState& app, const LogMark& mark);
 
 }  // namespace vk::store

@@ -76,28 +76,63 @@ int directed(const KeyValue& a, const KeyValue& b, const SortKey& key) {
   return key.direction == Direction::Ascending ? c : -c;
 }
 
-// The positions of `n` documents (document i read as doc(i)) in the order,
-// ties in their given order.
+// Each document's keys with its given place (document i read as doc(i)).
+struct Entry {
+  KeyValue first, second;
+  std::size_t index;
+};
+
 template <class Doc>
-std::vector<std::size_t> stable_order(std::size_t n, Doc doc, const Ordering& ordering) {
-  struct Entry {
-    KeyValue first, second;
-    std::size_t index;
-  };
+std::vector<Entry> keyed(std::size_t n, Doc doc, const Ordering& ordering) {
   std::vector<Entry> entries(n);
   for (std::size_t i = 0; i < n; ++i) {
     entries[i].index = i;
     entries[i].first = key_of(doc(i), ordering.first);
     if (ordering.second) entries[i].second = key_of(doc(i), *ordering.second);
   }
-  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    int c = directed(a.first, b.first, ordering.first);
-    if (c == 0 && ordering.second) c = directed(a.second, b.second, *ordering.second);
-    return c < 0;
-  });
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = entries[i].index;
+  return entries;
+}
+
+// <0 when a's keys go first, 0 on a tie.
+int ordered(const Entry& a, const Entry& b, const Ordering& ordering) {
+  int c = directed(a.first, b.first, ordering.first);
+  if (c == 0 && ordering.second) c = directed(a.second, b.second, *ordering.second);
+  return c;
+}
+
+std::vector<std::size_t> places_of(const std::vector<Entry>& entries, std::size_t from, std::size_t to) {
+  std::vector<std::size_t> order;
+  order.reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) order.push_back(entries[i].index);
   return order;
+}
+
+// The positions of `n` documents in the order, ties in their given order.
+template <class Doc>
+std::vector<std::size_t> stable_order(std::size_t n, Doc doc, const Ordering& ordering) {
+  auto entries = keyed(n, doc, ordering);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const Entry& a, const Entry& b) { return ordered(a, b, ordering) < 0; });
+  return places_of(entries, 0, n);
+}
+
+// The positions [from, to) of stable_order's, the rest left unordered: ties
+// are told apart by their given place, so that the selection is the stable
+// sort's own.
+template <class Doc>
+std::vector<std::size_t> stable_order_between(std::size_t n, Doc doc, const Ordering& ordering, std::size_t from,
+                                              std::size_t to) {
+  auto entries = keyed(n, doc, ordering);
+  auto before = [&](const Entry& a, const Entry& b) {
+    const int c = ordered(a, b, ordering);
+    return c != 0 ? c < 0 : a.index < b.index;
+  };
+  to = std::min(to, n);
+  from = std::min(from, to);
+  const auto at = [&](std::size_t i) { return entries.begin() + static_cast<std::ptrdiff_t>(i); };
+  if (from > 0) std::nth_element(entries.begin(), at(from), entries.end(), before);
+  std::partial_sort(at(from), at(to), entries.end(), before);
+  return places_of(entries, from, to);
 }
 
 }  // namespace
@@ -120,6 +155,15 @@ void sort_places(std::vector<const json::value*>& places, const Ordering& orderi
   for (std::size_t i : stable_order(n, [&](std::size_t i) -> const json::value& { return *places[i]; }, ordering))
     sorted.push_back(places[i]);
   places = std::move(sorted);
+}
+
+std::vector<const json::value*> places_in_order(const std::vector<const json::value*>& places,
+                                                const Ordering& ordering, std::size_t from, std::size_t to) {
+  std::vector<const json::value*> out;
+  for (std::size_t i : stable_order_between(
+           places.size(), [&](std::size_t i) -> const json::value& { return *places[i]; }, ordering, from, to))
+    out.push_back(places[i]);
+  return out;
 }
 
 void sort_docs(json::array& docs, const std::string& member, KeyKind kind, Direction direction) {

@@ -30,5 +30,10 @@ void sort_docs(json::array& docs, const std::string& member, KeyKind kind, Direc
 void sort_docs_by_code(json::array& docs);
 // The same orders over documents held elsewhere, moving only the pointers.
 void sort_places(std::vector<const json::value*>& places, const Ordering& ordering);
+// The places [from, to) of the order sort_places gives (ties included),
+// without ordering the others: about n + k log n comparisons for k places of
+// n, what a page or a limited list needs of a long list.
+std::vector<const json::value*> places_in_order(const std::vector<const json::value*>& places,
+                                                const Ordering& ordering, std::size_t from, std::size_t to);
 
 }  // namespace vk::store

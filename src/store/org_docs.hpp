@@ -2,12 +2,17 @@
 // cache keeps them, without a copy: what a figure is counted over, and what
 // a list replies with. A view holds the collection's documents as they stood
 // when it was taken; keeping, ordering and cutting it moves only pointers.
+// An ordering is noted and done when the documents are first looked at in
+// order: a list cut to its first few, or to one page, then only selects
+// those (in the order the stable sort gives, ties included) instead of
+// ordering every document.
 #pragma once
 
 #include <cstddef>
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,15 +59,19 @@ class OrgDocs {
   };
 
   OrgDocs() = default;
+  // The documents at the places given, in that order, of a collection's
+  // shared documents, which the view holds.
+  static OrgDocs of(std::shared_ptr<const json::array> held, Places places);
   // Every document of an array the caller keeps for as long as the view.
   OrgDocs(const json::array& docs);  // NOLINT: an array is a view of all its documents
 
-  iterator begin() const { return iterator(docs_.begin()); }
-  iterator end() const { return iterator(docs_.end()); }
+  iterator begin() const { return iterator(settled().begin()); }
+  iterator end() const { return iterator(settled().end()); }
   std::size_t size() const { return docs_.size(); }
   bool empty() const { return docs_.empty(); }
 
-  // Keeps the documents for which pred holds, in order.
+  // Keeps the documents for which pred holds, in order (before or after an
+  // ordering: a stable sort keeps the order of those it keeps).
   template <class Pred>
   OrgDocs& keep_if(Pred pred) {
     std::erase_if(docs_, [&](const json::value* d) { return !pred(*d); });
@@ -76,6 +85,7 @@ class OrgDocs {
   // of thousands of times over a large list.
   template <class KeyOf, class Less>
   OrgDocs& sort_by_key(KeyOf key_of, Less less) {
+    settled();
     using Key = std::decay_t<decltype(key_of(std::declval<const json::value&>()))>;
     std::vector<std::pair<Key, const json::value*>> keyed;
     keyed.reserve(docs_.size());
@@ -87,7 +97,9 @@ class OrgDocs {
   // Keeps the first `limit` documents.
   OrgDocs& keep_first(std::size_t limit);
 
-  std::span<const json::value* const> places() const { return docs_; }
+  std::span<const json::value* const> places() const { return settled(); }
+  // The documents [from, to) in order, the others left as they are.
+  std::vector<const json::value*> places_between(std::size_t from, std::size_t to) const;
   // The documents as one JSON array: the text json::to_text gives a copy of
   // them in an array.
   std::string text() const;
@@ -96,8 +108,11 @@ class OrgDocs {
 
  private:
   friend Result<OrgDocs> view_org_docs(const AppState& app, std::string_view collection, std::string_view org_id);
+  // The documents in order, a noted ordering done first.
+  const Places& settled() const;
   std::shared_ptr<const json::array> held_;
-  Places docs_;
+  mutable Places docs_;
+  mutable std::optional<Ordering> ordering_;  // noted, not yet done
 };
 
 // The organisation's documents (doc_in_org), as list_org_docs gives them.

@@ -17,9 +17,9 @@ json::object page_of(const OrgDocs& docs, PageAt at) {
   const std::uint64_t total = docs.size();
   const PageSpan span = page_span(total, at);
   json::array rows;
-  const auto places = docs.places();
-  rows.reserve(span.to - span.from);
-  for (std::uint64_t i = span.from; i < span.to; ++i) rows.push_back(*places[i]);
+  const auto places = docs.places_between(span.from, span.to);
+  rows.reserve(places.size());
+  for (const json::value* d : places) rows.push_back(*d);
   json::object out;
   out["total"] = total;
   out["page"] = span.page;

@@ -66,6 +66,18 @@ std::optional<std::uint64_t> draw_ticket(int fd) {
   return ticket;
 }
 
+// Whether any taker waits in the queue (holds the byte of a ticket): when
+// none does, a taker that finds the lock free takes it without a ticket of
+// its own, so that an uncontended command neither writes the counter nor
+// waits on the queue. One that arrives meanwhile queues behind it as behind
+// any holder.
+bool queue_empty(int fd) {
+  struct flock range = byte_range(F_WRLCK, kQueueBase, static_cast<off_t>(kQueueSlots));
+  while (::fcntl(fd, F_OFD_GETLK, &range) != 0)
+    if (errno != EINTR) return false;
+  return range.l_type == F_UNLCK;
+}
+
 // Whether another taker holds the byte of the ticket.
 bool slot_taken(int fd, std::uint64_t ticket) {
   struct flock range = byte_range(F_WRLCK, slot_of(ticket), 1);
@@ -110,9 +122,13 @@ RootLock::~RootLock() {
 
 Result<RootLock> lock_data_root(const std::filesystem::path& data_root, RootLock::Mode mode,
                                 std::chrono::milliseconds wait) {
-  if (auto made = create_private_dirs(data_root); !made) return err(made.error());
   const std::filesystem::path file = data_root / kRootLockFileName;
+  // The folders are made only when the file cannot be opened as it is.
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (auto made = create_private_dirs(data_root); !made) return err(made.error());
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  }
   if (fd < 0 && read_only_error(errno)) {
     // A data root that cannot be written still serves reads: the lock is
     // taken through a read-only descriptor, and where there is no lock file
@@ -129,6 +145,8 @@ Result<RootLock> lock_data_root(const std::filesystem::path& data_root, RootLock
     ::close(fd);
     return err(kDataRootBusy);
   };
+  const int op = (mode == RootLock::Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  if (mode == RootLock::Mode::Exclusive && queue_empty(fd) && ::flock(fd, op) == 0) return RootLock(fd);
   if (mode == RootLock::Mode::Exclusive)
     if (auto ticket = draw_ticket(fd)) {
       Pause pause(std::chrono::milliseconds(2));
@@ -137,7 +155,6 @@ Result<RootLock> lock_data_root(const std::filesystem::path& data_root, RootLock
         pause();
       }
     }
-  const int op = (mode == RootLock::Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   Pause pause(std::chrono::milliseconds(mode == RootLock::Mode::Shared ? 20 : 1));
   while (::flock(fd, op) != 0) {
     const int e = errno;

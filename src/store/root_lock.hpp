@@ -7,7 +7,8 @@
 //
 // Exclusive takers are served in the order they come (a queue of tickets
 // kept in the same file), so that no process waits while others take the
-// lock again and again. On a data root that cannot be written the lock is
+// lock again and again; one that finds nobody queued and the lock free
+// takes it at once, drawing no ticket. On a data root that cannot be written the lock is
 // taken through a read-only descriptor (or, with no lock file there, not at
 // all), so reads still work; writes then fail in the store.
 //

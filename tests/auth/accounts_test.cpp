@@ -1,13 +1,17 @@
 // The accounts file: its exact text, reading rules, normalisation and
 // uniqueness, changes and removals, and how it is replaced on disk.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
 
 #include "auth/accounts.hpp"
 #include "auth/password.hpp"
+#include "store/stamp.hpp"
 #include "support/temp_root.hpp"
 
 namespace vk::auth {
@@ -193,6 +197,49 @@ TEST(Passwords, NewAndOlderDigestsVerify) {
   EXPECT_FALSE(verify_password_hex("abc", upper));
   EXPECT_FALSE(verify_password_hex("abc", ""));
   EXPECT_FALSE(verify_password_hex("abc", "plain"));
+}
+
+}  // namespace
+}  // namespace vk::auth
+
+namespace vk::auth {
+namespace {
+
+// Sets the file's modification time an hour back and the clock ten seconds
+// on, so that the file counts as one that has stood still since well before
+// it is read.
+void settle(const fs::path& file) {
+  struct timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = ::time(nullptr) - 3600;
+  times[1].tv_nsec = 0;
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  store::set_wall_clock_offset(10'000'000'000);
+}
+
+// The accounts are kept parsed while the file stands as it stood; any
+// rewrite, by a rename or in place, is read again.
+TEST_F(Accounts, KeptParsedUntilTheFileChanges) {
+  const fs::path file = root.secrets() / "offline-users.json";
+  ASSERT_TRUE(create("ann@x.io"));
+  settle(file);
+  auto first = shared_offline_users(root.secrets());
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first->get(), shared_offline_users(root.secrets())->get()) << "parsed once";
+
+  ASSERT_TRUE(create("bob@x.io"));  // a new file renamed into place
+  EXPECT_EQ((*shared_offline_users(root.secrets()))->size(), 2u);
+  settle(file);
+  ASSERT_EQ((*shared_offline_users(root.secrets()))->size(), 2u);
+  std::string same_size = text();
+  same_size.replace(same_size.find("bob@x.io"), 8, "cal@x.io");
+  write(same_size);  // in place, as another program might
+  auto after = shared_offline_users(root.secrets());
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ((**after)[1].email, "cal@x.io");
+  write("not json");
+  EXPECT_FALSE(shared_offline_users(root.secrets()).ok());
+  store::set_wall_clock_offset(0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +14,9 @@
 #include "store/file.hpp"
 #include "store/fs.hpp"
 #include "store/intent.hpp"
+#include "store/pending_intents.hpp"
 #include "store/root_lock.hpp"
+#include "store/stamp.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/temp_root.hpp"
 
@@ -177,8 +181,7 @@ TEST(Intent, CommitWritesEachCollectionAndLeavesNoRecord) {
 // its record) and is killed (by SIGXFSZ, as a full quota would stop it) in
 // the middle of its first collection write; the next finish_intents
 // (start-up, the next command) writes the change whole.
-TEST(Intent, ARecordLeftByAKilledProcessIsFinishedOnce) {
-  TempRoot root;
+void leave_a_record(TempRoot& root) {
   json::array items = docs_of(R"([{"_id":"i1","q":5}])");
   items.push_back(json::object{{"_id", "pad"}, {"pad", std::string(64 * 1024, 'x')}});
   ASSERT_TRUE(write_docs(root.app(), "items", items));
@@ -199,12 +202,40 @@ TEST(Intent, ARecordLeftByAKilledProcessIsFinishedOnce) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
   EXPECT_EQ(read_docs(root.app(), "items")->at(0), json::parse(R"({"_id":"i1","q":5})").value()) << "not written";
   ASSERT_EQ(files_named(root.path() / kIntentsFolder, ".intent"), 1u);
+}
+
+TEST(Intent, ARecordLeftByAKilledProcessIsFinishedOnce) {
+  TempRoot root;
+  leave_a_record(root);
   auto finished = finish_intents(root.app());
   ASSERT_TRUE(finished) << finished.error();
   EXPECT_EQ(*finished, 1u);
   EXPECT_EQ(read_docs(root.app(), "items")->at(0), json::parse(R"({"_id":"i1","q":3})").value());
   EXPECT_EQ(text_of(root.app(), "moves"), R"([{"_id":"m1","q":2}])");
   EXPECT_EQ(*finish_intents(root.app()), 0u);
+}
+
+// The dispatcher lists the folder only when it changed since it was last
+// found empty: a record left after that is finished all the same.
+TEST(Intent, ARecordLeftAfterTheFolderWasFoundEmptyIsFinishedAtTheNextCommand) {
+  TempRoot root;
+  const fs::path dir = root.path() / kIntentsFolder;
+  fs::create_directories(dir);
+  struct timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = ::time(nullptr) - 3600;
+  times[1].tv_nsec = 0;
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+  set_wall_clock_offset(10'000'000'000);  // the folder has stood still since well before
+  EXPECT_EQ(*finish_pending_intents(root.app()), 0u);
+  EXPECT_EQ(*finish_pending_intents(root.app()), 0u);
+  leave_a_record(root);
+  auto finished = finish_pending_intents(root.app());
+  ASSERT_TRUE(finished) << finished.error();
+  EXPECT_EQ(*finished, 1u);
+  EXPECT_EQ(read_docs(root.app(), "items")->at(0), json::parse(R"({"_id":"i1","q":3})").value());
+  EXPECT_EQ(*finish_pending_intents(root.app()), 0u);
+  set_wall_clock_offset(0);
 }
 
 TEST(Intent, AFailedWritePutsBackWhatWasWrittenAndLeavesNoFileBehind) {

@@ -115,3 +115,54 @@ TEST(Ordering, ByAKeyReadOncePerDocument) {
 
 }  // namespace
 }  // namespace vk::store
+
+namespace vk::store {
+namespace {
+
+std::string members_i(const std::vector<const json::value*>& places) {
+  std::string out;
+  for (const json::value* d : places) out += json::to_text(d->at("i")) + " ";
+  return out;
+}
+
+// A list cut to its first few, or to one page, selects those documents
+// without ordering the rest: they are exactly the stable sort's, ties and
+// missing keys included, wherever the cut falls.
+TEST(Ordering, FirstFewAndOnePageAreTheStableSortsOwn) {
+  json::array docs;
+  for (int i = 0; i < 300; ++i) {
+    json::object d{{"i", i}};
+    if (i % 11) d["t"] = "2024-01-0" + std::to_string(i % 7);  // many ties, some missing
+    if (i % 5 == 0) d["n"] = (i * 37) % 13;
+    docs.push_back(std::move(d));
+  }
+  const Ordering orderings[] = {
+      {SortKey{"t", KeyKind::Text, Direction::Descending}, std::nullopt},
+      {SortKey{"t", KeyKind::Text, Direction::Ascending}, SortKey{"n", KeyKind::Number, Direction::Descending}},
+  };
+  for (const auto& ordering : orderings) {
+    OrgDocs all(docs);
+    all.sort(ordering);
+    const auto whole = std::vector<const json::value*>(all.places().begin(), all.places().end());
+    for (auto [from, to] : {std::pair<std::size_t, std::size_t>{0, 50}, {0, 1}, {25, 50}, {275, 300}, {290, 400},
+                            {0, 300}, {300, 300}}) {
+      OrgDocs view(docs);
+      view.sort(ordering);
+      const std::vector<const json::value*> want(whole.begin() + std::min<std::size_t>(from, 300),
+                                                 whole.begin() + std::min<std::size_t>(to, 300));
+      EXPECT_EQ(members_i(view.places_between(from, to)), members_i(want)) << from << "-" << to;
+      if (from == 0) {
+        view.keep_if([](const json::value& d) { return d.at("i").as_int64() % 3 != 0; });
+        OrgDocs kept(docs);
+        kept.keep_if([](const json::value& d) { return d.at("i").as_int64() % 3 != 0; }).sort(ordering);
+        std::vector<const json::value*> first(kept.places().begin(), kept.places().end());
+        first.resize(std::min(first.size(), to));
+        view.keep_first(to);
+        EXPECT_EQ(members_i({view.places().begin(), view.places().end()}), members_i(first)) << to;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vk::store
