@@ -8,7 +8,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, clickText, clickWhenFree, commandData, go, narrow, press, signUpOwner, snap, textOf, type } from "./people.mjs";
+import { byTestId, clickText, clickWhenFree, commandData, go, press, signUpOwner, snap, textOf, type } from "./people.mjs";
 import { dialogsClosed, financeTab } from "./steps.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
 
@@ -39,6 +39,17 @@ const financeStat = (app, label) => app.script(
      if (at >= 0) return texts.slice(at + 1).find((t) => t !== "") ?? null;
    }
    return null;`, label);
+
+/** A screenshot at 420 px wide with the element (below the narrow top bar) in the middle, then back to 1280. */
+async function narrow(app, name, selector) {
+  const win = app.session.manage().window();
+  await win.setRect({ width: 420, height: 800 });
+  await app.session.sleep(400);
+  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'center' })", selector);
+  await snap(app, name);
+  await win.setRect({ width: 1280, height: 800 });
+  await app.session.sleep(400);
+}
 
 const waitFor = (app, what, read, want) =>
   app.session.wait(async () => (await read()) === want, 20_000, what).catch(async (err) => {
