@@ -45,32 +45,43 @@ void add_in_windows(const std::vector<Window>& windows, std::optional<std::int64
 
 std::vector<PeriodBooks> period_books(const PeriodSources& s, const std::vector<Window>& windows) {
   std::vector<PeriodBooks> books(windows.size());
+  // Windows without bounds (all time) hold every document: no date is read.
+  bool dated = false;
+  for (const Window& w : windows) dated = dated || w.start || w.end;
+  const auto when = [dated](auto time_of) -> std::optional<std::int64_t> {
+    return dated ? std::optional<std::int64_t>(time_of()) : std::nullopt;
+  };
   for (const auto& invoice : s.invoices)
     if (member_is_one_of(invoice, "status", {"paid"})) {
       const double total = accounting::member_number(invoice, "total");
-      add_in_windows(windows, dated_time(invoice, "createdAt"), [&](std::size_t i) { books[i].invoiceRevenue += total; });
+      add_in_windows(windows, when([&] { return dated_time(invoice, "createdAt"); }),
+                     [&](std::size_t i) { books[i].invoiceRevenue += total; });
     }
   for (const auto& order : s.posOrders)
     if (member_is_one_of(order, "status", {"completed"})) {
       const double total = accounting::json_as_f64(json::find(order, "total"));
-      add_in_windows(windows, completed_order_time(order), [&](std::size_t i) {
+      add_in_windows(windows, when([&] { return std::optional<std::int64_t>(completed_order_time(order)); }),
+                     [&](std::size_t i) {
         ++books[i].posOrders;
         books[i].posRevenue += total;
       });
     }
-  // The till's money in and out, each summed apart as cashier_net_revenue does.
+  // The till's money: sales and deposits in, refunds and withdrawals out, each
+  // at its absolute amount (number or numeric text), summed apart.
   std::vector<double> in(windows.size(), 0.0), out(windows.size(), 0.0);
   for (const auto& tx : s.cashierTransactions) {
     const bool takes = member_is_one_of(tx, "type", {"sale", "deposit"});
     if (!takes && !member_is_one_of(tx, "type", {"refund", "withdrawal"})) continue;
     const double amount = std::fabs(accounting::json_as_f64(json::find(tx, "amount")));
-    add_in_windows(windows, dated_time(tx, "createdAt"), [&](std::size_t i) { (takes ? in : out)[i] += amount; });
+    add_in_windows(windows, when([&] { return dated_time(tx, "createdAt"); }),
+                   [&](std::size_t i) { (takes ? in : out)[i] += amount; });
   }
   const std::int64_t now = store::now_millis();
   for (const auto& expense : s.expenses)
     if (member_is_one_of(expense, "status", {"approved", "pending"})) {
       const double amount = accounting::member_number(expense, "amount");
-      add_in_windows(windows, expense_time(expense, now), [&](std::size_t i) { books[i].totalExpenses += amount; });
+      add_in_windows(windows, when([&] { return expense_time(expense, now); }),
+                     [&](std::size_t i) { books[i].totalExpenses += amount; });
     }
   for (std::size_t i = 0; i < books.size(); ++i) {
     PeriodBooks& b = books[i];
