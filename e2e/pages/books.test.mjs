@@ -6,20 +6,12 @@
 // owner cannot approve a leave request of their own.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, choose, clickText, clickWhenFree, go, narrow, press, signUpOwner, textOf, type } from "./people.mjs";
+import { byTestId, choose, clickText, go, narrow, press, signUpOwner, textOf, type } from "./people.mjs";
+import { button, creditNewestSale, openFiscalTill, sellForCash } from "./steps.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
 
 const owner = { firstName: "Rufaro", lastName: "Books", email: "rufaro@ledger.example", username: "rufaro", password: "books-pass-1", company: "Ledger Kiosk" };
-
-/** The first shown, enabled button of the label, clicked once nothing covers it. */
-const button = (app, label) =>
-  clickWhenFree(app, async () => {
-    for (const el of await app.session.findElements(By.xpath(`//button[normalize-space(.)="${label}"]`)))
-      if ((await el.isDisplayed()) && (await el.isEnabled())) return el;
-    throw Object.assign(new Error(`no button ${label}`), { name: "StaleElementReferenceError" });
-  });
 
 async function ok(app, cmd, args = {}) {
   const r = await app.invoke(cmd, args);
@@ -37,14 +29,7 @@ describe("the books after a refund and a payroll edit", () => {
     await app.waitForFrontEnd();
     await app.session.manage().window().setRect({ width: 1280, height: 800 });
     await signUpOwner(app, owner);
-    await ok(app, "fiscal_register_device_cmd", {
-      environment: "test", deviceId: 902, deviceSerialNo: "SN-1", activationKey: "ACT-0001",
-      deviceModelName: "VarkonaPOS", deviceModelVersion: "v1",
-    });
-    await ok(app, "fiscal_update_settings_cmd", { patch: { enabled: true } });
-    await ok(app, "fiscal_sync_config_cmd");
-    await ok(app, "fiscal_open_day_cmd");
-    await ok(app, "inventory_create_item_cmd", { data: { name: "Tea", sku: "TEA-9", price: 10, quantity: 5, location: "Counter" } });
+    await openFiscalTill(app, { deviceId: 902, serial: "SN-1", item: { name: "Tea", sku: "TEA-9", price: 10, quantity: 5 } });
   });
 
   after(async () => {
@@ -54,23 +39,8 @@ describe("the books after a refund and a payroll edit", () => {
 
   it("sells at the till and credits the sale from the history", async () => {
     await go(app, "/pos");
-    const tea = By.css('[data-testid="pos-product"][aria-label="Tea"]');
-    await app.session.wait(until.elementLocated(tea), 20_000, "the Tea tile");
-    await clickWhenFree(app, () => app.session.findElement(tea));
-    await button(app, "Process Payment");
-    await app.waitForText("Total to pay");
-    await type(app, "cash-received", "20");
-    await button(app, "Pay & print receipt");
-    await byTestId(app, "receipt-view");
-    await app.waitForText("ZIMRA FISCAL RECEIPT");
-    await button(app, "Close");
-    await button(app, "History");
-    await clickText(app, "Credit note", "button");
-    await button(app, "Issue credit note");
-    await app.waitForText("Credit note issued");
-    await app.waitForText("refunded");
-    await app.screenshot("books-credit-note");
-    await button(app, "Close");
+    await sellForCash(app, "Tea", "20");
+    await creditNewestSale(app, "books-credit-note");
 
     const [order] = (await ok(app, "pos_get_orders_cmd", { limit: 5 })) ?? [];
     const journal = await ok(app, "accounting_get_journal_entries_cmd", {});

@@ -6,24 +6,15 @@
 // was, and the trial balance agrees with the records.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, clickText, clickWhenFree, commandData, go, narrow, press, signUpOwner, snap, textOf, type } from "./people.mjs";
-import { dialogsClosed, financeTab } from "./steps.mjs";
+import { byTestId, commandData, go, press, signUpOwner, snap, textOf, type } from "./people.mjs";
+import { button, creditNewestSale, dialogsClosed, financeTab, openFiscalTill, sellForCash } from "./steps.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Day", email: "nyasha@day.example", username: "nyasha", password: "day-books-1", company: "Day Kiosk" };
 
 const money = (n) => (n < 0 ? "-" : "") + "$" + Math.abs(n).toLocaleString("en-US", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 const cents = (n) => Math.round(n * 100) / 100;
-
-/** The first shown, enabled button of the label, clicked once nothing covers it. */
-const button = (app, label) =>
-  clickWhenFree(app, async () => {
-    for (const el of await app.session.findElements(By.xpath(`//button[normalize-space(.)="${label}"]`)))
-      if ((await el.isDisplayed()) && (await el.isEnabled())) return el;
-    throw Object.assign(new Error(`no button ${label}`), { name: "StaleElementReferenceError" });
-  });
 
 /** The texts of an element's leaves, joined by blanks. */
 const leafText = (app, css) => app.script(
@@ -39,6 +30,17 @@ const financeStat = (app, label) => app.script(
      if (at >= 0) return texts.slice(at + 1).find((t) => t !== "") ?? null;
    }
    return null;`, label);
+
+/** A screenshot at 420 px wide with the element (below the narrow top bar) in the middle, then back to 1280. */
+async function narrow(app, name, selector) {
+  const win = app.session.manage().window();
+  await win.setRect({ width: 420, height: 800 });
+  await app.session.sleep(400);
+  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'center' })", selector);
+  await snap(app, name);
+  await win.setRect({ width: 1280, height: 800 });
+  await app.session.sleep(400);
+}
 
 const waitFor = (app, what, read, want) =>
   app.session.wait(async () => (await read()) === want, 20_000, what).catch(async (err) => {
@@ -57,14 +59,7 @@ describe("a day in the books", () => {
     await app.session.manage().window().setRect({ width: 1280, height: 800 });
     await signUpOwner(app, owner);
     orgId = (await commandData(app, "auth_get_current_user")).sessionUser.publicMetadata.companyId;
-    await commandData(app, "fiscal_register_device_cmd", {
-      environment: "test", deviceId: 903, deviceSerialNo: "SN-3", activationKey: "ACT-0001",
-      deviceModelName: "VarkonaPOS", deviceModelVersion: "v1",
-    });
-    await commandData(app, "fiscal_update_settings_cmd", { patch: { enabled: true } });
-    await commandData(app, "fiscal_sync_config_cmd");
-    await commandData(app, "fiscal_open_day_cmd");
-    await commandData(app, "inventory_create_item_cmd", { data: { name: "Tea", sku: "TEA-D", price: 10, quantity: 9, location: "Counter" } });
+    await openFiscalTill(app, { deviceId: 903, serial: "SN-3", item: { name: "Tea", sku: "TEA-D", price: 10, quantity: 9 } });
   });
 
   after(async () => {
@@ -74,24 +69,11 @@ describe("a day in the books", () => {
 
   it("sells at the till, credits a sale and takes the register's sales and a refund", async () => {
     await go(app, "/pos");
-    const tea = By.css('[data-testid="pos-product"][aria-label="Tea"]');
-    await app.session.wait(until.elementLocated(tea), 20_000, "the Tea tile");
     for (let sale = 0; sale < 2; sale++) {
-      await clickWhenFree(app, () => app.session.findElement(tea));
-      await button(app, "Process Payment");
-      await app.waitForText("Total to pay");
-      await type(app, "cash-received", "20");
-      await button(app, "Pay & print receipt");
-      await byTestId(app, "receipt-view");
-      await button(app, "Close");
+      await sellForCash(app, "Tea", "20");
       await dialogsClosed(app);
     }
-    await button(app, "History");
-    await clickText(app, "Credit note", "button");
-    await button(app, "Issue credit note");
-    await app.waitForText("Credit note issued");
-    await snap(app, "day-credit-note");
-    await button(app, "Close");
+    await creditNewestSale(app, "day-credit-note");
     await dialogsClosed(app);
 
     // A card sale whose total carries VAT to a fraction of a cent is kept at cents.

@@ -1,7 +1,7 @@
-// Steps shared by the school, finance and cashier journeys: tabs, menus,
-// dialogs and a school's enrolment dialog.
+// Steps shared by the school, finance, cashier and till journeys: tabs, menus,
+// dialogs, a school's enrolment dialog, and a fiscal till with its sales and credit notes.
 import { By, until } from "selenium-webdriver";
-import { byTestId, clickButton, clickWhenFree, press, type } from "./people.mjs";
+import { byTestId, clickButton, clickText, clickWhenFree, commandData, press, type } from "./people.mjs";
 export { retryStale } from "./people.mjs";
 
 const STEP_MS = 20_000;
@@ -59,3 +59,47 @@ export async function enrol(app, first, last, className, shot) {
   await app.waitForText(`${first} ${last}`);
 }
 
+/** The first shown, enabled button of the label, clicked once nothing covers it. */
+export const button = (app, label) =>
+  clickWhenFree(app, async () => {
+    for (const el of await app.session.findElements(By.xpath(`//button[normalize-space(.)="${label}"]`)))
+      if ((await el.isDisplayed()) && (await el.isEnabled())) return el;
+    throw Object.assign(new Error(`no button ${label}`), { name: "StaleElementReferenceError" });
+  });
+
+/** A fiscal device registered with the fake tax service, its day open, and one item on the shelf. */
+export async function openFiscalTill(app, { deviceId, serial, item }) {
+  await commandData(app, "fiscal_register_device_cmd", {
+    environment: "test", deviceId, deviceSerialNo: serial, activationKey: "ACT-0001",
+    deviceModelName: "VarkonaPOS", deviceModelVersion: "v1",
+  });
+  await commandData(app, "fiscal_update_settings_cmd", { patch: { enabled: true } });
+  await commandData(app, "fiscal_sync_config_cmd");
+  await commandData(app, "fiscal_open_day_cmd");
+  await commandData(app, "inventory_create_item_cmd", { data: { location: "Counter", ...item } });
+}
+
+/** Sells one of the named item at the till for cash and closes the receipt. */
+export async function sellForCash(app, name, received) {
+  const tile = By.css(`[data-testid="pos-product"][aria-label="${name}"]`);
+  await app.session.wait(until.elementLocated(tile), STEP_MS, `the ${name} tile`);
+  await clickWhenFree(app, () => app.session.findElement(tile));
+  await button(app, "Process Payment");
+  await app.waitForText("Total to pay");
+  await type(app, "cash-received", received);
+  await button(app, "Pay & print receipt");
+  await byTestId(app, "receipt-view");
+  await app.waitForText("ZIMRA FISCAL RECEIPT");
+  await button(app, "Close");
+}
+
+/** Issues a credit note for the newest sale from the till's history. */
+export async function creditNewestSale(app, shot) {
+  await button(app, "History");
+  await clickText(app, "Credit note", "button");
+  await button(app, "Issue credit note");
+  await app.waitForText("Credit note issued");
+  await app.waitForText("refunded");
+  if (shot) await app.screenshot(shot);
+  await button(app, "Close");
+}

@@ -79,7 +79,7 @@ Result<json::object> overview_analytics(const store::AppState& app, const auth::
   double spent = sum_with_status(expenses, "approved", "amount");
   double income = 0;
   for (const auto& p : payments) income += read_number(p, "amount");
-  double pos_revenue = sum_with_status(orders, "completed", "total");
+  double pos_revenue = books.posRevenue;  // the completed orders' totals, as read_number reads them
 
   // This month's orders of every status, and this month's completed takings.
   Span month = this_month_span(now);

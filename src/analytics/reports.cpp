@@ -118,18 +118,23 @@ json::array payment_mix_entries(const std::vector<const json::value*>& period_or
 
 // Each month's books, counted as finance counts them.
 json::array trend_entries(const finance::PeriodSources& sources, int count, std::int64_t now) {
-  json::array out;
+  std::vector<Month> months;
+  std::vector<finance::Window> windows;
   for (int back = count - 1; back >= 0; --back) {
-    Month m = months_before(now, back);
-    Span span = month_bounds_millis(m.year, m.month);
-    const finance::PeriodBooks books = finance::period_books(sources, finance::Window{span.first, span.last});
-    std::int64_t yy = ((m.year % 100) + 100) % 100;
-    std::string label = std::string(kMonthNames[m.month - 1]) + " " + (yy < 10 ? "0" : "") + std::to_string(yy);
-    out.push_back(json::object{{"cashierRevenue", books.cashierRevenue},
-                               {"expenses", books.totalExpenses},
-                               {"financeRevenue", books.invoiceRevenue},
+    months.push_back(months_before(now, back));
+    Span span = month_bounds_millis(months.back().year, months.back().month);
+    windows.push_back(finance::Window{span.first, span.last});
+  }
+  const std::vector<finance::PeriodBooks> books = finance::period_books(sources, windows);
+  json::array out;
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    std::int64_t yy = ((months[i].year % 100) + 100) % 100;
+    std::string label = std::string(kMonthNames[months[i].month - 1]) + " " + (yy < 10 ? "0" : "") + std::to_string(yy);
+    out.push_back(json::object{{"cashierRevenue", books[i].cashierRevenue},
+                               {"expenses", books[i].totalExpenses},
+                               {"financeRevenue", books[i].invoiceRevenue},
                                {"label", label},
-                               {"posRevenue", books.posRevenue}});
+                               {"posRevenue", books[i].posRevenue}});
   }
   return out;
 }

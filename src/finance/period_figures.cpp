@@ -1,5 +1,6 @@
 #include "finance/period_figures.hpp"
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -8,6 +9,7 @@
 #include "finance/collections.hpp"
 #include "finance/records.hpp"
 #include "store/docs.hpp"
+#include "store/time.hpp"
 
 namespace vk::finance {
 
@@ -29,43 +31,69 @@ PeriodSources read_period_sources(const store::AppState& app, std::string_view o
   return s;
 }
 
-double paid_invoice_revenue(const store::OrgDocs& invoices, const Window& window) {
-  double sum = 0;
-  for (const auto& invoice : invoices)
-    if (member_is_one_of(invoice, "status", {"paid"}) && dated_inside(invoice, "createdAt", window))
-      sum += accounting::member_number(invoice, "total");
-  return sum;
+namespace {
+
+// Adds to every window that holds the time; a document without a time
+// (none) is inside every window. Each window's sums run in stored order.
+template <class Add>
+void add_in_windows(const std::vector<Window>& windows, std::optional<std::int64_t> t, Add add) {
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    if (!t || windows[i].contains(*t)) add(i);
 }
 
-PosFigures completed_pos_figures(const store::OrgDocs& orders, const Window& window) {
-  PosFigures f;
-  for (const auto& order : orders) {
-    if (!completed_pos_order_in_window(order, window)) continue;
-    ++f.orders;
-    f.revenue += accounting::json_as_f64(json::find(order, "total"));
+}  // namespace
+
+std::vector<PeriodBooks> period_books(const PeriodSources& s, const std::vector<Window>& windows) {
+  std::vector<PeriodBooks> books(windows.size());
+  // Windows without bounds (all time) hold every document: no date is read.
+  bool dated = false;
+  for (const Window& w : windows) dated = dated || w.start || w.end;
+  const auto when = [dated](auto time_of) -> std::optional<std::int64_t> {
+    return dated ? std::optional<std::int64_t>(time_of()) : std::nullopt;
+  };
+  for (const auto& invoice : s.invoices)
+    if (member_is_one_of(invoice, "status", {"paid"})) {
+      const double total = accounting::member_number(invoice, "total");
+      add_in_windows(windows, when([&] { return dated_time(invoice, "createdAt"); }),
+                     [&](std::size_t i) { books[i].invoiceRevenue += total; });
+    }
+  for (const auto& order : s.posOrders)
+    if (member_is_one_of(order, "status", {"completed"})) {
+      const double total = accounting::json_as_f64(json::find(order, "total"));
+      add_in_windows(windows, when([&] { return std::optional<std::int64_t>(completed_order_time(order)); }),
+                     [&](std::size_t i) {
+        ++books[i].posOrders;
+        books[i].posRevenue += total;
+      });
+    }
+  // The till's money: sales and deposits in, refunds and withdrawals out, each
+  // at its absolute amount (number or numeric text), summed apart.
+  std::vector<double> in(windows.size(), 0.0), out(windows.size(), 0.0);
+  for (const auto& tx : s.cashierTransactions) {
+    const bool takes = member_is_one_of(tx, "type", {"sale", "deposit"});
+    if (!takes && !member_is_one_of(tx, "type", {"refund", "withdrawal"})) continue;
+    const double amount = std::fabs(accounting::json_as_f64(json::find(tx, "amount")));
+    add_in_windows(windows, when([&] { return dated_time(tx, "createdAt"); }),
+                   [&](std::size_t i) { (takes ? in : out)[i] += amount; });
   }
-  return f;
-}
-
-double counted_expenses(const store::OrgDocs& expenses, const Window& window) {
-  double sum = 0;
-  for (const auto& expense : expenses)
-    if (member_is_one_of(expense, "status", {"approved", "pending"}) && expense_in_window(expense, window))
-      sum += accounting::member_number(expense, "amount");
-  return sum;
+  const std::int64_t now = store::now_millis();
+  for (const auto& expense : s.expenses)
+    if (member_is_one_of(expense, "status", {"approved", "pending"})) {
+      const double amount = accounting::member_number(expense, "amount");
+      add_in_windows(windows, when([&] { return expense_time(expense, now); }),
+                     [&](std::size_t i) { books[i].totalExpenses += amount; });
+    }
+  for (std::size_t i = 0; i < books.size(); ++i) {
+    PeriodBooks& b = books[i];
+    b.cashierRevenue = in[i] - out[i];
+    b.totalRevenue = b.invoiceRevenue + b.posRevenue + b.cashierRevenue;
+    b.netIncome = b.totalRevenue - b.totalExpenses;
+  }
+  return books;
 }
 
 PeriodBooks period_books(const PeriodSources& s, const Window& window) {
-  PeriodBooks b;
-  b.invoiceRevenue = paid_invoice_revenue(s.invoices, window);
-  PosFigures pos = completed_pos_figures(s.posOrders, window);
-  b.posRevenue = pos.revenue;
-  b.posOrders = pos.orders;
-  b.cashierRevenue = cashier_net_revenue(s.cashierTransactions, window);
-  b.totalRevenue = b.invoiceRevenue + b.posRevenue + b.cashierRevenue;
-  b.totalExpenses = counted_expenses(s.expenses, window);
-  b.netIncome = b.totalRevenue - b.totalExpenses;
-  return b;
+  return period_books(s, std::vector<Window>{window}).front();
 }
 
 double payroll_employer_nssa(const store::OrgDocs& expenses, const json::array& payroll_records, const Window& window) {

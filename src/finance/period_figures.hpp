@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "finance/windows.hpp"
 #include "json/json.hpp"
@@ -28,18 +29,6 @@ PeriodSources read_period_sources(const store::AppState& app, std::string_view o
 // the employer's NSSA included) less the expense's amount, never below 0.
 double payroll_employer_nssa(const store::OrgDocs& expenses, const json::array& payroll_records, const Window& window);
 
-// `total` (number only) of the "paid" invoices dated inside by `createdAt`.
-double paid_invoice_revenue(const store::OrgDocs& invoices, const Window& window);
-
-struct PosFigures {
-  double revenue = 0;  // `total`, number or numeric text
-  std::uint64_t orders = 0;
-};
-PosFigures completed_pos_figures(const store::OrgDocs& orders, const Window& window);
-
-// `amount` (number only) of the "approved" and "pending" expenses inside.
-double counted_expenses(const store::OrgDocs& expenses, const Window& window);
-
 // The revenue, expenses and net of one window: the figures every page that
 // names them (finance, the dashboard, the reports) counts alike. Revenue is
 // the paid invoices, the completed sales and the register's net takings;
@@ -54,5 +43,7 @@ struct PeriodBooks {
   double netIncome = 0;
 };
 PeriodBooks period_books(const PeriodSources& sources, const Window& window);
+// The same for each window (the months of a trend), each document read once.
+std::vector<PeriodBooks> period_books(const PeriodSources& sources, const std::vector<Window>& windows);
 
 }  // namespace vk::finance

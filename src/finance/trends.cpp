@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "finance/org.hpp"
 #include "finance/period_figures.hpp"
@@ -28,18 +29,22 @@ Result<json::array> monthly_trends(const store::AppState& app, const auth::Sessi
   YearMonth now = year_month_of(store::now_millis());
   std::int64_t current = now.year * 12 + (now.month - 1);
 
-  json::array rows;
+  std::vector<Window> windows;
+  std::vector<YearMonth> labels;
   for (std::int64_t k = n - 1; k >= 0; --k) {
     std::int64_t running = current - k;
     std::int64_t year = running >= 0 ? running / 12 : (running - 11) / 12;
     int month = static_cast<int>(running - year * 12) + 1;
     auto [start, end] = month_window_millis(year, month);
-    Window window{start, end};
-    const PeriodBooks books = period_books(s, window);
-    rows.push_back(json::object{{"month", month_label(year, month)},
-                                {"revenue", books.totalRevenue},
-                                {"expenses", books.totalExpenses}});
+    windows.push_back(Window{start, end});
+    labels.push_back({year, month});
   }
+  const std::vector<PeriodBooks> books = period_books(s, windows);
+  json::array rows;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    rows.push_back(json::object{{"month", month_label(labels[i].year, labels[i].month)},
+                                {"revenue", books[i].totalRevenue},
+                                {"expenses", books[i].totalExpenses}});
   return rows;
 }
 

@@ -1,7 +1,5 @@
 #include "finance/windows.hpp"
 
-#include <cmath>
-
 #include "accounting/values.hpp"
 #include "finance/records.hpp"
 #include "store/time.hpp"
@@ -65,48 +63,37 @@ std::optional<std::int64_t> member_time(const json::value& doc, std::string_view
   return store::parse_iso_millis(std::string_view(*text));
 }
 
-bool dated_inside(const json::value& doc, std::string_view key, const Window& window) {
+std::optional<std::int64_t> dated_time(const json::value& doc, std::string_view key) {
   auto t = member_time(doc, key);
-  if (!t || *t == 0) return true;
-  return window.contains(*t);
+  if (!t || *t == 0) return std::nullopt;
+  return t;
+}
+
+bool dated_inside(const json::value& doc, std::string_view key, const Window& window) {
+  auto t = dated_time(doc, key);
+  return !t || window.contains(*t);
+}
+
+std::optional<std::int64_t> expense_time(const json::value& expense, std::int64_t now) {
+  for (const char* key : {"date", "createdAt"})
+    if (auto candidate = member_time(expense, key); candidate && *candidate > 0)
+      return *candidate < kYear2000Millis ? now : *candidate;
+  return std::nullopt;
 }
 
 bool expense_in_window(const json::value& expense, const Window& window) {
-  std::optional<std::int64_t> t;
-  for (const char* key : {"date", "createdAt"}) {
-    if (auto candidate = member_time(expense, key); candidate && *candidate > 0) {
-      t = candidate;
-      break;
-    }
-  }
-  if (!t) return true;
-  if (*t < kYear2000Millis) t = store::now_millis();
-  return window.contains(*t);
+  auto t = expense_time(expense, store::now_millis());
+  return !t || window.contains(*t);
+}
+
+std::int64_t completed_order_time(const json::value& order) {
+  for (const char* key : {"completedAt", "createdAt", "date"})
+    if (auto candidate = member_time(order, key); candidate && *candidate > 0) return *candidate;
+  return 0;
 }
 
 bool completed_pos_order_in_window(const json::value& order, const Window& window) {
-  if (!member_is_one_of(order, "status", {"completed"})) return false;
-  std::int64_t t = 0;
-  for (const char* key : {"completedAt", "createdAt", "date"}) {
-    if (auto candidate = member_time(order, key); candidate && *candidate > 0) {
-      t = *candidate;
-      break;
-    }
-  }
-  return window.contains(t);
-}
-
-double cashier_net_revenue(const store::OrgDocs& transactions, const Window& window) {
-  double in = 0, out = 0;
-  for (const auto& tx : transactions) {
-    if (!dated_inside(tx, "createdAt", window)) continue;
-    double amount = std::fabs(accounting::json_as_f64(json::find(tx, "amount")));
-    if (member_is_one_of(tx, "type", {"sale", "deposit"}))
-      in += amount;
-    else if (member_is_one_of(tx, "type", {"refund", "withdrawal"}))
-      out += amount;
-  }
-  return in - out;
+  return member_is_one_of(order, "status", {"completed"}) && window.contains(completed_order_time(order));
 }
 
 }  // namespace vk::finance

@@ -47,18 +47,22 @@ std::optional<std::int64_t> member_time(const json::value& doc, std::string_view
 // when the window holds it; a document without such a time is inside every
 // window.
 bool dated_inside(const json::value& doc, std::string_view key, const Window& window);
+// The time dated_inside judges by; none for a document inside every window.
+std::optional<std::int64_t> dated_time(const json::value& doc, std::string_view key);
 
 // An expense's time is its `date`, else its `createdAt`, whichever first
 // reads above 0; one without is inside every window; one before 2000 counts
 // as dated now.
 bool expense_in_window(const json::value& expense, const Window& window);
+// The time expense_in_window judges by (`now` for one before 2000); none
+// for an expense inside every window.
+std::optional<std::int64_t> expense_time(const json::value& expense, std::int64_t now);
 
 // Status "completed", timed by the first of `completedAt`, `createdAt`,
 // `date` that reads above 0 (else 0).
 bool completed_pos_order_in_window(const json::value& order, const Window& window);
+// The time completed_pos_order_in_window judges a completed order by.
+std::int64_t completed_order_time(const json::value& order);
 
-// Sales and deposits in, refunds and withdrawals out, each at its absolute
-// amount (number or numeric text), of the transactions dated inside.
-double cashier_net_revenue(const store::OrgDocs& transactions, const Window& window);
 
 }  // namespace vk::finance

@@ -11,6 +11,7 @@ import { bulkMessage, decideAll, expensePayload, expensesCsv } from './expenses/
 import { inPeriod, readTime, schoolTermFor, sumSchoolFees, summariseBalances, toBalanceRows } from './school/schoolFees';
 import { newEntryId, slugOf } from './settings/settingsRules';
 import { opsGlDelta } from './opsGl';
+import { reportFigures, revenueParts } from './reports/reportRules';
 
 describe('money texts', () => {
   it.each([
@@ -299,5 +300,14 @@ describe('budget categories', () => {
     expect(BUDGET_CATEGORIES).toEqual(EXPENSE_CATEGORIES);
     expect(categoryChoices([])).toEqual(EXPENSE_CATEGORIES);
     expect(categoryChoices(['Utilities', 'Facilities', 'Facilities', null, ''])).toEqual([...EXPENSE_CATEGORIES, 'Facilities']);
+  });
+});
+
+describe('finance reports', () => {
+  it('names each part of the revenue apart: the cashier register is not counted as POS', () => {
+    const counts = { paidInvoices: 1, pendingInvoices: 0, overdueInvoices: 0, approvedExpenses: 0 };
+    const f = reportFigures({ totalRevenue: 112.4, posRevenue: 20.27, cashierRevenue: 48.13, totalExpenses: 455 }, counts);
+    expect(revenueParts(f, '1 paid invoice')).toBe('1 paid invoice · POS $20.27 · Cashier $48.13');
+    expect(revenueParts(reportFigures({ totalRevenue: 44 }, counts), '1 paid invoice')).toBe('1 paid invoice');
   });
 });

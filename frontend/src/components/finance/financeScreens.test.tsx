@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
 import { AuthProvider } from '@/platform/session';
-import { JournalView } from './ledger/LedgerViews';
+import { JournalView, ReconcileView } from './ledger/LedgerViews';
 import PaymentsTab from './payments/PaymentsTab';
 import ExpensesTab from './expenses/ExpensesTab';
 import ReceivablesTab from './receivables/ReceivablesTab';
@@ -38,6 +38,17 @@ describe('finance screens', () => {
     fireEvent.click(screen.getByTestId('journal-entry'));
     const cells = screen.getByText('1000 — Cash').closest('tr')!.querySelectorAll('td');
     expect([...cells].map((c) => c.textContent)).toEqual(['1000 — Cash', '—', '$5.00']);
+  });
+
+  it('sends a reconciliation field left empty as not counted, and waits for at least one count', async () => {
+    const posted: unknown[][] = [];
+    render(<ReconcileView onReconcile={async (...args) => void posted.push(args)} />);
+    fireEvent.click(screen.getByText('Start reconciliation'));
+    const post = screen.getByText('Post adjustments').closest('button')!;
+    expect(post.disabled).toBe(true);
+    fireEvent.change(screen.getByTestId('reconcile-cash'), { target: { value: '90' } });
+    fireEvent.click(post);
+    await waitFor(() => expect(posted).toEqual([[90, undefined, '']]));
   });
 
   it('draws one page of 10,000 payments as the back end pages them, and reads the invoices only for the form', async () => {

@@ -25,7 +25,7 @@ import { tail } from '../dates';
 import { countOf, dateTimeText, shortDate, timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
-import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, type RangeKey } from './reportRules';
+import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, revenueParts, type RangeKey } from './reportRules';
 import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame, HeadRow } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
@@ -153,7 +153,7 @@ export default function ReportsTab() {
       ) : (
         <>
           <FigureRow>
-            <FigureCard label="Total Revenue" value={formatMoneyAbs(f.R)} sub={`${countOf(f.paid, 'paid invoice')}${f.pos > 0 ? ` · Cashier/POS ${formatMoneyAbs(f.pos)}` : ''}`} />
+            <FigureCard label="Total Revenue" value={formatMoneyAbs(f.R)} sub={revenueParts(f, countOf(f.paid, 'paid invoice'))} />
             <FigureCard label="Total Expenses" value={formatMoneyAbs(f.X)} tone="error" sub={`${f.approved} approved`} />
             <FigureCard
               label="Accounts Receivable"

@@ -1,7 +1,7 @@
 import { csvAmount, csvLine } from '@/platform/files';
 import { tail } from '../dates';
 import { shortDate, timeOf } from '@/platform/formats';
-import { toAmount } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
 export type RangeKey = 'all' | 'month' | 'quarter' | 'year' | 'custom';
@@ -33,6 +33,15 @@ export function inRange<T extends Rec>(items: readonly T[], b: { start: Date | n
   });
 }
 
+/** What the revenue holds besides the paid invoices: the sales at the till
+ *  and the register's net takings, each named apart. */
+export function revenueParts(f: { paid: number; pos: number; cashier: number }, invoices: string): string {
+  const parts = [invoices];
+  if (f.pos !== 0) parts.push(`POS ${formatMoneyAbs(f.pos)}`);
+  if (f.cashier !== 0) parts.push(`Cashier ${formatMoney(f.cashier)}`);
+  return parts.join(' · ');
+}
+
 /** The counts come from the back end's digest of the range (finance_get_report_digest_cmd). */
 export function reportFigures(
   summary: Rec | null,
@@ -48,6 +57,7 @@ export function reportFigures(
     N,
     receivable: toAmount(summary?.accountsReceivable),
     pos: toAmount(summary?.posRevenue),
+    cashier: toAmount(summary?.cashierRevenue),
     margin: R > 0 ? (N / R) * 100 : 0,
     paid: counts.paidInvoices,
     pending: counts.pendingInvoices,
