@@ -7,7 +7,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { choose, clickButton, clickText, clickWhenFree, go, invokeOk, narrow, press, signInFromPicker, signOut, signUpMember, signUpOwner, snap, textOf, type, waitForPath } from "./people.mjs";
+import { choose, clickButton, clickText, clickWhenFree, go, invokeOk, narrow, ownerWithJoiner, signInFromPicker, signOut, snap, type, waitForPath } from "./people.mjs";
 
 const owner = { firstName: "Chipo", lastName: "Dube", email: "chipo@rights.example", username: "chipo", password: "owner-pass-2", company: "Rights Ltd" };
 const member = { firstName: "Thandi", lastName: "Moyo", email: "thandi@rights.example", username: "thandi", password: "member-pass-2" };
@@ -37,13 +37,7 @@ describe("rights and the audit trail", () => {
     app = await openApp();
     await app.waitForFrontEnd();
     await app.session.manage().window().setRect({ width: 1280, height: 800 });
-    await waitForPath(app, "/sign-in");
-    await signUpOwner(app, owner);
-    await signOut(app);
-    await signUpMember(app, member, owner.company);
-    await signOut(app);
-    await signInFromPicker(app, owner);
-    await waitForPath(app, "/dashboard");
+    await ownerWithJoiner(app, owner, member);
     const [request] = await invokeOk(app, "join_requests_get_for_current_org_cmd", {});
     await invokeOk(app, "admin_approve_join_request_cmd", { requestId: request._id });
     const members = await invokeOk(app, "users_get_members_cmd", {});
@@ -69,7 +63,11 @@ describe("rights and the audit trail", () => {
     const dialogs = await app.session.findElements(By.css(".MuiDialog-root"));
     await (await dialogs[dialogs.length - 1].findElement(By.xpath(".//button[normalize-space(.)='No']"))).click();
     await app.session.wait(async () => (await app.session.findElements(By.css(".MuiDialog-root"))).length === 1, STEP, "the question closed");
-    await clickWhenFree(app, () => clickButton(app, "Cancel"));
+    await clickWhenFree(app, async () => {
+      const [left] = await app.session.findElements(By.css(".MuiDialog-root"));
+      return left.findElement(By.xpath(".//button[normalize-space(.)='Cancel']"));
+    });
+    await app.session.wait(async () => (await app.session.findElements(By.css(".MuiDialog-root"))).length === 0, STEP, "the dialog closed");
     const records = await invokeOk(app, "payroll_get_records_for_current_org_cmd", { limit: 500 });
     assert.equal(records.length, 1);
     assert.equal(records[0].employeeName, `${member.firstName} ${member.lastName}`);
