@@ -15,6 +15,9 @@
 // (/proc/thread-self/schedstat): on a processor, waiting for one, and the
 // rest, blocked (the disk, the lock's pauses).
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +29,8 @@
 
 #include "sale_books.hpp"
 #include "bridge/registry.hpp"
+#include "store/journal.hpp"
+#include "store/log.hpp"
 #include "store/root_lock.hpp"
 
 namespace {
@@ -33,7 +38,7 @@ namespace {
 using namespace vk;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kOrders = 100'000;
+const std::int64_t kOrders = bench::books_orders(100'000);
 constexpr int kCheckpoints = 5;
 constexpr int kSalesBetween = 20;  // sales logged before each checkpoint
 
@@ -130,6 +135,74 @@ void BM_SalesDuringCheckpoint(benchmark::State& state) {
 }
 BENCHMARK(BM_SalesDuringCheckpoint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same sales while another process folds: a child forked with nothing
+// of the data root held (as a runner or a second window) folds the log
+// five times, each after this process has logged some sales. The sale
+// that follows each of its folds is this process's first look at the files
+// the other wrote. Prints the longest sale over the median sale, and the
+// other process's lock holds.
+struct OtherFolds {
+  std::atomic<int> logged{0}, folded{0};
+  std::atomic<bool> failed{false};
+  double plan_held[kCheckpoints], finish_held[kCheckpoints], took[kCheckpoints];
+};
+std::vector<double> across_sales, across_commands;
+OtherFolds* other = nullptr;
+
+void BM_SalesWhileAnotherProcessFolds(benchmark::State& state) {
+  if (!books) {
+    books = std::make_unique<bench::SizedRoot>();
+    books->sign_up("bench@checkpoint.test", "Bench Checkpoint");
+    bench::fill(*books, kOrders);
+  }
+  bench::SizedRoot* s = books.get();
+  void* shared = ::mmap(nullptr, sizeof(OtherFolds), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  other = new (shared) OtherFolds;
+  for (auto _ : state) {
+    (void)bench::sell(*s);  // the books read before the other process starts
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      store::forget_collections(s->app());
+      for (int round = 0; round < kCheckpoints; ++round) {
+        while (other->logged.load() < (round + 1) * kSalesBetween) ::usleep(200);
+        const auto t0 = Clock::now();
+        bridge::FoldHolds held;
+        if (!bridge::checkpoint_data_root(s->states, store::kRootLockWait, &held)) other->failed = true;
+        other->took[round] = millis_since(t0);
+        other->plan_held[round] = millis(held.plan);
+        other->finish_held[round] = millis(held.finish);
+        ++other->folded;
+      }
+      ::_exit(0);
+    }
+    // Sales on until the other's last fold, and a few after it.
+    int after = -1;
+    while (after < kSalesBetween) {
+      if (after < 0 && other->folded.load() == kCheckpoints) after = 0;
+      const auto t0 = Clock::now();
+      const std::string order = bench::dispatch(*s, "pos_create_order_cmd", bench::sale_order(*s));
+      const double created = millis_since(t0);
+      const auto t1 = Clock::now();
+      const bool done = bench::succeeded(bench::dispatch(*s, "pos_complete_order_cmd",
+                                                         bench::completion(bench::data_id(order))));
+      const double completed = millis_since(t1);
+      if (!done) {
+        other->failed = true;
+        break;
+      }
+      across_sales.push_back(created + completed);
+      across_commands.push_back(created);
+      across_commands.push_back(completed);
+      ++other->logged;
+      if (after >= 0) ++after;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (other->failed) state.SkipWithError("a sale or the other's fold failed");
+  }
+}
+BENCHMARK(BM_SalesWhileAnotherProcessFolds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +228,19 @@ int main(int argc, char** argv) {
               median_of(waits.lock_outside), max_of(waits.lock_outside));
   std::printf("longest lock wait during / median sale outside: %.2fx\n",
               median_of(waits.outside) > 0 ? max_of(waits.lock_during) / median_of(waits.outside) : 0.0);
+  if (other && !across_sales.empty()) {
+    const std::vector<double> plan(other->plan_held, other->plan_held + kCheckpoints);
+    const std::vector<double> finish(other->finish_held, other->finish_held + kCheckpoints);
+    const std::vector<double> took(other->took, other->took + kCheckpoints);
+    std::printf("\nwhile another process folds (%d folds, median %.2f ms): %zu sales, median %.2f ms, longest %.2f ms;"
+                " longest command %.2f ms\n",
+                kCheckpoints, median_of(took), across_sales.size(), median_of(across_sales), max_of(across_sales),
+                max_of(across_commands));
+    std::printf("longest sale / median sale: %.2fx; longest command / median sale: %.2fx\n",
+                max_of(across_sales) / median_of(across_sales), max_of(across_commands) / median_of(across_sales));
+    std::printf("the other's lock held to plan: longest %.2f ms; to finish: longest %.2f ms\n", max_of(plan),
+                max_of(finish));
+  }
   books.reset();
   benchmark::Shutdown();
   return 0;

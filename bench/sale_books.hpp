@@ -4,6 +4,7 @@
 // to the collection files once.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@
 #include "support/owner_root.hpp"
 
 namespace vk::bench {
+
+// The number of earlier orders a benchmark's books hold: VARKONA_BENCH_ORDERS
+// when set (a quicker run at a smaller size), else `fallback`.
+inline std::int64_t books_orders(std::int64_t fallback) {
+  const char* n = std::getenv("VARKONA_BENCH_ORDERS");
+  return n && std::atoll(n) > 0 ? std::atoll(n) : fallback;
+}
 
 // One data root per size, its owner signed in and its collections filled.
 struct SizedRoot : vk::testing::OwnerRoot {
@@ -77,15 +85,19 @@ inline void fill(SizedRoot& s, std::int64_t orders) {
 
 // One sale through the commands: an order of the two items created, then
 // completed in cash. False when either command failed.
+inline json::value sale_order(const SizedRoot& s) {
+  return {{"data",
+           {{"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}},
+            {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
+            {"createdBy", nullptr}}}};
+}
+inline json::value completion(const std::string& order_id) {
+  return {{"input", {{"orderId", order_id}, {"method", "cash"}}}};
+}
 inline bool sell(const SizedRoot& s) {
-  const json::value order{{"data",
-                           {{"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}},
-                            {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
-                            {"createdBy", nullptr}}}};
-  const std::string id = data_id(dispatch(s, "pos_create_order_cmd", order));
+  const std::string id = data_id(dispatch(s, "pos_create_order_cmd", sale_order(s)));
   if (id.empty()) return false;
-  const json::value input{{"input", {{"orderId", id}, {"method", "cash"}}}};
-  return succeeded(dispatch(s, "pos_complete_order_cmd", input));
+  return succeeded(dispatch(s, "pos_complete_order_cmd", completion(id)));
 }
 
 }  // namespace vk::bench

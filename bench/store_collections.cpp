@@ -30,6 +30,7 @@
 #include <map>
 #include <string>
 
+#include "floor_read.hpp"
 #include "floor_write.hpp"
 #include "medians.hpp"
 #include "store/crypto.hpp"
@@ -41,6 +42,10 @@
 namespace {
 
 using namespace vk;
+using bench::floor_base64;
+using bench::floor_unbase64;
+using bench::gcm;
+using bench::read_file;
 
 constexpr const char* kRawKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 constexpr const char* kPassphrase = "a bench passphrase for the at-rest key";
@@ -83,77 +88,6 @@ Fixture& fixture() {
 }
 
 void set_key(const char* key) { ::setenv("LOCAL_DB_ENCRYPTION_KEY", key, 1); }
-
-std::string read_file(const std::string& path) {
-  std::string out;
-  int fd = ::open(path.c_str(), O_RDONLY);
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) return out;
-  out.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < out.size()) {
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  out.resize(got);
-  return out;
-}
-
-// AES-256-GCM of the bytes in place of what the store does around it: the
-// ciphertext and its tag after it; a decryption checks the tag and gives
-// nothing when it does not match.
-std::string gcm(bool encrypt, const std::string& in, const unsigned char* key) {
-  static const unsigned char iv[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  static const unsigned char aad[] = "varkona:bench";
-  constexpr std::size_t kTag = 16;
-  if (!encrypt && in.size() < kTag) return {};
-  const std::size_t body = encrypt ? in.size() : in.size() - kTag;
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  std::string out(body + kTag, '\0');
-  int len = 0, fin = 0;
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
-  const auto* i = reinterpret_cast<const unsigned char*>(in.data());
-  bool ok;
-  if (encrypt) {
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
-    EVP_EncryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
-    EVP_EncryptUpdate(ctx, o, &len, i, static_cast<int>(body));
-    ok = EVP_EncryptFinal_ex(ctx, o + len, &fin) == 1 &&
-         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTag, o + len + fin) == 1;
-    out.resize(static_cast<std::size_t>(len + fin) + kTag);
-  } else {
-    EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, iv);
-    EVP_DecryptUpdate(ctx, nullptr, &len, aad, sizeof aad - 1);
-    EVP_DecryptUpdate(ctx, o, &len, i, static_cast<int>(body));
-    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTag, const_cast<unsigned char*>(i + body));
-    ok = EVP_DecryptFinal_ex(ctx, o + len, &fin) == 1;
-    out.resize(static_cast<std::size_t>(len + fin));
-  }
-  EVP_CIPHER_CTX_free(ctx);
-  return ok ? out : std::string();
-}
-
-// Base64 with OpenSSL's block coder: no line breaks, padded.
-std::string floor_base64(const std::string& in) {
-  std::string out((in.size() + 2) / 3 * 4 + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-std::string floor_unbase64(const std::string& in) {
-  std::string out(in.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
-  if (n < 0) return {};
-  std::size_t pad = 0;
-  for (std::size_t k = in.size(); k > 0 && pad < 2 && in[k - 1] == '='; --k) ++pad;
-  out.resize(static_cast<std::size_t>(n) - pad);
-  return out;
-}
 
 const unsigned char* raw_key_bytes() {
   static unsigned char key[32];

@@ -8,25 +8,32 @@
 // stays level. In the first round each page, once settled, is left idle for
 // a while and then the CPU time both processes (the program and its web
 // process) spend over a further window is read, with the animations still
-// running at its end: a page that keeps animating or redrawing shows there.
-// Prints figures only.
+// running at its end: a page that keeps animating or redrawing shows there;
+// the CPU is read again after 30 s idle, for what only starts (or only
+// stops) later. The pages show a shop's records: `count` (10,000 by default)
+// differing records in every listed collection and 1,000 members, seeded
+// before the first round (0 seeds nothing). Prints figures only.
 //
-//   node bench/pages.mjs [rounds] [routes]      (routes: a comma list, e.g. /cashier; VARKONA_BIN selects the binary)
+//   node bench/pages.mjs [rounds] [routes] [count]      (routes: a comma list, e.g. /cashier, or "all"; VARKONA_BIN selects the binary)
 import { readdirSync, readFileSync } from "node:fs";
 import { openApp } from "../lib/harness.mjs";
 import { go, signUpOwner } from "../pages/people.mjs";
 import { median } from "./frames.mjs";
+import { seedShop } from "./seed.mjs";
 
 const rounds = Math.max(2, Number(process.argv[2] ?? 3));
 const MEMORY_READS = 5;
 const SETTLE_MS = 5000;
+const LATER_MS = 30_000;
+const count = Number(process.argv[4] ?? 10_000);
+const MEMBERS = 1000;
 const IDLE_WINDOW_MS = 3000;
 const TICK = 100; // clock ticks per second in /proc/<pid>/stat
 const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/currency", "/audit", "/inventory", "/procurement", "/hr",
   "/payroll", "/school", "/tasks", "/crm", "/it", "/helpdesk", "/reports", "/admin", "/profile", "/settings",
   "/logs", "/notifications",
-].filter((r) => !process.argv[3] || process.argv[3].split(",").includes(r));
+].filter((r) => !process.argv[3] || process.argv[3] === "all" || process.argv[3].split(",").includes(r));
 const owner = { firstName: "Bench", lastName: "Pages", email: "bench@pages.example", username: "pages", password: "s3cret-pass", company: "Bench Pages" };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -90,12 +97,15 @@ async function round(app, pids = null) {
       `${path} settled`,
     ).catch(() => {}); // a page that keeps a spinner (a live list) still counts as visited
     if (pids) {
+      const since = Date.now();
       await sleep(SETTLE_MS);
       const [ui, web] = await idleCpu(pids);
+      await sleep(Math.max(0, LATER_MS - (Date.now() - since)));
+      const [uiLater, webLater] = await idleCpu(pids);
       const running = await app.script(
         "return document.getAnimations().filter((a) => a.playState === 'running').map((a) => (a.animationName || a.transitionProperty || 'script') + (a.effect?.getComputedTiming?.().iterations === Infinity ? ' (endless)' : ''))",
       );
-      idle.push({ path, ui, web, running });
+      idle.push({ path, ui, web, uiLater, webLater, running });
     }
   }
   await go(app, "/dashboard");
@@ -104,20 +114,26 @@ async function round(app, pids = null) {
 }
 
 function printIdle(idle) {
-  console.log(`idle CPU per page (% of one core, ${IDLE_WINDOW_MS / 1000} s window after ${SETTLE_MS / 1000} s idle): program / web process`);
-  for (const { path, ui, web, running } of idle) {
+  console.log(`idle CPU per page (% of one core, ${IDLE_WINDOW_MS / 1000} s windows after ${SETTLE_MS / 1000} s and after ${LATER_MS / 1000} s idle): program / web process`);
+  for (const { path, ui, web, uiLater, webLater, running } of idle) {
     const still = running.length ? `   still running: ${running.join(", ")}` : "";
-    console.log(`  ${path.padEnd(16)} ${ui.toFixed(1).padStart(5)} % ${web.toFixed(1).padStart(6)} %${still}`);
+    const pair = (a, b) => `${a.toFixed(1).padStart(5)} % ${b.toFixed(1).padStart(6)} %`;
+    console.log(`  ${path.padEnd(16)} after 5 s ${pair(ui, web)}   after 30 s ${pair(uiLater, webLater)}${still}`);
   }
   const worst = (key) => idle.reduce((a, b) => (b[key] > a[key] ? b : a));
-  const [ui, web] = [worst("ui"), worst("web")];
-  console.log(`worst idle CPU: program ${ui.ui.toFixed(1)} % on ${ui.path}, web process ${web.web.toFixed(1)} % on ${web.path}`);
+  const [ui, web, webLater] = [worst("ui"), worst("web"), worst("webLater")];
+  console.log(`worst idle CPU: program ${ui.ui.toFixed(1)} % on ${ui.path}, web process ${web.web.toFixed(1)} % on ${web.path} after 5 s, ${webLater.webLater.toFixed(1)} % on ${webLater.path} after 30 s`);
 }
 
 const app = await openApp({ attach: true });
 try {
   await app.waitForFrontEnd();
   await signUpOwner(app, owner);
+  if (count > 0) {
+    const t0 = performance.now();
+    const filled = await seedShop(app, count, MEMBERS);
+    console.log(`seeded ${count} records in each of ${filled} collections and ${MEMBERS} members in ${((performance.now() - t0) / 1000).toFixed(0)} s`);
+  }
   const web = webProcessOf(app.program.pid);
   if (!web) throw new Error("no web process found");
   await sleep(SETTLE_MS);

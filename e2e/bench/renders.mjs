@@ -4,60 +4,26 @@
 // of its first table), `runs` times, and prints for each the longest task the
 // page ran while it drew and settled (the longest gap between animation
 // frames, and the longest task where the engine reports them), as medians of
-// the runs. Prints figures only.
+// the runs; then the largest reply each route's first render takes. Prints
+// figures only.
 //
 //   node bench/renders.mjs [count] [runs] [routes]      (routes: a comma list, e.g. /crm,/hr)
 //   VARKONA_BIN selects the binary
 import { openApp } from "../lib/harness.mjs";
-import { commandData, go, signUpOwner } from "../pages/people.mjs";
+import { go, signUpOwner } from "../pages/people.mjs";
 import { median, startFrames, stopFrames } from "./frames.mjs";
-import { seedCopies, seedPayments } from "./seed.mjs";
+import { seedShop } from "./seed.mjs";
 
 const count = Number(process.argv[2] ?? 10_000);
 const runs = Number(process.argv[3] ?? 3);
 const only = process.argv[4]?.split(",");
 const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/audit", "/inventory", "/procurement", "/hr", "/payroll", "/school",
-  "/tasks", "/crm", "/it", "/helpdesk", "/reports",
+  "/tasks", "/crm", "/it", "/helpdesk", "/reports", "/admin",
 ].filter((r) => !only || only.includes(r));
 const owner = { firstName: "Bench", lastName: "Renders", email: "bench@renders.example", username: "renders", password: "s3cret-pass", company: "Bench Renders" };
+const MEMBERS = 1000;
 const BUSY = "[data-testid=page-loading], [data-testid=finance-loading], [data-testid=tab-loading], .MuiCircularProgress-indeterminate, .MuiLinearProgress-indeterminate, .MuiSkeleton-root";
-
-/** One record a command made in each listed collection, and the texts each copy numbers. */
-async function seedFirsts(app, orgId, userId) {
-  const now = new Date().toISOString();
-  const item = await commandData(app, "inventory_create_item_cmd", { data: { orgId, name: "Roofing sheet", sku: "ROOF", quantity: 40, price: 18.5, location: "Bay 4" } });
-  const order = await commandData(app, "pos_create_order_cmd", { data: { items: [{ itemId: item._id, name: item.name, price: 18.5, quantity: 2 }], total: 37, paymentMethod: "cash" } });
-  await commandData(app, "pos_complete_order_cmd", { input: { orderId: order._id, method: "cash" } });
-  const project = await commandData(app, "projects_create_project_cmd", { data: { orgId, name: "Clinic roof", status: "active", members: [] } });
-  const made = [
-    ["inventory_items", ["name", "sku"]],
-    ["pos_orders", []],
-    ["finance_create_payment_cmd", { data: { orgId, amount: 125, method: "cash", status: "completed", reference: "REF", createdAt: now } }, "payments", ["reference"]],
-    ["finance_create_expense_cmd", { data: { orgId, category: "Travel", amount: 48, status: "pending", description: "Fuel", date: now } }, "expenses", ["description"]],
-    ["finance_create_invoice_cmd", { data: { customerName: "Acme", total: 500, status: "sent" } }, "invoices", ["customerName"]],
-    ["finance_create_cashier_transaction_cmd", { data: { type: "sale", amount: 12.5, accountCategoryId: "cash", accountCategory: "Cash", paymentTypeId: "general-sale", paymentType: "General Sale", description: "Counter sale" } }, "cashier_transactions", ["description"]],
-    ["inventory_create_stock_movement_cmd", { data: { orgId, itemId: item._id, itemName: item.name, itemSku: item.sku, type: "IN", quantity: 12, reason: "Delivery", reference: "PO" } }, "stock_movements", ["reference"]],
-    ["inventory_create_supplier_cmd", { data: { orgId, name: "Harare Steel", email: "orders@steel.example", phone: "+263 77 123 4567", contactPerson: "Tafadzwa" } }, "suppliers", ["name"]],
-    ["purchase_orders_create_cmd", { data: { orgId, vendor: "Harare Steel", lines: [{ description: "Sheets", quantity: 2, unitPrice: 9, total: 18 }], total: 18, status: "draft", requestedBy: userId } }, "purchase_orders", []],
-    ["crm_create_contact_cmd", { data: { orgId, name: "Chipo Mutasa", company: "Mutasa Hardware", email: "chipo@mutasa.example", phone: "+263 77 765 4321" } }, "contacts", ["name"]],
-    ["audit_create_audit_log_cmd", { data: { orgId, userId, action: "update", entityType: "inventory_item", entityId: item._id, details: "Changed a price", severity: "high" } }, "audit_logs", ["details"]],
-    ["school_create_student_cmd", { input: { orgId, firstName: "Tinotenda", lastName: "Mukanya", studentNumber: "STU", status: "active", enrollmentDate: now } }, "school_students", ["lastName", "studentNumber"]],
-    ["projects_create_task_cmd", { data: { orgId, projectId: project._id, name: "Fix the gutter", description: "", status: "todo", priority: "high", dueDate: "2027-01-15" } }, "tasks", ["name"]],
-    ["helpdesk_create_ticket_cmd", { data: { orgId, createdBy: userId, subject: "Printer jams", priority: "medium", status: "open", messages: [{ message: "It jams", userId, timestamp: now }] } }, "helpdesk_tickets", ["subject"]],
-    ["assets_create_asset_cmd", { data: { tag: "ASSET", type: "Laptop", status: "active" } }, "assets", ["tag"]],
-    ["payroll_create_leave_request_cmd", { data: { employeeId: userId, leaveType: "Annual", status: "Pending", days: 1, reason: "Trip" } }, "leave_requests", ["reason"]],
-  ];
-  const seeded = [];
-  for (const row of made) {
-    if (row.length === 4) await commandData(app, row[0], row[1]);
-    seeded.push(row.length === 4 ? [row[2], row[3]] : row);
-  }
-  await commandData(app, "write_collection", { collection: "payroll_records", docs: [
-    { _id: "bench-run", orgId, employeeId: userId, employeeName: "Bench Renders", gross: 3300, net: 2392.4, payPeriod: now.slice(0, 7), payDate: now, status: "paid" }] });
-  seeded.push(["payroll_records", ["employeeName"]]);
-  return seeded;
-}
 
 async function settled(app) {
   await app.session.wait(() => app.script(`return !document.querySelector(arguments[0])`, BUSY), 20_000, "settled").catch(() => console.error("  (still busy after 20 s)"));
@@ -106,13 +72,9 @@ try {
   await app.waitForFrontEnd();
   await app.session.manage().window().setRect({ width: 1280, height: 800 });
   await signUpOwner(app, owner);
-  const me = await commandData(app, "auth_get_current_user", {});
-  const orgId = me.sessionUser.publicMetadata.companyId;
   const t0 = performance.now();
-  const seeded = await seedFirsts(app, orgId, me.sessionUser.id);
-  for (const [collection, numbered] of seeded) await seedCopies(app, collection, count, numbered);
-  await commandData(app, "write_collection", { collection: "payments", docs: seedPayments(orgId, count) });
-  console.log(`seeded ${count} records in each of ${seeded.length} collections in ${((performance.now() - t0) / 1000).toFixed(0)} s`);
+  const seeded = await seedShop(app, count, MEMBERS);
+  console.log(`seeded ${count} records in each of ${seeded} collections and ${MEMBERS} members in ${((performance.now() - t0) / 1000).toFixed(0)} s`);
 
   for (let run = 0; run < runs; run++) {
     for (const route of ROUTES) {
@@ -125,11 +87,50 @@ try {
       record(`${route} refresh`, await watch(app, () => refresh(app)));
     }
   }
+  // One more visit of each route, with every reply's size recorded (apart from the timed runs: measuring a
+  // reply's text costs time of its own).
+  const largest = [];
+  for (const route of ROUTES) {
+    await go(app, "/profile");
+    await settled(app);
+    // The page's bridge is frozen; its messages go through the shell's message handler, whose replies are
+    // the reply texts (a large one in pieces, asked for by its token).
+    await app.script(`
+      const channel = window.webkit.messageHandlers.varkona;
+      if (!channel.__sized) {
+        const post = channel.postMessage.bind(channel);
+        channel.postMessage = (message) => post(message).then((text) => {
+          const r = window.__replies;
+          if (r && typeof text === "string") {
+            const token = message.cmd === "plugin:bridge|piece" ? JSON.parse(message.args).token : null;
+            const parked = !token && /"parked":"([^"]+)"/.exec(text.slice(0, 200));
+            if (parked) r.names[parked[1]] = message.cmd;
+            else if (token) r.sizes[token] = (r.sizes[token] ?? 0) + text.length;
+            else r.sizes[message.cmd + "#" + Object.keys(r.sizes).length] = text.length;
+            if (token && r.names[token]) r.named[token] = r.names[token];
+          }
+          return text;
+        });
+        channel.__sized = true;
+      }
+      window.__replies = { sizes: {}, names: {}, named: {} };`);
+    await go(app, route);
+    await settled(app);
+    await new Promise((r) => setTimeout(r, 1500));
+    const r = await app.script("const r = window.__replies; window.__replies = null; return r;");
+    const replies = Object.entries(r.sizes).map(([key, size]) => [r.named[key] ?? key.replace(/#\d+$/, ""), size]);
+    const top = replies.reduce((a, b) => (b[1] > a[1] ? b : a), ["(none)", 0]);
+    largest.push([route, top, replies.reduce((n, x) => n + x[1], 0)]);
+  }
   const engine = [...figures.values()].some((f) => f.tasks.length);
   console.log(`longest ${engine ? "task" : "gap between frames (the engine reports no long tasks)"} per page, median of ${runs} runs, ${count} records:`);
   for (const [label, f] of figures) {
     const task = f.tasks.length ? `task ${median(f.tasks).toFixed(0).padStart(5)} ms, ` : "";
     console.log(`  ${label.padEnd(52)} ${task}frame gap ${median(f.gaps).toFixed(0).padStart(5)} ms`);
+  }
+  console.log("largest reply of each first render (and all its replies together):");
+  for (const [route, [name, size], all] of largest) {
+    console.log(`  ${route.padEnd(14)} ${(size / 1024).toFixed(0).padStart(6)} kB  ${name.padEnd(48)} all ${(all / 1024).toFixed(0).padStart(6)} kB`);
   }
   const worst = [...figures].reduce((a, b) => (median(b[1].gaps) > median(a[1].gaps) ? b : a));
   console.log(`worst: ${worst[0]}, frame gap ${median(worst[1].gaps).toFixed(0)} ms`);

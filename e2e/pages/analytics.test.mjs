@@ -83,8 +83,8 @@ describe("dashboard and reports", () => {
     // Income: the transfer 500 and the till's 10; expenses: travel 120 and payroll 1,000.
     assert.equal(await cardText(app, "Income"), "Income $510.00 Payments received");
     assert.equal(await cardText(app, "Sales"), "Sales $510.00 Invoices + POS");
-    assert.equal(await cardText(app, "Expenses"), "Expenses $1,120.00 Approved expenses");
-    assert.equal(await cardText(app, "Revenue"), "Revenue $500.00 Total revenue");
+    assert.equal(await cardText(app, "Expenses"), "Expenses $1,120.00 Approved + pending, all time");
+    assert.equal(await cardText(app, "Revenue"), "Revenue $510.00 Invoices, POS & cashier, all time");
     assert.equal(await cardText(app, "Inventory"), "Inventory 1 0 low stock, 0 out");
     assert.equal(await cardText(app, "POS Orders"), "POS Orders 1 1 this month · $10.00");
     await byTestId(app, "panel-finance");

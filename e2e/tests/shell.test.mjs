@@ -2,7 +2,7 @@
 // IPC bridge to the real back end, refusals, and a page download.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { openApp } from "../lib/harness.mjs";
 import { signUpOwner } from "../pages/people.mjs";
@@ -97,6 +97,29 @@ describe("desktop shell", () => {
     const names = await app.waitForDownload((n) => n.startsWith("report"));
     assert.deepEqual(names, ["report.csv"]);
     assert.equal(readFileSync(join(app.dirs.downloads, "report.csv"), "utf8"), "id,name\n1,Widget\n");
+  });
+
+  it("keeps the web view's own storage the user's alone, and a download the user's usual mode", async () => {
+    // What the page keeps for itself (recent receipts, parked carts) lands in the web view's SQLite files.
+    await app.script(`localStorage.setItem("pos_receipts", JSON.stringify([{ id: "R-1", total: 5 }]));
+      localStorage.setItem("pos_held_orders", "[]");`);
+    const storage = [join(app.dirs.data, "co.varkonaerp.erp", "webview"), join(app.dirs.cache, "co.varkonaerp.erp", "webview")];
+    const walk = (dir) => readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+      const path = join(dir, e.name);
+      return e.isDirectory() ? [path, ...walk(path)] : [path];
+    });
+    await app.session.wait(async () => walk(storage[0]).some((p) => /localstorage|LocalStorage/i.test(p) && statSync(p).isFile()), 30_000, "the page's storage on disk");
+    const open = [];
+    for (const dir of storage) {
+      for (const path of [dir, ...walk(dir)]) {
+        const st = statSync(path, { throwIfNoEntry: false });
+        if (!st) continue; // a journal file gone since it was listed
+        const mode = st.mode & 0o777;
+        if (st.isDirectory() ? mode !== 0o700 : st.isFile() && mode !== 0o600) open.push(`${path} ${mode.toString(8)}`);
+      }
+    }
+    assert.deepEqual(open, []);
+    assert.equal(statSync(join(app.dirs.downloads, "report.csv")).mode & 0o777, 0o666 & ~process.umask());
   });
 
   it("answers screenshots of a page that has settled and paints nothing new", async () => {

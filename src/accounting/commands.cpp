@@ -55,8 +55,8 @@ void register_commands(bridge::Registry& r) {
   r.add("accounting_reconcile_cmd", [](Call& c) {
     auto s = bind_states(c);
     auto org = c.text("orgId");
-    double cash = c.number("countedCash");
-    double bank = c.number("countedBank");
+    auto cash = c.opt_number("countedCash");
+    auto bank = c.opt_number("countedBank");
     auto notes = c.opt_text("notes");
     c.reply(envelope(reconcile_cash_and_bank(s.app, s.session, org, cash, bank, notes)));
   });

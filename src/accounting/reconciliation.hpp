@@ -18,9 +18,13 @@
 
 namespace vk::accounting {
 
-// {bankDiff, bookBank, bookCash, cashDiff, countedBank, countedCash}
+// {bankDiff, bookBank, bookCash, cashDiff, countedBank, countedCash}. An
+// absent counted amount means that account was not counted: its counted
+// amount and difference are null, nothing is posted for it and its opening
+// balance is kept.
 Result<json::object> reconcile_cash_and_bank(const store::AppState& app, const auth::SessionState& session,
-                                             const std::string& org_id, double counted_cash, double counted_bank,
+                                             const std::string& org_id, std::optional<double> counted_cash,
+                                             std::optional<double> counted_bank,
                                              const std::optional<std::string>& notes);
 
 }  // namespace vk::accounting

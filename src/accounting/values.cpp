@@ -4,10 +4,11 @@
 #include <string>
 
 #include "core/number_text.hpp"
+#include "json/amounts.hpp"
 
 namespace vk::accounting {
 
-double round_cents(double x) { return std::round(x * 100.0) / 100.0; }
+double round_cents(double x) { return json::to_cents(x); }
 
 double number_or_zero(const json::value* v) {
   if (!v) return 0;

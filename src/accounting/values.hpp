@@ -10,8 +10,8 @@
 
 namespace vk::accounting {
 
-// round(x * 100) / 100 with halves away from zero; applied once, on the
-// unrounded sum or difference.
+// round(x * 100) / 100 with halves away from zero (json::to_cents); applied
+// once, on the unrounded sum or difference.
 double round_cents(double x);
 
 // A JSON number (integer or fraction) as a double; anything else, or no

@@ -62,15 +62,12 @@ Result<json::object> finance_analytics(const store::AppState& app, const auth::S
                                        const OptText& org_id) {
   auto org = panel_org(app, session, org_id, true);
   if (!org) return std::move(org).take_error();
-  store::OrgDocs invoices = org_docs(app, "invoices", *org);
-  store::OrgDocs expenses = org_docs(app, "expenses", *org);
-  store::OrgDocs orders = org_docs(app, "pos_orders", *org);
-
-  double invoice_revenue = sum_with_status(invoices, "paid", "total");
-  double pos_revenue = sum_with_status(orders, "completed", "total");
-  double total_revenue = invoice_revenue + pos_revenue;
+  // Revenue and net as finance counts them, over all time.
+  const finance::PeriodSources sources = finance::read_period_sources(app, *org);
+  const finance::PeriodBooks books = all_time_books(sources);
+  const store::OrgDocs& invoices = sources.invoices;
+  const store::OrgDocs& expenses = sources.expenses;
   double spent = sum_with_status(expenses, "approved", "amount");
-  double profit = total_revenue - spent;
   double pending_payments = 0;
   for (const auto& inv : invoices)
     if (status_is(inv, "sent") || status_is(inv, "overdue")) pending_payments += read_number(inv, "total");
@@ -85,14 +82,16 @@ Result<json::object> finance_analytics(const store::AppState& app, const auth::S
                                 {"paymentsProgress", amount_progress(pending_payments, 20'000)},
                                 {"pendingPayments", money_text(pending_payments)}}},
       {"refunds", json::object{{"invoicesPaid", count_text(paid)}, {"invoicesProgress", paid_progress}}},
-      {"revenue", json::object{{"invoiceRevenue", money_text(invoice_revenue)},
+      {"revenue", json::object{{"cashierRevenue", money_text(books.cashierRevenue)},
+                               {"invoiceRevenue", money_text(books.invoiceRevenue)},
                                {"overdueInvoices", count_text(count_with_status(invoices, "overdue"))},
                                {"pendingExpenses", count_text(count_with_status(expenses, "pending"))},
-                               {"posRevenue", money_text(pos_revenue)},
-                               {"profit", money_text(profit)},
-                               {"profitProgress", amount_progress(profit, 50'000)},
-                               {"revenueProgress", amount_progress(total_revenue, 100'000)},
-                               {"totalRevenue", money_text(total_revenue)}}},
+                               {"posRevenue", money_text(books.posRevenue)},
+                               {"profit", money_text(books.netIncome)},
+                               {"profitProgress", amount_progress(books.netIncome, 50'000)},
+                               {"revenueProgress", amount_progress(books.totalRevenue, 100'000)},
+                               {"totalExpenses", money_text(books.totalExpenses)},
+                               {"totalRevenue", money_text(books.totalRevenue)}}},
   };
 }
 

@@ -10,9 +10,9 @@ namespace {
 
 json::object zero_overview() {
   json::object o;
-  for (const char* key : {"customers", "expenses", "income", "inventoryLowStock", "inventoryOutOfStock",
-                          "inventoryTotalItems", "orders", "ordersThisMonth", "posRevenue", "posRevenueThisMonth",
-                          "revenue", "sales"})
+  for (const char* key : {"cashierRevenue", "customers", "expenses", "income", "inventoryLowStock",
+                          "inventoryOutOfStock", "inventoryTotalItems", "netIncome", "orders", "ordersThisMonth",
+                          "posRevenue", "posRevenueThisMonth", "revenue", "sales", "totalExpenses", "totalRevenue"})
     o[key] = 0;
   return o;
 }
@@ -66,10 +66,13 @@ Result<json::object> overview_analytics(const store::AppState& app, const auth::
   if (scope.kind == Scope::Kind::NoSession) return zero_overview();
   if (scope.kind == Scope::Kind::OtherOrg) return err(kOtherOrganization);
 
-  store::OrgDocs invoices = org_docs(app, "invoices", scope.org);
-  store::OrgDocs expenses = org_docs(app, "expenses", scope.org);
+  // Revenue and net as finance counts them, over all time.
+  const finance::PeriodSources sources = finance::read_period_sources(app, scope.org);
+  const finance::PeriodBooks books = all_time_books(sources);
+  const store::OrgDocs& invoices = sources.invoices;
+  const store::OrgDocs& expenses = sources.expenses;
+  const store::OrgDocs& orders = sources.posOrders;
   store::OrgDocs payments = org_docs(app, "payments", scope.org);
-  store::OrgDocs orders = org_docs(app, "pos_orders", scope.org);
   store::OrgDocs items = org_docs(app, "inventory_items", scope.org);
 
   double revenue = sum_with_status(invoices, "paid", "total");
@@ -87,22 +90,28 @@ Result<json::object> overview_analytics(const store::AppState& app, const auth::
 
   StockCounts stock = stock_counts(items);
   json::object out{
+      {"cashierRevenue", books.cashierRevenue},
       {"customers", 0},
       {"expenses", spent},
       {"income", income},
       {"inventoryLowStock", stock.at_or_below_threshold},
       {"inventoryOutOfStock", stock.out},
       {"inventoryTotalItems", stock.items},
+      {"netIncome", books.netIncome},
       {"orders", static_cast<std::uint64_t>(orders.size())},
       {"ordersThisMonth", orders_this_month},
       {"posRevenue", pos_revenue},
       {"posRevenueThisMonth", pos_revenue_this_month},
       {"revenue", revenue},
       {"sales", revenue + pos_revenue},
+      {"totalExpenses", books.totalExpenses},
+      {"totalRevenue", books.totalRevenue},
   };
   // The company's money is for those who may use finance.
   if (!scope.finance)
-    for (const char* key : {"expenses", "income", "posRevenue", "posRevenueThisMonth", "revenue", "sales"}) out.erase(key);
+    for (const char* key : {"cashierRevenue", "expenses", "income", "netIncome", "posRevenue", "posRevenueThisMonth",
+                            "revenue", "sales", "totalExpenses", "totalRevenue"})
+      out.erase(key);
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "analytics/builders.hpp"
 #include "analytics/figures.hpp"
 #include "analytics/scope.hpp"
+#include "finance/period_figures.hpp"
 #include "finance/windows.hpp"
 
 namespace vk::analytics {
@@ -48,20 +49,6 @@ Period period_of(std::string_view code, std::int64_t now) {
   if (code == "12m") return {{from_month(12), today.last}, 12};
   return {{today.first - 29 * kDayMillis, today.last}, 6};
 }
-
-bool counted_expense(const json::value& e) { return status_is(e, "approved") || status_is(e, "pending"); }
-
-// Sums of the documents that pass `keep` and are dated inside `span`.
-template <class Keep>
-double dated_sum(const store::OrgDocs& docs, const Span& span, Keep keep, std::string_view key) {
-  double sum = 0;
-  for (const auto& d : docs)
-    if (keep(d) && span.holds(doc_date_millis(d))) sum += read_number(d, key);
-  return sum;
-}
-
-bool completed(const json::value& o) { return status_is(o, "completed"); }
-bool paid(const json::value& i) { return status_is(i, "paid"); }
 
 std::string text_or(const json::value& doc, std::string_view key, std::string_view fallback) {
   if (const json::object* o = doc.if_object()) {
@@ -129,49 +116,28 @@ json::array payment_mix_entries(const std::vector<const json::value*>& period_or
   return out;
 }
 
-// Each document's date is read once and its amount added to the month that
-// holds it; within a month the sums still run in list order.
-template <class Keep>
-void add_by_month(const store::OrgDocs& docs, const std::vector<Span>& months, Keep keep, std::string_view key,
-                  std::vector<double>& sums) {
-  for (const auto& d : docs) {
-    if (!keep(d)) continue;
-    std::int64_t t = doc_date_millis(d);
-    if (t < months.front().first || t > months.back().last) continue;
-    for (std::size_t i = 0; i < months.size(); ++i)
-      if (months[i].holds(t)) {
-        sums[i] += read_number(d, key);
-        break;
-      }
-  }
-}
-
-json::array trend_entries(const store::OrgDocs& orders, const store::OrgDocs& invoices, const store::OrgDocs& expenses,
-                          int count, std::int64_t now) {
-  std::vector<Month> months;
-  std::vector<Span> spans;
-  for (int back = count - 1; back >= 0; --back) {
-    months.push_back(months_before(now, back));
-    spans.push_back(month_bounds_millis(months.back().year, months.back().month));
-  }
-  std::vector<double> pos(spans.size(), 0.0), finance(spans.size(), 0.0), spent(spans.size(), 0.0);
-  add_by_month(orders, spans, completed, "total", pos);
-  add_by_month(invoices, spans, paid, "total", finance);
-  add_by_month(expenses, spans, counted_expense, "amount", spent);
+// Each month's books, counted as finance counts them.
+json::array trend_entries(const finance::PeriodSources& sources, int count, std::int64_t now) {
   json::array out;
-  for (std::size_t i = 0; i < months.size(); ++i) {
-    std::int64_t yy = ((months[i].year % 100) + 100) % 100;
-    std::string label = std::string(kMonthNames[months[i].month - 1]) + " " + (yy < 10 ? "0" : "") + std::to_string(yy);
-    out.push_back(json::object{{"expenses", spent[i]}, {"financeRevenue", finance[i]}, {"label", label},
-                               {"posRevenue", pos[i]}});
+  for (int back = count - 1; back >= 0; --back) {
+    Month m = months_before(now, back);
+    Span span = month_bounds_millis(m.year, m.month);
+    const finance::PeriodBooks books = finance::period_books(sources, finance::Window{span.first, span.last});
+    std::int64_t yy = ((m.year % 100) + 100) % 100;
+    std::string label = std::string(kMonthNames[m.month - 1]) + " " + (yy < 10 ? "0" : "") + std::to_string(yy);
+    out.push_back(json::object{{"cashierRevenue", books.cashierRevenue},
+                               {"expenses", books.totalExpenses},
+                               {"financeRevenue", books.invoiceRevenue},
+                               {"label", label},
+                               {"posRevenue", books.posRevenue}});
   }
   return out;
 }
 
 json::object zero_reply(const std::string& code) {
   json::object summary;
-  for (const char* key : {"expenses", "financeRevenue", "inventoryItems", "lowStock", "netIncome", "outOfStock",
-                          "posOrders", "posRevenue"})
+  for (const char* key : {"cashierRevenue", "expenses", "financeRevenue", "inventoryItems", "lowStock", "netIncome",
+                          "outOfStock", "posOrders", "posRevenue", "totalRevenue"})
     summary[key] = 0;
   return json::object{{"paymentMix", json::array{}},
                       {"range", code},
@@ -189,33 +155,33 @@ json::object reports_page_data(const store::AppState& app, const auth::SessionSt
   if (scope.kind != Scope::Kind::Org) return zero_reply(code);
   Period period = period_of(code, now);
 
-  store::OrgDocs orders = org_docs(app, "pos_orders", scope.org);
-  store::OrgDocs invoices = org_docs(app, "invoices", scope.org);
-  store::OrgDocs expenses = org_docs(app, "expenses", scope.org);
+  // Revenue, expenses and net as finance counts them; the sales lists
+  // (products, payment methods) are the period's completed orders.
+  const finance::Window window{period.span.first, period.span.last};
+  const finance::PeriodSources sources = finance::read_period_sources(app, scope.org);
+  const finance::PeriodBooks books = finance::period_books(sources, window);
   store::OrgDocs items = org_docs(app, "inventory_items", scope.org);
 
   std::vector<const json::value*> period_orders;
-  for (const auto& o : orders)
-    if (completed(o) && period.span.holds(doc_date_millis(o))) period_orders.push_back(&o);
-  double pos_revenue = 0;
-  for (const json::value* o : period_orders) pos_revenue += read_number(*o, "total");
-  double finance_revenue = dated_sum(invoices, period.span, paid, "total");
-  double spent = dated_sum(expenses, period.span, counted_expense, "amount");
+  for (const auto& o : sources.posOrders)
+    if (finance::completed_pos_order_in_window(o, window)) period_orders.push_back(&o);
   StockCounts stock = stock_counts(items);
 
-  json::object summary{{"expenses", spent},
-                       {"financeRevenue", finance_revenue},
+  json::object summary{{"cashierRevenue", books.cashierRevenue},
+                       {"expenses", books.totalExpenses},
+                       {"financeRevenue", books.invoiceRevenue},
                        {"inventoryItems", stock.items},
                        {"lowStock", stock.low},
-                       {"netIncome", (pos_revenue + finance_revenue) - spent},
+                       {"netIncome", books.netIncome},
                        {"outOfStock", stock.out},
-                       {"posOrders", static_cast<std::uint64_t>(period_orders.size())},
-                       {"posRevenue", pos_revenue}};
+                       {"posOrders", books.posOrders},
+                       {"posRevenue", books.posRevenue},
+                       {"totalRevenue", books.totalRevenue}};
   return json::object{{"paymentMix", payment_mix_entries(period_orders)},
                       {"range", code},
                       {"summary", std::move(summary)},
                       {"topProducts", top_products_entries(period_orders)},
-                      {"trend", trend_entries(orders, invoices, expenses, period.trend_months, now)}};
+                      {"trend", trend_entries(sources, period.trend_months, now)}};
 }
 
 }  // namespace vk::analytics

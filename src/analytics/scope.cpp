@@ -30,4 +30,8 @@ store::OrgDocs org_docs(const store::AppState& app, std::string_view collection,
   return std::move(docs).value();
 }
 
+finance::PeriodBooks all_time_books(const finance::PeriodSources& sources) {
+  return finance::period_books(sources, finance::Window{});
+}
+
 }  // namespace vk::analytics

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "auth/session_state.hpp"
+#include "finance/period_figures.hpp"
 #include "json/json.hpp"
 #include "store/org_docs.hpp"
 #include "store/paths.hpp"
@@ -31,5 +32,9 @@ Scope resolve_scope(const store::AppState& app, const auth::SessionState& sessio
 // The organisation's documents of one collection, where the store keeps
 // them; none when it cannot be read.
 store::OrgDocs org_docs(const store::AppState& app, std::string_view collection, std::string_view org);
+
+// The revenue, expenses and net of the sources over all time, counted as
+// the finance pages count them.
+finance::PeriodBooks all_time_books(const finance::PeriodSources& sources);
 
 }  // namespace vk::analytics

@@ -8,6 +8,7 @@
 #include "auth/file_record.hpp"
 #include "auth/secret_file.hpp"
 #include "json/record_reader.hpp"
+#include "store/fs.hpp"
 #include "store/time.hpp"
 
 namespace vk::auth {
@@ -102,6 +103,9 @@ Status sign_out(const fs::path& secrets_dir, SessionState& state) {
   if (fs::symlink_status(file, ec).type() != fs::file_type::not_found && !ec) {
     if (!fs::remove(file, ec) && ec && ec != std::errc::no_such_file_or_directory)
       return err(store::os_error_text(ec.value()));
+    // Signed out for good: a removal a power cut undid would sign the user
+    // in again at the next start.
+    store::sync_dir(secrets_dir);
   }
   return state.set(std::nullopt);
 }

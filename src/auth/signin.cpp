@@ -8,13 +8,14 @@
 #include "auth/session_user.hpp"
 #include "auth/users_mirror.hpp"
 #include "store/file.hpp"
+#include "store/fs.hpp"
 #include "store/intent.hpp"
 
 namespace vk::auth {
 
 void withdraw_session(const store::AppState& app, SessionState& session) {
   std::error_code ec;
-  std::filesystem::remove(session_file(store::secrets_dir(app)), ec);
+  if (std::filesystem::remove(session_file(store::secrets_dir(app)), ec)) store::sync_dir(store::secrets_dir(app));
   (void)session.set(std::nullopt);
 }
 

@@ -41,6 +41,13 @@ class Call {
     return *s;
   }
 
+  // The state when it is registered, else none (for commands that answer
+  // without it).
+  template <class T>
+  T* find_state() const {
+    return states_.get<T>();
+  }
+
   // Body kinds (table of argument kinds).
   std::string text(std::string_view key);
   std::optional<std::string> opt_text(std::string_view key);

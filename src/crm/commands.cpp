@@ -1,6 +1,8 @@
 // crm_* commands: contacts and the deals inside them.
 #include "auth/command_states.hpp"
 #include "bridge/call.hpp"
+#include "bridge/records.hpp"
+#include "crm/contact_pages.hpp"
 #include "crm/contacts.hpp"
 
 namespace vk::crm {
@@ -46,6 +48,15 @@ void register_commands(bridge::Registry& r) {
     auto s = bind_states(c);
     auto limit = c.opt_uint("limit");
     c.reply(envelope(get_contacts_for_current_org(s.app, s.session, limit)));
+  });
+  // One tab's table a page at a time, with the figures over every contact.
+  r.add("crm_get_contacts_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    ContactQuery query{c.opt_text("view").value_or("contacts"), c.opt_text("search").value_or(""),
+                       c.opt_text("stage").value_or("all"), {}};
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(contacts_page(s.app, s.session, query)));
   });
   r.add("crm_add_deal_to_contact_cmd", [](Call& c) {
     auto s = bind_states(c);

@@ -89,11 +89,19 @@ Result<json::value> get_currency_by_code(const store::AppState& app, const auth:
 
 Result<json::value> create_currency(const store::AppState& app, const auth::SessionState& session,
                                     const bridge::CurrencyInput& data) {
-  auto docs = signed_in_docs(app, session, Seed::None);
+  // Judged against the list as the page shows it: a device that has never
+  // listed its currencies holds the default ones.
+  auto docs = signed_in_docs(app, session, Seed::Defaults);
   if (!docs) return std::move(docs).take_error();
   const std::string trimmed = unicode::trim(data.code);
   if (trimmed.empty()) return err("Currency code is required");
   const std::string code = ascii_upper(trimmed);
+  // One document a code: a code that exists, in any letter case or with
+  // blanks around it, is not added again.
+  for (const auto& d : *docs) {
+    const auto* stored = json::find_string(d, "code");
+    if (stored && ascii_upper(unicode::trim(*stored)) == code) return err("Currency " + code + " already exists");
+  }
   const std::string now = store::now_iso();
   json::object doc;
   doc["_id"] = store::new_object_id();

@@ -10,6 +10,7 @@
 #include "finance/school_fees.hpp"
 #include "finance/whole_write.hpp"
 #include "finance/windows.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/order.hpp"
@@ -48,6 +49,7 @@ Result<json::object> create_cashier_transaction(const store::AppState& app, cons
   (*tx)["cashierId"] = json::value(org->ctx.account.id);
   (*tx)["cashierName"] = json::value(auth::user_display_name(org->ctx.account));
   (*tx)["createdAt"] = json::value(store::now_iso());
+  json::round_amounts_to_cents(*tx, {"amount"});
   annotate_school_fee(app, org->org, *tx);
 
   auto stored = store::stamp_new_org_doc(org->org, std::move(tx).value());

@@ -6,6 +6,7 @@
 #include "finance/budget_reports.hpp"
 #include "finance/budgets.hpp"
 #include "finance/cashier.hpp"
+#include "finance/cashier_view.hpp"
 #include "finance/daily_cash.hpp"
 #include "finance/expense_views.hpp"
 #include "finance/expenses.hpp"
@@ -169,6 +170,21 @@ void register_cashier(bridge::Registry& r) {
                      .value_or(bridge::CashierTransactionFiltersInput{});
     CashierFilters filters{input.orgId, input.cashierId, input.startDate, input.endDate, input.limit};
     c.reply(envelope(list_cashier_transactions(s.app, s.session, filters)));
+  });
+  // The register's figures over the transactions in view, and one page of them.
+  r.add("finance_get_cashier_view_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    CashierView view;
+    view.search = c.opt_text("search").value_or("");
+    view.type = c.opt_text("type").value_or("all");
+    view.category = c.opt_text("category").value_or("all");
+    view.paymentType = c.opt_text("paymentType").value_or("all");
+    view.from = c.opt_number("from");
+    view.to = c.opt_number("to");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    view.at = {paging.page, paging.pageSize};
+    c.reply(envelope(cashier_view_page(s.app, s.session, org, view)));
   });
   r.add("finance_get_daily_cash_summary_cmd", [](Call& c) {
     auto s = bind_states(c);

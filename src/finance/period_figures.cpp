@@ -55,6 +55,19 @@ double counted_expenses(const store::OrgDocs& expenses, const Window& window) {
   return sum;
 }
 
+PeriodBooks period_books(const PeriodSources& s, const Window& window) {
+  PeriodBooks b;
+  b.invoiceRevenue = paid_invoice_revenue(s.invoices, window);
+  PosFigures pos = completed_pos_figures(s.posOrders, window);
+  b.posRevenue = pos.revenue;
+  b.posOrders = pos.orders;
+  b.cashierRevenue = cashier_net_revenue(s.cashierTransactions, window);
+  b.totalRevenue = b.invoiceRevenue + b.posRevenue + b.cashierRevenue;
+  b.totalExpenses = counted_expenses(s.expenses, window);
+  b.netIncome = b.totalRevenue - b.totalExpenses;
+  return b;
+}
+
 double payroll_employer_nssa(const store::OrgDocs& expenses, const json::array& payroll_records, const Window& window) {
   std::unordered_map<std::string, const json::value*> records;
   for (const auto& r : payroll_records)

@@ -40,4 +40,19 @@ PosFigures completed_pos_figures(const store::OrgDocs& orders, const Window& win
 // `amount` (number only) of the "approved" and "pending" expenses inside.
 double counted_expenses(const store::OrgDocs& expenses, const Window& window);
 
+// The revenue, expenses and net of one window: the figures every page that
+// names them (finance, the dashboard, the reports) counts alike. Revenue is
+// the paid invoices, the completed sales and the register's net takings;
+// expenses the approved and pending ones; net the one less the other.
+struct PeriodBooks {
+  double invoiceRevenue = 0;
+  double posRevenue = 0;
+  std::uint64_t posOrders = 0;
+  double cashierRevenue = 0;
+  double totalRevenue = 0;
+  double totalExpenses = 0;
+  double netIncome = 0;
+};
+PeriodBooks period_books(const PeriodSources& sources, const Window& window);
+
 }  // namespace vk::finance

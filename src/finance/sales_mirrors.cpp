@@ -6,6 +6,7 @@
 #include "finance/collections.hpp"
 #include "finance/mirrors.hpp"
 #include "finance/whole_write.hpp"
+#include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
@@ -96,7 +97,7 @@ std::optional<json::object> pos_payment_fields(const json::object& order) {
   auto id = store::doc_id(doc);
   if (!id) return std::nullopt;
   const std::string source_ref = "pos:" + *id;
-  double amount = accounting::decimal_as_f64(json::find(doc, "total"));
+  double amount = json::to_cents(accounting::decimal_as_f64(json::find(doc, "total")));
   if (!(amount > 0)) return std::nullopt;
 
   json::object payment;
@@ -130,7 +131,7 @@ Result<std::optional<json::object>> pos_refund_payment(std::string_view org_id, 
   const auto sales = mirrors_of(payments, org_id, "pos:" + *id);
   const json::value* sale = sales.empty() ? nullptr : sales.back();
   if (!sale || !sale->is_object()) return std::optional<json::object>();
-  double amount = accounting::member_number(*sale, "amount");
+  double amount = json::to_cents(accounting::member_number(*sale, "amount"));
   if (amount == 0) return std::optional<json::object>();
 
   json::object payment;
@@ -171,7 +172,8 @@ Result<std::optional<json::object>> cashier_transaction_payment(std::string_view
   if (!amount || *amount == 0) return std::optional<json::object>();
   // Money out of the till is never money received.
   bool out_of_till = *type == "refund" || *type == "withdrawal";
-  double magnitude = std::fabs(*amount);
+  double magnitude = json::to_cents(std::fabs(*amount));
+  if (magnitude == 0) return std::optional<json::object>();
 
   json::object payment;
   payment["amount"] = out_of_till ? -magnitude : magnitude;
@@ -183,6 +185,7 @@ Result<std::optional<json::object>> cashier_transaction_payment(std::string_view
   put_text(payment, "transactionId", text_member(doc, "reference"));
   put_text(payment, "reference", text_member(doc, "reference"));
   payment["notes"] = json::value(text_member(doc, "description").value_or(default_notes));
+  payment["cashierType"] = json::value(*type);  // what the page names money going out by
   const json::value* school = json::find(doc, "isSchoolPayment");
   if (school && school->is_bool() && school->get_bool()) {
     payment["isSchoolPayment"] = true;

@@ -55,28 +55,27 @@ Result<json::object> financial_summary(const store::AppState& app, const auth::S
   const Window period = *checked;
   sync_payroll_expenses_reporting(app, org->org);
   PeriodSources s = read_period_sources(app, org->org);
+  // Payables are the payments still waiting to go out; expenses, pending
+  // or approved, are counted in the expenses, not here.
+  auto payments = store::view_org_docs(app, kPayments, org->org);
 
-  double invoice_revenue = paid_invoice_revenue(s.invoices, period);
-  PosFigures pos = completed_pos_figures(s.posOrders, period);
-  double cashier_revenue = cashier_net_revenue(s.cashierTransactions, period);
-  double total_revenue = invoice_revenue + pos.revenue + cashier_revenue;
-  double total_expenses = counted_expenses(s.expenses, period);
+  const PeriodBooks books = period_books(s, period);
   auto payroll_records = store::list_org_docs(app, kPayrollRecords, org->org);
   double employer_nssa = payroll_records ? payroll_employer_nssa(s.expenses, *payroll_records, period) : 0.0;
 
   return json::object{
-      {"invoiceRevenue", invoice_revenue},
-      {"posRevenue", pos.revenue},
-      {"cashierRevenue", cashier_revenue},
-      {"totalRevenue", total_revenue},
-      {"totalExpenses", total_expenses},
-      {"netIncome", total_revenue - total_expenses},
+      {"invoiceRevenue", books.invoiceRevenue},
+      {"posRevenue", books.posRevenue},
+      {"cashierRevenue", books.cashierRevenue},
+      {"totalRevenue", books.totalRevenue},
+      {"totalExpenses", books.totalExpenses},
+      {"netIncome", books.netIncome},
       {"payrollEmployerNssa", employer_nssa},
       {"accountsReceivable", sum_where(s.invoices, {"sent", "overdue"}, "total")},
-      {"accountsPayable", sum_where(s.expenses, {"approved"}, "amount")},
+      {"accountsPayable", payments ? sum_where(*payments, {"pending"}, "amount") : 0.0},
       {"overdueInvoices", count_where(s.invoices, "overdue")},
       {"pendingExpenses", count_where(s.expenses, "pending")},
-      {"posOrders", pos.orders},
+      {"posOrders", books.posOrders},
       {"period", json::object{{"start", store::iso_from_millis(*period.start)},
                               {"end", store::iso_from_millis(*period.end)}}},
   };

@@ -35,11 +35,10 @@ Result<json::array> monthly_trends(const store::AppState& app, const auth::Sessi
     int month = static_cast<int>(running - year * 12) + 1;
     auto [start, end] = month_window_millis(year, month);
     Window window{start, end};
-    double revenue = paid_invoice_revenue(s.invoices, window) + completed_pos_figures(s.posOrders, window).revenue +
-                     cashier_net_revenue(s.cashierTransactions, window);
+    const PeriodBooks books = period_books(s, window);
     rows.push_back(json::object{{"month", month_label(year, month)},
-                                {"revenue", revenue},
-                                {"expenses", counted_expenses(s.expenses, window)}});
+                                {"revenue", books.totalRevenue},
+                                {"expenses", books.totalExpenses}});
   }
   return rows;
 }

@@ -15,7 +15,7 @@ namespace vk::fiscal {
 
 inline constexpr const char* kOfflineSaleWarning =
     "ZIMRA fiscalisation requires an internet connection to FDMS. This sale was completed without a fiscal "
-    "receipt. Sync when you are back online.";
+    "receipt. Use “Fiscalise now” in History when you are back online.";
 inline constexpr const char* kOfflineCreditNoteWarning =
     "ZIMRA credit note requires an internet connection to FDMS. The refund was recorded locally without a fiscal "
     "credit note. Submit to FDMS when you are back online.";

@@ -7,6 +7,7 @@
 #include "inventory/bulk_import.hpp"
 #include "inventory/items.hpp"
 #include "inventory/movements.hpp"
+#include "inventory/supplier_pages.hpp"
 #include "inventory/suppliers.hpp"
 
 namespace vk::inventory {
@@ -78,6 +79,13 @@ void register_commands(bridge::Registry& r) {
   r.add("inventory_get_all_suppliers_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     c.reply(envelope(list_suppliers(s.app, s.session)));
+  });
+  // A page of the suppliers a search finds: the suppliers table and the supplier picker.
+  r.add("inventory_get_suppliers_page_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    auto search = c.opt_text("search").value_or("");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(suppliers_page(s.app, s.session, search, store::PageAt{paging.page, paging.pageSize})));
   });
   r.add("inventory_bulk_upsert_items_cmd", [](Call& c) {
     auto s = auth::bind_states(c);

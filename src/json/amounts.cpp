@@ -29,4 +29,14 @@ bool amounts_fit(const array& a) {
   return true;
 }
 
+double to_cents(double x) { return std::round(x * 100.0) / 100.0; }
+
+void round_amounts_to_cents(object& o, std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys) {
+    value* v = o.if_contains(key);
+    if (!v || !v->is_double()) continue;  // whole numbers are at cents already
+    *v = to_cents(v->get_double());
+  }
+}
+
 }  // namespace vk::json

@@ -4,6 +4,9 @@
 // kLargestAmount is refused with kAmountTooLarge, never written as null.
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 #include "json/json.hpp"
 
 namespace vk::json {
@@ -19,5 +22,13 @@ bool amount_fits(double x);
 bool amounts_fit(const value& v);
 bool amounts_fit(const object& o);
 bool amounts_fit(const array& a);
+
+// The amount at whole cents: round(x * 100) / 100, halves away from zero,
+// as the ledger rounds.
+double to_cents(double x);
+
+// Each of the keys whose value is a JSON fraction, rounded with to_cents;
+// other values (whole numbers, texts, null) are left as they are.
+void round_amounts_to_cents(object& o, std::initializer_list<std::string_view> keys);
 
 }  // namespace vk::json

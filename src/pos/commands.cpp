@@ -2,9 +2,11 @@
 // activity and the menu. All answer business failures in the envelope.
 #include "auth/command_states.hpp"
 #include "bridge/call.hpp"
+#include "pos/catalogue.hpp"
 #include "pos/commands.hpp"
 #include "pos/complete.hpp"
 #include "pos/menu.hpp"
+#include "pos/order_pages.hpp"
 #include "pos/orders.hpp"
 
 namespace vk::pos {
@@ -28,10 +30,36 @@ void register_commands(bridge::Registry& r) {
     auto limit = c.opt_uint("limit").value_or(50);
     c.reply(envelope(list_pos_orders(s.app, s.session, limit)));
   });
+  // The till's product tiles: one page of the priced items of a location or
+  // a search, with every location's count.
+  r.add("pos_get_products_page_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    ProductQuery query;
+    query.category = c.opt_text("category").value_or("all");
+    query.search = c.opt_text("search").value_or("");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(products_page(s.app, s.session, query)));
+  });
   r.add("pos_get_register_activity_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     auto limit = c.opt_uint("limit").value_or(100);
     c.reply(envelope(get_register_activity(s.app, s.session, limit)));
+  });
+  // The history and the register one page at a time, over every order.
+  r.add("pos_get_orders_page_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    OrderQuery query{c.opt_text("search").value_or(""), c.opt_text("status").value_or("All"), {}};
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(orders_page(s.app, s.session, query)));
+  });
+  r.add("pos_get_register_page_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    OrderQuery query{c.opt_text("search").value_or(""), "All", {}};
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(register_page(s.app, s.session, query)));
   });
   r.add("pos_get_menu_items_cmd", [](Call& c) {
     auto s = auth::bind_states(c);

@@ -94,6 +94,9 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   const json::value* creator = order.if_contains("createdBy");
   if (!creator || creator->is_null()) order["createdBy"] = ctx->account.id;
   order["createdByName"] = auth::user_display_name(ctx->account);
+  // Money is kept at cents, so that the receipt, the payment and the ledger
+  // read the same amount.
+  json::round_amounts_to_cents(order, {"subtotal", "tax", "total"});
 
   store::Intent intent;
   intent.put(kOrders, json::value(order));

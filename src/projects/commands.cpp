@@ -8,7 +8,9 @@
 #include "projects/board.hpp"
 #include "projects/items.hpp"
 #include "projects/lists.hpp"
+#include "projects/pages.hpp"
 #include "projects/status.hpp"
+#include "store/time.hpp"
 
 namespace vk::projects {
 
@@ -112,9 +114,28 @@ void register_board(bridge::Registry& r) {
   });
 }
 
+// The Tasks and Projects tables one page at a time, with the figures over every record.
+void register_pages(bridge::Registry& r) {
+  r.add("projects_get_tasks_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    TaskQuery query{c.opt_text("search").value_or(""), c.opt_text("status").value_or("all"), {}, store::now_millis()};
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(tasks_page(s.app, s.session, query)));
+  });
+  r.add("projects_get_projects_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    ProjectQuery query{c.opt_text("search").value_or(""), {}};
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    query.at = {paging.page, paging.pageSize};
+    c.reply(envelope(projects_page(s.app, s.session, query)));
+  });
+}
+
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
+  register_pages(r);
   register_items(r, kTask, "task");
   register_items(r, kProject, "project");
   register_lists(r, kTask, kTaskListLimit);

@@ -9,6 +9,7 @@
 #include "school/fees.hpp"
 #include "school/settings.hpp"
 #include "school/student_pages.hpp"
+#include "school/student_search.hpp"
 #include "school/students.hpp"
 
 namespace vk::school {
@@ -119,6 +120,16 @@ void register_fees(bridge::Registry& r) {
 
 // The student directory one page at a time.
 void register_student_pages(bridge::Registry& r) {
+  // The students a picker offers for what was typed.
+  r.add("school_search_students_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.opt_text("orgId");
+    StudentSearch query;
+    query.search = c.opt_text("search").value_or("");
+    query.status = c.opt_text("status").value_or("active");
+    query.limit = c.opt_uint("limit").value_or(20);
+    c.reply(envelope(search_students(s.app, s.session, org, query)));
+  });
   r.add("school_get_students_with_balances_page_cmd", [](Call& c) {
     auto s = bind_states(c);
     auto org = c.opt_text("orgId");

@@ -14,7 +14,11 @@ bool student_matches(const json::value& student, const std::string& search) {
     auto text = text_member(student, key);
     if (text && unicode::to_lower(*text).find(search) != std::string::npos) return true;
   }
-  return false;
+  // The full name as the directory shows it, "Tariro Moyo".
+  auto first = text_member(student, "firstName");
+  auto last = text_member(student, "lastName");
+  if (!first || !last) return false;
+  return unicode::to_lower(std::string(*first) + " " + std::string(*last)).find(search) != std::string::npos;
 }
 
 Result<json::object> students_with_balances_page(const store::AppState& app, const auth::SessionState& session,

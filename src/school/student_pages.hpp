@@ -19,7 +19,8 @@ struct StudentQuery {
   // Lower-cased text, cut of blanks, as the tab's search box gives it (empty:
   // every student of the level); a student is kept when the lower-cased
   // text of its studentNumber, firstName, lastName, className or
-  // guardianName holds it. Members that are not texts hold nothing.
+  // guardianName, or of the full name (firstName, a blank, lastName), holds
+  // it. Members that are not texts hold nothing.
   std::string search;
 };
 

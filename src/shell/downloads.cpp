@@ -65,6 +65,12 @@ void connect_downloads(Shell& shell) {
   g_signal_connect(shell.web_context, "download-started",
                    G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
                      g_signal_connect(download, "decide-destination", G_CALLBACK(decide_destination), data);
+                     // The web view's processes write under the program's private mask; the
+                     // file the user asked for gets the user's usual mode.
+                     g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload* dl, gpointer data) {
+                                        give_user_mode_at(*static_cast<Shell*>(data), webkit_download_get_destination(dl));
+                                      }),
+                                      data);
                    }),
                    &shell);
 }

@@ -12,6 +12,17 @@ namespace vk::shell {
 
 namespace {
 
+// A PDF printed to a file gets the user's usual mode once it is written.
+void connect_user_mode(Shell& shell, WebKitPrintOperation* operation) {
+  g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer data) {
+                     GtkPrintSettings* s = webkit_print_operation_get_print_settings(op);
+                     const char* printer = s ? gtk_print_settings_get_printer(s) : nullptr;
+                     if (printer && g_strcmp0(printer, "Print to File") == 0)
+                       give_user_mode_at(*static_cast<Shell*>(data), gtk_print_settings_get(s, GTK_PRINT_SETTINGS_OUTPUT_URI));
+                   }),
+                   &shell);
+}
+
 // Prints to a new PDF file in the print folder, without a dialog.
 void print_to_folder(Shell& shell, WebKitPrintOperation* operation) {
   std::error_code ec;
@@ -41,6 +52,7 @@ void print_to_folder(Shell& shell, WebKitPrintOperation* operation) {
 
 gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
+  connect_user_mode(shell, operation);
   if (!shell.options.print_dir) return FALSE;  // WebKit shows its print dialog
   print_to_folder(shell, operation);
   return TRUE;
@@ -50,6 +62,7 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data
 
 void print_page(Shell& shell) {
   WebKitPrintOperation* operation = webkit_print_operation_new(shell.view);
+  connect_user_mode(shell, operation);
   // Printing runs on after the call returns: the operation is released when it has finished.
   g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) { g_object_unref(op); }),
                    nullptr);

@@ -4,6 +4,7 @@
 // only the registry, the states and their own copies of a call.
 #pragma once
 
+#include <sys/types.h>
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
@@ -38,7 +39,14 @@ struct Shell {
   WebKitWebView* view = nullptr;
   WebKitWebContext* web_context = nullptr;
   bool always_on_top = false;
+  // The user's own creation mask; the program itself runs under
+  // kPrivateUmask once the web view is made.
+  mode_t user_umask = 022;
 };
+
+// A file the user asked for (a download, a printed PDF) at `uri_or_path`
+// gets the mode the user's own creation mask gives.
+void give_user_mode_at(const Shell& shell, const char* uri_or_path);
 
 // The web context with the app scheme, the downloads and, with --automation,
 // the WebDriver hooks; then the view with the bridge script and handler.

@@ -1,5 +1,6 @@
 // The web context, the web view and the main window.
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "shell_core/identity.hpp"
 #include "shell_core/ipc.hpp"
 #include "shell_core/navigation.hpp"
+#include "shell_core/private_storage.hpp"
 
 namespace vk::shell {
 namespace {
@@ -50,10 +52,31 @@ void set_window_icons(GtkWindow* window, const EmbeddedTable& icons) {
 
 }  // namespace
 
+void give_user_mode_at(const Shell& shell, const char* uri_or_path) {
+  if (!uri_or_path || !*uri_or_path) return;
+  if (g_str_has_prefix(uri_or_path, "file:")) {
+    gchar* file = g_filename_from_uri(uri_or_path, nullptr, nullptr);
+    if (file) give_user_mode(file, shell.user_umask);
+    g_free(file);
+  } else {
+    give_user_mode(uri_or_path, shell.user_umask);
+  }
+}
+
 void create_web_view(Shell& shell) {
+  // The page's own storage (recent receipts, parked carts, its SQLite files)
+  // is the user's alone, as the data root is: the folders are made private
+  // before the web view's processes start, and those processes (which write
+  // every file in them) inherit a mask that leaves files 0600.
+  shell.user_umask = ::umask(kPrivateUmask);
+  const std::string data_dir = user_dir(g_get_user_data_dir(), "webview");
+  const std::string cache_dir = user_dir(g_get_user_cache_dir(), "webview");
+  for (const std::string& dir : {data_dir, cache_dir}) {
+    if (auto made = make_private_folder(dir); !made)
+      g_printerr("varkona: the web view's folder %s could not be made private: %s\n", dir.c_str(), made.error().c_str());
+  }
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", user_dir(g_get_user_data_dir(), "webview").c_str(),
-      "base-cache-directory", user_dir(g_get_user_cache_dir(), "webview").c_str(), nullptr);
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   shell.web_context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_set_cache_model(shell.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);

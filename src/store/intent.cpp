@@ -176,6 +176,12 @@ Status write_record(const std::filesystem::path& dir, const std::string& file_na
   return {};
 }
 
+// Removes the record and flushes the folder, so that the removal outlasts a
+// power cut.
+void clear_record(const std::filesystem::path& dir, const std::string& file_name) {
+  if (::unlink((dir / file_name).c_str()) == 0) sync_dir(dir);
+}
+
 // Renames the record so that finish_intents takes it back (a rename needs no
 // room on the disk); when even that fails, the record goes, so that a write
 // its command answered as failed is never finished.
@@ -386,14 +392,73 @@ Status Intent::commit(const AppState& app, const std::vector<HeldCollection>& he
       bool undone = true;
       for (auto it = undo.rbegin(); it != undo.rend(); ++it) undone = apply_step(app, *it, held).ok() && undone;
       if (!undone) mark_to_take_back(dir, file_name);
-      ::unlink((dir / file_name).c_str());
+      clear_record(dir, file_name);
       return err(applied.error());
     }
     if (*applied) undo.push_back(std::move(step_undo));
   }
-  ::unlink((dir / file_name).c_str());
+  // Cleared for good before the command answers: a record that came back
+  // after a power cut would be finished again, over whatever came later.
+  clear_record(dir, file_name);
   return {};
 }
+
+namespace {
+
+// Whether the stores already hold the step: applying it would change nothing.
+// Read through the shared views (the documents it names found by their
+// ids), so that nothing is copied.
+bool step_held(const AppState& app, const json::object& step) {
+  if (const json::value* name = step.if_contains("secret")) {
+    if (!name->is_string() || !is_plain_secret_name(name->get_string())) return false;
+    int read_errno = 0;
+    auto stored = read_whole_file(secrets_dir(app) / std::string(name->get_string()), &read_errno);
+    const json::value* text = step.if_contains("text");
+    if (!text || !text->is_string()) return !stored && read_errno == ENOENT;
+    return stored && *stored == text->get_string();
+  }
+  const json::value* name = step.if_contains("collection");
+  if (!name || !name->is_string()) return false;
+  const std::string_view collection = name->get_string();
+  if (const json::value* whole = step.if_contains("docs"); whole && whole->is_array()) {
+    auto stored = read_docs_shared(app, collection);
+    return stored && **stored == whole->get_array();
+  }
+  std::set<std::string_view> put_ids;
+  if (const json::value* puts = step.if_contains("put"); puts && puts->is_array())
+    for (const auto& doc : puts->get_array()) {
+      auto id = doc_id_view(doc);
+      if (!id) return false;
+      auto found = find_shared_by_id(app, collection, *id);
+      if (!found) return false;
+      // The document the put replaces: the first with the id (in the
+      // organisation the put names, when it names one).
+      const auto org = doc_org(doc);
+      const json::value* target = nullptr;
+      for (std::size_t at : found->at)
+        if (!org || doc_in_org((*found->docs)[at], *org)) {
+          target = &(*found->docs)[at];
+          break;
+        }
+      if (!target || *target != doc) return false;
+      put_ids.insert(*id);
+    }
+  if (const json::value* removes = step.if_contains("remove"); removes && removes->is_array())
+    for (const auto& id : removes->get_array()) {
+      if (!id.is_string() || put_ids.contains(std::string_view(id.get_string()))) continue;
+      auto found = find_shared_by_id(app, collection, id.get_string());
+      if (!found || !found->at.empty()) return false;
+    }
+  return true;
+}
+
+bool steps_held(const AppState& app, const json::array& steps) {
+  for (const auto& s : steps)
+    if (!s.is_object() || !step_held(app, s.get_object())) return false;
+  return true;
+}
+
+}  // namespace
 
 Result<std::size_t> finish_intents(const AppState& app) {
   const std::filesystem::path dir = intents_dir(app);
@@ -420,7 +485,14 @@ Result<std::size_t> finish_intents(const AppState& app) {
       std::cerr << "[store] unreadable write record set aside: " << path_text(path) << ": " << steps.error()
                 << std::endl;
       const std::filesystem::path aside = dir / (name + ".unreadable");
-      ::rename(path.c_str(), aside.c_str());
+      if (::rename(path.c_str(), aside.c_str()) == 0) sync_dir(dir);
+      continue;
+    }
+    if (!take_back && steps_held(app, *steps)) {
+      // Finished before (its removal lost, say): applying it again would
+      // change nothing, so nothing is read to be written.
+      clear_record(dir, name);
+      ++finished;
       continue;
     }
     if (take_back) {
@@ -435,7 +507,7 @@ Result<std::size_t> finish_intents(const AppState& app) {
         if (auto applied = apply_step(app, s.get_object(), {}); !applied) return err(applied.error());
       }
     }
-    ::unlink(path.c_str());
+    clear_record(dir, name);
     ++finished;
   }
   return finished;

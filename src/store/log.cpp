@@ -13,6 +13,7 @@
 #include "store/crypto.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
+#include "store/log_salvage.hpp"
 #include "store/paths.hpp"
 
 namespace vk::store {
@@ -52,6 +53,11 @@ struct Scanned {
   };
   std::vector<Line> lines;
   std::size_t end = 0;  // past the last whole line
+  // The first line that does not read, when one does not: its number (the
+  // one it should bear), where it starts, and why. The lines before it are
+  // `lines`; none after it is looked at.
+  std::optional<std::string> damage;
+  std::uint64_t damaged_seq = 0;
 };
 
 std::string damaged(std::uint64_t seq, const std::filesystem::path& path, std::string_view cause) {
@@ -60,8 +66,8 @@ std::string damaged(std::uint64_t seq, const std::filesystem::path& path, std::s
 
 // Splits the text into its header and record lines. A last line without its
 // line feed, with zeros in it, or whose envelope is shorter than its length
-// says, is left out.
-Result<Scanned> scan(std::string_view text, const std::filesystem::path& path) {
+// says, is left out. A line that does not read stops the scan (`damage`).
+Result<Scanned> scan_lines(std::string_view text, const std::filesystem::path& path) {
   Scanned out;
   const std::size_t header_end = text.find('\n');
   if (header_end == std::string_view::npos || text.substr(0, kMagic.size()) != kMagic)
@@ -88,19 +94,33 @@ Result<Scanned> scan(std::string_view text, const std::filesystem::path& path) {
     const std::size_t b2 = b1 == std::string_view::npos ? b1 : line.find(' ', b1 + 1);
     auto seq = b2 == std::string_view::npos ? std::nullopt : decimal(line.substr(0, b1));
     auto length = seq ? decimal(line.substr(b1 + 1, b2 - b1 - 1)) : std::nullopt;
-    if (!seq || !length) return err(damaged(expected, path, "the record's numbers do not read"));
+    auto stop = [&](std::uint64_t named, std::string_view cause) {
+      out.damage = damaged(named, path, cause);
+      out.damaged_seq = expected;
+      return out;
+    };
+    if (!seq || !length) return stop(expected, "the record's numbers do not read");
     if (b2 + 1 + *length != line.size()) {
-      if (last) break;  // the append did not reach its end
-      return err(damaged(*seq, path, "the record's length does not match"));
+      // The append did not reach its end; a line longer than it says is
+      // damage (a line feed lost between two records, say).
+      if (last && line.size() < b2 + 1 + *length) break;
+      return stop(*seq, "the record's length does not match");
     }
     if (*seq != expected)
-      return err(damaged(*seq, path, "it stands where record " + std::to_string(expected) + " belongs"));
+      return stop(*seq, "it stands where record " + std::to_string(expected) + " belongs");
     out.lines.push_back({*seq, line.substr(b2 + 1), at});
     ++expected;
     at += nl + 1;
     out.end = at;
   }
   return out;
+}
+
+// The same, a line that does not read an error.
+Result<Scanned> scan(std::string_view text, const std::filesystem::path& path) {
+  auto scanned = scan_lines(text, path);
+  if (scanned && scanned->damage) return err(*scanned->damage);
+  return scanned;
 }
 
 Status write_all_at(int fd, std::string_view bytes, off_t at) {
@@ -166,15 +186,91 @@ std::string log_record_aad(const std::string& log_id, std::uint64_t seq) {
   return std::string(kDbName) + ":log:" + log_id + ":" + std::to_string(seq);
 }
 
+std::string log_header_text(const std::string& id, std::uint64_t first_seq) { return header_text(id, first_seq); }
+
+Status write_log_file(const std::filesystem::path& path, std::string_view text) { return put_in_place(path, text); }
+
+Result<LogInspection> inspect_log(const std::filesystem::path& path) {
+  auto text = read_whole_file(path);
+  if (!text) return err("read " + path_text(path) + ": " + text.error());
+  LogInspection out;
+  out.size = text->size();
+  auto scanned = scan_lines(*text, path);
+  if (!scanned) {
+    out.cause = scanned.error();
+    return out;
+  }
+  out.header = true;
+  out.id = scanned->id;
+  out.first_seq = scanned->first_seq;
+  out.good_end = scanned->end;
+  out.cause = scanned->damage.value_or("");
+  auto key = derive_db_key();
+  if (!key) return err(key.error());
+  for (const auto& line : scanned->lines) {
+    auto steps = decode_collection_file(line.envelope, log_record_aad(scanned->id, line.seq), key);
+    if (!steps) {
+      out.good_end = line.start;
+      out.cause = damaged(line.seq, path, steps.error());
+      break;
+    }
+    ++out.good;
+  }
+  if (out.cause.empty()) return out;
+  // The whole lines from the first bad one on, and whether any of them
+  // opens where it says it stands (then the key is the right one, and the
+  // bad one is damage, not a key that opens nothing).
+  // A record is counted where its numbers read and its length ends at a
+  // line feed or at the next record's numbers (a line feed lost), else by
+  // its line; a last line cut short is no record.
+  std::string_view rest = std::string_view(*text).substr(out.good_end);
+  out.key_opens = out.good > 0;
+  struct Head {
+    std::uint64_t seq;
+    std::size_t length, body;  // the envelope's length, and where it starts
+  };
+  auto numbers = [](std::string_view at) -> std::optional<Head> {
+    const std::size_t b1 = at.find(' ');
+    if (b1 == std::string_view::npos || b1 > 20) return std::nullopt;
+    const std::size_t b2 = at.find(' ', b1 + 1);
+    if (b2 == std::string_view::npos || b2 > b1 + 21) return std::nullopt;
+    auto seq = decimal(at.substr(0, b1));
+    auto length = decimal(at.substr(b1 + 1, b2 - b1 - 1));
+    if (!seq || !length || *length > at.size() - b2 - 1) return std::nullopt;
+    return Head{*seq, static_cast<std::size_t>(*length), b2 + 1};
+  };
+  while (!rest.empty()) {
+    std::size_t next = std::string_view::npos;
+    if (auto head = numbers(rest)) {
+      const std::size_t end = head->body + head->length;
+      if (end < rest.size() && (rest[end] == '\n' || numbers(rest.substr(end + 1)))) {
+        if (!out.key_opens && decode_collection_file(rest.substr(head->body, head->length),
+                                                     log_record_aad(scanned->id, head->seq), key))
+          out.key_opens = true;
+        next = end + 1;
+      }
+    }
+    if (next == std::string_view::npos) {
+      const std::size_t nl = rest.find('\n');
+      if (nl == std::string_view::npos) break;
+      next = nl + 1;
+    }
+    ++out.lines_after;
+    rest.remove_prefix(next);
+  }
+  return out;
+}
+
 Result<Log> Log::open(const std::filesystem::path& data_root) {
   Log log;
   log.path_ = data_root / kLogFolder / kLogFileName;
   if (::access(log.path_.c_str(), F_OK) != 0) {
     if (errno != ENOENT) return err("open " + path_text(log.path_) + ": " + os_error_text(errno));
-    unsigned char random[kIdDigits / 2];
-    if (!random_bytes(random, sizeof random)) return err(kRandomSourceFailed);
-    const std::string id = hex_encode(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
-    if (auto made = put_in_place(log.path_, header_text(id, 1)); !made) {
+    // The id the positions name, numbered past what the files hold.
+    auto start = fresh_log_start(data_root);
+    if (!start && start.error().starts_with(kReadOnlyDataRoot)) return err(start.error());
+    if (!start) return err("create " + path_text(log.path_) + ": " + start.error());
+    if (auto made = put_in_place(log.path_, header_text(start->id, start->first)); !made) {
       if (made.error() == os_error_text(EROFS))
         return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
       if (made.error().starts_with(kReadOnlyDataRoot)) return err(made.error());

@@ -129,6 +129,26 @@ Status prepare_restart(PreparedRestart& restart);
 // Removes the temporary file of a restart that will not be used.
 void discard_restart(PreparedRestart& restart);
 
+// What reading the log file through finds: its header, how many records
+// read and open under it, and the first that does not.
+struct LogInspection {
+  bool header = false;  // false: the header does not read (a zero-byte file, say)
+  std::string id;
+  std::uint64_t first_seq = 1;
+  std::uint64_t size = 0;      // the file's
+  std::uint64_t good = 0;      // records from first_seq that read and open
+  std::uint64_t good_end = 0;  // where the first that does not starts (else past the last whole record)
+  std::uint64_t lines_after = 0;  // records from good_end on, the bad one included (a last one cut short left out)
+  bool key_opens = false;      // a record of the file opened under the at-rest key
+  std::string cause;           // why the first bad one does not read; empty when none is bad
+};
+Result<LogInspection> inspect_log(const std::filesystem::path& path);
+
+// The header line of a log; a log file of the text put in place (temporary
+// file, rename, the folder synced).
+std::string log_header_text(const std::string& id, std::uint64_t first_seq);
+Status write_log_file(const std::filesystem::path& path, std::string_view text);
+
 // The additional data of record `seq` of the log `log_id`.
 std::string log_record_aad(const std::string& log_id, std::uint64_t seq);
 

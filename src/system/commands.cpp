@@ -16,7 +16,10 @@
 namespace vk::system {
 
 void register_commands(bridge::Registry& r) {
-  r.add("health_check", [](bridge::Call& c) { c.reply_text(health_text()); });
+  r.add("health_check", [](bridge::Call& c) {
+    const auto* app = c.find_state<store::AppState>();
+    c.reply_text(health_text(app ? store::set_aside_notices(app->data_root) : std::vector<store::SetAsideNotice>{}));
+  });
 
   r.add("get_app_paths", [](bridge::Call& c) {
     auto& app = c.state<store::AppState>("state");

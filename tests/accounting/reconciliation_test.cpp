@@ -84,6 +84,43 @@ TEST_F(ReconciliationTest, OneCentIsNotAdjustedAndTwoCentsAre) {
   EXPECT_EQ(lines_of(adjustments()[0]), "1000 0.02 / 4200 0.02");
 }
 
+// An account left out (or null) was not counted: nothing is adjusted for it
+// and its opening balance is kept; a counted 0 is a count like any other.
+TEST_F(ReconciliationTest, AnAccountNotCountedIsNotAdjusted) {
+  ASSERT_TRUE(post_payment_received(l.app(), org, "p1", 44, std::string("bank_transfer")).ok());
+  (void)l.ok("accounting_update_settings_cmd", with_org(R"({"orgId":"{org}","patch":{"bankOpeningBalance":44}})", org));
+  struct Case {
+    const char* counted;
+    const char* reply;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {R"("countedCash":90)",
+       R"({"bankDiff":null,"bookBank":44.0,"bookCash":100.0,"cashDiff":-10.0,"countedBank":null,"countedCash":90.0})",
+       "5000 10.0 / 1000 10.0"},
+      {R"("countedCash":90,"countedBank":null)", nullptr, ""},
+      {R"("countedCash":null,"countedBank":40)",
+       R"({"bankDiff":-4.0,"bookBank":44.0,"bookCash":90.0,"cashDiff":null,"countedBank":40.0,"countedCash":null})",
+       "5000 4.0 / 1010 4.0"},
+      {R"("countedBank":0)", nullptr, "5000 40.0 / 1010 40.0"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = adjustments().size();
+    json::value reply = l.ok("accounting_reconcile_cmd", with_org(R"({"orgId":"{org}",)", org) + c.counted + "}");
+    if (c.reply) EXPECT_EQ(text_of(reply), c.reply) << c.counted;
+    json::array adj = adjustments();
+    if (*c.lines) {
+      ASSERT_EQ(adj.size(), before + 1) << c.counted;
+      EXPECT_EQ(lines_of(adj.back()), c.lines) << c.counted;
+    } else {
+      EXPECT_EQ(adj.size(), before) << c.counted;
+    }
+  }
+  json::value settings = l.ok("accounting_get_settings_cmd");
+  EXPECT_EQ(text_of(settings.at("cashOpeningBalance")), "90.0");
+  EXPECT_EQ(text_of(settings.at("bankOpeningBalance")), "0.0");
+}
+
 TEST_F(ReconciliationTest, EachRunPostsItsOwnAdjustmentEvenWithinOneSecond) {
   (void)reconcile(110, 0);
   json::value second = reconcile(120, 0);

@@ -5,8 +5,10 @@
 
 #include "analytics/builders.hpp"
 #include "analytics/commands.hpp"
+#include "analytics/figures.hpp"
 #include "analytics/scope.hpp"
 #include "auth/accounts.hpp"
+#include "finance/summary.hpp"
 #include "store/paths.hpp"
 #include "store/collections.hpp"
 #include "store/journal.hpp"
@@ -25,9 +27,9 @@ constexpr const char* kCommands[] = {
 };
 
 const std::string kEmptyOverview =
-    R"({"customers":0,"expenses":0.0,"income":0.0,"inventoryLowStock":0,"inventoryOutOfStock":0,)"
-    R"("inventoryTotalItems":0,"orders":0,"ordersThisMonth":0,"posRevenue":0.0,"posRevenueThisMonth":0.0,)"
-    R"("revenue":0.0,"sales":0.0})";
+    R"({"cashierRevenue":0.0,"customers":0,"expenses":0.0,"income":0.0,"inventoryLowStock":0,"inventoryOutOfStock":0,)"
+    R"("inventoryTotalItems":0,"netIncome":0.0,"orders":0,"ordersThisMonth":0,"posRevenue":0.0,"posRevenueThisMonth":0.0,)"
+    R"("revenue":0.0,"sales":0.0,"totalExpenses":0.0,"totalRevenue":0.0})";
 const std::string kZeroInventory =
     R"({"inventory":{"inStock":"0","inventoryProgress":0,"lowStock":"0","lowStockProgress":0,"outOfStock":"0",)"
     R"("totalItems":"0"},"pos":{"ordersThisMonth":"0","ordersToday":"0","posOrdersProgress":0,)"
@@ -35,8 +37,9 @@ const std::string kZeroInventory =
 const std::string kZeroFinance =
     R"({"expenses":{"expenses":"0.00","expensesProgress":0,"invoicesPaid":"0","invoicesProgress":0,)"
     R"("paymentsProgress":0,"pendingPayments":"0.00"},"refunds":{"invoicesPaid":"0","invoicesProgress":0},)"
-    R"("revenue":{"invoiceRevenue":"0.00","overdueInvoices":"0","pendingExpenses":"0","posRevenue":"0.00",)"
-    R"("profit":"0.00","profitProgress":0,"revenueProgress":0,"totalRevenue":"0.00"}})";
+    R"("revenue":{"cashierRevenue":"0.00","invoiceRevenue":"0.00","overdueInvoices":"0","pendingExpenses":"0",)"
+    R"("posRevenue":"0.00","profit":"0.00","profitProgress":0,"revenueProgress":0,"totalExpenses":"0.00",)"
+    R"("totalRevenue":"0.00"}})";
 const std::string kEngagement =
     R"("engagement":{"emailOpens":"810720","emailProgress":81,"landingPageProgress":53,)"
     R"("landingPageVisits":"26640","socialEngagement":"235632","socialProgress":79})";
@@ -75,8 +78,8 @@ TEST_F(AnalyticsCommands, AnEmptyOrganisationHasZeroFigures) {
                R"("leadsGenerated":"0","leadsProgress":0},)" + kEngagement + "}"));
   json::value reports = h.ok(kCommands[5]);
   EXPECT_EQ(text_of(reports.at("summary")),
-            R"({"expenses":0.0,"financeRevenue":0.0,"inventoryItems":0,"lowStock":0,"netIncome":0.0,)"
-            R"("outOfStock":0,"posOrders":0,"posRevenue":0.0})");
+            R"({"cashierRevenue":0.0,"expenses":0.0,"financeRevenue":0.0,"inventoryItems":0,"lowStock":0,)"
+            R"("netIncome":0.0,"outOfStock":0,"posOrders":0,"posRevenue":0.0,"totalRevenue":0.0})");
   EXPECT_EQ(reports.at("trend").as_array().size(), 6u);
   EXPECT_EQ(text_of(reports.at("topProducts")), "[]");
   EXPECT_EQ(text_of(reports.at("paymentMix")), "[]");
@@ -112,8 +115,9 @@ TEST_F(AnalyticsCommands, WithoutASessionTheHeadlineFiguresAreZeroAndThePanelsFa
   EXPECT_EQ(h.call(kCommands[1]), ok(kZeroInventory));
   for (int i = 2; i < 5; ++i) EXPECT_EQ(h.call(kCommands[i]), failed("Not signed in"));
   EXPECT_EQ(h.call(kCommands[5], R"({"input":{"range":"12m"}})"),
-            ok(R"({"paymentMix":[],"range":"12m","summary":{"expenses":0,"financeRevenue":0,"inventoryItems":0,)"
-               R"("lowStock":0,"netIncome":0,"outOfStock":0,"posOrders":0,"posRevenue":0},"topProducts":[],"trend":[]})"));
+            ok(R"({"paymentMix":[],"range":"12m","summary":{"cashierRevenue":0,"expenses":0,"financeRevenue":0,)"
+               R"("inventoryItems":0,"lowStock":0,"netIncome":0,"outOfStock":0,"posOrders":0,"posRevenue":0,)"
+               R"("totalRevenue":0},"topProducts":[],"trend":[]})"));
 }
 
 TEST_F(AnalyticsCommands, AnUnreadableCollectionCountsAsEmptyAndNothingIsWritten) {
@@ -175,10 +179,13 @@ class FiguresOnAClock : public AnalyticsCommands {
 TEST_F(FiguresOnAClock, OverviewAndRegister) {
   // revenue 300 + 100.5; approved 100 + 60 + 9; income 525; completed 19.99 + 5 + 20 + 7 + 30;
   // June orders: 19.99, 5, 20 and the pending one (4); June takings 19.99 + 5 + 20 added as doubles.
+  // The books as finance counts them: invoices by their number totals (300),
+  // the completed orders, approved and pending expenses (209).
   EXPECT_EQ(overview(),
-            R"({"customers":0,"expenses":169.0,"income":525.0,"inventoryLowStock":3,"inventoryOutOfStock":1,)"
-            R"("inventoryTotalItems":5,"orders":6,"ordersThisMonth":4,"posRevenue":81.99,)"
-            R"("posRevenueThisMonth":44.989999999999995,"revenue":400.5,"sales":482.49})");
+            R"({"cashierRevenue":0.0,"customers":0,"expenses":169.0,"income":525.0,"inventoryLowStock":3,)"
+            R"("inventoryOutOfStock":1,"inventoryTotalItems":5,"netIncome":172.99,"orders":6,"ordersThisMonth":4,)"
+            R"("posRevenue":81.99,"posRevenueThisMonth":44.989999999999995,"revenue":400.5,"sales":482.49,)"
+            R"("totalExpenses":209.0,"totalRevenue":381.99})");
   EXPECT_EQ(stock_and_register(),
             R"({"inventory":{"inStock":"4","inventoryProgress":5,"lowStock":"2","lowStockProgress":40,)"
             R"("outOfStock":"1","totalItems":"5"},"pos":{"ordersThisMonth":"3","ordersToday":"2",)"
@@ -187,33 +194,37 @@ TEST_F(FiguresOnAClock, OverviewAndRegister) {
 }
 
 TEST_F(FiguresOnAClock, ReportsOfEachPeriod) {
-  // 7d: June 9 to 15: the two orders of the 15th, the paid invoice of the 10th, the expense of the 12th.
+  // 7d: June 9 to 15: the two orders of the 15th, the paid invoice of the 10th, the expense of the 12th
+  // and, as finance counts them, the undated expense of 9 (in every period).
   EXPECT_EQ(reports("7d"),
-            R"({"paymentMix":[{"amount":24.99,"count":2,"method":"cash"}],"range":"7d","summary":{"expenses":100.0,)"
-            R"("financeRevenue":300.0,"inventoryItems":5,"lowStock":2,"netIncome":224.99,"outOfStock":1,)"
-            R"("posOrders":2,"posRevenue":24.99},"topProducts":[{"name":"Tea","quantity":3,"revenue":5.0}],)"
-            R"("trend":[{"expenses":0.0,"financeRevenue":0.0,"label":"Jan 25","posRevenue":0.0},)"
-            R"({"expenses":0.0,"financeRevenue":0.0,"label":"Feb 25","posRevenue":0.0},)"
-            R"({"expenses":0.0,"financeRevenue":0.0,"label":"Mar 25","posRevenue":0.0},)"
-            R"({"expenses":0.0,"financeRevenue":100.5,"label":"Apr 25","posRevenue":0.0},)"
-            R"({"expenses":40.0,"financeRevenue":0.0,"label":"May 25","posRevenue":30.0},)"
-            R"({"expenses":100.0,"financeRevenue":300.0,"label":"Jun 25","posRevenue":44.989999999999995}]})");
+            R"({"paymentMix":[{"amount":24.99,"count":2,"method":"cash"}],"range":"7d","summary":{)"
+            R"("cashierRevenue":0.0,"expenses":109.0,"financeRevenue":300.0,"inventoryItems":5,"lowStock":2,)"
+            R"("netIncome":215.99,"outOfStock":1,"posOrders":2,"posRevenue":24.99,"totalRevenue":324.99},)"
+            R"("topProducts":[{"name":"Tea","quantity":3,"revenue":5.0}],)"
+            R"("trend":[{"cashierRevenue":0.0,"expenses":9.0,"financeRevenue":0.0,"label":"Jan 25","posRevenue":0.0},)"
+            R"({"cashierRevenue":0.0,"expenses":9.0,"financeRevenue":0.0,"label":"Feb 25","posRevenue":0.0},)"
+            R"({"cashierRevenue":0.0,"expenses":9.0,"financeRevenue":0.0,"label":"Mar 25","posRevenue":0.0},)"
+            R"({"cashierRevenue":0.0,"expenses":9.0,"financeRevenue":0.0,"label":"Apr 25","posRevenue":0.0},)"
+            R"({"cashierRevenue":0.0,"expenses":49.0,"financeRevenue":0.0,"label":"May 25","posRevenue":30.0},)"
+            R"({"cashierRevenue":0.0,"expenses":109.0,"financeRevenue":300.0,"label":"Jun 25",)"
+            R"("posRevenue":44.989999999999995}]})");
   // 30d: from May 17: also the order of June 8 (card) and of May 31 (no method), the pending expense.
   const std::string thirty =
       R"({"paymentMix":[{"amount":30.0,"count":1,"method":"other"},{"amount":24.99,"count":2,"method":"cash"},)"
-            R"({"amount":20.0,"count":1,"method":"card"}],"range":"30d","summary":{"expenses":140.0,)"
-            R"("financeRevenue":300.0,"inventoryItems":5,"lowStock":2,"netIncome":234.99,"outOfStock":1,)"
-            R"("posOrders":4,"posRevenue":74.99},"topProducts":[{"name":"Unknown","quantity":1,"revenue":30.0},)"
+            R"({"amount":20.0,"count":1,"method":"card"}],"range":"30d","summary":{"cashierRevenue":0.0,)"
+            R"("expenses":149.0,"financeRevenue":300.0,"inventoryItems":5,"lowStock":2,"netIncome":225.99,)"
+            R"("outOfStock":1,"posOrders":4,"posRevenue":74.99,"totalRevenue":374.99},)"
+            R"("topProducts":[{"name":"Unknown","quantity":1,"revenue":30.0},)"
             R"({"name":"Cake","quantity":2,"revenue":10.0},{"name":"Tea","quantity":3,"revenue":5.0},)"
       R"({"name":"","quantity":1,"revenue":0.0}],"trend":[{)";
   EXPECT_EQ(reports("30d").substr(0, thirty.size()), thirty);
   // 90d: from March 1, three trend months; 12m: from June 2024, twelve.
   json::value q = *json::parse(reports("90d"));
-  EXPECT_EQ(text_of(q.at("summary").at("financeRevenue")), "400.5");
+  EXPECT_EQ(text_of(q.at("summary").at("financeRevenue")), "300.0");  // a total as text counts nowhere in finance
   EXPECT_EQ(q.at("trend").as_array().size(), 3u);
   EXPECT_EQ(q.at("trend").as_array()[0].at("label"), json::value("Apr 25"));
   json::value y = *json::parse(reports("12m"));
-  EXPECT_EQ(text_of(y.at("summary").at("expenses")), "200.0");  // with December's 60
+  EXPECT_EQ(text_of(y.at("summary").at("expenses")), "209.0");  // with December's 60
   EXPECT_EQ(y.at("trend").as_array()[0].at("label"), json::value("Jul 24"));
   EXPECT_EQ(*json::parse(reports("bogus")), [&] {
     json::value v = *json::parse(reports("30d"));
@@ -239,8 +250,9 @@ TEST_F(FiguresOnAClock, PanelFigures) {
   EXPECT_EQ(text_of(*finance_analytics(h.app(), h.session(), std::nullopt)),
             R"({"expenses":{"expenses":"169.00","expensesProgress":0,"invoicesPaid":"2","invoicesProgress":1,)"
             R"("paymentsProgress":6,"pendingPayments":"1250.00"},"refunds":{"invoicesPaid":"2","invoicesProgress":1},)"
-            R"("revenue":{"invoiceRevenue":"400.50","overdueInvoices":"1","pendingExpenses":"1","posRevenue":"81.99",)"
-            R"("profit":"313.49","profitProgress":1,"revenueProgress":0,"totalRevenue":"482.49"}})");
+            R"("revenue":{"cashierRevenue":"0.00","invoiceRevenue":"300.00","overdueInvoices":"1","pendingExpenses":"1",)"
+            R"("posRevenue":"81.99","profit":"172.99","profitProgress":0,"revenueProgress":0,"totalExpenses":"209.00",)"
+            R"("totalRevenue":"381.99"}})");
   // Of the owner (signed up after the clock's day) and three more, the one of
   // 29 days ago is the new hire; approved leave is counted from the requests.
   EXPECT_EQ(text_of(*hr_analytics(h.app(), h.session(), std::nullopt, now)),
@@ -309,6 +321,36 @@ TEST_F(FiguresOnAClock, AMemberWithoutFinanceSeesNoCompanyMoney) {
   ASSERT_TRUE(auth::update_offline_user(store::secrets_dir(h.app()), h.user_id(), grant).ok());
   EXPECT_TRUE(json::parse(overview())->as_object().contains("income"));
   EXPECT_TRUE(finance_analytics(h.app(), h.session(), std::nullopt).ok());
+}
+
+// One revenue, one net: a day of sales at the till and at the cashier, with
+// a refund, an invoice and expenses reads the same on the finance summary,
+// the reports, the dashboard's headline figures and its finance panel.
+TEST_F(AnalyticsCommands, RevenueAndNetAreTheSameOnEveryPage) {
+  const std::string today = store::now_iso();
+  auto dated = [&](std::string docs) {
+    for (std::size_t at; (at = docs.find("{now}")) != std::string::npos;) docs.replace(at, 5, today);
+    return docs;
+  };
+  put("pos_orders", dated(R"([{"orgId":"{org}","status":"completed","total":8.72,"completedAt":"{now}"},
+                              {"orgId":"{org}","status":"refunded","total":5,"completedAt":"{now}"}])"));
+  put("cashier_transactions", dated(R"([{"orgId":"{org}","type":"sale","amount":60.75,"createdAt":"{now}"},
+                                        {"orgId":"{org}","type":"refund","amount":-12.62,"createdAt":"{now}"}])"));
+  put("invoices", dated(R"([{"orgId":"{org}","status":"paid","total":44,"createdAt":"{now}"}])"));
+  put("expenses", dated(R"([{"orgId":"{org}","status":"approved","amount":55,"date":"{now}"},
+                            {"orgId":"{org}","status":"pending","amount":4900,"date":"{now}"}])"));
+  const std::string revenue = "100.85", net = "-4854.15";
+
+  json::value summary = *finance::financial_summary(h.app(), h.session(), std::nullopt, std::nullopt, std::nullopt);
+  json::value reports = h.ok(kCommands[5]).at("summary");
+  json::value overview = h.ok(kCommands[0]);
+  json::value panel = h.ok(kCommands[2]).at("revenue");
+  auto cents = [](const json::value& v) { return money_text(v.to_number<double>()); };
+  EXPECT_EQ(cents(summary.at("totalRevenue")) + " " + cents(summary.at("netIncome")), revenue + " " + net);
+  EXPECT_EQ(cents(reports.at("totalRevenue")) + " " + cents(reports.at("netIncome")), revenue + " " + net);
+  EXPECT_EQ(cents(overview.at("totalRevenue")) + " " + cents(overview.at("netIncome")), revenue + " " + net);
+  EXPECT_EQ(std::string(panel.at("totalRevenue").as_string()) + " " + std::string(panel.at("profit").as_string()), revenue + " " + net);
+  EXPECT_EQ(cents(reports.at("cashierRevenue")), "48.13");
 }
 
 TEST_F(AnalyticsCommands, EachCommandReadsEachOfItsCollectionsOnce) {

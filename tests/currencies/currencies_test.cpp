@@ -67,19 +67,30 @@ TEST_F(Currencies, CreateTrimsUpperCasesAndAddsARate) {
   EXPECT_EQ(str(kes, "symbol"), " KSh");
   EXPECT_EQ(text(*json::find(kes, "decimals")), "-2");
   EXPECT_EQ(rates(), R"({"EUR":0.92,"GBP":0.79,"KES":1.0,"USD":1.0,"ZAR":18.5})");
-  h.ok("currencies_create_currency_cmd", R"({"data":["EUR","E",2]})");
-  EXPECT_EQ(codes(), "EUR EUR GBP KES USD ZAR ");
+  // A code that exists, in any letter case or with blanks around it, is refused.
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(["EUR","E",2])", "Currency EUR already exists"},
+      {R"({"code":"zar","symbol":"R","decimals":2})", "Currency ZAR already exists"},
+      {R"({"code":" Kes ","symbol":"K","decimals":2})", "Currency KES already exists"},
+  };
+  for (const auto& [data, error] : cases)
+    EXPECT_EQ(h.fail("currencies_create_currency_cmd", std::string(R"({"data":)") + data + "}"), error) << data;
+  EXPECT_EQ(codes(), "EUR GBP KES USD ZAR ");
   EXPECT_EQ(rates(), R"({"EUR":0.92,"GBP":0.79,"KES":1.0,"USD":1.0,"ZAR":18.5})");
   EXPECT_EQ(h.fail("currencies_create_currency_cmd", R"({"data":{"code":"  ","symbol":"","decimals":0}})"),
             "Currency code is required");
 }
 
-TEST_F(Currencies, CreateOnAnEmptyCollectionAddsABaseDocument) {
+// A device that has never listed its currencies holds the defaults: a new
+// code joins them, and one of them is not added a second time.
+TEST_F(Currencies, CreateOnAnEmptyCollectionJoinsTheDefaults) {
+  EXPECT_EQ(h.fail("currencies_create_currency_cmd", R"({"data":{"code":"ZAR","symbol":"R","decimals":2}})"),
+            "Currency ZAR already exists");
   h.ok("currencies_create_currency_cmd", R"({"data":{"code":"kes","symbol":"K","decimals":2}})");
+  EXPECT_EQ(codes(), "EUR GBP KES USD ZAR ");
   auto docs = h.docs("currencies");
-  ASSERT_EQ(docs.size(), 2u);
-  EXPECT_EQ(str(docs[1], "code"), "USD");
-  EXPECT_EQ(text(*json::find(*json::find(docs[1], "exchangeRates"), "rates")),
+  EXPECT_EQ(str(docs[0], "code"), "USD");
+  EXPECT_EQ(text(*json::find(*json::find(docs[0], "exchangeRates"), "rates")),
             R"({"EUR":0.92,"GBP":0.79,"KES":1.0,"USD":1.0,"ZAR":18.5})");
 }
 

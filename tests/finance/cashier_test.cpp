@@ -53,6 +53,18 @@ TEST_F(CashierTest, ATransactionIsStampedPostedAndMirrored) {
               "Invalid transaction payload");
 }
 
+// Money is kept at cents: the transaction, its payment and its posting
+// carry one amount.
+TEST_F(CashierTest, AmountsAreWrittenAtCents) {
+  json::value refund = create(R"({"type":"refund","amount":3.8115})");
+  json::value sale = create(R"({"type":"sale","amount":12.346})");
+  EXPECT_EQ(text_of(refund.at("amount")) + " " + text_of(sale.at("amount")), "3.81 12.35");
+  std::string amounts;
+  for (const auto& p : l.docs("payments")) amounts += text_of(p.at("amount")) + " ";
+  for (const auto& e : l.docs("journal_entries")) amounts += text_of(e.at("lines").get_array()[0].at("debit")) + " ";
+  EXPECT_EQ(amounts, "-3.81 12.35 3.81 12.35 ");
+}
+
 TEST_F(CashierTest, AFailedMirrorLeavesTheTransactionStoredAndIsWrittenToStandardError) {
   std::ofstream(l.root().db() / "payments.transactions.json") << "garbage";
   ::testing::internal::CaptureStderr();

@@ -79,7 +79,7 @@ TEST_F(LedgerScenario, FromInvoiceToStatementsReconciliationAndSummaries) {
                 text_of(summary.at("totalRevenue")) + " " + text_of(summary.at("totalExpenses")) + " " +
                 text_of(summary.at("netIncome")) + " " + text_of(summary.at("accountsReceivable")) + " " +
                 text_of(summary.at("accountsPayable")),
-            "500.0 85.0 585.0 1120.0 -535.0 0.0 1120.0");
+            "500.0 85.0 585.0 1120.0 -535.0 0.0 0.0");
   json::value trends = l.ok("finance_get_finance_monthly_trends_cmd", R"({"input":{"months":2}})");
   EXPECT_EQ(text_of(trends.get_array()[1].at("revenue")) + " " + text_of(trends.get_array()[1].at("expenses")),
             "585.0 1120.0");

@@ -98,12 +98,13 @@ TEST_F(MirrorsTest, CashierMoneyOutIsMirroredAsANegativePayment) {
   json::array p = payments();
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(without_id(p[0]),
-            with_org(R"({"amount":-40.0,"createdAt":"2025-01-01T00:00:00.000Z","method":"cash","notes":"Cashier refund",)"
+            with_org(R"({"amount":-40.0,"cashierType":"refund","createdAt":"2025-01-01T00:00:00.000Z","method":"cash",)"
+                     R"("notes":"Cashier refund",)"
                      R"("orgId":"{org}","receivedBy":"Sam","sourceId":"t1","sourceRef":"cashier:t1",)"
                      R"("sourceType":"cashier","status":"completed"})",
                      org));
   EXPECT_EQ(text_of(p[1].at("amount")), "-15.0");
-  EXPECT_EQ(str(p[1], "notes"), "Cashier withdrawal");
+  EXPECT_EQ(str(p[1], "notes") + " " + str(p[1], "cashierType"), "Cashier withdrawal withdrawal");
   EXPECT_EQ(text_of(p[2].at("amount")), "35.0");
   EXPECT_EQ(str(p[2], "method"), "credit_card");
   EXPECT_EQ(str(p[2], "notes"), "");

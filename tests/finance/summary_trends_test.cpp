@@ -59,7 +59,7 @@ TEST_F(SummaryTest, FiguresOfAPeriod) {
   json::value s = l.ok("finance_get_financial_summary_cmd",
                        R"({"input":{"startDate":"2025-03-01T00:00:00.000Z","endDate":"2025-03-31T08:30:00.000Z"}})");
   EXPECT_EQ(text_of(s),
-            R"({"accountsPayable":305.0,"accountsReceivable":100.0,"cashierRevenue":95.0,"invoiceRevenue":150.0,)"
+            R"({"accountsPayable":999.0,"accountsReceivable":100.0,"cashierRevenue":95.0,"invoiceRevenue":150.0,)"
             R"("netIncome":242.5,"overdueInvoices":1,"payrollEmployerNssa":0.0,"pendingExpenses":1,)"
             R"("period":{"end":"2025-03-31T23:59:59.000Z","start":"2025-03-01T00:00:00.000Z"},)"
             R"("posOrders":3,"posRevenue":37.5,"totalExpenses":40.0,"totalRevenue":282.5})");

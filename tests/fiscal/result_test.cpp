@@ -15,7 +15,8 @@ TEST(FiscalResultRecord, WritesItsMembersInDeclaredOrderLeavingAbsentOnesOut) {
             R"({"success":false,"error":"Order not found"})");
   EXPECT_EQ(fiscal_result_text(offline_sale_result()),
             R"({"success":true,"skipped":true,"warning":")" + std::string(kOfflineSaleWarning) + R"("})");
-  EXPECT_EQ(std::string(kOfflineSaleWarning).size(), 141u);
+  // The warning names the control that fiscalises the sale later.
+  EXPECT_NE(std::string(kOfflineSaleWarning).find("“Fiscalise now” in History"), std::string::npos);
   EXPECT_EQ(std::string(kOfflineCreditNoteWarning).size(), 161u);
 }
 

@@ -110,6 +110,23 @@ TEST_F(CompleteOrder, ATotalInDecimalTextPostsThatAmount) {
   EXPECT_EQ(text(payments[0].at("amount")), "12.5");
 }
 
+// Money is kept at cents: the order as written, its payment and its posting
+// carry the amount the receipt shows, also for an order stored before.
+TEST_F(CompleteOrder, TotalsPaymentsAndPostingsAreWrittenAtCents) {
+  auto order = h.ok("pos_create_order_cmd",
+                    R"({"data":{"items":[],"subtotal":8.305,"tax":0.41525,"total":8.72025,"paymentMethod":"card"}})");
+  EXPECT_EQ(text(order.at("total")) + " " + text(order.at("tax")), "8.72 0.42");
+  auto stored = h.docs("pos_orders");
+  stored.push_back(*json::parse(R"({"_id":"old","orgId":")" + org + R"(","status":"pending","items":[],"total":7.5075})"));
+  h.put_docs("pos_orders", stored);
+  for (const std::string& id : {str(order, "_id"), std::string("old")})
+    ASSERT_EQ(complete(id, R"(,"method":"card")").rfind(R"({"success":true)", 0), 0u) << id;
+  std::string amounts;
+  for (const auto& p : h.docs("payments")) amounts += text(p.at("amount")) + " ";
+  for (const auto& e : h.docs("journal_entries")) amounts += text(e.at("lines").get_array()[0].at("debit")) + " ";
+  EXPECT_EQ(amounts, "8.72 7.51 8.72 7.51 ");
+}
+
 TEST_F(CompleteOrder, AnOrderWithAFigureTooLargeIsRefused) {
   for (const char* data : {R"({"items":[],"total":1.7e308})",
                            R"({"items":[{"itemId":"tea","price":1.7e308,"quantity":2}],"total":1})"})

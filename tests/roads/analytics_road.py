@@ -126,25 +126,28 @@ def check_first(c, r, now):
     # sales: 13 + 5 (today) + 40 (last month); orders 4 with the pending one.
     # Approved expenses: travel 120, payroll 1000, last month 70; pending 80.
     # Payments: the transfer 500 and the two till payments 13 and 5.
-    revenue, pos, approved = 620.0, 58.0, 1190.0
+    # The books as finance counts them: approved and pending expenses (1270).
+    revenue, pos, approved, counted = 620.0, 58.0, 1190.0, 1270.0
     c.eq("overview", r.text("analytics_get_overview_analytics_cmd"), '{"success":true,"data":' + text({
-        "customers": 0, "expenses": approved, "income": 518.0, "inventoryLowStock": 2, "inventoryOutOfStock": 1,
-        "inventoryTotalItems": 4, "orders": 4, "ordersThisMonth": 3, "posRevenue": pos,
-        "posRevenueThisMonth": 18.0, "revenue": revenue, "sales": revenue + pos}) + "}")
+        "cashierRevenue": 0.0, "customers": 0, "expenses": approved, "income": 518.0, "inventoryLowStock": 2,
+        "inventoryOutOfStock": 1, "inventoryTotalItems": 4, "netIncome": revenue + pos - counted, "orders": 4,
+        "ordersThisMonth": 3, "posRevenue": pos, "posRevenueThisMonth": 18.0, "revenue": revenue,
+        "sales": revenue + pos, "totalExpenses": counted, "totalRevenue": revenue + pos}) + "}")
     c.eq("inventory and sales", r.ok("analytics_get_inventory_and_pos_analytics_cmd"), {
         "inventory": {"inStock": "3", "inventoryProgress": 4, "lowStock": "1", "lowStockProgress": 25,
                       "outOfStock": "1", "totalItems": "4"},
         "pos": {"ordersThisMonth": "2", "ordersToday": "2", "posOrdersProgress": 3,
                 "posRevenueProgress": progress(pos, 1000), "revenue": money(pos), "revenueThisMonth": "18.00",
                 "revenueToday": "18.00", "totalOrders": "3"}})
-    profit = revenue + pos - approved
+    profit = revenue + pos - counted
     c.eq("finance", r.ok("analytics_get_finance_analytics_cmd"), {
         "expenses": {"expenses": money(approved), "expensesProgress": progress(approved, 50000), "invoicesPaid": "2",
                      "invoicesProgress": 1, "paymentsProgress": progress(350, 20000), "pendingPayments": "350.00"},
         "refunds": {"invoicesPaid": "2", "invoicesProgress": 1},
-        "revenue": {"invoiceRevenue": money(revenue), "overdueInvoices": "1", "pendingExpenses": "1",
-                    "posRevenue": money(pos), "profit": money(profit), "profitProgress": 0,
-                    "revenueProgress": progress(revenue + pos, 100000), "totalRevenue": money(revenue + pos)}})
+        "revenue": {"cashierRevenue": "0.00", "invoiceRevenue": money(revenue), "overdueInvoices": "1",
+                    "pendingExpenses": "1", "posRevenue": money(pos), "profit": money(profit), "profitProgress": 0,
+                    "revenueProgress": progress(revenue + pos, 100000), "totalExpenses": money(counted),
+                    "totalRevenue": money(revenue + pos)}})
     # New hires: Chipo of five days ago and the owner, dated by the sign-up; no leave approved.
     c.eq("people", r.ok("analytics_get_hr_analytics_cmd"), {
         "activities": {"interviewsProgress": 3, "interviewsScheduled": "1", "leavesApproved": "0",
@@ -162,12 +165,13 @@ def check_first(c, r, now):
     # Reports. The 7 days hold today's figures only; so do the 30 days when
     # last month's 10th lies before their first day.
     labels = trend_labels(now, 6)
-    month = {"expenses": 1200.0, "financeRevenue": 500.0, "posRevenue": 18.0}  # travel, payroll, pending marketing
-    before = {"expenses": 70.0, "financeRevenue": 120.0, "posRevenue": 40.0}
-    zero = {"expenses": 0.0, "financeRevenue": 0.0, "posRevenue": 0.0}
+    month = {"cashierRevenue": 0.0, "expenses": 1200.0, "financeRevenue": 500.0, "posRevenue": 18.0}  # travel, payroll, pending marketing
+    before = {"cashierRevenue": 0.0, "expenses": 70.0, "financeRevenue": 120.0, "posRevenue": 40.0}
+    zero = {"cashierRevenue": 0.0, "expenses": 0.0, "financeRevenue": 0.0, "posRevenue": 0.0}
     six = [dict(zero, label=l) for l in labels[:4]] + [dict(before, label=labels[4]), dict(month, label=labels[5])]
-    today = {"expenses": 1200.0, "financeRevenue": 500.0, "inventoryItems": 4, "lowStock": 1,
-             "netIncome": 18.0 + 500.0 - 1200.0, "outOfStock": 1, "posOrders": 2, "posRevenue": 18.0}
+    today = {"cashierRevenue": 0.0, "expenses": 1200.0, "financeRevenue": 500.0, "inventoryItems": 4, "lowStock": 1,
+             "netIncome": 18.0 + 500.0 - 1200.0, "outOfStock": 1, "posOrders": 2, "posRevenue": 18.0,
+             "totalRevenue": 518.0}
     mix = [{"amount": 13.0, "count": 1, "method": "cash"}, {"amount": 5.0, "count": 1, "method": "card"}]
     products = [{"name": "Tea", "quantity": 6, "revenue": 15.0}, {"name": "Bun", "quantity": 3, "revenue": 3.0}]
     c.eq("reports, 7 days", r.text("analytics_get_reports_page_data_cmd", {"input": {"range": "7d"}}),
@@ -180,7 +184,7 @@ def check_first(c, r, now):
     year = r.ok("analytics_get_reports_page_data_cmd", {"input": {"range": "12m"}})
     c.eq("reports, 12 months: summary", year["summary"], dict(
         today, expenses=1270.0, financeRevenue=620.0, posOrders=3, posRevenue=58.0,
-        netIncome=58.0 + 620.0 - 1270.0))
+        netIncome=58.0 + 620.0 - 1270.0, totalRevenue=678.0))
     c.eq("reports, 12 months: products", year["topProducts"],
          [{"name": "Cake", "quantity": 2, "revenue": 40.0}] + products)
     c.eq("reports, 12 months: mix", year["paymentMix"], [{"amount": 40.0, "count": 1, "method": "ecocash"}] + mix)
@@ -205,9 +209,10 @@ def run(c, root, opts):
         sell(r, items, [("Soap", 50, 1)], 50, "cash")
         r.ok("finance_create_invoice_cmd", {"data": {"customerName": "Zed", "total": 999, "status": "paid"}})
         c.eq("the second's overview", r.ok("analytics_get_overview_analytics_cmd"), {
-            "customers": 0, "expenses": 0.0, "income": 50.0, "inventoryLowStock": 1, "inventoryOutOfStock": 0,
-            "inventoryTotalItems": 1, "orders": 1, "ordersThisMonth": 1, "posRevenue": 50.0,
-            "posRevenueThisMonth": 50.0, "revenue": 999.0, "sales": 1049.0})
+            "cashierRevenue": 0.0, "customers": 0, "expenses": 0.0, "income": 50.0, "inventoryLowStock": 1,
+            "inventoryOutOfStock": 0, "inventoryTotalItems": 1, "netIncome": 1049.0, "orders": 1, "ordersThisMonth": 1,
+            "posRevenue": 50.0, "posRevenueThisMonth": 50.0, "revenue": 999.0, "sales": 1049.0, "totalExpenses": 0.0,
+            "totalRevenue": 1049.0})
         for command in ("overview", "inventory_and_pos", "finance", "hr", "marketing"):
             c.eq(f"{command}: another organisation refused",
                  r.text(f"analytics_get_{command}_analytics_cmd", {"input": {"orgId": org}}),

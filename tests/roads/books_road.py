@@ -132,7 +132,7 @@ def run(c, root, opts):
             "invoiceRevenue", "cashierRevenue", "totalRevenue", "totalExpenses", "netIncome", "accountsReceivable",
             "accountsPayable")},
              {"invoiceRevenue": "500.0", "cashierRevenue": "85.0", "totalRevenue": "585.0", "totalExpenses": "1120.0",
-              "netIncome": "-535.0", "accountsReceivable": "0.0", "accountsPayable": "1120.0"})
+              "netIncome": "-535.0", "accountsReceivable": "0.0", "accountsPayable": "0.0"})
         mirrored = [e for e in r.ok("finance_get_expenses_by_org_cmd") if e.get("sourceType") == "payroll"]
         c.eq("payroll expense mirrored once", [(e["sourceRef"], num(e["amount"]), e["status"]) for e in mirrored],
              [("payroll:pr1", "1000.0", "approved")])

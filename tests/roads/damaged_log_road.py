@@ -1,28 +1,32 @@
 #!/usr/bin/env python3
-"""A damaged write-ahead log through the runner.
+"""A damaged write-ahead log through the runner: the data root still opens.
 
 Usage: damaged_log_road.py --runner PATH/TO/varkona-cmd
 
 An owner signs up, a runner creates an item, makes a sale and raises and
 pays an invoice, and is killed with SIGKILL before its orderly end, so the
-log still holds those writes unfolded. Its log is then damaged three ways,
-each on a copy of that data root: a byte of a record's envelope flipped, a
-record's sequence number changed, and a record taken from another data
-root's log (renumbered to stand in its place, so only the log it was sealed
-for differs). A fresh runner's read and write then both fail with an error
-naming the damaged write-ahead log record, and neither they nor the
-runner's orderly end change anything: the collection files and the log are
-byte for byte as before. Put back, the good log gives every write the
-killed runner acknowledged, as a runner over an undamaged copy finds them.
+log still holds those writes unfolded. Its log is then damaged, each way on
+a copy of that data root: a byte flipped in each record in turn, two
+records swapped, a record taken from another data root's log (renumbered to
+stand in its place, so only the log it was sealed for differs), a zero-byte
+log and a header that does not read. A fresh runner then answers
+health_check (which names the file the changes were set aside in and how
+many), the signed-in user, a sign-in, every read and the backup export, and
+takes a new write: it finds exactly what a runner finds over the log cut
+short before the first damaged record, and the damaged record and all after
+it lie byte for byte in the set-aside file beside the log. A second fresh
+runner finds the same and the new write.
 """
+import json
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from runner import Runner, main
+from runner import Runner, compact, main
 from crash_support import Mortal, read_watched, sale_and_invoice
-from storage_faults_road import Copy, owner_root
+from storage_faults_road import PASSWORD, Copy, owner_root
 
 LOG = ("log", "varkona.log")
+OWNER = "owner@faults.test"
 
 
 def killed_after_writes(exe, root):
@@ -35,11 +39,12 @@ def killed_after_writes(exe, root):
     return got
 
 
-def stored_bytes(root):
-    """The collection files and the log, byte for byte."""
-    files = {"db/" + p.name: p.read_bytes() for p in sorted(root.db.iterdir()) if p.is_file()}
-    files["log"] = root.data.joinpath(*LOG).read_bytes()
-    return files
+def killed_base(c, exe, name):
+    """An owner's data root whose log holds a killed runner's writes unfolded; it and what they answered."""
+    base, _ = owner_root(exe, name)
+    got = killed_after_writes(exe, base)
+    c.true("the writes before the kill were answered", all(got.values()), f"({got})")
+    return base, got
 
 
 def records(log):
@@ -53,26 +58,71 @@ def renumbered(line, seq):
     return str(seq).encode() + line[line.index(b" "):]
 
 
-def flip_byte(line, other):
-    """A byte in the middle of the envelope flipped: the line keeps its length."""
-    at = len(line) // 2
-    return line[:at] + bytes([line[at] ^ 0x01]) + line[at + 1:]
+def api(runner, request):
+    """A same-origin request of the runner ({"api": ...}): the answer line."""
+    runner.proc.stdin.write(compact({"api": request}) + "\n")
+    runner.proc.stdin.flush()
+    return json.loads(runner.proc.stdout.readline())
 
 
-def change_seq(line, other):
-    return renumbered(line, int(line.split(b" ", 1)[0]) + 1)
+def set_aside_files(root):
+    return sorted(p for p in root.data.joinpath(LOG[0]).iterdir() if p.name.endswith(".set-aside"))
 
 
-def from_other_log(line, other):
-    return renumbered(other, int(line.split(b" ", 1)[0]))
+def state_over_log(exe, base, log_bytes, name):
+    """What a runner finds on a copy of the data root with this log."""
+    with Copy(base, name) as root:
+        root.data.joinpath(*LOG).write_bytes(log_bytes)
+        with Runner(exe, root) as r:
+            return read_watched(r)
 
 
-# (what, how the middle record is damaged, the record the error names: its own number, or one past it)
-DAMAGES = (
-    ("a flipped byte inside a record", flip_byte, 0),
-    ("a record's sequence number changed", change_seq, 1),
-    ("a record from another data root's log", from_other_log, 0),
-)
+def check_opens(c, what, exe, root, want, aside_bytes, changes):
+    """A fresh runner over the damaged data root answers everything; what is set aside is told."""
+    with Runner(exe, root) as r:
+        health = r.value("health_check")
+        c.eq(f"{what}: health_check answers", health.get("ok"), True)
+        c.true(f"{what}: the user is still signed in", json.loads(r.text("auth_get_current_user")) is not None)
+        c.eq(f"{what}: every read answers with what the records before the damage hold", read_watched(r), want)
+        backup = api(r, "GET /api/velk-backup")
+        c.eq(f"{what}: the backup export answers", backup.get("status"), 200)
+        c.true(f"{what}: a sign-in answers", r.call("auth_login", {"identifier": OWNER, "password": PASSWORD})[0])
+        item = r.ok("inventory_create_item_cmd", {"data": {"name": "After", "sku": "AFTER", "quantity": 1}})
+    files = set_aside_files(root)
+    c.eq(f"{what}: one file set aside", len(files), 1)
+    if files:
+        c.true(f"{what}: the damaged record and all after it are set aside byte for byte",
+               files[0].read_bytes() == aside_bytes)
+    notices = health.get("setAside", [])
+    if changes:
+        file = str(files[0]) if files else "?"
+        c.eq(f"{what}: health_check tells the user", [(n.get("changes"), n.get("message")) for n in notices],
+             [(changes, f"{changes} recent change{'s' if changes != 1 else ''} could not be read and "
+                        f"{'were' if changes != 1 else 'was'} set aside in {file}; your other records are safe")])
+    else:
+        c.eq(f"{what}: nothing to tell", notices, [])
+    with Runner(exe, root) as r:
+        again = read_watched(r)
+        c.eq(f"{what}: a second runner finds the new write", item["_id"] in again["inventory_items"], True)
+        del again["inventory_items"][item["_id"]]
+        c.eq(f"{what}: and the same as the first", again, want)
+
+
+def damages(header, lines, other):
+    """(what, the damaged log, how many lines stay before the damage, whether the header went too)."""
+    out = []
+    for i, line in enumerate(lines):
+        at = len(line) // 2
+        flipped = line[:at] + bytes([line[at] ^ 0x01]) + line[at + 1:]
+        out.append((f"a byte flipped in record {i + 1} of {len(lines)}", lines[:i] + [flipped] + lines[i + 1:], i))
+    mid = len(lines) // 2
+    swapped = lines[:mid] + [lines[mid + 1], lines[mid]] + lines[mid + 2:]
+    out.append(("two records swapped", swapped, mid))
+    seq = int(lines[mid].split(b" ", 1)[0])
+    foreign = lines[:mid] + [renumbered(other, seq)] + lines[mid + 1:]
+    out.append(("a record from another data root's log", foreign, mid))
+    return [(what, header + b"".join(body), header + b"".join(lines[:kept]), len(lines) - kept)
+            for what, body, kept in out]
 
 
 def other_record(exe):
@@ -86,44 +136,25 @@ def other_record(exe):
         other.__exit__(None, None, None)
 
 
-def one_damage(c, exe, base, good, want, other, damage):
-    what, change, named = damage
-    with Copy(base, "damaged-log-run") as root:
-        log_path = root.data.joinpath(*LOG)
-        header, lines = records(good)
-        middle = len(lines) // 2
-        seq = int(lines[middle].split(b" ", 1)[0]) + named
-        lines[middle] = change(lines[middle], other)
-        log_path.write_bytes(header + b"".join(lines))
-        before = stored_bytes(root)
-        head = f"damaged write-ahead log record {seq} ({log_path}"
-        with Runner(exe, root) as r:
-            read = r.rejection("read_collection", {"collection": "pos_orders"})
-            c.true(f"{what}: a read fails naming the record", read.startswith(head), f"({read[:200]})")
-            write = r.rejection("inventory_create_item_cmd", {"data": {"name": "Refused", "quantity": 1}})
-            c.true(f"{what}: a write fails naming the record", write.startswith(head), f"({write[:200]})")
-        c.true(f"{what}: the files and the log are as they were", stored_bytes(root) == before)
-        log_path.write_bytes(good)
-        with Runner(exe, root) as r:
-            c.eq(f"{what}: the good log put back gives everything", read_watched(r), want)
-
-
 def run(c, root, opts):
     exe = opts["--runner"]
-    base, _ = owner_root(exe, "damaged-log-base")
+    base, _ = killed_base(c, exe, "damaged-log-base")
     try:
-        got = killed_after_writes(exe, base)
-        c.true("the writes before the kill were answered", all(got.values()), f"({got})")
         good = base.data.joinpath(*LOG).read_bytes()
-        c.true("the log holds the unfolded records", len(records(good)[1]) >= 3, f"({good[:80]!r})")
-        with Copy(base, "damaged-log-want") as undamaged:
-            with Runner(exe, undamaged) as r:
-                want = read_watched(r)
-        c.eq("the acknowledged order is there", got["order"]["_id"] in want["pos_orders"], True)
-        c.eq("the acknowledged payment is there", got["payment"]["_id"] in want["payments"], True)
+        header, lines = records(good)
+        c.true("the log holds the unfolded records", len(lines) >= 3, f"({good[:80]!r})")
         other = other_record(exe)
-        for damage in DAMAGES:
-            one_damage(c, exe, base, good, want, other, damage)
+        wants = {}
+        cases = damages(header, lines, other)
+        cases += [("a zero-byte log", b"", header, 0),
+                  ("a header that does not read", b"VKLOG 9" + good[7:], header, len(lines))]
+        for what, damaged, kept, changes in cases:
+            if kept not in wants:
+                wants[kept] = state_over_log(exe, base, kept, "damaged-log-want")
+            whole = not damaged.startswith(header)
+            with Copy(base, "damaged-log-run") as copy:
+                copy.data.joinpath(*LOG).write_bytes(damaged)
+                check_opens(c, what, exe, copy, wants[kept], damaged if whole else damaged[len(kept):], changes)
     finally:
         base.__exit__(None, None, None)
 

@@ -29,7 +29,8 @@ from runner import Runner, compact, main
 
 DEVICE = 901
 OFFLINE_SALE = ('{"success":true,"skipped":true,"warning":"ZIMRA fiscalisation requires an internet connection to '
-                'FDMS. This sale was completed without a fiscal receipt. Sync when you are back online."}')
+                'FDMS. This sale was completed without a fiscal receipt. Use “Fiscalise now” in History when you are '
+                'back online."}')
 OFFLINE_CREDIT = ('{"success":true,"skipped":true,"warning":"ZIMRA credit note requires an internet connection to '
                   'FDMS. The refund was recorded locally without a fiscal credit note. Submit to FDMS when you are '
                   'back online."}')

@@ -68,12 +68,18 @@ def one_run(exe, root, item, lib=None, **fault):
     return got, killed, steps
 
 
-def every_step(c, exe, lib, base, item, pace):
+def counted_stream(c, exe, lib, base, item, name):
+    """What a fresh runner finds before the stream, and the stream's storage steps in one whole run."""
     before = snapshot(exe, base)
-    with Copy(base, "kill-steps-count") as root:
+    with Copy(base, name) as root:
         got, killed, total = one_run(exe, root.root, item, lib)
         c.true("the stream runs whole under the fault library", all(got.values()) and not killed and total > 0,
                f"({got}, {total} steps)")
+    return before, total
+
+
+def every_step(c, exe, lib, base, item, pace):
+    before, total = counted_stream(c, exe, lib, base, item, "kill-steps-count")
     step = stride(total, 3, STEPS_IN_STARTS, pace)
     cut = 0
     n = 1 + (total % step)  # a first step that moves with the count

@@ -31,6 +31,9 @@ TEST_F(StudentPagesTest, KeepsTheLevelsStudentsWhoseFieldsHoldTheSearch) {
       {"primary", "moyo", "a c "},         // last name or guardian
       {"primary", "st261", "a "},          // student number, lower-cased
       {"primary", "123", ""},              // a number is not a text
+      {"primary", "tariro moyo", "a "},    // the full name, first then last
+      {"primary", "o m", "a "},            // across the blank between them
+      {"primary", "moyo tariro", ""},
       {"tertiary", "tariro", ""},
       {"tertiary", "", "b d "},            // no level of its own: its class's
       {"tertiary", "\xc3\xa9lodie", "d "}, // lower-cased in full

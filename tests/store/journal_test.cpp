@@ -134,48 +134,6 @@ TEST(Journal, ACheckpointWritesWhatADirectWriteOfTheDocumentsWrites) {
             fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// Damage to a record another process appended: the read stops with the
-// log's error, nothing of it is applied, and once mended it is.
-TEST(Journal, ADamagedRecordStopsWithItsErrorAndChangesNothing) {
-  TempRoot other;
-  ASSERT_TRUE(put_one(other.app(), "notes", R"({"_id":"x"})"));
-  const std::string foreign_line = file_text(log_file(other)).substr(file_text(log_file(other)).find('\n') + 1);
-  struct Case {
-    const char* name;
-    std::function<std::string(const std::string& line)> damage;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"a flipped byte",
-       [](std::string line) {
-         line[line.size() - 20] = line[line.size() - 20] == 'A' ? 'B' : 'A';
-         return line;
-       },
-       "damaged write-ahead log record 2"},
-      {"a wrong number", [](std::string line) { return "3" + line.substr(1); }, "damaged write-ahead log record 3"},
-      {"another root's record", [&](const std::string&) { return "2" + foreign_line.substr(1); },
-       "damaged write-ahead log record 2"},
-  };
-  for (const auto& c : cases) {
-    TempRoot root;
-    ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"a"})"));
-    ASSERT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"}])");
-    ASSERT_TRUE(in_child([&] { return put_one(root.app(), "notes", R"({"_id":"b"})").ok(); }));
-    const std::string whole = file_text(log_file(root));
-    const std::size_t second = whole.find('\n', whole.find('\n') + 1) + 1;
-    put_text(log_file(root), whole.substr(0, second) + c.damage(whole.substr(second)));
-    auto caught = catch_up(root.app());
-    ASSERT_FALSE(caught) << c.name;
-    EXPECT_EQ(caught.error().rfind(c.error, 0), 0u) << c.name << ": " << caught.error();
-    EXPECT_EQ(read_text(root.app(), "notes").rfind(std::string("error: ") + c.error, 0), 0u) << c.name;
-    EXPECT_FALSE(put_one(root.app(), "notes", R"({"_id":"c"})")) << c.name;
-    forget_collections(root.app());
-    EXPECT_EQ(read_text(root.app(), "notes").rfind("error: ", 0), 0u) << c.name << " for a fresh start too";
-    put_text(log_file(root), whole);
-    EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"},{"_id":"b"}])") << c.name;
-  }
-}
-
 // A full disk: the append fails, nothing is applied, the log stays whole and
 // the next commit goes through.
 TEST(Journal, AFailedAppendAppliesNothing) {

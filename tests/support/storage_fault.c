@@ -23,6 +23,9 @@
  *                              "storage step N: CALL", before it is made, so
  *                              a road reading that output after a reply
  *                              knows how many steps the process has taken.
+ *   VARKONA_FAULT_POWER=1      the kill is a power cut (power_cut.c): first
+ *                              every file the process touched under the data
+ *                              root is put back to what stable storage holds.
  *   VARKONA_FAULT_CONTROL=PATH a file that, while it exists, replaces the two
  *                              settings: "kill N" or "full N" (steps counted
  *                              from the start of the process). It is read at
@@ -46,6 +49,8 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include "power_cut.h"
 
 static long g_steps = 0;
 static long g_reported = -1;
@@ -88,6 +93,7 @@ static int refused(const char* path, int flags) {
   long kill_at = setting("VARKONA_FAULT_KILL_AT");
   if (kill_at > 0 && step == kill_at) {
     report();
+    power_cut_now();
     kill(getpid(), SIGKILL);
   }
   long full_from = setting("VARKONA_FAULT_FULL_FROM");
@@ -124,6 +130,7 @@ static void forget(int fd) {
 
 /* Notes what an open gave, for the count of storage calls; returns it. */
 static int opened(const char* path, int flags, int fd) {
+  power_cut_opened(path, flags, fd);
   if (fd < 0 || fd >= kMostFds || !call_steps()) return fd;
   g_lock_fds[fd] = (unsigned char)is_lock_path(path);
   g_writing[fd] = (unsigned char)(for_writing(flags) && !g_lock_fds[fd]);
@@ -174,6 +181,7 @@ static int call_fails(const char* call, int fills) {
   }
   if (kill_at > 0 && step == kill_at) {
     report();
+    power_cut_now();
     kill(getpid(), SIGKILL);
   }
   if (!fills || full_from <= 0 || step < full_from) return 0;
@@ -211,24 +219,28 @@ typedef int (*openat_fn)(int, const char*, int, ...);
 int open(const char* path, int flags, ...) {
   MODE_OF(flags, mode);
   REAL(open_fn, "open");
+  power_cut_before_open(path, flags);
   return opened(path, flags, refused(path, flags) ? -1 : real(path, flags, mode));
 }
 
 int open64(const char* path, int flags, ...) {
   MODE_OF(flags, mode);
   REAL(open_fn, "open64");
+  power_cut_before_open(path, flags);
   return opened(path, flags, refused(path, flags) ? -1 : real(path, flags, mode));
 }
 
 int openat(int dir, const char* path, int flags, ...) {
   MODE_OF(flags, mode);
   REAL(openat_fn, "openat");
+  power_cut_before_open(path, flags);
   return opened(path, flags, refused(path, flags) ? -1 : real(dir, path, flags, mode));
 }
 
 int openat64(int dir, const char* path, int flags, ...) {
   MODE_OF(flags, mode);
   REAL(openat_fn, "openat64");
+  power_cut_before_open(path, flags);
   return opened(path, flags, refused(path, flags) ? -1 : real(dir, path, flags, mode));
 }
 
@@ -236,6 +248,7 @@ int openat64(int dir, const char* path, int flags, ...) {
 int close(int fd) {
   NEXT(close);
   forget(fd);
+  power_cut_closed(fd);
   return real(fd);
 }
 
@@ -298,12 +311,18 @@ int posix_fallocate64(int fd, off64_t at, off64_t len) {
 
 int fsync(int fd) {
   NEXT(fsync);
-  return !lock_file(fd) && call_fails("fsync", 1) ? -1 : real(fd);
+  if (!lock_file(fd) && call_fails("fsync", 1)) return -1;
+  int done = real(fd);
+  if (done == 0) power_cut_synced(fd);
+  return done;
 }
 
 int fdatasync(int fd) {
   NEXT(fdatasync);
-  return !lock_file(fd) && call_fails("fdatasync", 1) ? -1 : real(fd);
+  if (!lock_file(fd) && call_fails("fdatasync", 1)) return -1;
+  int done = real(fd);
+  if (done == 0) power_cut_synced(fd);
+  return done;
 }
 
 int ftruncate(int fd, off_t size) {
@@ -318,30 +337,45 @@ int ftruncate64(int fd, off64_t size) {
 
 int rename(const char* from, const char* to) {
   NEXT(rename);
-  return call_fails("rename", 0) ? -1 : real(from, to);
+  if (call_fails("rename", 0)) return -1;
+  power_cut_before_change(from);
+  power_cut_before_change(to);
+  return real(from, to);
 }
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to) {
   NEXT(renameat);
-  return call_fails("renameat", 0) ? -1 : real(from_dir, from, to_dir, to);
+  if (call_fails("renameat", 0)) return -1;
+  if (from_dir == AT_FDCWD || *from == '/') power_cut_before_change(from);
+  if (to_dir == AT_FDCWD || *to == '/') power_cut_before_change(to);
+  return real(from_dir, from, to_dir, to);
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
   NEXT(renameat2);
-  return call_fails("renameat2", 0) ? -1 : real(from_dir, from, to_dir, to, flags);
+  if (call_fails("renameat2", 0)) return -1;
+  if (from_dir == AT_FDCWD || *from == '/') power_cut_before_change(from);
+  if (to_dir == AT_FDCWD || *to == '/') power_cut_before_change(to);
+  return real(from_dir, from, to_dir, to, flags);
 }
 
 int unlink(const char* path) {
   NEXT(unlink);
-  return call_fails("unlink", 0) ? -1 : real(path);
+  if (call_fails("unlink", 0)) return -1;
+  power_cut_before_change(path);
+  return real(path);
 }
 
 int unlinkat(int dir, const char* path, int flags) {
   NEXT(unlinkat);
-  return call_fails("unlinkat", 0) ? -1 : real(dir, path, flags);
+  if (call_fails("unlinkat", 0)) return -1;
+  if (dir == AT_FDCWD || *path == '/') power_cut_before_change(path);
+  return real(dir, path, flags);
 }
 
 int remove(const char* path) {
   NEXT(remove);
-  return call_fails("remove", 0) ? -1 : real(path);
+  if (call_fails("remove", 0)) return -1;
+  power_cut_before_change(path);
+  return real(path);
 }

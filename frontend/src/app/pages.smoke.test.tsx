@@ -39,8 +39,9 @@ const hrMember = {
   },
 };
 
-function backEnd(signedIn: boolean, who: unknown = owner) {
+function backEnd(signedIn: boolean, who: unknown = owner, replies: Record<string, unknown> = {}) {
   return (command: string): unknown => {
+    if (command in replies) return replies[command];
     switch (command) {
       case 'auth_get_current_user':
         return signedIn ? who : null;
@@ -64,8 +65,8 @@ function backEnd(signedIn: boolean, who: unknown = owner) {
   };
 }
 
-function open(path: string, signedIn: boolean, who?: unknown) {
-  shell = installFakeShell(backEnd(signedIn, who));
+function open(path: string, signedIn: boolean, who?: unknown, replies?: Record<string, unknown>) {
+  shell = installFakeShell(backEnd(signedIn, who, replies));
   const router = createMemoryRouter(ROUTES, { initialEntries: [path] });
   render(
     <AuthProvider>
@@ -99,6 +100,24 @@ describe('pages over a fake back end', () => {
     expect(screen.getByText('Back end: webkitgtk v0.1.0')).toBeTruthy();
     expect(screen.getByText('2 collection file(s) on disk (5 documents)')).toBeTruthy();
     expect(screen.getByText('Root: /d')).toBeTruthy();
+  });
+
+  it('tells on the sign-in and settings pages of changes set aside from a damaged change log', async () => {
+    const message = '2 recent changes could not be read and were set aside in /d/log/varkona.log.1.set-aside; your other records are safe';
+    const health = {
+      ok: true,
+      version: '0.1.0',
+      backend: 'webkitgtk',
+      setAside: [{ file: '/d/log/varkona.log.1.set-aside', changes: 2, at: '2026-01-02T03:04:05.000Z', cause: 'damaged write-ahead log record 7', message }],
+    };
+    open('/sign-in', false, undefined, { health_check: health });
+    expect(await screen.findByText(message, undefined, WAIT)).toBeTruthy();
+    expect(screen.getByText('damaged write-ahead log record 7')).toBeTruthy();
+    cleanup();
+    shell?.uninstall();
+    open('/settings', true, undefined, { health_check: health });
+    expect(await screen.findByText(message, undefined, WAIT)).toBeTruthy();
+    expect(screen.getByText("Version 0.1.0 — OK: the app's data service is running")).toBeTruthy();
   });
 
   it('opens the administration page for the owner with the pending badge', async () => {

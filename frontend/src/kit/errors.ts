@@ -22,6 +22,9 @@ export type ServiceName = (typeof SERVICES)[keyof typeof SERVICES];
 const UNREACHABLE = 'could not be reached. Check the connection and try again.';
 
 const RULES: Array<[RegExp, (service: string) => string]> = [
+  // Before the "certificate" of an unreachable service: no device certificate is stored yet.
+  [/device certificate not configured/i,
+    () => 'The fiscal device is not registered yet. Register it in the ZIMRA panel of the till, then try again.'],
   [/error sending request|failed to fetch|network ?error|connection (refused|reset|timed out)|timed? ?out|dns error|could not resolve host|certificate/i,
     (service) => `${service} ${UNREACHABLE}`],
   [/data root is busy|database is locked|resource busy|locked by another/i, () => 'Another window or tool is using the data. Try again in a moment.'],

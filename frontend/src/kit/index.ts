@@ -17,6 +17,7 @@ export * from './ConfirmDialog';
 export * from './FormDialog';
 export * from './NumberField';
 export * from './DateField';
+export * from './SearchPicker';
 export * from './loads';
 export * from './ModuleFrame';
 export * from './motion';

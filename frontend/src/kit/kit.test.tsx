@@ -102,6 +102,7 @@ describe('errors in plain words', () => {
     ['Data root is busy', 'Another window or tool is using the data. Try again in a moment.'],
     ['w.valueFormatter is not a function', 'Something went wrong in the app. Try again; if it happens again, restart the app.'],
     ['Command finance_x not found', 'Something went wrong in the app. Try again; if it happens again, restart the app.'],
+    ['ZIMRA device certificate not configured', 'The fiscal device is not registered yet. Register it in the ZIMRA panel of the till, then try again.'],
   ])('says %s in plain words and keeps the original', (text, said) => {
     expect(plainError(text, "The tax authority's service")).toEqual({ said, original: text });
   });

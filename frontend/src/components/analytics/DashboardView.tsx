@@ -1,5 +1,6 @@
 // The dashboard: greeting, headline figures, workspace tiles and the module
 // panels of the signed-in user's organisation.
+import { useState } from 'react';
 import { Link as RouterLink } from 'react-router';
 import Alert from '@mui/material/Alert';
 import AlertTitle from '@mui/material/AlertTitle';
@@ -9,6 +10,7 @@ import Card from '@mui/material/Card';
 import CircularProgress from '@mui/material/CircularProgress';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
+import { getOverviewAnalytics } from '@/platform/services/analytics';
 import { useAuth } from '@/platform/session';
 import { useCurrentModuleAccess } from '@/platform/session/access';
 import { HeadlineStrip } from './HeadlineStrip';
@@ -34,6 +36,23 @@ function Greeting({ firstName, canAccess }: { firstName?: string | null; canAcce
   );
 }
 
+// The headline cards, the tiles and the panels; one overview request
+// serves the cards and the panels.
+function DashboardFigures({ canAccess }: { canAccess: (path: string) => boolean }) {
+  const [overview] = useState(() => {
+    const request = getOverviewAnalytics();
+    request.catch(() => undefined);  // each reader handles a refusal; none is left unheard
+    return request;
+  });
+  return (
+    <>
+      <HeadlineStrip overview={overview} />
+      {TILES.some((t) => canAccess(t.path)) && <QuickNavigation canAccess={canAccess} />}
+      <ModulePanels money={canAccess('/finance')} overview={overview} />
+    </>
+  );
+}
+
 export function DashboardView() {
   const { user } = useAuth();
   const access = useCurrentModuleAccess();
@@ -53,11 +72,7 @@ export function DashboardView() {
           modules in the Administration panel.
         </Alert>
       ) : (
-        <>
-          <HeadlineStrip />
-          {TILES.some((t) => access.canAccess(t.path)) && <QuickNavigation canAccess={access.canAccess} />}
-          <ModulePanels money={access.canAccess('/finance')} />
-        </>
+        <DashboardFigures canAccess={access.canAccess} />
       )}
     </Stack>
   );

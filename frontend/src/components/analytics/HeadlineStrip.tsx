@@ -33,8 +33,11 @@ export function headlineCards(o: Figures): StatCardProps[] {
   const cards: StatCardProps[] = [
     { title: 'Income', value: formatMoneyAbs(n('income')), caption: 'Payments received', color: '#0AA775', icon: <AccountBalanceWalletRounded fontSize="small" /> },
     { title: 'Sales', value: formatMoneyAbs(n('sales')), caption: 'Invoices + POS', color: '#ed6c02', icon: <ShoppingCartRounded fontSize="small" /> },
-    { title: 'Expenses', value: formatMoneyAbs(n('expenses')), caption: 'Approved expenses', color: '#d32f2f', icon: <ReceiptLongRounded fontSize="small" /> },
-    { title: 'Revenue', value: formatMoneyAbs(n('revenue')), caption: 'Total revenue', color: '#0288d1', icon: <TrendingUpRounded fontSize="small" /> },
+    // Revenue and expenses as finance counts them, over all time.
+    { title: 'Expenses', value: formatMoneyAbs(n(o.totalExpenses === undefined ? 'expenses' : 'totalExpenses')),
+      caption: o.totalExpenses === undefined ? 'Approved expenses' : 'Approved + pending, all time', color: '#d32f2f', icon: <ReceiptLongRounded fontSize="small" /> },
+    { title: 'Revenue', value: formatMoneyAbs(n(o.totalRevenue === undefined ? 'revenue' : 'totalRevenue')),
+      caption: o.totalRevenue === undefined ? 'Total revenue' : 'Invoices, POS & cashier, all time', color: '#0288d1', icon: <TrendingUpRounded fontSize="small" /> },
     { title: 'Inventory', value: String(n('inventoryTotalItems')),
       caption: `${n('inventoryLowStock')} low stock, ${n('inventoryOutOfStock')} out`, color: '#00897b', icon: <InventoryRounded fontSize="small" /> },
     { title: 'POS Orders', value: String(n('orders')),
@@ -43,20 +46,25 @@ export function headlineCards(o: Figures): StatCardProps[] {
   return cards.filter((c) => !(c.title in MONEY_KEYS) || o[MONEY_KEYS[c.title]] !== undefined);
 }
 
-const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(6, minmax(0, 1fr))' } };
+// Six in a row only where each card has room for its title and caption
+// beside its icon; three a row below that.
+const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', xl: 'repeat(6, minmax(0, 1fr))' } };
 
-export function HeadlineStrip() {
+/** The overview request, shared by those who show its figures. */
+export type OverviewRequest = ReturnType<typeof getOverviewAnalytics>;
+
+export function HeadlineStrip({ overview }: { overview?: OverviewRequest }) {
   const [state, setState] = useState<{ loading: boolean; figures: Figures | null }>({ loading: true, figures: null });
   useEffect(() => {
     let live = true;
-    getOverviewAnalytics()
+    (overview ?? getOverviewAnalytics())
       .then((reply) => live && setState({ loading: false, figures: dataOf(reply) }))
       // A refused call ends the loading too, and shows no cards.
       .catch(() => live && setState({ loading: false, figures: null }));
     return () => {
       live = false;
     };
-  }, []);
+  }, [overview]);
   if (state.loading)
     return <Box sx={GRID} data-testid="headline-loading">{Array.from({ length: 6 }, (_, i) => <FigureCardPlaceholder key={i} />)}</Box>;
   if (!state.figures) return null;

@@ -1,6 +1,7 @@
 // The finance, inventory-and-sales and people panels with their tabs, and
-// the "Attention needed" list. Five calls at once; the panels show once all
-// have settled, each failed one leaving its source empty.
+// the "Attention needed" list. Five calls at once (the overview the
+// headline cards asked for, when given); the panels show once all have
+// settled, each failed one leaving its source empty.
 import { useEffect, useState } from 'react';
 import { Link as RouterLink } from 'react-router';
 import Box from '@mui/material/Box';
@@ -26,6 +27,7 @@ import {
 } from '@/platform/services/analytics';
 import { getFinancialSummary } from '@/platform/services/finance';
 import { buildAlerts, buildPanels, type Alert, type Metric, type Panel, type PanelSources, type Severity, type Tone } from './dashboardFigures';
+import type { OverviewRequest } from './HeadlineStrip';
 import { settledData } from './replies';
 import { TabStrip } from '@/kit';
 
@@ -117,7 +119,7 @@ function AttentionPanel({ alerts }: { alerts: Alert[] }) {
 const COLUMNS = { display: 'grid', gap: 2, alignItems: 'start', gridTemplateColumns: { xs: 'minmax(0, 1fr)', md: 'repeat(2, minmax(0, 1fr))', xl: 'repeat(4, minmax(0, 1fr))' } };
 const FIRST_TABS: Record<Panel['key'], string> = { finance: 'revenue', inventory: 'inventory', people: 'employees' };
 
-export function ModulePanels({ money = true }: { money?: boolean }) {
+export function ModulePanels({ money = true, overview }: { money?: boolean; overview?: OverviewRequest }) {
   const [sources, setSources] = useState<PanelSources | null>(null);
   const [tabs, setTabs] = useState<Record<string, string>>(FIRST_TABS);
   useEffect(() => {
@@ -126,7 +128,7 @@ export function ModulePanels({ money = true }: { money?: boolean }) {
     const none = Promise.resolve(null);
     Promise.allSettled([
       money ? getFinanceAnalytics() : none, getHRAnalytics(), getInventoryAndPOSAnalytics(),
-      money ? getFinancialSummary() : none, getOverviewAnalytics(),
+      money ? getFinancialSummary() : none, overview ?? getOverviewAnalytics(),
     ]).then(([finance, people, stock, summary, overview]) => {
       if (!live) return;
       setSources({ finance: settledData(finance), people: settledData(people), stock: settledData(stock),
@@ -135,7 +137,7 @@ export function ModulePanels({ money = true }: { money?: boolean }) {
     return () => {
       live = false;
     };
-  }, [money]);
+  }, [money, overview]);
   if (!sources)
     return (
       <Box sx={COLUMNS} data-testid="panels-loading">

@@ -23,6 +23,7 @@ import DownloadRounded from '@mui/icons-material/DownloadRounded';
 import Inventory2Rounded from '@mui/icons-material/Inventory2Rounded';
 import PictureAsPdfRounded from '@mui/icons-material/PictureAsPdfRounded';
 import PointOfSaleRounded from '@mui/icons-material/PointOfSaleRounded';
+import ReceiptLongRounded from '@mui/icons-material/ReceiptLongRounded';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { downloadCsv } from '@/platform/files';
@@ -42,10 +43,13 @@ function headline(summary: Figures): StatCardProps[] {
   const low = n('lowStock');
   const out = n('outOfStock');
   return [
+    // Revenue, expenses and net as the finance page and the dashboard count them.
+    { title: 'Total revenue', value: formatMoneyAbs(n('totalRevenue')), caption: 'Invoices, POS & cashier', color: '#0288d1', icon: <TrendingUpRounded fontSize="small" /> },
     { title: 'POS revenue', value: formatMoneyAbs(n('posRevenue')), caption: `${grouped(n('posOrders'))} orders`, color: '#0AA775', icon: <PointOfSaleRounded fontSize="small" /> },
-    { title: 'Finance revenue', value: formatMoneyAbs(n('financeRevenue')), color: '#2196f3', icon: <AccountBalanceWalletRounded fontSize="small" /> },
-    { title: 'Expenses', value: formatMoneyAbs(n('expenses')), color: '#e57373', icon: <TrendingUpRounded fontSize="small" /> },
-    { title: 'Net (range)', value: formatMoney(n('netIncome')), color: '#667eea', icon: <AssessmentRounded fontSize="small" /> },
+    { title: 'Finance revenue', value: formatMoneyAbs(n('financeRevenue')), caption: 'Paid invoices', color: '#2196f3', icon: <AccountBalanceWalletRounded fontSize="small" /> },
+    { title: 'Cashier revenue', value: formatMoney(n('cashierRevenue')), caption: 'Register, net of refunds', color: '#00897b', icon: <PointOfSaleRounded fontSize="small" /> },
+    { title: 'Expenses', value: formatMoneyAbs(n('expenses')), caption: 'Approved + pending', color: '#e57373', icon: <ReceiptLongRounded fontSize="small" /> },
+    { title: 'Net (range)', value: formatMoney(n('netIncome')), caption: 'Revenue minus expenses', color: '#667eea', icon: <AssessmentRounded fontSize="small" /> },
     { title: 'Inventory', value: grouped(n('inventoryItems')), caption: low > 0 || out > 0 ? `${low} low · ${out} out` : 'Stock healthy',
       color: '#ff9800', icon: <Inventory2Rounded fontSize="small" /> },
   ];
@@ -135,7 +139,7 @@ export function ReportsView() {
         <Box sx={{ display: 'grid', placeItems: 'center', py: 8 }} data-testid="reports-loading"><CircularProgress /></Box>
       ) : (
         <>
-          <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', md: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(5, minmax(0, 1fr))' } }}>
+          <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', md: 'repeat(4, minmax(0, 1fr))' } }}>
             {headline(figures.summary).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} />)}
           </Box>
           <TabStrip value={tab} onChange={(v: number) => setTab(v)}>

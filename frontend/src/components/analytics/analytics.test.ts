@@ -27,10 +27,31 @@ describe('dashboard panels', () => {
     expect(panels.map((p) => p.key)).toEqual(['finance']);
     const [revenue, payables] = panels[0].tabs;
     expect(revenue.metrics.map((m) => [m.value, m.hint, m.tone])).toEqual([
-      ['$500.00', '$300.00 invoices · $200.00 POS', 'safe'],
-      ['-$100.00', 'Revenue minus approved expenses', 'danger'],
+      ['$500.00', '$300.00 invoices · $200.00 POS, all time', 'safe'],
+      ['-$100.00', 'Revenue minus approved and pending expenses, all time', 'danger'],
     ]);
     expect(payables.metrics.map((m) => m.value)).toEqual(['$600.00', '$0.00', '0']);
+  });
+
+  // The figures the finance page and the reports name alike: the cashier
+  // register counts in the revenue, pending expenses in the net.
+  it('counts the cashier register in the revenue and the net as finance does', () => {
+    const overview = { revenue: 44, posRevenue: 25.47, cashierRevenue: -12.62, totalRevenue: 56.85, expenses: 55,
+      totalExpenses: 4955, netIncome: -4898.15 };
+    const [revenue] = buildPanels({ ...none, overview })[0].tabs;
+    expect(revenue.metrics.map((m) => [m.value, m.hint])).toEqual([
+      ['$56.85', '$44.00 invoices · $25.47 POS · -$12.62 cashier, all time'],
+      ['-$4,898.15', 'Revenue minus approved and pending expenses, all time'],
+    ]);
+    const finance = { revenue: { invoiceRevenue: '44.00', posRevenue: '25.47', cashierRevenue: '-12.62', totalRevenue: '56.85',
+      profit: '-4898.15' } };
+    const [fromFinance] = buildPanels({ ...none, finance, overview })[0].tabs;
+    expect(fromFinance.metrics.map((m) => m.value)).toEqual(['$56.85', '-$4,898.15']);
+    const cards = headlineCards(overview);
+    expect(cards.filter((c) => ['Expenses', 'Revenue'].includes(c.title)).map((c) => [c.title, c.value, c.caption])).toEqual([
+      ['Expenses', '$4,955.00', 'Approved + pending, all time'],
+      ['Revenue', '$56.85', 'Invoices, POS & cashier, all time'],
+    ]);
   });
 
   it('rounds the low-stock share on the page and words the register hint', () => {

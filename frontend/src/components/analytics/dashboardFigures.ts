@@ -52,10 +52,18 @@ function financePanel(f: Figures | null, o: Figures | null, summary: Figures | n
   if (!f && !(o && OVERVIEW_MONEY.some((k) => o[k] !== undefined))) return null;
   const fig = (key: string) => pick(f, 'revenue', key);
   const ov = (key: string) => toNumber(o?.[key]);
+  // Revenue and net as finance counts them (invoices, POS and the cashier
+  // register; approved and pending expenses), over all time.
   const pos = f ? decimalOf(sent(fig('posRevenue'))) : ov('posRevenue');
   const invoices = f ? decimalOf(sent(fig('invoiceRevenue'))) : ov('revenue');
-  const total = f ? decimalOf(sent(fig('totalRevenue'))) : ov('revenue') + ov('posRevenue');
-  const net = f ? decimalOf(sent(fig('profit'))) : total - ov('expenses');
+  const cashier = f ? decimalOf(sent(fig('cashierRevenue'))) : ov('cashierRevenue');
+  const total = f ? decimalOf(sent(fig('totalRevenue'))) : o?.totalRevenue !== undefined ? ov('totalRevenue') : ov('revenue') + ov('posRevenue');
+  const net = f ? decimalOf(sent(fig('profit'))) : o?.netIncome !== undefined ? ov('netIncome') : total - ov('expenses');
+  const parts = [
+    `${formatMoneyAbs(invoices)} invoices`,
+    ...(pos !== 0 ? [`${formatMoneyAbs(pos)} POS`] : []),
+    ...(cashier !== 0 ? [`${formatMoney(cashier)} cashier`] : []),
+  ];
   const approved = f ? sent(pick(f, 'expenses', 'expenses')) : ov('expenses');
   return {
     key: 'finance',
@@ -64,8 +72,8 @@ function financePanel(f: Figures | null, o: Figures | null, summary: Figures | n
     tabs: [
       { key: 'revenue', label: 'Revenue', metrics: [
         { label: 'Total revenue', value: formatMoneyAbs(total), tone: 'safe', icon: 'revenue',
-          hint: pos > 0 ? `${formatMoneyAbs(invoices)} invoices${MIDDLE_DOT}${formatMoneyAbs(pos)} POS` : 'Paid invoices + completed POS' },
-        { label: 'Net position', value: formatMoney(net), hint: 'Revenue minus approved expenses',
+          hint: parts.length > 1 ? `${parts.join(MIDDLE_DOT)}, all time` : 'Paid invoices, POS and cashier sales, all time' },
+        { label: 'Net position', value: formatMoney(net), hint: 'Revenue minus approved and pending expenses, all time',
           tone: net >= 0 ? 'safe' : 'danger', icon: 'net' },
       ] },
       { key: 'payables', label: 'Payables', metrics: [

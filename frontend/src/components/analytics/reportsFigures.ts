@@ -17,6 +17,7 @@ export interface TrendMonth {
   label: string;
   posRevenue: number;
   financeRevenue: number;
+  cashierRevenue: number;
   expenses: number;
 }
 
@@ -37,7 +38,7 @@ export function readReports(data: Record<string, unknown> | null): ReportsData {
   return {
     summary,
     trend: list(data?.trend).map((m) => ({ label: textOf(m.label), posRevenue: toNumber(m.posRevenue),
-      financeRevenue: toNumber(m.financeRevenue), expenses: toNumber(m.expenses) })),
+      financeRevenue: toNumber(m.financeRevenue), cashierRevenue: toNumber(m.cashierRevenue), expenses: toNumber(m.expenses) })),
     topProducts: list(data?.topProducts).map((p) => ({ name: textOf(p.name), quantity: toNumber(p.quantity), revenue: toNumber(p.revenue) })),
     paymentMix: list(data?.paymentMix).map((p) => ({ method: textOf(p.method), amount: toNumber(p.amount), count: toNumber(p.count) })),
   };
@@ -57,6 +58,7 @@ export function seriesFor(tab: number): Series[] {
     case 'Finance':
       return [
         { id: 'financeRevenue', label: 'Invoice revenue', color: '#2196f3', fill: 'rgba(33, 150, 243, 0.1)' },
+        { id: 'cashierRevenue', label: 'Cashier revenue', color: '#00897b', fill: 'rgba(0, 137, 123, 0.08)' },
         { id: 'expenses', label: 'Expenses', color: '#e57373', fill: 'rgba(229, 115, 115, 0.08)' },
       ];
     default:

@@ -70,6 +70,13 @@ describe('dashboard', () => {
     expect(shell!.calls.filter((c) => c.command.startsWith('analytics_'))).toEqual([]);
   });
 
+  it('asks for the overview once for the headline cards and the panels', async () => {
+    openDashboard(person(['finance', 'inventory'], 'member'), () => ({ success: true, data: {} }));
+    await screen.findByTestId('headline-cards');
+    await waitFor(() => expect(screen.queryByTestId('panels-loading')).toBeNull());
+    expect(shell!.calls.filter((c) => c.command === 'analytics_get_overview_analytics_cmd')).toHaveLength(1);
+  });
+
   it('ends every loading state when all the figures fail', async () => {
     openDashboard(person(['crm'], 'member'), (command) => {
       if (command === 'analytics_get_overview_analytics_cmd') throw 'Command analytics_get_overview_analytics_cmd not found';

@@ -1,6 +1,6 @@
 // The /cashier register: the day's money in and out, filters, export and
 // the details of one transaction.
-import { startTransition, useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -27,23 +27,23 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import { useAuth } from '@/platform/session';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
-import * as school from '@/platform/services/school';
 import { localDateText, localeText, timeOf } from '@/platform/formats';
 import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type PaymentType } from '@/components/finance/money';
 import { formatMoney, formatWholeMoney, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
-import { cashierCsv, cashierDisplayName, cashierFigures, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
+import { cashierCsv, cashierDisplayName, cashierQuery, isOutgoing, NO_FILTER, TYPE_COLORS, TYPE_LABELS, viewTransactions, type CashierFilter } from './cashierRules';
 import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
 import { Clock } from './Clock';
 import { countOf } from '@/platform/formats';
-import { DateField, FigureCard, useNotice, usePaging, TableFrame } from '@/kit';
+import { DateField, FigureCard, useNotice, useServerPaging, TableFrame } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const whenText = (v: unknown) =>
   ((d) => (d ? localeText(d, 'en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) : '—'))(timeOf(v));
 const longWhen = (v: unknown) =>
   ((d) => (d ? localeText(d, 'en-US', { weekday: 'short', month: 'long', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) : '—'))(timeOf(v));
+const NO_FIGURES: finance.CashierFiguresReply = { moneyIn: 0, moneyOut: 0, net: 0, count: 0, average: 0, byCategory: [], byPaymentType: [] };
 const signed = (tx: Rec) => `${isOutgoing(tx.type) ? '−' : '+'}${formatMoney(Math.abs(toAmount(tx.amount)))}`;
 
 function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string; value: number }> }) {
@@ -88,56 +88,27 @@ export default function CashierPage() {
   const { isLoaded, user } = useAuth();
   const { orgId } = useOrg();
   const cashierName = cashierDisplayName(user as Rec | null);
-  const [transactions, setTransactions] = useState<Rec[]>([]);
   const [categories, setCategories] = useState<AccountCategory[]>(DEFAULT_FINANCE_SETTINGS.accountCategories);
   const [paymentTypes, setPaymentTypes] = useState<PaymentType[]>(DEFAULT_FINANCE_SETTINGS.paymentTypes);
   const [category, setCategory] = useState<AccountCategory | null>(DEFAULT_FINANCE_SETTINGS.accountCategories[0]);
   const [paymentType, setPaymentType] = useState<PaymentType | null>(DEFAULT_FINANCE_SETTINGS.paymentTypes.find((t) => t.id === 'general-sale') ?? null);
-  const [students, setStudents] = useState<Rec[]>([]);
   const [filter, setFilter] = useState<CashierFilter>(NO_FILTER);
   const [panel, setPanel] = useState(true);
-  const [loading, setLoading] = useState(true);
-  const [refreshing, setRefreshing] = useState(false);
+  const [exporting, setExporting] = useState(false);
   const [detail, setDetail] = useState<Rec | null>(null);
   const [receiptTx, setReceiptTx] = useState<Rec | null>(null);
   const [dialog, setDialog] = useState(false);
   const { show, element: bar } = useNotice({ duration: 4000, position: 'center', testId: 'finance-message' });
 
-  const loadTransactions = useCallback(
-    async (again = false) => {
-      if (again) setRefreshing(true);
-      else setLoading(true);
-      try {
-        const reply = await finance.getCashierTransactions(null);
-        const list = listOrNull(reply);
-        // The register drawn from the transactions renders in slices that leave the window free to paint.
-        startTransition(() => {
-          setTransactions(list ?? []);
-          setLoading(false);
-          setRefreshing(false);
-        });
-        if (!list) show(reply.error || 'Failed to load cashier payments', 'error');
-      } catch {
-        setTransactions([]);
-        show('Failed to load cashier payments', 'error');
-        setLoading(false);
-        setRefreshing(false);
-      }
-    },
-    [show],
-  );
-
+  // The register asks the back end for the figures of what is in view and one page of it.
+  const query = useMemo(() => cashierQuery(filter), [filter]);
+  const load = useCallback((page: number, pageSize: number) => finance.getCashierView(null, query, { page, pageSize }), [query]);
+  const paged = useServerPaging(load, { perPage: 50, testId: 'finance-pager', resetKey: JSON.stringify(query) });
+  const { data, refreshing, reload, pager } = paged;
+  const loading = paged.loading || !isLoaded;
   useEffect(() => {
-    if (!isLoaded) return;
-    void loadTransactions();
-    school
-      .getSchoolStudents(null, 'active')
-      .then((reply) => {
-        const list = listOrNull(reply);
-        if (list) setStudents(list);
-      })
-      .catch(() => undefined);
-  }, [isLoaded, loadTransactions]);
+    if (paged.error) show(paged.error || 'Failed to load cashier payments', 'error');
+  }, [paged.error, show]);
 
   useEffect(() => {
     if (!orgId) return;
@@ -156,9 +127,23 @@ export default function CashierPage() {
       .catch(() => undefined);
   }, [orgId]);
 
-  const view = useMemo(() => viewTransactions(transactions, filter), [transactions, filter]);
-  const figures = useMemo(() => cashierFigures(view), [view]);
-  const { shown, pager } = usePaging(view, { perPage: 50, testId: 'finance-pager' });
+  const figures = data?.figures ?? NO_FIGURES;
+  const inView = data?.total ?? 0;
+  const shown = (data?.rows ?? []) as Rec[];
+
+  // The export takes every transaction in view, asked for when it is wanted.
+  const exportCsv = async () => {
+    setExporting(true);
+    try {
+      const list = listOrNull(await finance.getCashierTransactions(null));
+      if (!list) show('Failed to load cashier payments', 'error');
+      else downloadCsv(cashierCsv(viewTransactions(list, filter)), `cashier-${todayUtc()}.csv`);
+    } catch {
+      show('Failed to load cashier payments', 'error');
+    } finally {
+      setExporting(false);
+    }
+  };
 
   const quick = (k: 'today' | 'week' | 'month' | 'all') => {
     const today = new Date();
@@ -169,7 +154,7 @@ export default function CashierPage() {
     else setFilter((f) => ({ ...f, from: localDateText(new Date(today.getFullYear(), today.getMonth(), 1)), to: t }));
   };
 
-  if (loading && transactions.length === 0) {
+  if (loading && !data) {
     return (
       <Stack alignItems="center" spacing={2} sx={{ py: 8 }}>
         <CircularProgress />
@@ -190,12 +175,12 @@ export default function CashierPage() {
               Hello, {cashierName}
             </Typography>
             <Typography variant="body2" color="text.secondary" data-testid="cashier-count">
-              <Clock /> · {countOf(view.length, 'payment')} in view
+              <Clock /> · {countOf(inView, 'payment')} in view
             </Typography>
           </Box>
           <Tooltip title="Refresh">
             <span>
-              <IconButton onClick={() => void loadTransactions(true)} disabled={refreshing}>
+              <IconButton onClick={() => void reload()} disabled={refreshing}>
                 <RefreshRounded />
               </IconButton>
             </span>
@@ -235,7 +220,7 @@ export default function CashierPage() {
             </Tooltip>
             <Tooltip title="Export CSV">
               <span>
-                <IconButton disabled={view.length === 0} onClick={() => downloadCsv(cashierCsv(view), `cashier-${todayUtc()}.csv`)} data-testid="cashier-export">
+                <IconButton disabled={inView === 0 || exporting} onClick={() => void exportCsv()} data-testid="cashier-export">
                   <DownloadRounded />
                 </IconButton>
               </span>
@@ -306,14 +291,14 @@ export default function CashierPage() {
                   </TableCell>
                 </TableRow>
               ))}
-              {view.length === 0 && refreshing ? (
+              {inView === 0 && refreshing ? (
                 <TableRow>
                   <TableCell colSpan={6} align="center">
                     <CircularProgress size={20} />
                   </TableCell>
                 </TableRow>
               ) : null}
-              {view.length === 0 && !refreshing ? (
+              {inView === 0 && !refreshing ? (
                 <TableRow>
                   <TableCell colSpan={6} align="center" sx={{ py: 4 }}>
                     <Typography fontWeight={600}>No payments yet</Typography>
@@ -380,7 +365,6 @@ export default function CashierPage() {
         cashierName={cashierName}
         categories={categories}
         paymentTypes={paymentTypes}
-        students={students}
         category={category}
         onCategory={setCategory}
         paymentType={paymentType}
@@ -389,7 +373,7 @@ export default function CashierPage() {
         onSaved={(tx) => {
           setDialog(false);
           if (tx) setReceiptTx(tx);
-          void loadTransactions(true);
+          void reload();
         }}
       />
       <ReceiptDialog tx={receiptTx} onClose={() => setReceiptTx(null)} />

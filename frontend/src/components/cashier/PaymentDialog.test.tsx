@@ -16,6 +16,10 @@ afterEach(() => {
 
 const student = { _id: 's1', firstName: 'Tino', lastName: 'Moyo', studentNumber: 'ST-1', className: 'Grade 3', status: 'active' };
 
+/** The picker's search, answered with the one student. */
+const found = (command: string) =>
+  command === 'school_search_students_cmd' ? { success: true, data: { total: 1, page: 0, pageSize: 20, rows: [student] } } : null;
+
 function Host({ onSaved }: { onSaved: (tx: unknown) => void }) {
   const [type, setType] = useState<PaymentType | null>(null);
   const [category, setCategory] = useState(DEFAULT_FINANCE_SETTINGS.accountCategories[0]);
@@ -27,7 +31,6 @@ function Host({ onSaved }: { onSaved: (tx: unknown) => void }) {
       cashierName="Rudo"
       categories={DEFAULT_FINANCE_SETTINGS.accountCategories}
       paymentTypes={DEFAULT_FINANCE_SETTINGS.paymentTypes}
-      students={[student]}
       category={category}
       onCategory={setCategory}
       paymentType={type}
@@ -47,7 +50,7 @@ describe('new payment dialog', () => {
       if (command === 'school_get_student_term_fee_balance_cmd')
         return { success: true, data: { hasClassFees: true, termLabel: 'Term 1', percentPaid: 50, feesPerTerm: 400, remainingBalance: 200 } };
       if (command === 'finance_create_cashier_transaction_cmd') return { success: true, data: { _id: 't1', ...(args as { data: object }).data } };
-      return null;
+      return found(command);
     });
     render(<Host onSaved={(tx) => (saved = tx)} />);
     expect((screen.getByTestId('cashier-save') as HTMLButtonElement).disabled).toBe(true);
@@ -55,6 +58,7 @@ describe('new payment dialog', () => {
     fireEvent.click(screen.getByTestId('cashier-type-tuition-fees'));
     fireEvent.mouseDown(screen.getByPlaceholderText('Search name or student number…'));
     fireEvent.click(await screen.findByText('Tino Moyo'));
+    expect(shell!.lastArgs('school_search_students_cmd')).toEqual({ orgId: null, search: '', status: 'active', limit: 20 });
     fireEvent.change(amount(), { target: { value: '200' } });
     await waitFor(() => expect(shell!.lastArgs('school_get_student_term_fee_balance_cmd')).toEqual({ studentId: 's1', additionalPayment: 200 }));
     expect((await screen.findByTestId('cashier-preview')).textContent).toContain('$200.00 remaining');
@@ -72,7 +76,7 @@ describe('new payment dialog', () => {
   });
 
   it('drops the student and the school type when switching to a regular payment', async () => {
-    shell = installFakeShell(() => ({ success: false }));
+    shell = installFakeShell((command) => found(command) ?? { success: false });
     render(<Host onSaved={() => undefined} />);
     fireEvent.click(screen.getByTestId('cashier-school'));
     fireEvent.mouseDown(screen.getByPlaceholderText('Search name or student number…'));

@@ -2,7 +2,6 @@
 // linked to a student, with the student's term balance after this payment.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import Alert from '@mui/material/Alert';
-import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -31,10 +30,9 @@ import * as school from '@/platform/services/school';
 import { isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, type AccountCategory, type PaymentType } from '@/components/finance/money';
 import { formatMoney } from '@/platform/formats';
 import { TYPE_LABELS, type TxType } from './cashierRules';
+import { StudentPicker } from './StudentPicker';
 import { EMPTY_DRAFT, isReady, previewPayment, studentName, transactionData, type Draft } from './cashierDraft';
 import { recordOf, type Rec } from '@/platform/bridge/replies';
-
-const LEVELS: Record<string, string> = { primary: 'Primary', high_school: 'High school', tertiary: 'Tertiary' };
 
 function subtitleOf(t: PaymentType, schoolGroup: boolean): string {
   const id = t.id.toLowerCase();
@@ -59,7 +57,6 @@ export interface PaymentDialogProps {
   cashierName: string;
   categories: AccountCategory[];
   paymentTypes: PaymentType[];
-  students: Rec[];
   category: AccountCategory | null;
   onCategory: (c: AccountCategory) => void;
   paymentType: PaymentType | null;
@@ -74,7 +71,8 @@ export function PaymentDialog(p: PaymentDialogProps) {
   const [saving, setSaving] = useState(false);
   const groups = useMemo(() => splitPaymentTypes(p.paymentTypes), [p.paymentTypes]);
   const group = draft.isSchoolPayment ? groups.school : groups.general;
-  const student = p.students.find((s) => String(s._id) === draft.studentId) ?? null;
+  const [picked, setStudent] = useState<Rec | null>(null);
+  const student = picked && String(picked._id) === draft.studentId ? picked : null;
   const request = useRef(0);
   const { onPaymentType } = p;
 
@@ -183,28 +181,12 @@ export function PaymentDialog(p: PaymentDialogProps) {
                 <Typography fontWeight={700}>Link to student</Typography>
                 <Chip size="small" color="warning" label="Required" />
               </Stack>
-              <Autocomplete<Rec>
-                options={p.students.filter((s) => s.status === 'active')}
+              <StudentPicker
                 value={student}
-                onChange={(_, s) => setDraft((d) => ({ ...d, studentId: s ? String(s._id) : null }))}
-                getOptionLabel={(s) => `${studentName(s)} (${String(s.studentNumber ?? '')})`}
-                isOptionEqualToValue={(a, b) => a._id === b._id}
-                filterOptions={(opts, { inputValue }) => {
-                  const q = inputValue.toLowerCase();
-                  return opts.filter((s) => `${studentName(s)} ${String(s.studentNumber ?? '')}`.toLowerCase().includes(q));
+                onChange={(s) => {
+                  setStudent(s);
+                  setDraft((d) => ({ ...d, studentId: s ? String(s._id) : null }));
                 }}
-                noOptionsText="No active students — enrol them in School module"
-                renderOption={(props, s) => (
-                  <li {...props} key={String(s._id)}>
-                    <Box>
-                      <Typography>{studentName(s)}</Typography>
-                      <Typography variant="caption" color="text.secondary">
-                        {[s.studentNumber, s.className, LEVELS[String(s.educationLevel)] ?? s.educationLevel].filter(Boolean).map(String).join(' · ')}
-                      </Typography>
-                    </Box>
-                  </li>
-                )}
-                renderInput={(params) => <TextField {...params} placeholder="Search name or student number…" />}
               />
               {preview ? (
                 preview.hasClassFees === true ? (

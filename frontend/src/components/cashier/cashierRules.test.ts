@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { adjustTermFigures, buildCashierReceipt, cashierCsv, cashierDisplayName, cashierFigures, viewTransactions, NO_FILTER } from './cashierRules';
+import { adjustTermFigures, buildCashierReceipt, cashierCsv, cashierDisplayName, cashierQuery, viewTransactions, NO_FILTER } from './cashierRules';
 import { EMPTY_DRAFT, isReady, transactionData } from './cashierDraft';
 
 const tuition = { isSchoolPayment: true, studentId: 's1', paymentTypeId: 'tuition-fees', paymentType: 'Tuition Fees', type: 'sale', amount: 200, termFeesTotal: 600 };
@@ -33,9 +33,9 @@ describe('register view', () => {
     { _id: '1', type: 'sale', amount: 100, accountCategory: 'Cash', accountCategoryId: 'cash', description: 'He said "hi"', createdAt: '2026-03-01T10:00:00.000Z' },
     { _id: '2', type: 'refund', amount: 150, accountCategory: 'Cash', accountCategoryId: 'cash' },
   ];
-  it('gives net, money in and out and a signed average', () => {
-    expect(cashierFigures(txs)).toMatchObject({ net: 0, moneyIn: 100, moneyOut: 150, average: -25 });
-    expect(cashierFigures(txs).byCategory).toEqual([{ name: 'Cash', value: -50 }]);
+  it('asks the back end for the local days of the date filter', () => {
+    const q = cashierQuery({ ...NO_FILTER, search: ' moyo ', from: '2026-03-02', to: '2026-03-02' });
+    expect(q).toEqual({ search: 'moyo', type: 'all', category: 'all', paymentType: 'all', from: new Date(2026, 2, 2).getTime(), to: new Date(2026, 2, 2, 23, 59, 59, 999).getTime() });
   });
   it('keeps a transaction without a date whatever the date filter', () => {
     expect(viewTransactions(txs, { ...NO_FILTER, from: '2027-01-01' }).map((t) => t._id)).toEqual(['2']);

@@ -40,6 +40,18 @@ const localDay = (s: string) => {
   return new Date(y, m - 1, d);
 };
 
+/** The filter as the back end's register view takes it: the dates as the local day's first and last moment. */
+export function cashierQuery(f: CashierFilter) {
+  return {
+    search: f.search.trim(),
+    type: f.type,
+    category: f.category,
+    paymentType: f.paymentType,
+    from: f.from ? startOfDay(localDay(f.from)).getTime() : null,
+    to: f.to ? endOfDay(localDay(f.to)).getTime() : null,
+  };
+}
+
 export function viewTransactions(txs: readonly Rec[], f: CashierFilter): Rec[] {
   const from = f.from ? startOfDay(localDay(f.from)).getTime() : null;
   const to = f.to ? endOfDay(localDay(f.to)).getTime() : null;
@@ -55,34 +67,6 @@ export function viewTransactions(txs: readonly Rec[], f: CashierFilter): Rec[] {
     if (!q) return true;
     return [tx.description, tx.reference, tx.studentName, tx.studentNumber, tx.paymentType, tx.accountCategory].some((v) => text(v).toLowerCase().includes(q));
   });
-}
-
-function breakdown(txs: readonly Rec[], key: (tx: Rec) => unknown) {
-  const m = new Map<string, number>();
-  for (const tx of txs) {
-    const k = text(key(tx)) || 'Other';
-    const a = toAmount(tx.amount);
-    m.set(k, (m.get(k) ?? 0) + (isOutgoing(tx.type) ? -a : a));
-  }
-  return [...m.entries()].map(([name, value]) => ({ name, value })).sort((a, b) => Math.abs(b.value) - Math.abs(a.value)).slice(0, 5);
-}
-
-export function cashierFigures(view: readonly Rec[]) {
-  let moneyIn = 0;
-  let moneyOut = 0;
-  for (const tx of view) {
-    if (isMoneyIn(tx.type)) moneyIn += toAmount(tx.amount);
-    else moneyOut += toAmount(tx.amount);
-  }
-  return {
-    moneyIn,
-    moneyOut,
-    net: Math.max(0, moneyIn - moneyOut),
-    count: view.length,
-    average: view.length ? (moneyIn - moneyOut) / view.length : 0,
-    byCategory: breakdown(view, (tx) => tx.accountCategory),
-    byPaymentType: breakdown(view, (tx) => tx.paymentType),
-  };
 }
 
 export function cashierCsv(view: readonly Rec[]): string {

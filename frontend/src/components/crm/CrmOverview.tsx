@@ -5,7 +5,7 @@ import Typography from '@mui/material/Typography';
 import { BarChart } from '@mui/x-charts/BarChart';
 import { PieChart } from '@mui/x-charts/PieChart';
 import { formatWholeMoney } from '@/platform/formats';
-import { stageSlices, type ClientGroup, type DealRow } from './crmModel';
+import { STAGES } from './crmModel';
 
 function ChartCard({ title, children }: { title: string; children: React.ReactNode }) {
   return (
@@ -18,9 +18,9 @@ function ChartCard({ title, children }: { title: string; children: React.ReactNo
   );
 }
 
-export function CrmOverview({ rows, groups }: { rows: DealRow[]; groups: ClientGroup[] }) {
-  const slices = stageSlices(rows);
-  const top = groups.slice(0, 8);
+/** The charts over every deal: deals per stage (of the six) and the first 8 client groups' pipelines. */
+export function CrmOverview({ byStage, top }: { byStage: Record<string, number>; top: Array<{ company: string; pipeline: number }> }) {
+  const slices = STAGES.map((s) => ({ ...s, count: byStage[s.id] ?? 0 })).filter((s) => s.count > 0);
   return (
     <Grid container spacing={2}>
       <Grid size={{ xs: 12, md: 5 }}>

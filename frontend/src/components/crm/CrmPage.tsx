@@ -1,7 +1,8 @@
-// The CRM page: contacts, client companies and the deal pipeline, all drawn
-// from the organisation's contacts with their embedded deals.
+// The CRM page: contacts, client companies and the deal pipeline. The back
+// end counts the figures and charts over every contact and deal and answers
+// one page of the chosen tab's table, searched there, so nothing is capped.
 
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -25,20 +26,33 @@ import { useOrg } from '@/platform/session';
 import { ContactDialog, DealDialog } from './CrmDialogs';
 import { CrmOverview } from './CrmOverview';
 import { ClientsTable, ContactsTable, PipelineTable } from './CrmTables';
-import { Spinner, FigureCard, LoadError, NoticeSnackbar, thrownText, type PageMessage as Notice, TabStrip } from '@/kit';
+import { Spinner, FigureCard, LoadError, NoticeSnackbar, thrownText, useServerPaging, type PageMessage as Notice, TabStrip } from '@/kit';
 import {
-  EMPTY_CONTACT, INITIAL_DEAL, clientGroups, contactForm, contactIdText, contactPayload, contactsCsv, dealForm,
-  dealPayload, dealRows, figures, filterContacts, filterDeals, type ContactForm, type DealForm, type DealRow,
+  EMPTY_CONTACT, INITIAL_DEAL, contactForm, contactIdText, contactPayload, contactsCsv, dealForm,
+  dealPayload, type ClientGroup, type ContactForm, type DealForm, type DealRow,
 } from './crmModel';
 import { docsOf, type Rec as Doc } from '@/platform/bridge/replies';
+import type { CrmView } from '@/platform/services/crm';
 
 type Reply = { success?: boolean; data?: unknown; error?: string };
 
+/** The table each tab shows (the Overview reads only the figures and charts). */
+const VIEWS: CrmView[] = ['contacts', 'contacts', 'clients', 'pipeline'];
+
+/** Every contact, a page at a time, for the export and the deal dialog's choice. */
+async function everyContact(most = Infinity): Promise<Doc[]> {
+  const all: Doc[] = [];
+  for (let page = 0; all.length < most; page++) {
+    const r = await crm.getContactsPage('contacts', '', 'all', page, 500);
+    if (!r.success || !r.data) throw new Error(r.error || 'Failed to load CRM data');
+    all.push(...docsOf(r.data.rows));
+    if (r.data.rows.length === 0 || all.length >= r.data.total) break;
+  }
+  return all;
+}
+
 export function CrmPage() {
   const { orgId = '' } = useOrg();
-  const [contacts, setContacts] = useState<Doc[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [loadError, setLoadError] = useState<string | null>(null);
   const [search, setSearch] = useState('');
   const [stage, setStage] = useState('all');
   const [tab, setTab] = useState(0);
@@ -49,34 +63,33 @@ export function CrmPage() {
   const [dealOpen, setDealOpen] = useState(false);
   const [editingDeal, setEditingDeal] = useState<DealRow | null>(null);
   const [dForm, setDForm] = useState<DealForm>(INITIAL_DEAL);
+  const [choices, setChoices] = useState<Doc[]>([]);
+  const [exporting, setExporting] = useState(false);
 
-  const load = useCallback(async () => {
-    if (!orgId) {
-      setLoading(false);
-      return;
-    }
-    setLoading(true);
+  const view = VIEWS[tab];
+  const loadPage = useCallback(
+    (page: number, size: number) => (orgId ? crm.getContactsPage(view, search, stage, page, size) : Promise.resolve({ success: false, error: '' })),
+    [orgId, view, search, stage],
+  );
+  const paging = useServerPaging(loadPage, { resetKey: `${orgId}|${view}|${search}|${stage}`, testId: 'crm-pager' });
+  const load = paging.reload;
+  const data = paging.data;
+  const figs = data?.figures ?? { contacts: 0, clients: 0, deals: 0, openPipeline: 0, wonValue: 0, winRate: 0 };
+  // Right after a tab switch the rows on hand are still the other tab's.
+  const switching = data !== null && data.view !== view;
+  const rows = (data && !switching ? data.rows : []) as Doc[];
+  const loadError = orgId && paging.error ? paging.error : null;
+
+  const exportCsv = async () => {
+    setExporting(true);
     try {
-      const reply = await crm.getContactsForCurrentOrg(500);
-      if (reply.success) setContacts(docsOf(reply.data ?? []));
-      setLoadError(reply.success ? null : (reply.error ?? 'Failed to load CRM data'));
+      downloadCsv(contactsCsv(await everyContact()), `crm-contacts-${todayUtc()}.csv`);
     } catch (err) {
-      setLoadError(thrownText(err, 'Failed to load CRM data'));
-      setNotice({ severity: 'error', text: 'Failed to load CRM data' });
+      setNotice({ severity: 'error', text: thrownText(err, 'Failed to load CRM data') });
     } finally {
-      setLoading(false);
+      setExporting(false);
     }
-  }, [orgId]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
-
-  const rows = useMemo(() => dealRows(contacts), [contacts]);
-  const groups = useMemo(() => clientGroups(contacts), [contacts]);
-  const figs = useMemo(() => figures(contacts), [contacts]);
-  const shownContacts = useMemo(() => filterContacts(contacts, search), [contacts, search]);
-  const shownDeals = useMemo(() => filterDeals(rows, stage, search), [rows, stage, search]);
+  };
 
   const afterSave = (reply: Reply, done: string, close: () => void) => {
     if (reply.success) {
@@ -143,13 +156,20 @@ export function CrmPage() {
     setCForm(EMPTY_CONTACT);
     setContactOpen(true);
   };
-  const openNewDeal = (contactId = '') => {
-    setEditingDeal(null);
-    setDForm({ ...INITIAL_DEAL, contactId });
+  /** The deal dialog's contacts: the newest 500, and the row's own contact when it is older. */
+  const openDealDialog = (own?: Doc) => {
     setDealOpen(true);
+    everyContact(500)
+      .then((list) => setChoices(own && !list.some((c) => contactIdText(c) === contactIdText(own)) ? [own, ...list] : list))
+      .catch(() => setChoices(own ? [own] : []));
+  };
+  const openNewDeal = (contact?: Doc) => {
+    setEditingDeal(null);
+    setDForm({ ...INITIAL_DEAL, contactId: contact ? contactIdText(contact) : '' });
+    openDealDialog(contact);
   };
 
-  if (loading) return <Spinner />;
+  if (orgId && paging.loading) return <Spinner />;
 
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
@@ -161,7 +181,7 @@ export function CrmPage() {
             <Typography color="text.secondary">Contacts, client accounts, and your sales pipeline in one place.</Typography>
           </Box>
           <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap sx={{ flex: '0 1 auto' }}>
-            <Button variant="outlined" startIcon={<DownloadIcon />} onClick={() => downloadCsv(contactsCsv(contacts), `crm-contacts-${todayUtc()}.csv`)}>Export CSV</Button>
+            <Button variant="outlined" startIcon={<DownloadIcon />} disabled={exporting} onClick={() => void exportCsv()}>{exporting ? 'Exporting…' : 'Export CSV'}</Button>
             <Button variant="outlined" startIcon={<RefreshIcon />} onClick={() => void load()}>Refresh</Button>
             <Button variant="outlined" startIcon={<PeopleIcon />} onClick={openNewContact}>New contact</Button>
             <Button variant="contained" startIcon={<AddIcon />} onClick={() => openNewDeal()}>New deal</Button>
@@ -170,7 +190,7 @@ export function CrmPage() {
       </Card>
 
       <LoadError error={loadError} onRetry={() => void load()} context="Failed to load CRM data." />
-      {(loadError === null || contacts.length > 0) && (<>
+      {(loadError === null || data !== null) && (<>
       <Grid container spacing={2}>
         {[
           { label: 'Contacts', value: figs.contacts, color: '#0AA775', icon: <GroupIcon /> },
@@ -188,21 +208,22 @@ export function CrmPage() {
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 } }}>
         <TabStrip value={tab} onChange={(v) => setTab(v)} sx={{ mb: 2 }}>
           <Tab label="Overview" />
-          <Tab label={`Contacts (${contacts.length})`} />
-          <Tab label={`Clients (${groups.length})`} />
-          <Tab label={`Pipeline (${rows.length})`} />
+          <Tab label={`Contacts (${figs.contacts})`} />
+          <Tab label={`Clients (${figs.clients})`} />
+          <Tab label={`Pipeline (${figs.deals})`} />
         </TabStrip>
-        {tab === 0 && <CrmOverview rows={rows} groups={groups} />}
-        {tab === 1 && (
-          <ContactsTable contacts={shownContacts} search={search} onSearch={setSearch}
-            onAddDeal={(c) => openNewDeal(contactIdText(c))}
+        {tab === 0 && <CrmOverview byStage={data?.byStage ?? {}} top={data?.topClients ?? []} />}
+        {tab !== 0 && switching && <Spinner testId="tab-loading" text="Loading…" />}
+        {tab === 1 && !switching && (
+          <ContactsTable contacts={rows} pager={paging.pager} search={search} onSearch={setSearch}
+            onAddDeal={(c) => openNewDeal(c)}
             onEdit={(c) => { setEditingContact(c); setCForm(contactForm(c)); setContactOpen(true); }}
             onDelete={(c) => removeContact(c).catch(() => undefined)} />
         )}
-        {tab === 2 && <ClientsTable groups={groups} />}
-        {tab === 3 && (
-          <PipelineTable rows={shownDeals} search={search} onSearch={setSearch} stage={stage} onStage={setStage}
-            onEdit={(r) => { setEditingDeal(r); setDForm(dealForm(r)); setDealOpen(true); }}
+        {tab === 2 && !switching && <ClientsTable groups={rows as unknown as ClientGroup[]} pager={paging.pager} />}
+        {tab === 3 && !switching && (
+          <PipelineTable rows={rows as DealRow[]} pager={paging.pager} search={search} onSearch={setSearch} stage={stage} onStage={setStage}
+            onEdit={(r) => { setEditingDeal(r); setDForm(dealForm(r)); openDealDialog({ _id: r.contactId, name: r.contactName, company: r.company }); }}
             onDelete={(r) => removeDeal(r).catch(() => undefined)} />
         )}
       </Card>
@@ -210,7 +231,7 @@ export function CrmPage() {
 
       <ContactDialog open={contactOpen} editing={editingContact !== null} form={cForm} onChange={setCForm}
         onClose={() => setContactOpen(false)} onSave={() => saveContact().catch(() => undefined)} />
-      <DealDialog open={dealOpen} editing={editingDeal !== null} form={dForm} contacts={contacts} onChange={setDForm}
+      <DealDialog open={dealOpen} editing={editingDeal !== null} form={dForm} contacts={choices} onChange={setDForm}
         onClose={() => setDealOpen(false)} onSave={() => saveDeal().catch(() => undefined)} />
       <NoticeSnackbar message={notice} onClose={() => setNotice(null)} />
     </Stack>

@@ -18,7 +18,8 @@ import MailIcon from '@mui/icons-material/MailOutline';
 import PhoneIcon from '@mui/icons-material/PhoneOutlined';
 import { formatWholeMoney } from '@/platform/formats';
 import { STAGES, firstEmail, firstPhone, stageOf, type ClientGroup, type DealRow } from './crmModel';
-import { EmptyRow, usePaging, TableFrame } from '@/kit';
+import type { ReactNode } from 'react';
+import { EmptyRow, TableFrame } from '@/kit';
 import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 function Header({ cells, right }: { cells: string[]; right: number }) {
@@ -50,15 +51,16 @@ function SearchField({ value, onChange, placeholder }: { value: string; onChange
   return <TextField size="small" fullWidth placeholder={placeholder} value={value} onChange={(e) => onChange(e.target.value)} />;
 }
 
-export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, onDelete }: {
+export function ContactsTable({ contacts, pager, search, onSearch, onAddDeal, onEdit, onDelete }: {
   contacts: Doc[];
+  pager: ReactNode;
   search: string;
   onSearch: (v: string) => void;
   onAddDeal: (c: Doc) => void;
   onEdit: (c: Doc) => void;
   onDelete: (c: Doc) => void;
 }) {
-  const { shown, pager } = usePaging(contacts);
+  const shown = contacts;
   return (
     <Stack spacing={2}>
       <SearchField value={search} onChange={onSearch} placeholder="Search contacts…" />
@@ -92,8 +94,8 @@ export function ContactsTable({ contacts, search, onSearch, onAddDeal, onEdit, o
   );
 }
 
-export function ClientsTable({ groups }: { groups: ClientGroup[] }) {
-  const { shown, pager } = usePaging(groups);
+export function ClientsTable({ groups, pager }: { groups: ClientGroup[]; pager: ReactNode }) {
+  const shown = groups;
   return (
     <TableFrame>
       <Table size="small">
@@ -123,8 +125,9 @@ export function StageChip({ stage }: { stage: unknown }) {
   return <Chip size="small" variant="outlined" label={s ? s.label : dash(stage)} color={s ? s.chip : 'secondary'} />;
 }
 
-export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, onDelete }: {
+export function PipelineTable({ rows, pager, search, onSearch, stage, onStage, onEdit, onDelete }: {
   rows: DealRow[];
+  pager: ReactNode;
   search: string;
   onSearch: (v: string) => void;
   stage: string;
@@ -132,7 +135,7 @@ export function PipelineTable({ rows, search, onSearch, stage, onStage, onEdit, 
   onEdit: (r: DealRow) => void;
   onDelete: (r: DealRow) => void;
 }) {
-  const { shown, pager } = usePaging(rows);
+  const shown = rows;
   return (
     <Stack spacing={2}>
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2}>

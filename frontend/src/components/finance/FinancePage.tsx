@@ -116,7 +116,7 @@ export default function FinancePage() {
     setTabs((t) => ({ ...t, ledger: 0 }));
   };
 
-  const reconcile = async (countedCash: number, countedBank: number, notes: string) => {
+  const reconcile = async (countedCash: number | undefined, countedBank: number | undefined, notes: string) => {
     if (!orgId) return;
     try {
       await accounting.reconcileCash(orgId, countedCash, countedBank, notes);
@@ -211,14 +211,14 @@ export default function FinancePage() {
         <Card variant="outlined" sx={{ p: 1.5, mb: 2 }} data-testid="ops-gl-bar">
           <Stack direction="row" spacing={1.5} alignItems="center" sx={{ flexWrap: 'wrap', rowGap: 1 }}>
             <Typography fontWeight={700}>Ops ↔ GL</Typography>
-            <Typography variant="body2">Ops net {formatMoneyAbs(opsNet)}</Typography>
+            <Typography variant="body2" data-testid="ops-gl-ops-net">Ops net {formatMoney(opsNet)}</Typography>
             {employerNssa > 0 ? (
               <Typography variant="body2" color="text.secondary" data-testid="ops-gl-nssa">
                 Employer NSSA {formatMoneyAbs(employerNssa)}
               </Typography>
             ) : null}
             <ArrowForwardRounded fontSize="small" />
-            <Typography variant="body2">GL net {formatMoneyAbs(glNet)}</Typography>
+            <Typography variant="body2" data-testid="ops-gl-gl-net">GL net {formatMoney(glNet)}</Typography>
             {inSync ? (
               <Chip size="small" color="success" label="In sync" data-testid="ops-gl-state" />
             ) : (

@@ -2,9 +2,10 @@ import { describe, expect, it } from 'vitest';
 import { isSchoolPaymentType, isTuitionPaymentType, splitPaymentTypes, DEFAULT_FINANCE_SETTINGS } from './money';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { changeText, healthScore, periodBounds, priorBounds } from './dashboard/dashboardRules';
-import { paymentPayload, sourceOf } from './payments/paymentRules';
+import { paymentPayload, paymentRowOf, sourceOf } from './payments/paymentRules';
 import { invoicePayload, receivablesCaption } from './receivables/receivableRules';
-import { categorySlices } from './budgets/budgetRules';
+import { BUDGET_CATEGORIES, categoryChoices, categorySlices } from './budgets/budgetRules';
+import { EXPENSE_CATEGORIES } from './expenses/expenseRules';
 import { countOf } from '@/platform/formats';
 import { bulkMessage, decideAll, expensePayload, expensesCsv } from './expenses/expenseRules';
 import { inPeriod, readTime, schoolTermFor, sumSchoolFees, summariseBalances, toBalanceRows } from './school/schoolFees';
@@ -46,8 +47,10 @@ describe('payment-type groups', () => {
 describe('dashboard figures', () => {
   it.each([
     [{ totalRevenue: 1000, totalExpenses: 500 }, 100, 'excellent'],
-    [{ totalRevenue: 0, totalExpenses: 100 }, 80, 'excellent'],
-    [{ totalRevenue: 100, totalExpenses: 300, accountsReceivable: 50, overdueInvoices: 2 }, 79, 'good'],
+    // A loss never reads as healthy, however the other terms add up.
+    [{ totalRevenue: 0, totalExpenses: 4900 }, 0, 'critical'],
+    [{ totalRevenue: 100, totalExpenses: 300, accountsReceivable: 50, overdueInvoices: 2 }, 20, 'critical'],
+    [{ totalRevenue: 1000, totalExpenses: 1010 }, 58, 'needs attention'],
   ])('health of %o is %d %s', (summary, score, status) => {
     expect(healthScore(summary)).toEqual({ score, status });
   });
@@ -102,6 +105,21 @@ describe('payments', () => {
     expect(sourceOf({}).label).toBe('Manual');
     const data = paymentPayload('o', { invoiceId: '', amount: '5', method: 'cash', status: 'completed', reference: '', notes: '' });
     expect(data).toEqual({ orgId: 'o', amount: 5, method: 'cash', status: 'completed' });
+  });
+  it('reads money going out as going out, and the rows add up to the net paid', () => {
+    const rows = [
+      { amount: 8.72, status: 'completed', sourceType: 'pos', reference: 'ORD-1', notes: 'POS sale' },
+      { amount: -8.72, status: 'completed', sourceType: 'pos', reference: 'ORD-1', notes: 'POS credit note' },
+      { amount: -12.62, status: 'completed', sourceType: 'cashier', cashierType: 'refund', notes: 'General Sale · Cash' },
+      { amount: 60.75, status: 'completed', sourceType: 'cashier', notes: 'Cashier sale' },
+    ].map(paymentRowOf);
+    expect(rows.map((r) => [r.outgoing, r.status, r.reference, r.detail ?? ''])).toEqual([
+      [false, 'completed', 'ORD-1', ''],
+      [true, 'paid out', 'POS credit note', 'for ORD-1'],
+      [true, 'paid out', 'Cashier refund', 'General Sale · Cash'],
+      [false, 'completed', 'Cashier sale', ''],
+    ]);
+    expect(rows.reduce((sum, r) => sum + r.amount, 0)).toBeCloseTo(48.13, 10);
   });
 });
 
@@ -273,5 +291,13 @@ describe('cashier report', () => {
   ])('names the cashier of %j as %s', async (tx, shown) => {
     const { cashierOf } = await import('./reports/reportRules');
     expect(cashierOf(tx)).toBe(shown);
+  });
+});
+
+describe('budget categories', () => {
+  it('are the expense categories, and a stored budget of an earlier category still shows it', () => {
+    expect(BUDGET_CATEGORIES).toEqual(EXPENSE_CATEGORIES);
+    expect(categoryChoices([])).toEqual(EXPENSE_CATEGORIES);
+    expect(categoryChoices(['Utilities', 'Facilities', 'Facilities', null, ''])).toEqual([...EXPENSE_CATEGORIES, 'Facilities']);
   });
 });

@@ -127,7 +127,7 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
       )}
       <TicketDialog open={creating !== null} busy={busy === 'create'} form={creating ?? EMPTY_TICKET} onChange={setCreating} onClose={() => setCreating(null)} onSubmit={create} />
       {creating !== null && dialogError && <Alert severity="error" sx={{ position: 'fixed', bottom: 16, right: 16, zIndex: 1400 }}>{dialogError}</Alert>}
-      <ReplyDialog subject={answering ? ticketSubject(answering.ticket) : null} busy={busy === 'reply'} error={dialogError} text={answering?.text ?? ''}
+      <ReplyDialog subject={answering ? ticketSubject(answering.ticket) : null} ticketId={answering ? asText(answering.ticket._id) : ''} userId={userId} busy={busy === 'reply'} error={dialogError} text={answering?.text ?? ''}
         onChange={(text) => answering && setAnswering({ ...answering, text })} onClose={() => setAnswering(null)} onSubmit={answer} />
     </Box>
   );

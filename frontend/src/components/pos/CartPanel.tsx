@@ -108,7 +108,8 @@ export function CartPanel(p: CartPanelProps) {
         </IconButton>
       </Stack>
       <ParkedList held={p.held} onResume={p.onResume} onDiscard={p.onDiscard} />
-      <Box sx={{ flex: 1, overflow: "auto", minHeight: 60 }} data-testid="cart-lines">
+      {/* The empty cart's words never shrink under the rule below them: the panel scrolls instead. */}
+      <Box sx={{ flex: empty ? "1 0 auto" : 1, overflow: empty ? "visible" : "auto", minHeight: 60 }} data-testid="cart-lines">
         {empty ? (
           <Box sx={{ textAlign: "center", py: 3 }}>
             <Typography>No items in order</Typography>

@@ -1,6 +1,7 @@
-// "Order History": recent orders, PDF reprints, credit notes and the
-// "Fiscalise now" of sales the authority has not yet accepted.
-import { useEffect, useMemo, useState } from "react";
+// "Order History": every order, newest first, a page at a time and searched
+// on the back end; PDF reprints, credit notes and the "Fiscalise now" of
+// sales the authority has not yet accepted.
+import { useCallback, useEffect, useMemo, useState } from "react";
 import {
   Alert,
   Box,
@@ -18,11 +19,11 @@ import {
   Tooltip,
   Typography,
 } from "@mui/material";
-import { PlainWords, SERVICES } from "@/kit";
+import { LoadError, PlainWords, SERVICES, useServerPaging } from "@/kit";
 import DownloadRounded from "@mui/icons-material/DownloadRounded";
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadReceiptPdf, money, useReceiptDesign } from "@/components/receipt";
-import { getPOSOrders } from "@/platform/services/pos";
+import { getPOSOrdersPage } from "@/platform/services/pos";
 import { fiscalisePosCreditNote } from "@/platform/services/fiscal";
 import { idText } from "./catalogue";
 import { fiscaliseOrder } from "./checkout";
@@ -42,19 +43,29 @@ import { readReceipts } from "./storage";
 
 type Note = { severity: "success" | "warning" | "error"; text: string };
 
-async function loadOrders(): Promise<PosOrderDoc[]> {
+/** The receipt copies kept on this till, shown when the orders cannot be read. */
+function localOrders(search: string, status: string): PosOrderDoc[] {
+  const q = search.trim().toLowerCase();
   try {
-    const r = await getPOSOrders(50);
-    if (r?.success && Array.isArray(r.data)) return r.data;
-    return readReceipts().map(receiptToOrder);
+    return readReceipts()
+      .map(receiptToOrder)
+      .filter((o) => (status === "All" || orderStatus(o) === status) && (!q || orderKey(o).toLowerCase().includes(q)));
   } catch {
     return [];
   }
 }
 
 export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+  return (
+    <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
+      {open && <History onClose={onClose} />}
+    </Dialog>
+  );
+}
+
+/** The dialog's content: each opening reads the orders afresh. */
+function History({ onClose }: { onClose: () => void }) {
   const { design } = useReceiptDesign();
-  const [orders, setOrders] = useState<PosOrderDoc[] | null>(null);
   const [hidden, setHidden] = useState<Set<string>>(new Set());
   const [search, setSearch] = useState("");
   const [status, setStatus] = useState("All");
@@ -63,30 +74,26 @@ export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () =>
   const [credit, setCredit] = useState<CreditDraft | null>(null);
   const [confirmDelete, setConfirmDelete] = useState<string | null>(null);
 
-  const reload = async () => setOrders(await loadOrders());
-  useEffect(() => {
-    if (!open) return;
-    setOrders(null);
-    setHidden(new Set());
-    void reload();
-  }, [open]);
+  const load = useCallback((page: number, size: number) => getPOSOrdersPage(search, status, page, size), [search, status]);
+  const paging = useServerPaging(load, { perPage: 25, sizes: [25, 50, 100], resetKey: `${search}|${status}`, testId: "history-pager" });
+  const reload = paging.reload;
+  // Without the orders the till still shows the receipts it kept.
+  const fallback = !paging.data && paging.error !== null;
+  const orders = useMemo(
+    () => (paging.data ? paging.data.rows : fallback ? localOrders(search, status) : []) as PosOrderDoc[],
+    [paging.data, fallback, search, status],
+  );
   useEffect(() => {
     if (!note) return;
     const t = setTimeout(() => setNote(null), 6000);
     return () => clearTimeout(t);
   }, [note]);
 
-  const statuses = useMemo(() => ["All", ...new Set((orders ?? []).map(orderStatus))], [orders]);
-  const shown = useMemo(() => {
-    const q = search.trim().toLowerCase();
-    return (orders ?? []).filter((o) => {
-      if (hidden.has(orderKey(o))) return false;
-      if (status !== "All" && orderStatus(o) !== status) return false;
-      if (!q) return true;
-      const table = typeof o.tableNumber === "string" ? o.tableNumber.toLowerCase() : "";
-      return orderKey(o).toLowerCase().includes(q) || table.includes(q);
-    });
-  }, [orders, hidden, search, status]);
+  const statuses = useMemo(
+    () => ["All", ...(paging.data ? paging.data.statuses : [...new Set(orders.map(orderStatus))])],
+    [paging.data, orders],
+  );
+  const shown = useMemo(() => orders.filter((o) => !hidden.has(orderKey(o))), [orders, hidden]);
 
   async function download(o: PosOrderDoc) {
     try {
@@ -134,13 +141,14 @@ export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () =>
     }
   }
 
-  const n = shown.length;
+  const n = paging.data ? paging.data.total - (orders.length - shown.length) : shown.length;
+  const loading = paging.loading;
   return (
-    <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
+    <>
       <DialogTitle>
         Order History{" "}
-        <Typography component="span" color="text.secondary">
-          {n} {n === 1 ? "order" : "orders"}
+        <Typography component="span" color="text.secondary" data-testid="history-count">
+          {loading ? "Loading…" : `${n} ${n === 1 ? "order" : "orders"}`}
         </Typography>
       </DialogTitle>
       <DialogContent>
@@ -156,19 +164,28 @@ export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () =>
             value={search}
             onChange={(e) => setSearch(e.target.value)}
           />
+          <LoadError context="Could not load the orders:" error={paging.error} onRetry={() => void reload()} testId="history-error" />
+          {fallback && (
+            <Typography variant="body2" color="text.secondary">
+              Showing the receipts kept on this till.
+            </Typography>
+          )}
           <Stack direction="row" gap={1} flexWrap="wrap">
             {statuses.map((s) => (
               <Chip key={s} label={s} color={s === status ? "primary" : "default"} onClick={() => setStatus(s)} />
             ))}
           </Stack>
-          {!orders ? (
-            <Box sx={{ textAlign: "center", py: 3 }}>
+          {loading ? (
+            <Stack alignItems="center" spacing={1} sx={{ py: 3 }} data-testid="history-loading">
               <CircularProgress />
-            </Box>
+              <Typography color="text.secondary">Loading…</Typography>
+            </Stack>
           ) : shown.length === 0 ? (
-            <Typography color="text.secondary">{orders.length ? "No orders match your search." : "No orders yet."}</Typography>
+            <Typography color="text.secondary">
+              {(paging.data ? paging.data.all : orders.length) > 0 ? "No orders match your search." : "No orders yet."}
+            </Typography>
           ) : (
-            <Box sx={{ maxHeight: "60vh", overflow: "auto" }}>
+            <Box sx={{ maxHeight: "60vh", overflow: "auto" }} data-testid="history-orders">
               {shown.map((o) => {
                 const id = idText(o._id) || orderKey(o);
                 const st = orderStatus(o);
@@ -232,6 +249,7 @@ export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () =>
               })}
             </Box>
           )}
+          {paging.pager}
         </Stack>
       </DialogContent>
       <DialogActions>
@@ -261,6 +279,6 @@ export function HistoryDialog({ open, onClose }: { open: boolean; onClose: () =>
           </Button>
         </DialogActions>
       </Dialog>
-    </Dialog>
+    </>
   );
 }

@@ -279,8 +279,15 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
                 <>
                   <TextField
                     label="Amount received"
+                    autoFocus
                     value={received}
                     onChange={(e) => setReceived(e.target.value)}
+                    onKeyDown={(e) => {
+                      // The cashier types the amount and presses Enter to take it.
+                      if (e.key !== "Enter") return;
+                      e.preventDefault();
+                      if (canPay) pay();
+                    }}
                     slotProps={{ htmlInput: { inputMode: "decimal", "data-testid": "cash-received" } }}
                   />
                   <Typography>Change due: {money(change)}</Typography>

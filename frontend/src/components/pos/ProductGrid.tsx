@@ -1,4 +1,4 @@
-// The product tiles, virtualised by rows so a catalogue of thousands stays quick.
+// The product tiles, virtualised by rows so a long page of them stays quick.
 import { useEffect, useRef, useState } from "react";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { Box, Chip, IconButton, Paper, Stack, Typography } from "@mui/material";
@@ -7,29 +7,56 @@ import { money } from "@/components/receipt";
 import type { PosProduct } from "./catalogue";
 import type { Cart } from "./cart";
 
+// The least height of a row of tiles with its gap; a row grows to its longest name.
 const ROW_HEIGHT = 132;
+// Below this width a tile stacks its picture over the name, so the name has the tile's width.
+const STACKED_BELOW = 480;
 
-function useColumns(ref: React.RefObject<HTMLDivElement | null>): number {
-  const [cols, setCols] = useState(2);
+function useColumns(ref: React.RefObject<HTMLDivElement | null>): { cols: number; stacked: boolean } {
+  const [fit, setFit] = useState({ cols: 2, stacked: false });
   useEffect(() => {
     const el = ref.current;
     if (!el) return;
     const measure = () => {
       const w = el.clientWidth;
-      setCols(w < 600 ? 2 : Math.max(1, Math.floor(w / 260)));
+      const cols = w < 600 ? 2 : Math.max(1, Math.floor(w / 260));
+      const stacked = w < STACKED_BELOW;
+      setFit((f) => (f.cols === cols && f.stacked === stacked ? f : { cols, stacked }));
     };
     measure();
     const ro = new ResizeObserver(measure);
     ro.observe(el);
     return () => ro.disconnect();
   }, [ref]);
-  return cols;
+  return fit;
 }
 
-function Tile({ p, inCart, onAdd }: { p: PosProduct; inCart: number; onAdd: () => void }) {
+function Tile({ p, inCart, stacked, onAdd }: { p: PosProduct; inCart: number; stacked: boolean; onAdd: () => void }) {
   const left = Math.max(0, p.quantity - inCart);
   const out = left <= 0;
   const add = () => !out && onAdd();
+  const picture = (
+    <Box
+      component="img"
+      src={p.img && p.img.startsWith("/") ? p.img : "/logo.png"}
+      alt=""
+      sx={{ width: stacked ? 40 : 56, height: stacked ? 40 : 56, objectFit: "contain", flexShrink: 0 }}
+    />
+  );
+  const button = (
+    <IconButton
+      size="small"
+      aria-label={`Add ${p.name}`}
+      disabled={out}
+      onClick={(e) => {
+        e.stopPropagation();
+        add();
+      }}
+      sx={{ alignSelf: stacked ? "flex-start" : "flex-end" }}
+    >
+      <AddRounded />
+    </IconButton>
+  );
   return (
     <Paper
       variant="outlined"
@@ -46,25 +73,30 @@ function Tile({ p, inCart, onAdd }: { p: PosProduct; inCart: number; onAdd: () =
       }}
       sx={{
         p: 1,
-        height: ROW_HEIGHT - 12,
+        minHeight: ROW_HEIGHT - 12,
+        height: "100%",
+        boxSizing: "border-box",
         display: "flex",
-        gap: 1,
+        flexDirection: stacked ? "column" : "row",
+        gap: stacked ? 0.5 : 1,
         cursor: out ? "not-allowed" : "pointer",
         borderColor: out ? "error.main" : undefined,
-        overflow: "hidden",
       }}
     >
-      <Box
-        component="img"
-        src={p.img && p.img.startsWith("/") ? p.img : "/logo.png"}
-        alt=""
-        sx={{ width: 56, height: 56, objectFit: "contain", flexShrink: 0 }}
-      />
+      {stacked ? (
+        <Stack direction="row" justifyContent="space-between">
+          {picture}
+          {button}
+        </Stack>
+      ) : (
+        picture
+      )}
       <Stack sx={{ minWidth: 0, flex: 1 }} spacing={0.25}>
-        <Typography fontWeight={600} noWrap title={p.name}>
+        {/* The whole name, on as many lines as it takes: a cashier tells "Coke 500ml" from "Cooking oil 2L". */}
+        <Typography fontWeight={600} sx={{ overflowWrap: "break-word", lineHeight: 1.3 }} data-testid="pos-product-name">
           {p.name}
         </Typography>
-        <Typography variant="caption" color="text.secondary" noWrap>
+        <Typography variant="caption" color="text.secondary" sx={{ overflowWrap: "break-word" }}>
           {p.sku || "—"}
         </Typography>
         <Typography fontWeight={700}>{money(p.price)}</Typography>
@@ -75,25 +107,14 @@ function Tile({ p, inCart, onAdd }: { p: PosProduct; inCart: number; onAdd: () =
           {inCart > 0 && <Chip size="small" color="primary" label={inCart} />}
         </Stack>
       </Stack>
-      <IconButton
-        size="small"
-        aria-label={`Add ${p.name}`}
-        disabled={out}
-        onClick={(e) => {
-          e.stopPropagation();
-          add();
-        }}
-        sx={{ alignSelf: "flex-end" }}
-      >
-        <AddRounded />
-      </IconButton>
+      {!stacked && button}
     </Paper>
   );
 }
 
 export function ProductGrid({ products, cart, onAdd }: { products: PosProduct[]; cart: Cart; onAdd: (p: PosProduct) => void }) {
   const ref = useRef<HTMLDivElement | null>(null);
-  const cols = useColumns(ref);
+  const { cols, stacked } = useColumns(ref);
   const rows = Math.ceil(products.length / cols);
   const v = useVirtualizer({ count: rows, getScrollElement: () => ref.current, estimateSize: () => ROW_HEIGHT, overscan: 4 });
   return (
@@ -103,6 +124,8 @@ export function ProductGrid({ products, cart, onAdd }: { products: PosProduct[];
         {v.getVirtualItems().map((row) => (
           <Box
             key={row.key}
+            data-index={row.index}
+            ref={v.measureElement}
             sx={{
               position: "absolute",
               top: 0,
@@ -112,11 +135,12 @@ export function ProductGrid({ products, cart, onAdd }: { products: PosProduct[];
               gridTemplateColumns: `repeat(${cols}, minmax(0, 1fr))`,
               gap: 1.5,
               pr: 0.5,
+              pb: 1.5,
             }}
             style={{ transform: `translateY(${row.start}px)` }}
           >
             {products.slice(row.index * cols, row.index * cols + cols).map((p) => (
-              <Tile key={p.id} p={p} inCart={cart[p.id]?.qty ?? 0} onAdd={() => onAdd(p)} />
+              <Tile key={p.id} p={p} inCart={cart[p.id]?.qty ?? 0} stacked={stacked} onAdd={() => onAdd(p)} />
             ))}
           </Box>
         ))}

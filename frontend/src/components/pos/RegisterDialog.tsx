@@ -1,5 +1,6 @@
-// "POS Register": who sold and who completed each order.
-import { useEffect, useState } from "react";
+// "POS Register": who sold and who completed each order, over every order,
+// the table a page at a time from the back end.
+import { useCallback, useState } from "react";
 import {
   Button,
   Chip,
@@ -14,41 +15,34 @@ import {
   TableCell,
   TableHead,
   TableRow,
+  TextField,
   Typography,
 } from "@mui/material";
 import { money } from "@/components/receipt";
-import { getPOSRegisterActivity } from "@/platform/services/pos";
-import { TableFrame } from "@/kit";
+import { getPOSRegisterPage } from "@/platform/services/pos";
+import { LoadError, TableFrame, useServerPaging } from "@/kit";
 import { orderKey, type PosOrderDoc } from "./orders";
 import { localeText } from "@/platform/formats";
 
 const nameOf = (v: unknown) => (typeof v === "string" && v ? v : "—");
 
-export function registerPeople(orders: PosOrderDoc[]): Array<[string, number]> {
-  const people = new Map<string, number>();
-  for (const o of orders) {
-    for (const k of ["createdByName", "completedByName"]) if (!people.has(nameOf(o[k]))) people.set(nameOf(o[k]), 0);
-  }
-  for (const o of orders) {
-    if ((o.status ?? "completed") === "completed" && o.completedByName !== undefined) {
-      const n = nameOf(o.completedByName);
-      people.set(n, (people.get(n) ?? 0) + 1);
-    }
-  }
-  return [...people];
-}
-
 export function RegisterDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  const [orders, setOrders] = useState<PosOrderDoc[] | null>(null);
-  useEffect(() => {
-    if (!open) return;
-    setOrders(null);
-    getPOSRegisterActivity(100)
-      .then((r) => setOrders(r?.success && Array.isArray(r.data) ? r.data : []))
-      .catch(() => setOrders([]));
-  }, [open]);
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
+      {open && <Register onClose={onClose} />}
+    </Dialog>
+  );
+}
+
+/** The dialog's content: each opening reads the orders afresh, a page at a time. */
+function Register({ onClose }: { onClose: () => void }) {
+  const [search, setSearch] = useState("");
+  const load = useCallback((page: number, size: number) => getPOSRegisterPage(search, page, size), [search]);
+  const paging = useServerPaging(load, { perPage: 25, sizes: [25, 50, 100], resetKey: search, testId: "register-pager" });
+  const data = paging.data;
+  const orders = (data?.rows ?? []) as PosOrderDoc[];
+  return (
+    <>
       <DialogTitle>
         POS Register
         <Typography variant="body2" color="text.secondary">
@@ -56,19 +50,27 @@ export function RegisterDialog({ open, onClose }: { open: boolean; onClose: () =
         </Typography>
       </DialogTitle>
       <DialogContent>
-        {!orders ? (
-          <CircularProgress />
+        <LoadError context="Could not load the register:" error={paging.error} onRetry={() => void paging.reload()} testId="register-error" />
+        {paging.loading ? (
+          <Stack alignItems="center" spacing={1} sx={{ py: 3 }} data-testid="register-loading">
+            <CircularProgress />
+            <Typography color="text.secondary">Loading…</Typography>
+          </Stack>
         ) : (
           <>
             <Typography variant="subtitle2">Who went in</Typography>
-            <Stack direction="row" flexWrap="wrap" gap={1} sx={{ my: 1 }}>
-              {orders.length === 0 ? (
+            <Stack direction="row" flexWrap="wrap" gap={1} sx={{ my: 1 }} data-testid="register-people">
+              {!data || data.people.length === 0 ? (
                 <Typography variant="body2">No activity yet</Typography>
               ) : (
-                registerPeople(orders).map(([n, c]) => <Chip key={n} label={`${n}: ${c} completed`} />)
+                data.people.map((p) => <Chip key={p.name} label={`${p.name}: ${p.completed} completed`} />)
               )}
             </Stack>
-            <Typography variant="subtitle2">Who got what</Typography>
+            <Stack direction={{ xs: "column", sm: "row" }} spacing={1} justifyContent="space-between" alignItems={{ sm: "center" }} sx={{ mb: 1 }}>
+              <Typography variant="subtitle2">Who got what</Typography>
+              <TextField size="small" placeholder="Search by order or name..." value={search} onChange={(e) => setSearch(e.target.value)}
+                slotProps={{ htmlInput: { "data-testid": "register-search" } }} />
+            </Stack>
             <TableFrame>
               <Table size="small">
                 <TableHead>
@@ -80,10 +82,10 @@ export function RegisterDialog({ open, onClose }: { open: boolean; onClose: () =
                     <TableCell align="right">Total</TableCell>
                   </TableRow>
                 </TableHead>
-                <TableBody>
+                <TableBody data-testid="register-rows">
                   {orders.length === 0 ? (
                     <TableRow>
-                      <TableCell colSpan={5}>No orders</TableCell>
+                      <TableCell colSpan={5}>{search.trim() && data && data.people.length > 0 ? "No orders match your search." : "No orders"}</TableCell>
                     </TableRow>
                   ) : (
                     orders.map((o, i) => (
@@ -101,12 +103,13 @@ export function RegisterDialog({ open, onClose }: { open: boolean; onClose: () =
                 </TableBody>
               </Table>
             </TableFrame>
+            {paging.pager}
           </>
         )}
       </DialogContent>
       <DialogActions>
         <Button onClick={onClose}>Close</Button>
       </DialogActions>
-    </Dialog>
+    </>
   );
 }

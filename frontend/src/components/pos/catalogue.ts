@@ -1,4 +1,5 @@
-// The till's catalogue: priced inventory items as products, grouped by location.
+// The till's catalogue: priced inventory items as products, grouped by location
+// (the back end picks, counts and searches them; a page of its rows becomes tiles).
 export interface PosProduct {
   id: string;
   name: string;
@@ -45,23 +46,4 @@ export function toProducts(items: unknown[]): PosProduct[] {
     });
   }
   return out;
-}
-
-export function toCategories(products: PosProduct[]): PosCategory[] {
-  const counts = new Map<string, number>();
-  for (const p of products) counts.set(p.categoryId, (counts.get(p.categoryId) ?? 0) + 1);
-  const cats = [...counts].map(([id, n]) => ({ id, title: id, itemsCount: n }));
-  cats.sort((a, b) => b.itemsCount - a.itemsCount || a.title.localeCompare(b.title));
-  return [{ id: "all", title: "All Items", itemsCount: products.length }, ...cats];
-}
-
-export function filterProducts(products: PosProduct[], categoryId: string, search: string): PosProduct[] {
-  const words = search.trim().toLowerCase().split(/\s+/).filter(Boolean);
-  return products.filter((p) => {
-    if (categoryId !== "all" && p.categoryId !== categoryId) return false;
-    if (!words.length) return true;
-    const name = p.name.toLowerCase();
-    const price = String(p.price);
-    return words.every((w) => name.includes(w) || price.includes(w));
-  });
 }

@@ -22,6 +22,12 @@ const errText = (reply: unknown, fallback: string) => {
   return typeof e === "string" && e ? e : fallback;
 };
 
+/** The back end's answer for a sale made before the fiscal device is registered. */
+export const DEVICE_NOT_REGISTERED = "ZIMRA device certificate not configured";
+/** What the cashier reads then: the sale stands and waits for the device. */
+export const SALE_WAITS_FOR_DEVICE =
+  "The fiscal device is not registered yet. This sale was completed and will wait: once the device is registered, fiscalise it with “Fiscalise now” in History.";
+
 export interface FiscalLine {
   name: string;
   price: number;
@@ -45,6 +51,8 @@ export async function fiscaliseOrder(
       payments: [{ method, amount: total }],
       taxEnabled,
     });
+    // Before the device is registered the sale waits for it (marked for a later fiscalisation).
+    if (!r?.success && r?.error === DEVICE_NOT_REGISTERED) return { warning: SALE_WAITS_FOR_DEVICE };
     if (!r?.success) return { failed: errText(r, "ZIMRA fiscalisation failed") };
     if (r.skipped) return { warning: r.warning };
     return { fiscal: (r.data ?? undefined) as ReceiptFiscal | undefined, warning: r.warning };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { addToCart, cartTotals, fiscalPrice, removeFromCart, type Cart } from "./cart";
-import { filterProducts, toCategories, toProducts } from "./catalogue";
+import { toProducts } from "./catalogue";
 import { saleReceipt } from "./checkout";
 import { orderFiscalLines, orderToReceipt } from "./orders";
 import { normaliseMsisdn, validMsisdn } from "./paynow";
@@ -14,19 +14,12 @@ const items = [
 ];
 
 describe("catalogue", () => {
-  it("keeps priced items, groups them by location and filters by every word", () => {
+  it("keeps priced items and groups them by location", () => {
     const p = toProducts(items);
     expect(p.map((x) => [x.id, x.categoryId])).toEqual([
       ["a", "Counter"],
       ["b", "No location"],
     ]);
-    expect(toCategories(p).map((c) => [c.id, c.itemsCount])).toEqual([
-      ["all", 2],
-      ["Counter", 1],
-      ["No location", 1],
-    ]);
-    expect(filterProducts(p, "all", " tea 10 ").map((x) => x.id)).toEqual(["a"]);
-    expect(filterProducts(p, "Counter", "bread")).toEqual([]);
   });
 });
 

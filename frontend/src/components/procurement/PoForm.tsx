@@ -1,10 +1,11 @@
 // "New purchase order" / "Edit purchase order".
-import { Box, Button, Dialog, DialogActions, DialogContent, DialogTitle, IconButton, MenuItem, Stack, TextField, Typography } from "@mui/material";
+import { Box, Button, Dialog, DialogActions, DialogContent, DialogTitle, IconButton, Stack, TextField, Typography } from "@mui/material";
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { idText } from "@/components/pos/catalogue";
 import { freshLine, lineWith, linesTotal, type Doc, type PoLine } from "./orders";
 import { formatMoney } from "@/platform/formats";
-import { NumberField } from "@/kit";
+import { NumberField, SearchPicker } from "@/kit";
+import { getSuppliersPage } from "@/platform/services/inventory";
 
 export interface PoFormValue {
   vendor: string;
@@ -14,9 +15,13 @@ export interface PoFormValue {
 }
 
 
-export function PoForm({ value, suppliers, onChange, onClose, onSave }: {
+async function findSuppliers(text: string) {
+  const reply = await getSuppliersPage(text, 0, 20);
+  return reply?.success && reply.data ? { rows: reply.data.rows, total: reply.data.total } : null;
+}
+
+export function PoForm({ value, onChange, onClose, onSave }: {
   value: PoFormValue | null;
-  suppliers: Doc[];
   onChange: (v: PoFormValue) => void;
   onClose: () => void;
   onSave: () => void;
@@ -29,27 +34,17 @@ export function PoForm({ value, suppliers, onChange, onClose, onSave }: {
       <DialogTitle>{value.editing ? "Edit purchase order" : "New purchase order"}</DialogTitle>
       <DialogContent>
         <Stack spacing={2} sx={{ pt: 1 }}>
-          <TextField
-            select
-            label="Supplier"
-            value={value.vendorId}
-            onChange={(e) => {
-              const s = suppliers.find((x) => idText(x._id) === e.target.value);
-              onChange({ ...value, vendorId: e.target.value, vendor: s ? String(s.name ?? "") : value.vendor });
-            }}
-          >
-            {suppliers.length === 0 ? (
-              <MenuItem value="" disabled>
-                No suppliers — enter vendor name below
-              </MenuItem>
-            ) : (
-              suppliers.map((s) => (
-                <MenuItem key={idText(s._id)} value={idText(s._id)}>
-                  {String(s.name ?? "")}
-                </MenuItem>
-              ))
-            )}
-          </TextField>
+          <SearchPicker<Doc>
+            value={value.vendorId ? { _id: value.vendorId, name: value.vendor } : null}
+            onChange={(s) => onChange({ ...value, vendorId: s ? idText(s._id) : "", vendor: s ? String(s.name ?? "") : value.vendor })}
+            search={findSuppliers}
+            label={(s) => String(s.name ?? "")}
+            same={(a, b) => idText(a._id) === idText(b._id)}
+            optionKey={(s) => idText(s._id)}
+            fieldLabel="Supplier"
+            noOptionsText="No suppliers — enter vendor name below"
+            testId="po-supplier"
+          />
           <TextField label="Vendor name" required value={value.vendor} onChange={(e) => onChange({ ...value, vendor: e.target.value })} slotProps={{ htmlInput: { "data-testid": "po-vendor" } }} />
           {value.lines.map((l, i) => (
             <Box key={i}>

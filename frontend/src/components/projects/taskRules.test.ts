@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { toCsv } from '@/platform/files';
 import { applyColumnEdits, deleteColumn, heldCounts } from './columnEdits';
-import { columnIdFromLabel, columnLabel, DEFAULT_BOARD, groupCards, isCardOverdue, isOverdue, newColumnId, taskCards, taskCsvRows, tasksPerProject } from './taskRules';
+import { columnIdFromLabel, columnLabel, DEFAULT_BOARD, groupCards, isCardOverdue, isOverdue, newColumnId, taskCards, taskCsvRows } from './taskRules';
 
 const columns = DEFAULT_BOARD.taskColumns;
 const past = '2020-01-01T00:00:00.000Z';
@@ -33,11 +33,6 @@ describe('work rules', () => {
     const groups = groupCards(cards, columns);
     expect(groups.get('todo')?.map((c) => c.id)).toEqual(['a']);
     expect(groups.get('done')?.map((c) => c.id)).toEqual(['b']);
-  });
-
-  it('counts tasks per project name, sharing a bar for one name', () => {
-    const projects = [{ _id: 'p1', name: 'Same' }, { _id: 'p2', name: 'Same' }];
-    expect(tasksPerProject([{ projectId: 'p1' }, { projectId: 'p2' }, {}], projects)).toEqual([['Same', 2], ['No project', 1]]);
   });
 
   it('quotes every CSV field and keeps six fields a row', () => {

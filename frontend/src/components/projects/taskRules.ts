@@ -203,26 +203,12 @@ export function itemCounts(items: readonly Doc[], fallback: string): Map<string,
   return counts;
 }
 
-const matches = (needle: string, fields: string[]) => needle.trim() === '' || fields.some((f) => f.toLowerCase().includes(needle));
-
-export function filterProjects(projects: readonly Doc[], search: string): Doc[] {
-  const needle = search.toLowerCase();
-  return projects.filter((p) => matches(needle, [text(p.name), text(p.description)]));
-}
-
-export function filterTasks(tasks: readonly Doc[], projects: readonly Doc[], search: string, status: string): Doc[] {
-  const needle = search.toLowerCase();
-  return tasks.filter(
-    (t) => (status === 'all' || t.status === status) && matches(needle, [text(t.name), text(t.description), projectName(projects, t.projectId)]),
-  );
-}
-
 export const TASKS_CSV_HEADING = ['Task', 'Project', 'Assignee', 'Status', 'Priority', 'Due'];
 
 export function taskCsvRows(tasks: readonly Doc[], projects: readonly Doc[], members: readonly TaskMember[]): CsvValue[][] {
   return tasks.map((t) => [
     text(t.name),
-    projectName(projects, t.projectId),
+    typeof t.projectName === 'string' ? t.projectName : projectName(projects, t.projectId),
     memberName(members, t.assignedTo),
     text(t.status),
     text(t.priority),
@@ -230,17 +216,3 @@ export function taskCsvRows(tasks: readonly Doc[], projects: readonly Doc[], mem
   ]);
 }
 
-/** Tasks per project name ("No project" without one), largest first, at most 8. */
-export function tasksPerProject(tasks: readonly Doc[], projects: readonly Doc[]): Array<[string, number]> {
-  const counts = new Map<string, number>();
-  for (const t of tasks) {
-    const name = idText(t.projectId) ? projectName(projects, t.projectId) : 'No project';
-    counts.set(name, (counts.get(name) ?? 0) + 1);
-  }
-  return [...counts].sort((a, b) => b[1] - a[1]).slice(0, 8);
-}
-
-export function statusSlices(tasks: readonly Doc[], columns: readonly BoardColumn[]) {
-  const counts = itemCounts(tasks, 'todo');
-  return columns.map((c) => ({ label: c.label, color: c.color, value: counts.get(c.id) ?? 0 })).filter((s) => s.value > 0);
-}

@@ -14,7 +14,7 @@ export const accountingCommands = {
   getStatements: command<Id & { range: Opt<DateRange> }, Envelope<Doc>>("accounting_get_statements_cmd"),
   backfill: command<Id, Envelope<{ posted: number }>>("accounting_backfill_cmd"),
   reconcile: command<
-    { orgId: string; countedCash: number; countedBank: number; notes: Opt<string> },
+    { orgId: string; countedCash?: number; countedBank?: number; notes: Opt<string> },
     Envelope<Doc>
   >("accounting_reconcile_cmd"),
 };
@@ -33,5 +33,11 @@ export const getAccountingStatements = (orgId?: string | null, start?: Date | nu
     range: compact({ startDate: isoDate(start), endDate: isoDate(end) }) as DateRange,
   });
 export const backfillLedgerFromOps = (orgId?: string | null) => accountingCommands.backfill({ orgId: opt(orgId) });
-export const reconcileCash = (orgId: string, countedCash: number, countedBank: number, notes?: string | null) =>
-  accountingCommands.reconcile({ orgId, countedCash, countedBank, notes: opt(notes) });
+/** An account whose counted amount is undefined was not counted: the key is
+ *  left out and nothing is adjusted for it. */
+export const reconcileCash = (
+  orgId: string,
+  countedCash: number | undefined,
+  countedBank: number | undefined,
+  notes?: string | null,
+) => accountingCommands.reconcile({ orgId, ...compact({ countedCash, countedBank }), notes: opt(notes) });

@@ -2,7 +2,28 @@
 import { command, type Doc, type Envelope, type Opt } from "../bridge/command";
 import { opt, reduceDelete } from "../bridge/envelope";
 
+export type CrmView = "contacts" | "clients" | "pipeline";
+/** One tab's table a page at a time, with the figures and charts over every contact and deal. */
+export interface ContactsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  /** Contacts (newest first), client groups (largest pipeline first) or deal rows, by view. */
+  rows: Doc[];
+  figures: { contacts: number; clients: number; deals: number; openPipeline: number; wonValue: number; winRate: number };
+  /** Deals per stage, of the six stages. */
+  byStage: Record<string, number>;
+  /** The first 8 client groups. */
+  topClients: Array<{ company: string; pipeline: number }>;
+  /** The view the rows are of. */
+  view: CrmView;
+}
+
 export const crmCommands = {
+  getContactsPage: command<
+    { view: CrmView; search: string; stage: string; paging: { page: number; pageSize: number } },
+    Envelope<ContactsPage>
+  >("crm_get_contacts_page_cmd"),
   createContact: command<{ data: unknown }, Envelope<Doc>>("crm_create_contact_cmd"),
   getContact: command<{ contactId: string }, Envelope<Doc | null>>("crm_get_contact_cmd"),
   updateContact: command<{ contactId: string; data: unknown }, Envelope<Doc>>("crm_update_contact_cmd"),
@@ -19,6 +40,8 @@ export const crmCommands = {
   ),
 };
 
+export const getContactsPage = (view: CrmView, search: string, stage: string, page: number, pageSize: number) =>
+  crmCommands.getContactsPage({ view, search, stage, paging: { page, pageSize } });
 export const createContact = (data: unknown) => crmCommands.createContact({ data });
 export const getContact = (contactId: string) => crmCommands.getContact({ contactId });
 export const updateContact = (contactId: string, data: unknown) => crmCommands.updateContact({ contactId, data });

@@ -259,6 +259,37 @@ export const financePageCommands = {
   getReceivablesPage: command<PageQuery, Envelope<ReceivablesPage>>("finance_get_receivables_page_cmd"),
 };
 
+/** What the cashier register filters by; `from` and `to` are epoch milliseconds (the local day's start and end). */
+export type CashierViewQuery = {
+  search: string;
+  type: string;
+  category: string;
+  paymentType: string;
+  from: number | null;
+  to: number | null;
+};
+export interface CashierFiguresReply {
+  moneyIn: number;
+  moneyOut: number;
+  net: number;
+  count: number;
+  average: number;
+  byCategory: { name: string; value: number }[];
+  byPaymentType: { name: string; value: number }[];
+}
+export interface CashierViewPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  figures: CashierFiguresReply;
+}
+export const cashierPageCommands = {
+  getCashierView: command<Id & CashierViewQuery & { paging: PageAt }, Envelope<CashierViewPage>>("finance_get_cashier_view_cmd"),
+};
+export const getCashierView = (orgId: string | null | undefined, q: CashierViewQuery, paging: PageAt) =>
+  cashierPageCommands.getCashierView({ orgId: opt(orgId), ...q, paging });
+
 export const getPaymentsPage = (orgId: string | null | undefined, q: { status: string; method: string; search: string }, paging: PageAt) =>
   financePageCommands.getPaymentsPage({ orgId: opt(orgId), status: q.status, method: q.method, search: q.search, paging });
 export const getPaymentInvoiceChoices = (orgId?: string | null) =>

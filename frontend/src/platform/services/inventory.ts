@@ -15,6 +15,14 @@ export interface BulkUpsertResult extends Record<string, unknown> {
   errors: unknown[];
 }
 
+/** One page of the suppliers a search finds, with the count of all of them. */
+export interface SuppliersPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+}
+
 type None = Record<string, never>;
 type Bulk = { rows: unknown[]; options: { updateExisting: boolean } };
 
@@ -27,6 +35,9 @@ export const inventoryCommands = {
   createStockMovement: command<{ data: unknown }, Envelope<Doc>>("inventory_create_stock_movement_cmd"),
   deleteStockMovement: command<{ movementId: string }, Envelope<boolean>>("inventory_delete_stock_movement_cmd"),
   getAllSuppliers: command<None, Envelope<Doc[]>>("inventory_get_all_suppliers_cmd"),
+  getSuppliersPage: command<{ search: string; paging: { page: number; pageSize: number } }, Envelope<SuppliersPage>>(
+    "inventory_get_suppliers_page_cmd",
+  ),
   createSupplier: command<{ data: unknown }, Envelope<Doc>>("inventory_create_supplier_cmd"),
   updateSupplier: command<{ supplierId: string; patch: unknown }, Envelope<Doc>>("inventory_update_supplier_cmd"),
   deleteSupplier: command<{ supplierId: string }, Envelope<boolean>>("inventory_delete_supplier_cmd"),
@@ -48,6 +59,8 @@ export async function deleteStockMovement(movementId: string) {
   return reduceDelete(await inventoryCommands.deleteStockMovement({ movementId }), "Failed to delete stock movement");
 }
 export const getAllSuppliers = () => inventoryCommands.getAllSuppliers({});
+export const getSuppliersPage = (search: string, page: number, pageSize: number) =>
+  inventoryCommands.getSuppliersPage({ search, paging: { page, pageSize } });
 export const createSupplier = (data: unknown) => inventoryCommands.createSupplier({ data });
 export const updateSupplier = (supplierId: string, patch: unknown) =>
   inventoryCommands.updateSupplier({ supplierId, patch });

@@ -6,7 +6,32 @@ import { reduceDelete } from "../bridge/envelope";
 type None = Record<string, never>;
 type Migration = { input: { fromStatus: string; toStatus: string } };
 
+type Paging = { page: number; pageSize: number };
+
+/** The Tasks table one page at a time, with the figures and chart counts over every task and project. */
+export interface TasksPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  /** Newest first, each with its `projectName` ("—" for none). */
+  rows: Doc[];
+  figures: { projects: number; activeProjects: number; tasks: number; inProgress: number; completed: number; overdue: number };
+  /** Tasks per status, "todo" for a task without one. */
+  byStatus: Record<string, number>;
+  /** [project name, tasks], "No project" for tasks without one, largest first, at most 8. */
+  byProject: Array<[string, number]>;
+}
+/** The Projects table one page at a time, each row with its `taskCount`. */
+export interface ProjectsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+}
+
 export const projectsCommands = {
+  getTasksPage: command<{ search: string; status: string; paging: Paging }, Envelope<TasksPage>>("projects_get_tasks_page_cmd"),
+  getProjectsPage: command<{ search: string; paging: Paging }, Envelope<ProjectsPage>>("projects_get_projects_page_cmd"),
   getProjectsForCurrentOrg: command<{ limit: Opt<number> }, Envelope<Doc[]>>(
     "projects_get_projects_for_current_org_cmd",
   ),
@@ -39,6 +64,10 @@ export const projectsCommands = {
   migrateProjectStatuses: command<Migration, Envelope<{ modified: number }>>("projects_migrate_project_statuses_cmd"),
 };
 
+export const getTasksPage = (search: string, status: string, page: number, pageSize: number) =>
+  projectsCommands.getTasksPage({ search, status, paging: { page, pageSize } });
+export const getProjectsPage = (search: string, page: number, pageSize: number) =>
+  projectsCommands.getProjectsPage({ search, paging: { page, pageSize } });
 export const getProjectsForCurrentOrg = (limit = 200) => projectsCommands.getProjectsForCurrentOrg({ limit });
 export const getProjectsByOrg = (orgId: string) => projectsCommands.getProjectsByOrg({ orgId });
 export const getProjectsByStatus = (orgId: string, status: string) =>

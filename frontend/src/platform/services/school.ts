@@ -90,6 +90,12 @@ export const studentPageCommands = {
     { orgId: Opt<string>; level: string; search: string; paging: { page: number; pageSize: number } },
     Envelope<StudentsPage>
   >("school_get_students_with_balances_page_cmd"),
+  searchStudents: command<{ orgId: Opt<string>; search: string; status: string; limit: number }, Envelope<StudentsPage>>(
+    "school_search_students_cmd",
+  ),
 };
+/** The first `limit` students of the status whose full name or number holds the search, with the count of all. */
+export const searchSchoolStudents = (search: string, limit = 20, status = 'active', orgId?: string | null) =>
+  studentPageCommands.searchStudents({ orgId: opt(orgId), search, status, limit });
 export const getSchoolStudentsPage = (level: string, search: string, page: number, pageSize: number, orgId?: string | null) =>
   studentPageCommands.getStudentsWithBalancesPage({ orgId: opt(orgId), level, search, paging: { page, pageSize } });

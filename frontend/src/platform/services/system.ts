@@ -1,10 +1,21 @@
 // Back-end health, data paths and the raw store commands (bare replies).
 import { command, type Doc } from "../bridge/command";
 
+/** Changes of the change log that could not be read, set aside in `file`; `message` is the one to show. */
+export interface SetAsideNote {
+  file: string;
+  changes: number;
+  at: string;
+  cause: string;
+  message: string;
+}
+
 export interface HealthRecord {
   ok: boolean;
   version: string;
   backend: string;
+  /** Present only when something was set aside. */
+  setAside?: SetAsideNote[];
 }
 
 export interface AppPaths {

@@ -1,5 +1,5 @@
 // The till: products by location, the cart, parked carts and checkout.
-import { useDeferredValue, useMemo, useState } from "react";
+import { useDeferredValue, useState } from "react";
 import {
   Alert,
   Box,
@@ -34,11 +34,10 @@ import { PaymentDialog } from "@/components/pos/PaymentDialog";
 import { ProductGrid } from "@/components/pos/ProductGrid";
 import { RegisterDialog } from "@/components/pos/RegisterDialog";
 import { addToCart, cartCount, removeFromCart, type Cart } from "@/components/pos/cart";
-import { filterProducts } from "@/components/pos/catalogue";
 import { cashierDisplayName } from "@/components/pos/checkout";
 import { newHeldId, readHeld, writeHeld, type HeldOrder } from "@/components/pos/storage";
 import { usePosCatalogue } from "@/components/pos/usePosCatalogue";
-import { TabStrip } from '@/kit';
+import { ErrorNote, TabStrip } from '@/kit';
 
 const clone = (c: Cart): Cart => JSON.parse(JSON.stringify(c));
 
@@ -48,10 +47,10 @@ export default function PosPage() {
   const { user } = useAuth();
   const meta = user?.publicMetadata ?? {};
   const isOwner = !!user && (meta.role === "owner" || (!!meta.companyOwnerId && meta.companyOwnerId === user.id));
-  const { products, categories, loading, reload } = usePosCatalogue();
   const [category, setCategory] = useState("all");
   const [search, setSearch] = useState("");
   const deferred = useDeferredValue(search);
+  const { products: shown, categories, total, loading, error, reload, pager } = usePosCatalogue(category, deferred);
   const [cart, setCart] = useState<Cart>({});
   const [taxEnabled, setTaxEnabled] = useState(true);
   const [held, setHeldState] = useState<HeldOrder[]>(() => readHeld());
@@ -61,7 +60,6 @@ export default function PosPage() {
   const [dialog, setDialog] = useState<"pay" | "history" | "register" | "fiscal" | null>(null);
   const [minimised, setMinimised] = useState(false);
 
-  const shown = useMemo(() => filterProducts(products, category, deferred), [products, category, deferred]);
   const setHeld = (list: HeldOrder[]) => {
     setHeldState(list);
     writeHeld(list);
@@ -123,6 +121,7 @@ export default function PosPage() {
           <TextField
             size="small"
             placeholder="Search products..."
+            autoFocus
             value={search}
             onChange={(e) => setSearch(e.target.value)}
             sx={{ flex: 1 }}
@@ -152,8 +151,9 @@ export default function PosPage() {
         </Stack>
         <Stack direction="row" spacing={1} alignItems="center">
           <Typography variant="h6">{heading}</Typography>
-          <Chip size="small" label={`${shown.length} ${shown.length === 1 ? "item" : "items"}`} />
+          <Chip size="small" label={`${total} ${total === 1 ? "item" : "items"}`} />
         </Stack>
+        <ErrorNote error={shown.length ? null : error} testId="pos-load-error" onRetry={() => void reload()} />
         {loading ? (
           <Stack alignItems="center" spacing={1} sx={{ py: 6 }}>
             <CircularProgress />
@@ -169,6 +169,7 @@ export default function PosPage() {
         ) : (
           <ProductGrid products={shown} cart={cart} onAdd={(p) => setCart((c) => addToCart(c, p))} />
         )}
+        {!loading && pager}
       </Stack>
       {narrow ? (
         <Paper
@@ -194,7 +195,7 @@ export default function PosPage() {
           </Box>
         </Paper>
       ) : (
-        <Paper variant="outlined" sx={{ width: 420, flexShrink: 0, height: "100%", overflow: "hidden" }} data-testid="pos-checkout">
+        <Paper variant="outlined" sx={{ width: 420, flexShrink: 0, height: "100%", overflow: "auto" }} data-testid="pos-checkout">
           {panel}
         </Paper>
       )}

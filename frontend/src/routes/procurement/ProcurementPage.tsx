@@ -23,7 +23,7 @@ import {
 import { BarChart, PieChart } from "@mui/x-charts";
 import { useAuth } from "@/platform/session";
 import { downloadCsv, todayUtc } from "@/platform/files";
-import { getAllSuppliers } from "@/platform/services/inventory";
+import { getSuppliersPage } from "@/platform/services/inventory";
 import {
   approvePurchaseOrder,
   createPurchaseOrder,
@@ -34,7 +34,7 @@ import {
 import { PoForm, type PoFormValue } from "@/components/procurement/PoForm";
 import { freshLine, linesTotal, poCsv, poDate, poLines, poNumber, poStatus, spendByVendor, type Doc } from "@/components/procurement/orders";
 import { formatMoney } from "@/platform/formats";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, TableFrame, HeadRow, usePaging, TabStrip } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, TableFrame, HeadRow, usePaging, useServerPaging, TabStrip } from "@/kit";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 const STATUSES = ["draft", "sent", "approved", "received", "cancelled"] as const;
@@ -51,7 +51,6 @@ export default function ProcurementPage() {
   const { user } = useAuth();
   const companyId = typeof user?.publicMetadata?.companyId === "string" ? user.publicMetadata.companyId : "";
   const [orders, setOrders] = useState<Doc[]>([]);
-  const [suppliers, setSuppliers] = useState<Doc[]>([]);
   const [loading, setLoading] = useState(true);
   const [tab, setTab] = useState(0);
   const [search, setSearch] = useState("");
@@ -60,6 +59,10 @@ export default function ProcurementPage() {
   const [view, setView] = useState<Doc | null>(null);
   const [note, setNote] = useState<PageNote | null>(null);
 
+  // The suppliers a page at a time, with the count of all of them.
+  const supplierPage = useServerPaging(useCallback((page: number, size: number) => getSuppliersPage("", page, size), []), { testId: "suppliers-pager" });
+  const supplierCount = supplierPage.data?.total ?? 0;
+  const suppliers = (supplierPage.data?.rows ?? []) as Doc[];
   const load = useCallback(async () => {
     if (!companyId) {
       setLoading(false);
@@ -67,9 +70,7 @@ export default function ProcurementPage() {
     }
     setLoading(true);
     try {
-      const [o, s] = await Promise.all([getPurchaseOrdersForCurrentOrg(200), getAllSuppliers()]);
-      setOrders(rowsOf(o));
-      setSuppliers(rowsOf(s));
+      setOrders(rowsOf(await getPurchaseOrdersForCurrentOrg(200)));
     } catch {
       setNote({ ok: false, text: "Failed to load procurement data" });
     } finally {
@@ -92,7 +93,6 @@ export default function ProcurementPage() {
     );
   }, [orders, search, status]);
   const orderPage = usePaging(shown, { resetKey: `${search}|${status}` });
-  const supplierPage = usePaging(suppliers);
   const count = (s: string) => orders.filter((po) => poStatus(po) === s).length;
   const spend = orders.filter((po) => poStatus(po) !== "cancelled").reduce((n, po) => n + (Number(po.total) || 0), 0);
   const vendors = spendByVendor(orders);
@@ -156,13 +156,13 @@ export default function ProcurementPage() {
           ["Total spend", formatMoney(spend), ""],
           ["Pending", String(count("draft") + count("sent")), `${count("draft")} draft · ${count("sent")} sent`],
           ["Approved", String(count("approved")), `${count("received")} received`],
-          ["Suppliers", String(suppliers.length), ""],
+          ["Suppliers", String(supplierCount), ""],
         ]}
       />
       <TabStrip value={tab} onChange={(v: number) => setTab(v)}>
         <Tab label="Overview" />
         <Tab label={`Orders (${orders.length})`} />
-        <Tab label={`Suppliers (${suppliers.length})`} />
+        <Tab label={`Suppliers (${supplierCount})`} />
       </TabStrip>
       {tab === 0 && (
         <Box sx={{ display: "grid", gap: 2, gridTemplateColumns: { xs: "1fr", md: "1fr 1fr" } }}>
@@ -259,7 +259,7 @@ export default function ProcurementPage() {
                   <TableCell colSpan={4}>No suppliers yet. Add them from the Inventory → Suppliers tab.</TableCell>
                 </TableRow>
               ) : (
-                supplierPage.shown.map((s, i) => (
+                suppliers.map((s, i) => (
                   <TableRow key={i}>
                     {[s.name, s.contactEmail, s.contactPhone, s.contactPerson].map((v, j) => (
                       <TableCell key={j}>{typeof v === "string" && v ? v : "—"}</TableCell>
@@ -272,7 +272,7 @@ export default function ProcurementPage() {
           {supplierPage.pager}
         </TableFrame>
       )}
-      <PoForm value={form} suppliers={suppliers} onChange={setForm} onClose={() => setForm(null)} onSave={() => void save()} />
+      <PoForm value={form} onChange={setForm} onClose={() => setForm(null)} onSave={() => void save()} />
       <Dialog open={!!view} onClose={() => setView(null)} maxWidth="sm" fullWidth>
         <DialogTitle>Purchase order</DialogTitle>
         {view && (

@@ -5,9 +5,11 @@ import Link from '@mui/material/Link';
 import Typography from '@mui/material/Typography';
 import { Link as RouterLink } from 'react-router';
 import { AuthPanel } from '@/components/auth-panel/AuthPanel';
+import { SetAsideNotes, useSetAsideNotes } from '@/components/data-safety/SetAsideNotes';
 import { BrandPanel } from './BrandPanel';
 
 export default function SignInPage() {
+  const setAside = useSetAsideNotes();
   return (
     <Box
       sx={{
@@ -35,6 +37,11 @@ export default function SignInPage() {
             <Typography variant="h4" component="h1" sx={{ mb: 2 }}>
               Pick up where you left off
             </Typography>
+            {setAside.length > 0 && (
+              <Box sx={{ mb: 2 }}>
+                <SetAsideNotes notes={setAside} />
+              </Box>
+            )}
             <AuthPanel initialMode="login" />
             <Typography variant="body2" color="text.secondary" sx={{ mt: 3 }}>
               Need help?{' '}

@@ -31,7 +31,7 @@ import { downloadCsv, todayUtc } from '@/platform/files';
 import * as finance from '@/platform/services/finance';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
-import { BUDGET_CATEGORIES, budgetPayload, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
+import { budgetPayload, categoryChoices, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
 import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame, HeadRow, TabStrip } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
@@ -214,7 +214,7 @@ export default function BudgetsTab() {
               </TextField>
               <TextField select size="small" label="Category" value={filter.category} onChange={(e) => setFilter({ ...filter, category: e.target.value })} sx={{ minWidth: 150 }}>
                 <MenuItem value="all">All</MenuItem>
-                {BUDGET_CATEGORIES.map((c) => (
+                {categoryChoices(budgets.map((b) => b.category)).map((c) => (
                   <MenuItem key={c} value={c}>
                     {c}
                   </MenuItem>
@@ -356,7 +356,7 @@ export default function BudgetsTab() {
             <TextField required label="Budget Name" value={form.name} onChange={(e) => setForm({ ...form, name: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'budget-name' } }} />
             <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2}>
               <TextField select required fullWidth label="Category" value={form.category} onChange={(e) => setForm({ ...form, category: e.target.value })} slotProps={{ select: { SelectDisplayProps: { 'data-testid': 'budget-category' } as object } }}>
-                {BUDGET_CATEGORIES.map((c) => (
+                {categoryChoices([form.category]).map((c) => (
                   <MenuItem key={c} value={c}>
                     {c}
                   </MenuItem>

@@ -3,7 +3,18 @@ import { localeDate, utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
-export const BUDGET_CATEGORIES = ['Operations', 'Marketing', 'Sales', 'HR', 'IT', 'R&D', 'Administration', 'Facilities', 'Travel', 'Training'];
+import { EXPENSE_CATEGORIES } from '../expenses/expenseRules';
+
+/** A budget is set against one expense category, so that its spent figure
+ *  counts the expenses of that category. */
+export const BUDGET_CATEGORIES = EXPENSE_CATEGORIES;
+
+/** The categories a select offers: the expense categories, then any other
+ *  that stored budgets carry (one of an earlier list), so that it still shows. */
+export function categoryChoices(stored: readonly unknown[]): string[] {
+  const extra = stored.filter((c): c is string => typeof c === 'string' && c !== '' && !BUDGET_CATEGORIES.includes(c));
+  return [...BUDGET_CATEGORIES, ...new Set(extra)];
+}
 
 export function usage(b: Rec): number {
   const amount = toAmount(b.amount);

@@ -51,6 +51,10 @@ export function healthScore(summary: Rec | null): { score: number; status: Healt
   s += R > X ? 30 : -20;
   if (A > 0 && O > 0) s -= (O / A) * 20;
   if (X < 0.7 * R) s += 10;
+  // A loss is never healthy: it scores at most 59 ("needs attention"), less
+  // the share of its costs that revenue leaves uncovered, so a loss with no
+  // revenue at all is critical.
+  if (X > R) s = Math.min(s, 59 * (1 - (X - R) / X));
   s = Math.min(100, Math.max(0, s));
   const status: HealthStatus = s < 40 ? 'critical' : s < 60 ? 'needs attention' : s < 80 ? 'good' : 'excellent';
   return { score: Math.round(s), status };

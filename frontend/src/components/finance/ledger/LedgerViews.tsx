@@ -219,19 +219,27 @@ export function ChartView({ coa }: { coa: Rec[] }) {
   );
 }
 
-/** The counted figures of a reconciliation: an empty or bad field counts as 0. */
-export const countedValue = (text: string) => {
+/** A number field's value: an empty or bad field counts as 0. */
+export const countedValue = (text: string) => countedOrNone(text) ?? 0;
+
+/** A counted figure of a reconciliation: an empty or bad field was not
+ *  counted, so nothing is adjusted for that account. */
+export const countedOrNone = (text: string): number | undefined => {
   const n = Number.parseFloat(text);
-  return Number.isFinite(n) ? n : 0;
+  return Number.isFinite(n) ? n : undefined;
 };
 
-export function ReconcileView({ onReconcile }: { onReconcile: (cash: number, bank: number, notes: string) => Promise<void> }) {
+export function ReconcileView({
+  onReconcile,
+}: {
+  onReconcile: (cash: number | undefined, bank: number | undefined, notes: string) => Promise<void>;
+}) {
   const [open, setOpen] = useState(false);
   const [busy, setBusy] = useState(false);
   const [f, setF] = useState({ cash: '', bank: '', notes: '' });
   const post = async () => {
     setBusy(true);
-    await onReconcile(countedValue(f.cash), countedValue(f.bank), f.notes);
+    await onReconcile(countedOrNone(f.cash), countedOrNone(f.bank), f.notes);
     setBusy(false);
     setOpen(false);
   };
@@ -249,14 +257,18 @@ export function ReconcileView({ onReconcile }: { onReconcile: (cash: number, ban
         <DialogTitle>Cash & bank reconciliation</DialogTitle>
         <DialogContent>
           <Stack spacing={2} sx={{ pt: 1 }}>
-            <TextField label="Counted cash on hand" type="number" value={f.cash} onChange={(e) => setF({ ...f, cash: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'reconcile-cash' } }} />
-            <TextField label="Bank statement balance" type="number" value={f.bank} onChange={(e) => setF({ ...f, bank: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'reconcile-bank' } }} />
+            <TextField label="Counted cash on hand" type="number" helperText="Leave empty if not counted" value={f.cash} onChange={(e) => setF({ ...f, cash: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'reconcile-cash' } }} />
+            <TextField label="Bank statement balance" type="number" helperText="Leave empty if not counted" value={f.bank} onChange={(e) => setF({ ...f, bank: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'reconcile-bank' } }} />
             <TextField label="Notes" multiline rows={2} value={f.notes} onChange={(e) => setF({ ...f, notes: e.target.value })} slotProps={{ htmlInput: { 'data-testid': 'reconcile-notes' } }} />
           </Stack>
         </DialogContent>
         <DialogActions>
           <Button onClick={() => setOpen(false)}>Cancel</Button>
-          <Button variant="contained" disabled={busy} onClick={() => void post()}>
+          <Button
+            variant="contained"
+            disabled={busy || (countedOrNone(f.cash) === undefined && countedOrNone(f.bank) === undefined)}
+            onClick={() => void post()}
+          >
             Post adjustments
           </Button>
         </DialogActions>

@@ -28,16 +28,16 @@ import VisibilityRounded from '@mui/icons-material/VisibilityRounded';
 import * as finance from '@/platform/services/finance';
 import { tail } from '../dates';
 import { shortDate, shortTime } from '@/platform/formats';
-import { formatMoneyAbs } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
-import { paymentPayload, sourceOf, underscoreToBlank } from './paymentRules';
+import { paymentPayload, paymentRowOf, sourceOf, underscoreToBlank } from './paymentRules';
 import { countOf } from '@/platform/formats';
 import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, useAfterPaint, ChartSpace, LoadError, TableFrame } from '@/kit';
 import { listOrNull } from '@/platform/bridge/replies';
 import { anyErrorText } from '@/platform/formats/messages';
 
 const EMPTY_FORM = { invoiceId: '', amount: '', method: 'bank_transfer', status: 'pending', reference: '', notes: '' };
-const STATUS_COLORS = { completed: 'success', pending: 'warning', failed: 'error' } as const;
+const STATUS_COLORS = { completed: 'success', pending: 'warning', failed: 'error', 'paid out': 'error' } as const;
 
 /** The figures of no payments, for a session without a company. */
 const NO_PAYMENTS: finance.PaymentsPage = {
@@ -187,6 +187,7 @@ function PaymentsView() {
               <TableBody>
                 {data.rows.map((p, i) => {
                   const src = sourceOf(p);
+                  const row = paymentRowOf(p);
                   return (
                     <TableRow key={String(p._id ?? i)} hover>
                       <TableCell>
@@ -201,12 +202,15 @@ function PaymentsView() {
                         {p.receivedBy ? <Typography variant="caption" display="block" color="text.secondary">{String(p.receivedBy)}</Typography> : null}
                       </TableCell>
                       <TableCell>{p.method ? underscoreToBlank(p.method) : 'N/A'}</TableCell>
-                      <TableCell>{String(p.reference || p.transactionId || p.notes || '-')}</TableCell>
                       <TableCell>
-                        <StatusChip status={p.status} fallback="pending" colors={STATUS_COLORS} />
+                        {row.reference}
+                        {row.detail ? <Typography variant="caption" display="block" color="text.secondary">{row.detail}</Typography> : null}
                       </TableCell>
-                      <TableCell align="right" sx={{ color: 'success.main', fontWeight: 600 }}>
-                        {formatMoneyAbs(p.amount)}
+                      <TableCell>
+                        <StatusChip status={row.status} fallback="pending" colors={STATUS_COLORS} />
+                      </TableCell>
+                      <TableCell align="right" sx={{ color: row.outgoing ? 'error.main' : 'success.main', fontWeight: 600, whiteSpace: 'nowrap' }} data-testid="payment-amount-cell">
+                        {formatMoney(row.amount)}
                       </TableCell>
                       <TableCell>
                         <Tooltip title="View Details">

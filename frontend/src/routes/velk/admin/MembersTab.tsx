@@ -15,6 +15,7 @@ import Typography from '@mui/material/Typography';
 import { updateUserModules } from '@/platform/services/admin';
 import { getUserDisplayName, getUserInitial } from '@/components/people/displayName';
 import { MODULE_DISPLAY_NAMES } from '@/platform/session/access';
+import { usePaging } from '@/kit';
 import { str, type Doc, type Notify } from './adminTypes';
 
 const ROLE_COLOURS: Record<string, 'error' | 'warning' | 'info'> = { owner: 'error', admin: 'warning', manager: 'info' };
@@ -88,6 +89,8 @@ function ModuleAccessDialog({ member, onClose, notify, reload }: { member: Doc; 
 
 export function MembersTab({ members, notify, reload }: { members: Doc[]; notify: Notify; reload: () => void }) {
   const [editing, setEditing] = useState<Doc | null>(null);
+  // A team of a thousand is drawn a page of cards at a time.
+  const { shown, pager, page } = usePaging(members, { perPage: 25, testId: 'members-pager' });
   return (
     <Card sx={{ p: 3 }}>
       <Stack direction="row" spacing={2} alignItems="center" sx={{ mb: 2 }}>
@@ -98,11 +101,11 @@ export function MembersTab({ members, notify, reload }: { members: Doc[]; notify
         <Typography color="text.secondary">No members found</Typography>
       ) : (
         <Stack spacing={2}>
-          {members.map((m, i) => {
+          {shown.map((m, i) => {
             const role = str(m.role) || str(metaOf(m, 'public_metadata').role) || 'user';
             const dep = str(metaOf(m, 'public_metadata').dep);
             return (
-              <Card key={str(m.id) || str(m.clerkId) || i} variant="outlined" sx={{ p: 2 }} data-testid="member-card">
+              <Card key={str(m.id) || str(m.clerkId) || `${page}-${i}`} variant="outlined" sx={{ p: 2 }} data-testid="member-card">
                 <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} alignItems={{ sm: 'center' }}>
                   <Avatar src={str(m.imageUrl) || undefined}>{getUserInitial(m)}</Avatar>
                   <Box sx={{ flex: 1 }}>
@@ -124,6 +127,7 @@ export function MembersTab({ members, notify, reload }: { members: Doc[]; notify
               </Card>
             );
           })}
+          {pager}
         </Stack>
       )}
       {editing && <ModuleAccessDialog member={editing} onClose={() => setEditing(null)} notify={notify} reload={reload} />}

@@ -11,6 +11,7 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
 import MemoryRounded from '@mui/icons-material/MemoryRounded';
+import { SetAsideNotes } from '@/components/data-safety/SetAsideNotes';
 import { getAppPaths, healthCheck, listDbCollections, type AppPaths, type HealthRecord } from '@/platform/services/system';
 
 const UNREACHABLE = 'The desktop back end could not be reached. Restart the app if this keeps happening.';
@@ -81,6 +82,7 @@ export function BackendStatusCard({ refreshKey = 0 }: { refreshKey?: number }) {
             {healthLine(status.health)}
           </Alert>
         )}
+        <SetAsideNotes notes={status?.health.setAside} />
         <Accordion disableGutters variant="outlined" data-testid="settings-advanced" sx={{ '&:before': { display: 'none' } }}>
           <AccordionSummary expandIcon={<ExpandMoreRounded />} data-testid="settings-advanced-toggle">
             <Typography fontWeight={600}>Advanced</Typography>

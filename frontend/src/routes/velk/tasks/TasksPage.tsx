@@ -1,6 +1,8 @@
 // /tasks: projects and tasks with their summary, the work board, the two
-// tables, the dialogs and a CSV export.
-import { startTransition, useMemo, useState } from 'react';
+// tables, the dialogs and a CSV export. The figures, the charts and the two
+// tables come from the back end over every record; the board and the
+// dialogs' choices work on the newest tasks and projects.
+import { startTransition, useCallback, useState } from 'react';
 import Button from '@mui/material/Button';
 import Stack from '@mui/material/Stack';
 import AssignmentOutlined from '@mui/icons-material/AssignmentOutlined';
@@ -9,16 +11,28 @@ import CheckCircleOutline from '@mui/icons-material/CheckCircleOutline';
 import FolderOutlined from '@mui/icons-material/FolderOutlined';
 import WarningAmberOutlined from '@mui/icons-material/WarningAmberOutlined';
 import { useNavigate } from 'react-router';
-import { createProject, createTask, deleteProject, deleteTask, getOrgMembersForTasks, getProjectsForCurrentOrg, getTasksForCurrentOrg, getWorkBoardConfig, updateProject, updateTask } from '@/platform/services/projects';
+import Alert from '@mui/material/Alert';
+import { createProject, createTask, deleteProject, deleteTask, getOrgMembersForTasks, getProjectsForCurrentOrg, getTasksForCurrentOrg, getTasksPage, getWorkBoardConfig, updateProject, updateTask } from '@/platform/services/projects';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { useOrg } from '@/platform/session';
 import { emptyProjectForm, emptyTaskForm, ProjectDialog, projectFormOf, TaskDialog, taskData, taskFormOf, type ProjectForm, type TaskForm } from '@/components/projects/ItemDialogs';
 import { ProjectsTab, TasksOverview, TasksTab } from '@/components/projects/TasksTabs';
 import { WorkBoardPanel } from '@/components/projects/WorkBoardPanel';
-import { asBoard, DEFAULT_BOARD, filterProjects, filterTasks, isOverdue, projectId, taskCsvRows, taskId, TASKS_CSV_HEADING, type Doc, type TaskMember } from '@/components/projects/taskRules';
-import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
+import { asBoard, DEFAULT_BOARD, projectId, taskCsvRows, taskId, TASKS_CSV_HEADING, type Doc, type TaskMember } from '@/components/projects/taskRules';
+import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads, useServerPaging } from '@/kit';
 
 type Mode = { kind: 'closed' } | { kind: 'create' } | { kind: 'edit'; id: string };
+
+/** Every task the search and status keep, a page at a time, for the export. */
+async function everyTask(search: string, status: string): Promise<Doc[]> {
+  const all: Doc[] = [];
+  for (let page = 0; ; page++) {
+    const r = await getTasksPage(search, status, page, 500);
+    if (!r.success || !r.data) throw new Error(r.error || 'Failed to load projects and tasks');
+    all.push(...r.data.rows);
+    if (r.data.rows.length === 0 || all.length >= r.data.total) return all;
+  }
+}
 
 export default function TasksPage() {
   const navigate = useNavigate();
@@ -44,9 +58,18 @@ export default function TasksPage() {
   const [taskMode, setTaskMode] = useState<Mode>({ kind: 'closed' });
   const [taskForm, setTaskForm] = useState<TaskForm>(emptyTaskForm);
   const [saving, setSaving] = useState(false);
-
-  const shownProjects = useMemo(() => filterProjects(projects, search), [projects, search]);
-  const shownTasks = useMemo(() => filterTasks(tasks, projects, search, status), [tasks, projects, search, status]);
+  const [projectReloads, setProjectReloads] = useState(0);
+  const loadTasks = useCallback(
+    (page: number, size: number) => (companyId ? getTasksPage(search, status, page, size) : Promise.resolve({ success: false, error: '' })),
+    [companyId, search, status],
+  );
+  const paging = useServerPaging(loadTasks, { resetKey: `${companyId}|${search}|${status}`, testId: 'tasks-pager' });
+  const figures = paging.data?.figures ?? { projects: 0, activeProjects: 0, tasks: 0, inProgress: 0, completed: 0, overdue: 0 };
+  const reloadTables = paging.reload;
+  const reloadAll = useCallback(async () => {
+    setProjectReloads((n) => n + 1);
+    await Promise.all([loads.reload(), reloadTables()]);
+  }, [loads, reloadTables]);
 
   const run = async (call: () => Promise<{ success: boolean; error?: string }>, done: string, after: () => void) => {
     setSaving(true);
@@ -58,7 +81,7 @@ export default function TasksPage() {
       }
       notify('success', done);
       after();
-      await loads.reload();
+      await reloadAll();
     } catch {
       notify('error', 'Save failed');
     } finally {
@@ -104,7 +127,7 @@ export default function TasksPage() {
     const result = await (kind === 'project' ? deleteProject(id) : deleteTask(id)).catch(() => ({ success: false }));
     if (!result.success) return notify('error', 'Delete failed');
     notify('success', kind === 'project' ? 'Project deleted' : 'Task deleted');
-    await loads.reload();
+    await reloadAll();
   };
 
   const newProject = (st = 'planning') => {
@@ -125,10 +148,19 @@ export default function TasksPage() {
   };
   const viewTask = (id: string) => navigate(`/tasks/view?id=${encodeURIComponent(id)}`);
 
-  const exportCsv = () => downloadCsv(toCsv(TASKS_CSV_HEADING, taskCsvRows(shownTasks, projects, members)), `tasks-${todayUtc()}.csv`);
+  const [exporting, setExporting] = useState(false);
+  const exportCsv = async () => {
+    setExporting(true);
+    try {
+      downloadCsv(toCsv(TASKS_CSV_HEADING, taskCsvRows(await everyTask(search, status), projects, members)), `tasks-${todayUtc()}.csv`);
+    } catch (err) {
+      notify('error', err instanceof Error ? err.message : 'Failed to load projects and tasks');
+    } finally {
+      setExporting(false);
+    }
+  };
 
-  if (loads.loading) return <Spinner />;
-  const active = projects.filter((p) => p.status === 'active').length;
+  if (loads.loading || (companyId && paging.loading)) return <Spinner />;
   return (
     <Stack spacing={3} data-testid="tasks-page">
       <PageHead
@@ -137,10 +169,10 @@ export default function TasksPage() {
         line="Plan projects, assign work, and track delivery across your organisation."
         actions={
           <>
-            <Button variant="outlined" onClick={exportCsv}>
-              Export CSV
+            <Button variant="outlined" disabled={exporting} onClick={() => void exportCsv()}>
+              {exporting ? 'Exporting…' : 'Export CSV'}
             </Button>
-            <Button variant="outlined" onClick={() => void loads.reload()}>
+            <Button variant="outlined" onClick={() => void reloadAll()}>
               Refresh
             </Button>
             <Button variant="outlined" onClick={() => newProject()}>
@@ -152,16 +184,21 @@ export default function TasksPage() {
           </>
         }
       />
-      <LoadError error={loads.error} onRetry={() => void loads.reload()} />
+      <LoadError error={loads.error ?? (companyId ? paging.error : null)} onRetry={() => void reloadAll()} />
       <FigureGrid columns={{ xs: 2, md: 3, lg: 5 }}>
-        <FigureCard label="Projects" value={projects.length} sub={`${active} active`} icon={<FolderOutlined />} />
-        <FigureCard label="Tasks" value={tasks.length} icon={<AssignmentOutlined />} color="#2196f3" />
-        <FigureCard label="In progress" value={tasks.filter((t) => t.status === 'in_progress').length} icon={<AutorenewOutlined />} color="#ff9800" />
-        <FigureCard label="Completed" value={tasks.filter((t) => t.status === 'done').length} icon={<CheckCircleOutline />} color="#0AA775" />
-        <FigureCard label="Overdue" value={tasks.filter((t) => isOverdue(t)).length} icon={<WarningAmberOutlined />} color="#f44336" />
+        <FigureCard label="Projects" value={figures.projects} sub={`${figures.activeProjects} active`} icon={<FolderOutlined />} />
+        <FigureCard label="Tasks" value={figures.tasks} icon={<AssignmentOutlined />} color="#2196f3" />
+        <FigureCard label="In progress" value={figures.inProgress} icon={<AutorenewOutlined />} color="#ff9800" />
+        <FigureCard label="Completed" value={figures.completed} icon={<CheckCircleOutline />} color="#0AA775" />
+        <FigureCard label="Overdue" value={figures.overdue} icon={<WarningAmberOutlined />} color="#f44336" />
       </FigureGrid>
-      <PageTabs value={tab} onChange={setTab} labels={['Overview', 'Board', `Projects (${projects.length})`, `Tasks (${tasks.length})`]} />
-      {tab === 0 && <TasksOverview tasks={tasks} projects={projects} columns={board.taskColumns} />}
+      <PageTabs value={tab} onChange={setTab} labels={['Overview', 'Board', `Projects (${figures.projects})`, `Tasks (${figures.tasks})`]} />
+      {tab === 0 && <TasksOverview byStatus={paging.data?.byStatus ?? {}} perProject={paging.data?.byProject ?? []} columns={board.taskColumns} />}
+      {tab === 1 && tasks.length < figures.tasks && (
+        <Alert severity="info" data-testid="board-newest">
+          {`The board shows the newest ${tasks.length} of ${figures.tasks} tasks; the Tasks tab lists and finds every one.`}
+        </Alert>
+      )}
       {tab === 1 && (
         <WorkBoardPanel
           projects={projects}
@@ -169,17 +206,18 @@ export default function TasksPage() {
           members={members}
           board={board}
           notify={notify}
-          reload={loads.reload}
+          reload={reloadAll}
           onNewTask={newTask}
           onNewProject={newProject}
           onOpenTask={viewTask}
           onEditProject={editProject}
         />
       )}
-      {tab === 2 && <ProjectsTab rows={shownProjects} tasks={tasks} search={search} onSearch={setSearch} onEdit={editProject} onDelete={(p) => void remove('project', projectId(p))} />}
+      {tab === 2 && <ProjectsTab search={search} reloads={projectReloads} onSearch={setSearch} onEdit={editProject} onDelete={(p) => void remove('project', projectId(p))} />}
       {tab === 3 && (
         <TasksTab
-          rows={shownTasks}
+          rows={(paging.data?.rows ?? []) as Doc[]}
+          pager={paging.pager}
           projects={projects}
           members={members}
           columns={board.taskColumns}

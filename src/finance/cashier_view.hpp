@@ -1,0 +1,43 @@
+// What the cashier register shows, worked out over every transaction of the
+// organisation: the figures of the transactions in view (filtered and
+// searched) and one page of them, newest first. The rules are those the
+// register applied when it held every transaction, so each figure reads as
+// it did.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "auth/session_state.hpp"
+#include "core/result.hpp"
+#include "json/json.hpp"
+#include "store/org_docs.hpp"
+#include "store/paged.hpp"
+#include "store/paths.hpp"
+
+namespace vk::finance {
+
+struct CashierView {
+  std::string search;              // as typed; matched lower-cased
+  std::string type = "all";        // "all" or the transaction type
+  std::string category = "all";    // "all" or the account category id
+  std::string paymentType = "all"; // "all" or the payment type id
+  std::optional<double> from;      // epoch ms: the first moment kept (the page's local day start)
+  std::optional<double> to;        // epoch ms: the last moment kept
+  store::PageAt at;
+};
+
+// {moneyIn, moneyOut, net, count, average, byCategory, byPaymentType}: the
+// breakdowns as [{name, value}], refunds and withdrawals negative, the five
+// largest by size.
+json::object cashier_figures(const store::OrgDocs& view);
+// The transaction is in view.
+bool cashier_in_view(const json::value& tx, const CashierView& view, const std::string& lowered_search);
+
+// {total, page, pageSize, rows, figures}.
+json::object cashier_view(store::OrgDocs transactions, const CashierView& view);
+Result<json::object> cashier_view_page(const store::AppState& app, const auth::SessionState& session,
+                                       const std::optional<std::string>& org_id, const CashierView& view);
+
+}  // namespace vk::finance

@@ -1,0 +1,135 @@
+#include "store/replay.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "store/fold.hpp"
+#include "store/fs.hpp"
+#include "store/log_salvage.hpp"
+
+namespace vk::store {
+
+void apply_to_cache(RootState& r, const json::array& steps) {
+  for (const auto& s : steps) {
+    const boost::json::string* name = step_collection(s);
+    if (!name) continue;
+    auto it = r.cache.find(std::string(*name));
+    if (it == r.cache.end()) continue;
+    apply_cached(it->second, s.get_object());
+  }
+}
+
+const Positions& positions(const AppState& app, RootState& r) {
+  if (r.positions) return *r.positions;
+  r.positions.emplace();
+  auto text = read_whole_file(log_dir(app) / kPositionsFileName);
+  if (!text || !r.log) return *r.positions;
+  auto v = json::parse(*text);
+  if (!v || !v->is_object()) return *r.positions;
+  const json::value* id = v->get_object().if_contains("log");
+  const json::value* held = v->get_object().if_contains("held");
+  // Positions of another log (one made afresh) say nothing of this one.
+  if (!id || !id->is_string() || id->get_string() != r.log->id() || !held || !held->is_object())
+    return *r.positions;
+  for (const auto& kv : held->get_object())
+    if (kv.value().is_uint64() || (kv.value().is_int64() && kv.value().get_int64() >= 0))
+      r.positions->emplace(std::string(kv.key()), kv.value().to_number<std::uint64_t>());
+  return *r.positions;
+}
+
+// Reads the whole log afresh: what is held in memory is dropped.
+Status reread(RootState& r) {
+  drop_collections(r);
+  r.tail.clear();
+  r.touched.clear();
+  auto records = r.log->read_after(0);
+  if (!records) return err(records.error());
+  for (auto& rec : *records) add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
+  r.applied = r.log->next_seq() - 1;
+  return {};
+}
+
+namespace {
+
+// Brings the state up to the log's end, reading nothing the log does not
+// vouch for. The caller holds DB_LOCK.
+Status catch_up_through(const AppState& app, RootState& r) {
+  if (!r.log) {
+    const std::filesystem::path path = log_dir(app) / kLogFileName;
+    // A log that is not this data root's is set aside before it is read.
+    if (auto foreign = set_aside_foreign_log(app.data_root); !foreign) return err(foreign.error());
+    if (::access(path.c_str(), F_OK) != 0) {
+      if (errno == ENOENT) return {};  // no log yet: the files are the whole truth
+      return err("read " + path_text(path) + ": " + os_error_text(errno));
+    }
+    auto log = Log::open(app.data_root);
+    if (!log) return err(log.error());
+    if (auto held = check_positions(app.data_root, log->id(), log->next_seq() - 1); !held) return held;
+    r.log.emplace(std::move(*log));
+    return reread(r);
+  }
+  const std::uint64_t first_before = r.log->first_seq();
+  auto records = r.log->read_after(r.applied);
+  if (!records) return err(records.error());
+  // Started afresh past what this process has seen: the records it missed
+  // are in the files now.
+  // Or cut back (damage set aside by another process): read again too.
+  if (r.log->first_seq() > r.applied + 1 || r.log->next_seq() <= r.applied) return reread(r);
+  if (r.log->first_seq() != first_before) {
+    // Folded by another process: the records the files hold leave the tail.
+    trim_tail(r, r.log->first_seq() - 1);
+    r.positions.reset();
+  }
+  for (auto& rec : *records) {
+    apply_to_cache(r, rec.steps);
+    r.applied = rec.seq;
+    add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
+  }
+  return {};
+}
+
+}  // namespace
+
+// The same; a record that does not read is set aside with all after it
+// (store/log_salvage.hpp), and the log read afresh.
+Status catch_up_locked(const AppState& app, RootState& r) {
+  Status caught = catch_up_through(app, r);
+  if (caught) return caught;
+  auto aside = set_aside_damaged_log(app.data_root);
+  if (!aside || (!*aside && !r.log)) return caught;
+  // Set aside now, or by another process since this one read the log.
+  drop_collections(r);
+  r = RootState{};
+  return catch_up_through(app, r);
+}
+
+// Through which record the collection's file holds the log.
+std::uint64_t held_through(const Positions& held, std::string_view collection) {
+  auto p = held.find(collection);
+  return p == held.end() ? 0 : p->second;
+}
+
+// Applies to the documents the steps for the collection of the records
+// numbered above `from` through `through`: what a fresh start does with the
+// documents of its file. With `ids` (the documents' index of ids), puts
+// find their documents through it.
+void replay(const Records& records, std::string_view collection, std::uint64_t from, std::uint64_t through,
+            json::array& docs, IdIndex* ids) {
+  for (const auto& rec : records) {
+    if (rec->seq <= from || rec->seq > through) continue;
+    for (const auto& s : rec->steps) {
+      const boost::json::string* c = step_collection(s);
+      if (!c || *c != collection) continue;
+      if (ids)
+        apply_intent_step(docs, s.get_object(), nullptr, *ids);
+      else
+        apply_intent_step(docs, s.get_object());
+    }
+  }
+}
+
+}  // namespace vk::store
