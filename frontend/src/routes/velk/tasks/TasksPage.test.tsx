@@ -6,7 +6,10 @@ import { MemoryRouter } from 'react-router';
 import { installFakeShell, type FakeShell } from '@/platform/testing/fakeShell';
 import TasksPage from './TasksPage';
 
-vi.mock('@/platform/session', () => ({ useOrg: () => ({ orgId: 'org1', isLoaded: true, userKey: 'u', user: null }) }));
+vi.mock('@/platform/session', () => ({
+  useOrg: () => ({ orgId: 'org1', isLoaded: true, userKey: 'u', user: null }),
+  useAuth: () => ({ isLoaded: true, isSignedIn: true, user: null, reload: () => undefined }),
+}));
 
 let shell: FakeShell | null = null;
 afterEach(() => {
