@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { openApp } from "../lib/harness.mjs";
-import { choose, clickText, go, narrow, press, signInFromPicker, signOut, signUpMember, signUpOwner, textOf, type, waitForPath } from "./people.mjs";
+import { choose, clickText, go, narrow, ownerWithJoiner, press, signInFromPicker, signOut, textOf, type, waitForPath } from "./people.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Moyo", email: "rudo@works.example", username: "rudo", password: "owner-pass-1", company: "Harare Works" };
 const member = { firstName: "Tafara", lastName: "Ncube", email: "tafara@works.example", username: "tafara", password: "member-pass-1" };
@@ -65,13 +65,7 @@ describe("people and projects", () => {
   before(async () => {
     app = await openApp();
     await app.waitForFrontEnd();
-    await waitForPath(app, "/sign-in");
-    await signUpOwner(app, owner);
-    await signOut(app);
-    await signUpMember(app, member, owner.company);
-    await signOut(app);
-    await signInFromPicker(app, owner);
-    await waitForPath(app, "/dashboard");
+    await ownerWithJoiner(app, owner, member);
   });
 
   after(async () => {

@@ -129,6 +129,17 @@ export async function openMenuEntry(app, sectionTitle, entry) {
   await clickText(app, entry, "p");
 }
 
+/** From the sign-in page: the owner signs up, the member asks to join, and the owner is signed in again. */
+export async function ownerWithJoiner(app, owner, member) {
+  await waitForPath(app, "/sign-in");
+  await signUpOwner(app, owner);
+  await signOut(app);
+  await signUpMember(app, member, owner.company);
+  await signOut(app);
+  await signInFromPicker(app, owner);
+  await waitForPath(app, "/dashboard");
+}
+
 /** The text of the first element matching a selector, as the page holds it. */
 export async function textOf(app, selector) {
   return app.script("const el = document.querySelector(arguments[0]); return el ? el.textContent.trim() : null", selector);

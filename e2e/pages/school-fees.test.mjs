@@ -186,4 +186,56 @@ describe("school fees across the school, cashier and finance pages", () => {
     assert.ok(overflow <= 1, `the page scrolls sideways by ${overflow}px`);
     await app.session.manage().window().setRect({ width: 1280, height: 800 });
   });
+
+  it("keeps a class its learners are in", async () => {
+    await go(app, "/school");
+    await openTab(app, "Students");
+    await enrol(app, "Farai", "Banda", "Grade 2 Blue");
+    await openTab(app, "Classes");
+    await waitForCount(app, '[data-testid="class-row"]', 7);
+    await app.script(`const row = [...document.querySelectorAll('[data-testid=class-row]')].find((r) => r.cells[0].textContent.trim() === 'Grade 2 Blue');
+      row.scrollIntoView({ block: 'center' }); row.querySelector('button[aria-label="Delete"], [data-testid=row-delete]').click();`);
+    await app.waitForText("Move its 1 student to another class first");
+    assert.equal(await app.script("return document.querySelectorAll('.MuiDialog-root').length"), 0);
+    await waitForCount(app, '[data-testid="class-row"]', 7);
+    await app.script("document.querySelector('[data-testid=class-delete-note]').scrollIntoView({ block: 'center' })");
+    assert.match(await textOf(app, '[data-testid="class-delete-note"]'), /^Grade 2 Blue is not deleted/);
+    await app.screenshot("school-class-with-students");
+    await app.session.manage().window().setRect({ width: 420, height: 800 });
+    await app.script("document.querySelector('[data-testid=class-delete-note]').scrollIntoView({ block: 'center' })");
+    await app.screenshot("school-class-with-students-narrow");
+    await app.session.manage().window().setRect({ width: 1280, height: 800 });
+  });
+
+  it("warns of an overpayment and keeps the credit in every figure", async () => {
+    // Tariro has paid $160.00 of $350.00; $300.00 more is $110.00 beyond the fees.
+    await takeTuition(app, "sale", "300", "RCPT-3");
+    await steady(app, () => byTestId(app, "cashier-overpayment"), "the overpayment warning");
+    assert.match(await textOf(app, '[data-testid="cashier-overpayment"]'), /This pays \$110\.00 more than the term's fees/);
+    await app.screenshot("school-fees-overpayment");
+    await steady(app, () => press(app, "cashier-save"), "save");
+    const receipt = await receiptText(app);
+    assert.match(receipt, /Credit \(paid beyond the fees\)\s*\$110\.00/);
+    await app.screenshot("school-fees-credit-receipt");
+    await closeReceipt(app);
+
+    await go(app, "/school");
+    await openTab(app, "Students");
+    await app.waitForText("$110.00 credit");
+    await app.screenshot("school-students-credit");
+
+    // Billed $730.00 (Tariro $350.00, Farai $380.00), collected $460.00: $270.00 is owed.
+    await go(app, "/finance");
+    await press(app, "finance-mode-schools");
+    await byTestId(app, "school-dashboard");
+    await app.waitForText("$730.00 billed");
+    assert.match(await textOf(app, '[data-testid="school-dashboard"]'), /Outstanding fees\s*\$270\.00\s*1 student with balance · less \$110\.00 credit/);
+    await financeTab(app, "outstanding");
+    await app.session.wait(async () => /Total outstanding\s*\$270\.00/.test(await textOf(app, '[data-testid="school-outstanding"]')), 20_000, "outstanding is billed less collected");
+    assert.match(await textOf(app, '[data-testid="school-outstanding"]'), /Term fees billed\s*\$730\.00[\s\S]*Collected this term\s*\$460\.00/);
+    await app.screenshot("school-fees-outstanding-credit");
+    await app.session.manage().window().setRect({ width: 420, height: 800 });
+    await app.screenshot("school-fees-outstanding-credit-narrow");
+    await app.session.manage().window().setRect({ width: 1280, height: 800 });
+  });
 });

@@ -130,7 +130,9 @@ describe('pages over a fake back end', () => {
 
   it('leads an HR-only member to no page they may not open', async () => {
     open('/hr', true, hrMember);
-    expect(await screen.findByText('Payroll is run in Finance, which your account cannot open.', undefined, WAIT)).toBeTruthy();
+    expect(await screen.findByText('Leave pipeline', undefined, WAIT)).toBeTruthy();
+    // Pay is shown only to those who may open /payroll.
+    for (const pay of ['Payroll breakdown (ZW)', 'Gross payroll', 'Net paid', 'Employer cost']) expect(screen.queryByText(pay)).toBeNull();
     expect(screen.queryByText('Run payroll in Finance')).toBeNull();
     expect(screen.queryByText('Open payroll')).toBeNull();
     expect(screen.getByText('Request leave')).toBeTruthy();

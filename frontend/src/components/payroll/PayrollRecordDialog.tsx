@@ -124,7 +124,9 @@ export function PayrollRecordDialog({ open, editing, form, members, saving, edit
             <Typography variant="body2" color="text.secondary" data-testid="payroll-zw-preview">
               {zw
                 ? `Worked out from the gross by the Zimbabwe rules: PAYE ${formatMoney(zw.paye)}, AIDS levy ${formatMoney(zw.aidsLevy)}, NSSA ${formatMoney(zw.nssaEmployee)}.`
-                : 'Deductions follow the Zimbabwe rules from the gross; change the gross to work them out again.'}
+                : editing
+                  ? 'Deductions follow the Zimbabwe rules from the gross; change the gross to work them out again.'
+                  : 'Deductions are worked out from the gross by the Zimbabwe rules.'}
             </Typography>
           )}
           <Typography sx={{ fontWeight: 600 }} data-testid="payroll-live-net">

@@ -52,7 +52,7 @@ export function ClassesTab() {
   const [form, setForm] = useState<ClassForm>(EMPTY_CLASS);
   const [editing, setEditing] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
-  const [refusal, setRefusal] = useState<string | null>(null);
+  const [refusal, setRefusal] = useState<{ name: string; text: string } | null>(null);
   const paging = usePaging(classes, { sizes: [25, 50, 100], resetKey: activeLevel });
 
   const load = useCallback(async () => {
@@ -106,18 +106,19 @@ export function ClassesTab() {
   const remove = async (c: Doc) => {
     setRefusal(null);
     const id = text(c._id);
+    const refuse = (why: string) => setRefusal({ name: text(c.name) || 'The class', text: why });
     const students = await getSchoolStudents().catch(() => null);
     const inClass = students?.success ? studentsInClass(students.data, id) : 0;
     if (inClass > 0) {
-      setRefusal(moveStudentsFirst(inClass));
+      refuse(moveStudentsFirst(inClass));
       return;
     }
     if (!(await confirm.ask('Delete this class?'))) return;
     try {
       const reply = await deleteSchoolClass(id);
-      if (!reply?.success) setRefusal(reply?.error ?? 'The class could not be deleted');
+      if (!reply?.success) refuse(reply?.error ?? 'The class could not be deleted');
     } catch (err) {
-      setRefusal(anyErrorText(err));
+      refuse(anyErrorText(err));
     } finally {
       await load();
     }
@@ -169,7 +170,7 @@ export function ClassesTab() {
           {editing && <Button onClick={reset}>Cancel</Button>}
         </Stack>
       </Box>
-      <ErrorNote error={refusal} severity="warning" testId="class-delete-note" />
+      <ErrorNote error={refusal?.text} title={refusal ? `${refusal.name} is not deleted` : undefined} severity="warning" testId="class-delete-note" />
       {loading && classes.length === 0 && !error ? (
         <Spinner testId="tab-loading" text="Loading classes…" />
       ) : (
