@@ -65,6 +65,14 @@ async function openOnce(app, button, drawn) {
   return { ...frames, ms };
 }
 
+/** The round trip of one page of a command, which holds the program's main thread while it runs. */
+async function commandOnce(app, command) {
+  return app.script(`
+    const t0 = performance.now();
+    await window.varkona.invoke(arguments[0], { search: "", status: "All", paging: { page: 0, pageSize: 25 } });
+    return performance.now() - t0;`, command);
+}
+
 /** The idle page's longest frame gap over the same stretch. */
 async function idleOnce(app) {
   await go(app, "/dashboard");
@@ -93,12 +101,18 @@ try {
   for (let i = 0; i < runs; i++) idle.push(await idleOnce(app));
   const floor = median(idle.map((x) => x.gap));
   const results = {};
+  const trips = {};
   for (const n of [50, count]) {
     await seed(app, orgId, n);
     for (const [name, button, drawn] of [["History", "History", '[data-testid="history-order"]'], ["Register", "Register", '[data-testid="register-rows"] tr']]) {
       const xs = [];
       for (let i = 0; i < runs; i++) xs.push(await openOnce(app, button, drawn));
       results[`${name} ${n}`] = xs;
+    }
+    for (const command of ["pos_get_orders_page_cmd", "pos_get_register_page_cmd"]) {
+      const ms = [];
+      for (let i = 0; i < runs; i++) ms.push(await commandOnce(app, command));
+      trips[`${command} ${n}`] = median(ms);
     }
   }
   console.log(`load ${readFileSync("/proc/loadavg", "utf8").trim()}`);
@@ -109,6 +123,9 @@ try {
     const small = median(results[`${name} 50`].map((x) => x.gap));
     console.log(`${name}: ${count} orders / 50 orders, longest frame gap ${(big / small).toFixed(2)}x`);
   }
+  for (const [label, ms] of Object.entries(trips)) console.log(`${label} orders: one page's round trip ${ms.toFixed(0)} ms (median of ${runs})`);
+  for (const command of ["pos_get_orders_page_cmd", "pos_get_register_page_cmd"])
+    console.log(`${command}: ${count} orders / 50 orders, round trip ${(trips[`${command} ${count}`] / trips[`${command} 50`]).toFixed(1)}x`);
   console.log(`load ${readFileSync("/proc/loadavg", "utf8").trim()}`);
 } finally {
   await app.close();
