@@ -58,12 +58,7 @@ json::object newest_page(std::vector<Place> kept, store::PageAt at) {
   json::array rows;
   rows.reserve(span.to - span.from);
   for (std::uint64_t i = span.from; i < span.to; ++i) rows.push_back(*kept[i].doc);
-  json::object out;
-  out["total"] = static_cast<std::uint64_t>(kept.size());
-  out["page"] = span.page;
-  out["pageSize"] = span.pageSize;
-  out["rows"] = std::move(rows);
-  return out;
+  return store::page_reply(kept.size(), span, std::move(rows));
 }
 
 // Names in the order they first appear in the list newest first, where

@@ -20,6 +20,10 @@ json::object page_of(const OrgDocs& docs, PageAt at) {
   const auto places = docs.places();
   rows.reserve(span.to - span.from);
   for (std::uint64_t i = span.from; i < span.to; ++i) rows.push_back(*places[i]);
+  return page_reply(total, span, std::move(rows));
+}
+
+json::object page_reply(std::uint64_t total, const PageSpan& span, json::array rows) {
   json::object out;
   out["total"] = total;
   out["page"] = span.page;
