@@ -32,6 +32,32 @@ async function writeCollection(app, collection, docs) {
   assert.equal(r.ok, true, JSON.stringify(r).slice(0, 300));
 }
 
+/**
+ * The search field of `placeholder`, once it can take keys; `keys` are sent
+ * each in a call of its own, as a person's come (within one call the driver
+ * keeps Control held after a chord, so the letters after it would type
+ * nothing), a call the field refuses while it settles tried again.
+ */
+async function searchField(app, placeholder, ...keys) {
+  const css = `input[placeholder="${placeholder}"]`;
+  const field = await app.session.wait(async () => {
+    const el = await app.session.findElement(By.css(css)).catch(() => null);
+    return el && (await el.isDisplayed()) && (await el.isEnabled()) ? el : null;
+  }, 20_000, placeholder);
+  for (const k of keys)
+    await app.session.wait(async () => {
+      try {
+        await field.sendKeys(k);
+        return true;
+      } catch (e) {
+        if (e.name === "ElementNotInteractableError") return false;
+        throw e;
+      }
+    }, 20_000, `keys into ${placeholder}`);
+  return field;
+}
+const clearAndType = (app, placeholder, text) => searchField(app, placeholder, Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE, text);
+
 const textIn = (app, css) => app.script("const e = document.querySelector(arguments[0]); return e ? e.textContent : ''", css);
 const waitForTextIn = (app, css, pattern, what) =>
   app.session.wait(async () => pattern.test(await textIn(app, css)), 20_000, what);
@@ -61,10 +87,7 @@ describe("lists at a real office's size", () => {
       await go(app, "/dashboard");
       await go(app, "/tasks");
       await openTab(app, "Tasks (1003)");
-      const search = await app.session.wait(until.elementLocated(By.css('input[placeholder="Search tasks or projects…"]')), 20_000);
-      await search.sendKeys(Key.chord(Key.CONTROL, "a"));
-      await search.sendKeys(Key.BACK_SPACE);
-      await search.sendKeys("T-0003");
+      await clearAndType(app, "Search tasks or projects…", "T-0003");
       await waitForTextIn(app, '[data-testid="tasks-table"]', /T-0003 Fix the gutter/, "the oldest task found");
       assert.doesNotMatch(await textIn(app, '[data-testid="tasks-table"]'), /T-1002/);
     });
@@ -80,10 +103,7 @@ describe("lists at a real office's size", () => {
       await go(app, "/dashboard");
       await go(app, "/crm");
       await openTab(app, "Contacts (10002)");
-      const search = await app.session.wait(until.elementLocated(By.css('input[placeholder="Search contacts…"]')), 20_000);
-      await search.sendKeys(Key.chord(Key.CONTROL, "a"));
-      await search.sendKeys(Key.BACK_SPACE);
-      await search.sendKeys("C-00003");
+      await clearAndType(app, "Search contacts…", "C-00003");
       await app.session.wait(async () => /C-00003 Chipo/.test(await app.text("body")) && !/C-10001/.test(await app.text("body")), 20_000, "the old contact found");
     });
   });
@@ -99,8 +119,7 @@ describe("lists at a real office's size", () => {
       await go(app, "/pos");
       await clickButton(app, "History");
       await waitForTextIn(app, '[data-testid="history-count"]', /^2000 orders$/, "every order counted");
-      const search = await app.session.wait(until.elementLocated(By.css('input[placeholder="Search by order ID or table..."]')), 20_000);
-      await search.sendKeys("ORD-1000003");
+      await searchField(app, "Search by order ID or table...", "ORD-1000003");
       await waitForTextIn(app, '[data-testid="history-count"]', /^1 order$/, "the old sale found");
       await waitForTextIn(app, '[data-testid="history-orders"]', /#-1000003/, "its card");
     });
@@ -151,15 +170,9 @@ describe("lists at a real office's size", () => {
       await go(app, "/helpdesk");
       await clickText(app, "Knowledge Base", "button[@role='tab']");
       await waitForContent(app, "Printer jams");
-      const search = await app.session.wait(until.elementLocated(By.css('input[placeholder="Search articles..."]')), 20_000);
-      await search.sendKeys("vpn");
+      const search = await searchField(app, "Search articles...", "vpn");
       await app.session.wait(async () => !(await app.text("body")).includes("Printer jams"), 20_000, "search applied");
-      // Each in a call of its own, as a person's keys come: within one call
-      // the driver keeps Control held after the chord, so the letters after
-      // it would be Control+letter and type nothing.
-      await search.sendKeys(Key.chord(Key.CONTROL, "a"));
-      await search.sendKeys(Key.DELETE);
-      await search.sendKeys("printer");
+      await searchField(app, "Search articles...", Key.chord(Key.CONTROL, "a"), Key.DELETE, "printer");
       await app.session.wait(async () => (await search.getAttribute("value")) === "printer" && !(await app.text("body")).includes("Reset your VPN"), 20_000, "the typed search kept");
       await app.session.sleep(1500);
       assert.equal(await search.getAttribute("value"), "printer");
