@@ -84,12 +84,7 @@ json::object page_of_rows(json::array rows, store::PageAt at) {
   const store::PageSpan span = store::page_span(rows.size(), at);
   json::array shown;
   for (std::uint64_t i = span.from; i < span.to; ++i) shown.push_back(std::move(rows[i]));
-  json::object out;
-  out["total"] = static_cast<std::uint64_t>(rows.size());
-  out["page"] = span.page;
-  out["pageSize"] = span.pageSize;
-  out["rows"] = std::move(shown);
-  return out;
+  return store::page_reply(rows.size(), span, std::move(shown));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "pos/order_pages.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "auth/guards.hpp"
 #include "core/unicode.hpp"
@@ -25,17 +27,73 @@ bool holds(std::string_view text, const std::string& lowered_search) {
   return unicode::to_lower(text).find(lowered_search) != std::string::npos;
 }
 
-// The organisation's orders newest first by their `createdAt` text, equal
-// times in stored order.
-Result<store::OrgDocs> newest_orders(const store::AppState& app, const auth::SessionState& session) {
+// The organisation's orders, in stored order.
+Result<store::OrgDocs> org_orders(const store::AppState& app, const auth::SessionState& session) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  auto orders = store::view_org_docs(app, kOrders, ctx->companyId);
-  if (orders)
-    orders->sort_by_key([](const json::value& o) { return text_or_empty(o, "createdAt"); },
-                        [](std::string_view a, std::string_view b) { return a > b; });
-  return orders;
+  return store::view_org_docs(app, kOrders, ctx->companyId);
 }
+
+// An order's place in the list newest first: its `createdAt` text, then,
+// for equal times, its stored position.
+struct Place {
+  std::string_view at;
+  std::size_t index = 0;
+  const json::value* doc = nullptr;
+};
+bool newer(const Place& a, const Place& b) { return a.at != b.at ? a.at > b.at : a.index < b.index; }
+
+std::vector<Place> places_of(const store::OrgDocs& orders) {
+  std::vector<Place> out;
+  out.reserve(orders.size());
+  for (const json::value* o : orders.places()) out.push_back({text_or_empty(*o, "createdAt"), out.size(), o});
+  return out;
+}
+
+// One page of the orders newest first, ordering them only as far as the
+// page reaches: the first pages of a long list cost one pass, not a sort.
+json::object newest_page(std::vector<Place> kept, store::PageAt at) {
+  const store::PageSpan span = store::page_span(kept.size(), at);
+  std::partial_sort(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(span.to), kept.end(), newer);
+  json::array rows;
+  rows.reserve(span.to - span.from);
+  for (std::uint64_t i = span.from; i < span.to; ++i) rows.push_back(*kept[i].doc);
+  return store::page_reply(kept.size(), span, std::move(rows));
+}
+
+// Names in the order they first appear in the list newest first, where
+// within one order the one given first comes first.
+class FirstSeen {
+ public:
+  void see(std::string_view name, const Place& p, int within) {
+    auto [it, fresh] = at_.try_emplace(std::string(name), seen_.size());
+    if (fresh) seen_.push_back({std::string(name), p, within});
+    else if (Seen& s = seen_[it->second]; newer(p, s.place) || (p.index == s.place.index && within < s.within))
+      s.place = p, s.within = within;
+  }
+  std::size_t index_of(std::string_view name) const { return at_.find(std::string(name))->second; }
+  // The names, first seen first.
+  std::vector<std::size_t> order() const {
+    std::vector<std::size_t> ix(seen_.size());
+    for (std::size_t i = 0; i < ix.size(); ++i) ix[i] = i;
+    std::sort(ix.begin(), ix.end(), [&](std::size_t a, std::size_t b) {
+      const Seen &x = seen_[a], &y = seen_[b];
+      if (x.place.index != y.place.index) return newer(x.place, y.place);
+      return x.within < y.within;
+    });
+    return ix;
+  }
+  const std::string& name(std::size_t i) const { return seen_[i].name; }
+
+ private:
+  struct Seen {
+    std::string name;
+    Place place;
+    int within;
+  };
+  std::vector<Seen> seen_;
+  std::unordered_map<std::string, std::size_t> at_;
+};
 
 std::string lowered_search(const std::string& search) { return unicode::to_lower(unicode::trim(search)); }
 
@@ -95,55 +153,60 @@ bool order_matches(const json::value& order, const std::string& lowered) {
 
 Result<json::object> orders_page(const store::AppState& app, const auth::SessionState& session,
                                  const OrderQuery& query) {
-  auto orders = newest_orders(app, session);
+  auto orders = org_orders(app, session);
   if (!orders) return std::move(orders).take_error();
-  json::array statuses;
-  std::unordered_map<std::string, bool> met;
-  for (const auto& o : *orders) {
-    std::string status = order_status(o);
-    if (met.emplace(status, true).second) statuses.emplace_back(status);
+  std::vector<Place> places = places_of(*orders);
+  FirstSeen statuses;
+  for (const Place& p : places) {
+    std::string_view status = text_or_empty(*p.doc, "status");
+    statuses.see(status.empty() ? std::string_view("completed") : status, p, 0);
   }
-  const std::uint64_t all = orders->size();
   const std::string lowered = lowered_search(query.search);
   const bool any_status = query.status.empty() || query.status == "All";
-  orders->keep_if([&](const json::value& o) {
-    return (any_status || order_status(o) == query.status) && order_matches(o, lowered);
-  });
-  json::object out = store::page_of(*orders, query.at);
+  const std::uint64_t all = places.size();
+  if (!any_status || !lowered.empty())
+    std::erase_if(places, [&](const Place& p) {
+      return !((any_status || order_status(*p.doc) == query.status) && order_matches(*p.doc, lowered));
+    });
+  json::object out = newest_page(std::move(places), query.at);
+  json::array met;
+  for (std::size_t i : statuses.order()) met.emplace_back(statuses.name(i));
   out["all"] = all;
-  out["statuses"] = std::move(statuses);
+  out["statuses"] = std::move(met);
   return out;
 }
 
 Result<json::object> register_page(const store::AppState& app, const auth::SessionState& session,
                                    const OrderQuery& query) {
-  auto orders = newest_orders(app, session);
+  auto orders = org_orders(app, session);
   if (!orders) return std::move(orders).take_error();
+  std::vector<Place> places = places_of(*orders);
   RegisterNames names(app);
-  // Who went in, over every order: each name as seller, then as completer.
-  std::vector<std::pair<std::string, std::uint64_t>> people;
-  std::unordered_map<std::string, std::size_t> at;
-  auto person = [&](const std::string& name) -> std::pair<std::string, std::uint64_t>& {
-    auto [it, fresh] = at.try_emplace(name, people.size());
-    if (fresh) people.emplace_back(name, 0);
-    return people[it->second];
-  };
-  for (const auto& o : *orders) {
-    const auto completer = names.name(o, "completedBy", "completedByName");
-    person(shown_name(names.name(o, "createdBy", "createdByName")));
-    auto& done_by = person(shown_name(completer));
-    const json::value* status = json::find(o, "status");
+  // Who went in, over every order: each name as seller, then as completer,
+  // with the completed orders each completed.
+  FirstSeen people;
+  std::vector<std::uint64_t> completed_by;
+  for (const Place& p : places) {
+    const auto seller = names.name(*p.doc, "createdBy", "createdByName");
+    const auto completer = names.name(*p.doc, "completedBy", "completedByName");
+    people.see(shown_name(seller), p, 0);
+    people.see(shown_name(completer), p, 1);
+    const json::value* status = json::find(*p.doc, "status");
     const bool completed = !status || status->is_null() || (status->is_string() && status->get_string() == "completed");
-    if (completed && completer) done_by.second += 1;
+    if (!completed || !completer) continue;
+    const std::size_t i = people.index_of(shown_name(completer));
+    if (completed_by.size() <= i) completed_by.resize(i + 1, 0);
+    completed_by[i] += 1;
   }
   const std::string lowered = lowered_search(query.search);
   if (!lowered.empty())
-    orders->keep_if([&](const json::value& o) {
-      auto seller = names.name(o, "createdBy", "createdByName");
-      auto completer = names.name(o, "completedBy", "completedByName");
-      return holds(order_key(o), lowered) || (seller && holds(*seller, lowered)) || (completer && holds(*completer, lowered));
+    std::erase_if(places, [&](const Place& p) {
+      auto seller = names.name(*p.doc, "createdBy", "createdByName");
+      auto completer = names.name(*p.doc, "completedBy", "completedByName");
+      return !(holds(order_key(*p.doc), lowered) || (seller && holds(*seller, lowered)) ||
+               (completer && holds(*completer, lowered)));
     });
-  json::object out = store::page_of(*orders, query.at);
+  json::object out = newest_page(std::move(places), query.at);
   // The page's rows carry the names looked up again.
   for (json::value& row : out["rows"].get_array()) {
     if (!row.is_object()) continue;
@@ -151,7 +214,8 @@ Result<json::object> register_page(const store::AppState& app, const auth::Sessi
       if (auto name = names.looked_up(row, id_key)) row.get_object()[name_key] = *name;
   }
   json::array who;
-  for (auto& [name, completed] : people) who.push_back(json::object{{"name", name}, {"completed", completed}});
+  for (std::size_t i : people.order())
+    who.push_back(json::object{{"name", people.name(i)}, {"completed", i < completed_by.size() ? completed_by[i] : 0}});
   out["people"] = std::move(who);
   return out;
 }

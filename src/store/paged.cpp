@@ -20,6 +20,10 @@ json::object page_of(const OrgDocs& docs, PageAt at) {
   const auto places = docs.places_between(span.from, span.to);
   rows.reserve(places.size());
   for (const json::value* d : places) rows.push_back(*d);
+  return page_reply(total, span, std::move(rows));
+}
+
+json::object page_reply(std::uint64_t total, const PageSpan& span, json::array rows) {
   json::object out;
   out["total"] = total;
   out["page"] = span.page;

@@ -31,5 +31,7 @@ PageSpan page_span(std::uint64_t total, PageAt at);
 // (after any clamping), `page` the page served. Further members of a
 // caller's figures go beside them.
 json::object page_of(const OrgDocs& docs, PageAt at);
+// {total, page, pageSize, rows} of rows the caller picked for the span.
+json::object page_reply(std::uint64_t total, const PageSpan& span, json::array rows);
 
 }  // namespace vk::store

@@ -81,5 +81,21 @@ TEST_F(OrderPages, RegisterCountsWhoCompletedWhatOverEveryOrder) {
   EXPECT_EQ(text(page("pos_get_register_page_cmd", "ord-1000", "", 0, 5).at("total")), "1");
 }
 
+TEST_F(OrderPages, NewestFirstWhateverTheStoredOrderEqualTimesAsStored) {
+  h.put_docs("pos_orders", R"([
+    {"_id":"a","orgId":")" + org + R"(","orderId":"A","createdAt":"2026-01-02T00:00:00.000Z","status":"held"},
+    {"_id":"b","orgId":")" + org + R"(","orderId":"B","createdAt":"2026-01-03T00:00:00.000Z","createdByName":"Kim"},
+    {"_id":"c","orgId":")" + org + R"(","orderId":"C","createdAt":"2026-01-02T00:00:00.000Z","status":"refunded","createdByName":"Ann"},
+    {"_id":"d","orgId":")" + org + R"(","orderId":"D","status":"void","completedByName":"Ann"}])");
+  for (int size : {1, 2, 4}) {
+    std::string all;
+    for (int at = 0; at * size < 4; ++at) all += keys(page("pos_get_orders_page_cmd", "", "All", at, size));
+    EXPECT_EQ(all, "B A C D ") << size;
+  }
+  EXPECT_EQ(text(page("pos_get_orders_page_cmd", "", "All", 0, 1).at("statuses")), R"(["completed","held","refunded","void"])");
+  EXPECT_EQ(text(page("pos_get_register_page_cmd", "", "", 0, 1).at("people")),
+            R"([{"completed":0,"name":"Kim"},{"completed":0,"name":"—"},{"completed":0,"name":"Ann"}])");
+}
+
 }  // namespace
 }  // namespace vk::testing

@@ -30,7 +30,7 @@ function tasksPage(args: Record<string, unknown>) {
 }
 const answer = (command: string, args: Record<string, unknown>) =>
   command === 'projects_get_tasks_page_cmd' ? tasksPage(args)
-    : command === 'projects_get_tasks_for_current_org_cmd' ? { success: true, data: Array.from({ length: 300 }, (_, i) => task(1002 - i)) }
+    : command === 'projects_get_tasks_for_current_org_cmd' ? { success: true, data: Array.from({ length: 30 }, (_, i) => task(1002 - i)) }
       : { success: true, data: [] };
 
 describe('tasks page', () => {
@@ -40,7 +40,7 @@ describe('tasks page', () => {
     const tasksTab = await screen.findByRole('tab', { name: 'Tasks (1003)' });
     expect(screen.getAllByText('1003').length).toBeGreaterThan(0);  // the "Tasks" figure
     fireEvent.click(screen.getByRole('tab', { name: 'Board' }));
-    expect((await screen.findByTestId('board-newest')).textContent).toContain('newest 300 of 1003 tasks');
+    expect((await screen.findByTestId('board-newest')).textContent).toContain('newest 30 of 1003 tasks');
     fireEvent.click(tasksTab);
     const table = await screen.findByTestId('tasks-table');
     expect(within(table).getByText('Task 1002')).toBeTruthy();
