@@ -260,6 +260,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "helpdesk_get_tickets_by_creator_cmd",
     "helpdesk_get_tickets_by_org_cmd",
     "helpdesk_get_tickets_by_status_cmd",
+    "helpdesk_get_tickets_page_cmd",
     "helpdesk_get_tickets_for_current_org_cmd",
     "helpdesk_update_ticket_cmd",
     "knowledge_base_create_article_cmd",
