@@ -17,7 +17,8 @@ import WarningIcon from '@mui/icons-material/WarningAmber';
 import { assets as assetsApi, helpdesk, users as usersApi } from '@/platform/services';
 import { localDate, statusChipLabel } from '../desk/common';
 import { TicketCard } from '../helpdesk/TicketCard';
-import { EMPTY_TICKET, ticketKey, ticketPayload, ticketSubject, ticketDescription, ticketsOfTab, type TicketForm } from '../helpdesk/ticketModel';
+import { EMPTY_TICKET, ticketKey, ticketPayload, ticketSubject, ticketDescription, type TicketForm } from '../helpdesk/ticketModel';
+import { useTicketPages } from '../helpdesk/ticketPages';
 import { TicketDialog } from '../helpdesk/TicketDialog';
 import { AssetDialog, AssignDialog } from './ItDialogs';
 import { holderChoices, holderName, idOf } from './assetHolder';
@@ -147,9 +148,9 @@ function useList(load: () => Promise<Reply>, what: string) {
 }
 
 export function TicketsTab({ orgId, userId }: { orgId: string; userId: string }) {
-  const load = useCallback(() => helpdesk.getTicketsByOrg(orgId), [orgId]);
-  const { list, loading, reload } = useList(load, 'tickets');
   const [tab, setTab] = useState(0);
+  // One page of the tab's tickets, asked of the back end.
+  const { rows: shown, loading, reload, pager } = useTicketPages(orgId, tab);
   const [open, setOpen] = useState(false);
   const [busy, setBusy] = useState(false);
   const [form, setForm] = useState<TicketForm>(EMPTY_TICKET);
@@ -173,7 +174,6 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
       setBusy(false);
     }
   };
-  const shown = ticketsOfTab(list, tab);
   const toneCard = (colour: string, chip: string, tone: string) => (t: Doc) => (
     <ToneCard colour={colour} title={ticketSubject(t)} chip={<ToneChip label={chip} tone={tone} />} line={ticketDescription(t)} />
   );
@@ -189,6 +189,7 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
           {tab === 1 && <Cards items={shown} keyOf={ticketKey} empty="No open tickets" render={toneCard('#d32f2f', 'OPEN', 'error')} />}
           {tab === 2 && <Cards items={shown} keyOf={ticketKey} render={toneCard('#ed6c02', 'IN PROGRESS', 'warning')} />}
           {tab === 3 && <Cards items={shown} keyOf={ticketKey} render={toneCard('#2e7d32', 'RESOLVED', 'success')} />}
+          {pager}
         </Stack>
       )}
       <TicketDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />
