@@ -232,6 +232,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "assets_get_assets_by_status_cmd",
     "assets_get_assets_by_user_cmd",
     "assets_get_assets_for_current_org_cmd",
+    "assets_get_assets_page_cmd",
     "assets_update_asset_cmd",
     "audit_create_audit_log_cmd",
     "audit_delete_old_audit_logs_cmd",
