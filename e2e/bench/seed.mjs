@@ -117,6 +117,6 @@ export async function seedShop(app, count, members) {
   for (const [collection, numbered, cycled] of seeded) await seedCopies(app, collection, count, numbered, cycled);
   await commandData(app, "write_collection", { collection: "payments", docs: seedPayments(orgId, count) });
   const roles = ["user", "user", "manager", "admin"];
-  await seedCopies(app, "users", members, ["firstName", "lastName"], { "public_metadata.role": roles });
+  await seedCopies(app, "users", members, ["firstName", "lastName"], { role: roles, "public_metadata.role": roles });
   return seeded.length + 1;
 }

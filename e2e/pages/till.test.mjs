@@ -55,8 +55,8 @@ describe("the till at both widths", () => {
       await byTestId(app, "pos-product");
       assert.equal(await focused(app), "Search products...", "the search has the focus when the till opens");
       const search = await app.session.findElement(By.css('input[placeholder="Search products..."]'));
-      await search.sendKeys("co");
-      await app.session.wait(async () => (await app.script("return document.querySelectorAll('[data-testid=pos-product]').length")) === 3, 20_000, "three matches");
+      await search.sendKeys("o");
+      await app.session.wait(async () => (await app.script("return document.querySelectorAll('[data-testid=pos-product]').length")) === NAMES.length, 20_000, "the four named products");
       assert.deepEqual(await cutNames(app), []);
       assert.ok((await emptyCartOverlap(app)) <= 0, `the empty cart's words run ${await emptyCartOverlap(app)} px under the rule`);
       await snap(app, `till-names-${width}`);

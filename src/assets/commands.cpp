@@ -1,4 +1,5 @@
 // assets_* commands: the IT-asset register.
+#include "assets/asset_pages.hpp"
 #include "assets/register.hpp"
 #include "auth/command_states.hpp"
 #include "bridge/call.hpp"
@@ -24,6 +25,14 @@ void register_commands(bridge::Registry& r) {
     auto s = bind_states(c);
     auto org = c.text("orgId");
     c.reply(envelope(get_assets_by_org(s.app, s.session, org)));
+  });
+  // The counts by status and one page of a tab's assets.
+  r.add("assets_get_assets_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.text("orgId");
+    auto tab = c.opt_text("tab").value_or("all");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(assets_page(s.app, s.session, org, tab, store::PageAt{paging.page, paging.pageSize})));
   });
   r.add("assets_get_assets_for_current_org_cmd", [](Call& c) {
     auto s = bind_states(c);

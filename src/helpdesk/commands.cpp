@@ -1,6 +1,7 @@
 // helpdesk_* commands: tickets, their threads and assignees.
 #include "auth/command_states.hpp"
 #include "bridge/call.hpp"
+#include "helpdesk/ticket_pages.hpp"
 #include "helpdesk/tickets.hpp"
 
 namespace vk::helpdesk {
@@ -47,6 +48,14 @@ void register_commands(bridge::Registry& r) {
     auto s = bind_states(c);
     auto org = c.text("orgId");
     c.reply(envelope(get_tickets_by_org(s.app, s.session, org)));
+  });
+  // The counts by status and one page of a tab's tickets.
+  r.add("helpdesk_get_tickets_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    auto org = c.text("orgId");
+    auto tab = c.opt_text("tab").value_or("all");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(tickets_page(s.app, s.session, org, tab, store::PageAt{paging.page, paging.pageSize})));
   });
   r.add("helpdesk_get_tickets_by_status_cmd", [](Call& c) {
     auto s = bind_states(c);

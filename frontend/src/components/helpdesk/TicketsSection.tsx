@@ -1,7 +1,7 @@
 // The helpdesk's tickets: counts, tabs by status and the cards, with a new
 // ticket, a status moved on and an answer sent from the page.
 
-import { startTransition, useEffect, useMemo, useState } from 'react';
+import { useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -18,38 +18,26 @@ import { helpdesk } from '@/platform/services';
 import { FigureCard, SectionTitle, TabStrip } from '@/kit';
 import { TicketDialog } from './TicketDialog';
 import { ReplyDialog } from './HelpdeskDialogs';
-import { CardGrid, Empty, listFrom } from './sections';
+import { CardGrid, Empty } from './sections';
+import { useTicketPages } from './ticketPages';
 import { TicketCard } from './TicketCard';
 import { nextStatus, replyMessage } from './ticketActions';
-import { EMPTY_TICKET, ticketCounts, ticketKey, ticketPayload, ticketSubject, ticketsOfTab, type TicketForm } from './ticketModel';
+import { EMPTY_TICKET, ticketKey, ticketPayload, ticketSubject, type TicketForm } from './ticketModel';
 import { asText, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; error?: string };
 const failure = (r: Reply | null, fallback: string) => (r && !r.success ? r.error || fallback : fallback);
 
 export function TicketsSection({ orgId, userId }: { orgId: string; userId: string }) {
-  const [tickets, setTickets] = useState<Doc[]>([]);
-  const [loading, setLoading] = useState(true);
   const [tab, setTab] = useState(0);
-  const [loads, setLoads] = useState(0);
   const [note, setNote] = useState<{ tone: 'success' | 'error'; text: string } | null>(null);
   const [creating, setCreating] = useState<TicketForm | null>(null);
   const [answering, setAnswering] = useState<{ ticket: Doc; text: string } | null>(null);
   const [busy, setBusy] = useState<string | null>(null);
   const [dialogError, setDialogError] = useState('');
 
-  useEffect(() => {
-    if (!orgId) return;
-    let live = true;
-    setLoading((was) => was && loads === 0);
-    // The tickets drawn from the reply render in slices that leave the window free to paint.
-    helpdesk.getTicketsByOrg(orgId)
-      .then((r) => { const l = listFrom(r); if (live) startTransition(() => { if (l) setTickets(l); setLoading(false); }); })
-      .catch((e) => { console.error('Error fetching tickets:', e); if (live) setLoading(false); });
-    return () => { live = false; };
-  }, [orgId, loads]);
-  const counts = useMemo(() => ticketCounts(tickets), [tickets]);
-  const shown = useMemo(() => ticketsOfTab(tickets, tab), [tickets, tab]);
+  // The counts and one page of the tab's tickets, asked of the back end.
+  const { rows: shown, counts, loading, reload, pager } = useTicketPages(orgId, tab);
 
   /** Runs one change; on success reloads the list and says so, else keeps the dialog with the error. */
   async function run(key: string, call: () => Promise<Reply>, done: string, failed: string, inDialog: boolean) {
@@ -61,7 +49,7 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
       setCreating(null);
       setAnswering(null);
       setNote({ tone: 'success', text: done });
-      setLoads((n) => n + 1);
+      void reload();
     } catch (e) {
       const text = typeof e === 'string' ? e : failure(e as Reply, failed);
       if (inDialog) setDialogError(text);
@@ -123,6 +111,7 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
           {shown.length === 0 ? <Empty icon={<SupportIcon sx={{ fontSize: 56, opacity: 0.3 }} />} text="No tickets found" /> : (
             <CardGrid items={shown} keyOf={ticketKey} render={(t) => <TicketCard ticket={t} actions={actions(t)} />} />
           )}
+          {pager}
         </Stack>
       )}
       <TicketDialog open={creating !== null} busy={busy === 'create'} form={creating ?? EMPTY_TICKET} onChange={setCreating} onClose={() => setCreating(null)} onSubmit={create} />

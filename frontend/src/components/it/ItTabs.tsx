@@ -17,19 +17,21 @@ import WarningIcon from '@mui/icons-material/WarningAmber';
 import { assets as assetsApi, helpdesk, users as usersApi } from '@/platform/services';
 import { localDate, statusChipLabel } from '../desk/common';
 import { TicketCard } from '../helpdesk/TicketCard';
-import { EMPTY_TICKET, ticketKey, ticketPayload, ticketSubject, ticketDescription, ticketsOfTab, type TicketForm } from '../helpdesk/ticketModel';
+import { EMPTY_TICKET, ticketKey, ticketPayload, ticketSubject, ticketDescription, type TicketForm } from '../helpdesk/ticketModel';
+import { useTicketPages } from '../helpdesk/ticketPages';
 import { TicketDialog } from '../helpdesk/TicketDialog';
 import { AssetDialog, AssignDialog } from './ItDialogs';
 import { holderChoices, holderName, idOf } from './assetHolder';
-import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, type PageMessage as Notice, TabStrip } from '@/kit';
+import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, useServerPaging, type PageMessage as Notice, TabStrip } from '@/kit';
+import type { AssetsPage } from '@/platform/services/assets';
+import type { TicketsPage } from '@/platform/services/helpdesk';
 import {
-  EMPTY_ASSET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFigures,
+  EMPTY_ASSET, assetName, assetPayload, assetStatusLabel, assetTitle, assetTone, itFiguresOf,
   type AssetForm,
 } from './itModel';
-import { asText, docsOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
+import { asText, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown; error?: string };
-const listFrom = (r: Reply): Doc[] | null => (r.success && r.data ? docsOf(r.data) : null);
 const dashboardTone = (s: unknown) => (textOf(s) === 'open' || !textOf(s) ? 'error' : s === 'in_progress' ? 'warning' : 'success');
 
 function Panel({ title, children }: { title: string; children: ReactNode }) {
@@ -57,20 +59,22 @@ function Row({ title, sub, chip }: { title: string; sub: string; chip: ReactNode
 }
 
 export function DashboardTab({ orgId }: { orgId: string }) {
-  const [tickets, setTickets] = useState<Doc[]>([]);
-  const [assets, setAssets] = useState<Doc[]>([]);
+  // The counts and the newest five of each, asked of the back end.
+  const [pages, setPages] = useState<{ tickets: TicketsPage | null; assets: AssetsPage | null }>({ tickets: null, assets: null });
   const [loading, setLoading] = useState(true);
   useEffect(() => {
     let live = true;
     setLoading(true);
-    Promise.all([helpdesk.getTicketsByOrg(orgId), assetsApi.getAssetsByOrg(orgId)])
-      .then(([t, a]) => { if (live) { setTickets(listFrom(t) ?? []); setAssets(listFrom(a) ?? []); } })
+    Promise.all([helpdesk.getTicketsPage(orgId, 'all', 0, 5), assetsApi.getAssetsPage(orgId, 'all', 0, 5)])
+      .then(([t, a]) => { if (live) setPages({ tickets: t.success ? t.data ?? null : null, assets: a.success ? a.data ?? null : null }); })
       .catch((e) => console.error('Error fetching stats:', e))
       .finally(() => live && setLoading(false));
     return () => { live = false; };
   }, [orgId]);
+  const tickets = (pages.tickets?.rows ?? []) as Doc[];
+  const assets = (pages.assets?.rows ?? []) as Doc[];
   if (loading) return <Box><LinearProgress /><Typography sx={{ mt: 2 }} color="text.secondary">Loading IT dashboard...</Typography></Box>;
-  const f = itFigures(tickets, assets);
+  const f = itFiguresOf(pages.tickets?.counts, pages.assets?.counts);
   const cards = [
     { label: 'TOTAL TICKETS', value: f.totalTickets, sub: `${f.openTickets} open, ${f.resolvedTickets} resolved`, color: '#455a64', icon: <SupportIcon /> },
     { label: 'OPEN TICKETS', value: f.openTickets, sub: `${f.inProgressTickets} in progress`, color: f.openTickets > 0 ? '#d32f2f' : '#455a64', icon: <WarningIcon />,
@@ -132,24 +136,10 @@ function ToneCard({ colour, title, chip, line }: { colour: string; title: string
 }
 
 /** A tab's list, reloaded on demand; a failed reply leaves it was. */
-function useList(load: () => Promise<Reply>, what: string) {
-  const [list, setList] = useState<Doc[]>([]);
-  const [loading, setLoading] = useState(true);
-  const reload = useCallback(() => {
-    setLoading(true);
-    return load()
-      .then((r) => { const l = listFrom(r); if (l) setList(l); })
-      .catch((e) => console.error(`Error fetching ${what}:`, e))
-      .finally(() => setLoading(false));
-  }, [load, what]);
-  useEffect(() => { void reload(); }, [reload]);
-  return { list, loading, reload };
-}
-
 export function TicketsTab({ orgId, userId }: { orgId: string; userId: string }) {
-  const load = useCallback(() => helpdesk.getTicketsByOrg(orgId), [orgId]);
-  const { list, loading, reload } = useList(load, 'tickets');
   const [tab, setTab] = useState(0);
+  // One page of the tab's tickets, asked of the back end.
+  const { rows: shown, loading, reload, pager } = useTicketPages(orgId, tab);
   const [open, setOpen] = useState(false);
   const [busy, setBusy] = useState(false);
   const [form, setForm] = useState<TicketForm>(EMPTY_TICKET);
@@ -173,7 +163,6 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
       setBusy(false);
     }
   };
-  const shown = ticketsOfTab(list, tab);
   const toneCard = (colour: string, chip: string, tone: string) => (t: Doc) => (
     <ToneCard colour={colour} title={ticketSubject(t)} chip={<ToneChip label={chip} tone={tone} />} line={ticketDescription(t)} />
   );
@@ -189,6 +178,7 @@ export function TicketsTab({ orgId, userId }: { orgId: string; userId: string })
           {tab === 1 && <Cards items={shown} keyOf={ticketKey} empty="No open tickets" render={toneCard('#d32f2f', 'OPEN', 'error')} />}
           {tab === 2 && <Cards items={shown} keyOf={ticketKey} render={toneCard('#ed6c02', 'IN PROGRESS', 'warning')} />}
           {tab === 3 && <Cards items={shown} keyOf={ticketKey} render={toneCard('#2e7d32', 'RESOLVED', 'success')} />}
+          {pager}
         </Stack>
       )}
       <TicketDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />
@@ -250,9 +240,13 @@ function Details({ asset, holder }: { asset: Doc | null; holder: string | null }
 }
 
 export function AssetsTab({ orgId }: { orgId: string }) {
-  const load = useCallback(() => assetsApi.getAssetsByOrg(orgId), [orgId]);
-  const { list, loading, reload } = useList(load, 'assets');
   const [tab, setTab] = useState(0);
+  // One page of the tab's assets, asked of the back end.
+  const tabName = tab === 1 ? 'active' : tab === 2 ? 'maintenance' : 'all';
+  const load = useCallback((page: number, size: number) => assetsApi.getAssetsPage(orgId, tabName, page, size), [orgId, tabName]);
+  const paged = useServerPaging(load, { perPage: 20, sizes: [10, 20, 50], resetKey: `${orgId}|${tabName}`, testId: 'assets-pager' });
+  const { loading, reload, pager } = paged;
+  const list = (paged.data?.rows ?? []) as Doc[];
   const [selected, setSelected] = useState<Doc | null>(null);
   const [open, setOpen] = useState(false);
   const [busy, setBusy] = useState(false);
@@ -323,11 +317,12 @@ export function AssetsTab({ orgId }: { orgId: string }) {
           </TabStrip>
           {tab === 0 && <Cards items={list} keyOf={keyOf} empty="No assets found"
             render={(a) => <AssetCard asset={a} selected={selected === a} onClick={() => setSelected(a)} holder={holderName(a, members)} actions={holderActions(a)} />} />}
-          {tab === 1 && <Cards items={list.filter((a) => a.status === 'active')} keyOf={keyOf} empty="No active assets"
+          {tab === 1 && <Cards items={list} keyOf={keyOf} empty="No active assets"
             render={simple('#2e7d32', 'ACTIVE', 'success', assetTitle)} />}
-          {tab === 2 && <Cards items={list.filter((a) => a.status === 'maintenance')} keyOf={keyOf}
+          {tab === 2 && <Cards items={list} keyOf={keyOf}
             render={simple('#ed6c02', 'MAINTENANCE', 'warning', (a) => assetName(a, 'Unnamed Asset'))} />}
           {tab === 3 && <Details asset={selected} holder={selected ? holderName(selected, members) : null} />}
+          {tab !== 3 && pager}
         </Stack>
       )}
       <AssetDialog open={open} busy={busy} form={form} onChange={setForm} onClose={() => setOpen(false)} onSubmit={() => void submit()} />

@@ -1,6 +1,6 @@
 // The IT page's figures and asset labels.
 
-import { ticketCounts } from '../helpdesk/ticketModel';
+import { ticketCounts, type TicketCounts } from '../helpdesk/ticketModel';
 import { textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 export interface ItFigures {
@@ -15,15 +15,23 @@ export interface ItFigures {
 }
 
 export function itFigures(tickets: Doc[], assets: Doc[]): ItFigures {
-  const t = ticketCounts(tickets);
+  return itFiguresOf(ticketCounts(tickets), {
+    total: assets.length,
+    active: assets.filter((a) => a.status === 'active').length,
+    maintenance: assets.filter((a) => a.status === 'maintenance').length,
+  });
+}
+
+/** The dashboard's figures from the counts the back end gives (none: zero). */
+export function itFiguresOf(t: TicketCounts = { total: 0, open: 0, inProgress: 0, resolved: 0 }, a = { total: 0, active: 0, maintenance: 0 }): ItFigures {
   return {
     totalTickets: t.total,
     openTickets: t.open,
     inProgressTickets: t.inProgress,
     resolvedTickets: t.resolved,
-    totalAssets: assets.length,
-    activeAssets: assets.filter((a) => a.status === 'active').length,
-    maintenanceAssets: assets.filter((a) => a.status === 'maintenance').length,
+    totalAssets: a.total,
+    activeAssets: a.active,
+    maintenanceAssets: a.maintenance,
     resolutionRate: t.total ? Math.round((t.resolved / t.total) * 100) : 0,
   };
 }

@@ -2,6 +2,15 @@
 import { command, type Doc, type Envelope, type Opt } from "../bridge/command";
 import { opt } from "../bridge/envelope";
 
+/** Counts over every ticket and one page of a tab's tickets ("all", "open", "in_progress", "resolved"). */
+export interface TicketsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  counts: { total: number; open: number; inProgress: number; resolved: number };
+}
+
 export const helpdeskCommands = {
   createTicket: command<{ data: unknown }, Envelope<Doc>>("helpdesk_create_ticket_cmd"),
   getTicket: command<{ ticketId: string }, Envelope<Doc | null>>("helpdesk_get_ticket_cmd"),
@@ -12,6 +21,9 @@ export const helpdeskCommands = {
   ),
   deleteTicket: command<{ ticketId: string }, Envelope<boolean>>("helpdesk_delete_ticket_cmd"),
   getTicketsByOrg: command<{ orgId: string }, Envelope<Doc[]>>("helpdesk_get_tickets_by_org_cmd"),
+  getTicketsPage: command<{ orgId: string; tab: string; paging: { page: number; pageSize: number } }, Envelope<TicketsPage>>(
+    "helpdesk_get_tickets_page_cmd",
+  ),
   getTicketsByStatus: command<{ orgId: string; status: string }, Envelope<Doc[]>>("helpdesk_get_tickets_by_status_cmd"),
   getTicketsByCreator: command<{ userId: string }, Envelope<Doc[]>>("helpdesk_get_tickets_by_creator_cmd"),
   getTicketsByAssigned: command<{ userId: string }, Envelope<Doc[]>>("helpdesk_get_tickets_by_assigned_cmd"),
@@ -26,6 +38,8 @@ export const addMessageToTicket = (ticketId: string, message: unknown) =>
   helpdeskCommands.addMessageToTicket({ ticketId, message });
 export const deleteTicket = (ticketId: string) => helpdeskCommands.deleteTicket({ ticketId });
 export const getTicketsByOrg = (orgId: string) => helpdeskCommands.getTicketsByOrg({ orgId });
+export const getTicketsPage = (orgId: string, tab: string, page: number, pageSize: number) =>
+  helpdeskCommands.getTicketsPage({ orgId, tab, paging: { page, pageSize } });
 export const getTicketsByStatus = (orgId: string, status: string) =>
   helpdeskCommands.getTicketsByStatus({ orgId, status });
 export const getTicketsByCreator = (userId: string) => helpdeskCommands.getTicketsByCreator({ userId });
