@@ -20,3 +20,6 @@ export * from './DateField';
 export * from './loads';
 export * from './ModuleFrame';
 export * from './motion';
+export * from './breaks';
+export * from './PrintArea';
+export * from './IconAction';

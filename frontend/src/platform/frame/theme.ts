@@ -94,14 +94,25 @@ function filledTone(theme: Theme, color: unknown) {
   return { backgroundColor: fill, color: tone.contrastText, "&:hover": { backgroundColor: darken(fill, 0.15) } };
 }
 
+/**
+ * The shade of a brand colour that text in it uses: the colour itself where it
+ * reads at 4.5:1 on white, else darker until it does. The colour itself stays
+ * for fills, lines and icons.
+ */
+export function brandTextColour(colour: string): string {
+  return readableOn(colour);
+}
+
 /** primary: the organisation's brand colour in place of the brand green. */
 export function createAppTheme(primary?: string | null): Theme {
+  const primaryText = brandTextColour(primary || brand[500]);
   return createTheme({
     palette: {
       mode: "light",
       // Text on a filled colour is chosen to read at 4.5:1.
       contrastThreshold: 4.5,
-      primary: primary ? { main: primary } : { light: brand[300], main: brand[500], dark: brand[700], contrastText: "#ffffff" },
+      // primary.dark is the shade for text in the primary colour: always readable on white.
+      primary: primary ? { main: primary, dark: readableOn(darken(primary, 0.3)) } : { light: brand[300], main: brand[500], dark: brand[700], contrastText: "#ffffff" },
       info: { light: brand[100], main: brand[300], dark: brand[600] },
       warning: { light: orange[200], main: orange[300], dark: orange[500] },
       error: { light: red[300], main: red[400], dark: red[800] },
@@ -159,6 +170,9 @@ export function createAppTheme(primary?: string | null): Theme {
         styleOverrides: {
           root: { borderRadius: 999, border: "1px solid", "& .MuiChip-label": { fontWeight: 600 } },
           colorDefault: { backgroundColor: gray[100], borderColor: gray[200], color: gray[500] },
+          // A primary chip's text reads at 4.5:1: white on the readable shade, or that shade on white.
+          filledPrimary: { backgroundColor: primaryText, borderColor: primaryText, color: "#ffffff" },
+          outlinedPrimary: { color: primaryText },
           colorSuccess: { backgroundColor: green[50], borderColor: green[200], color: green[500] },
           colorError: { backgroundColor: red[50], borderColor: red[100], color: red[500] },
         },
@@ -212,7 +226,10 @@ export function createAppTheme(primary?: string | null): Theme {
       MuiDrawer: {
         styleOverrides: { paper: ({ theme }) => ({ backgroundColor: theme.palette.background.default }) },
       },
-      MuiTab: { styleOverrides: { root: { fontWeight: 600, textTransform: "none" } } },
+      MuiTab: { styleOverrides: { root: { fontWeight: 600, textTransform: "none", "&.Mui-selected": { color: primaryText } } } },
+      // Text in the primary colour is written in its readable shade.
+      MuiTypography: { variants: [{ props: { color: "primary" }, style: { color: primaryText } }] },
+      MuiBadge: { styleOverrides: { colorPrimary: { backgroundColor: primaryText, color: "#ffffff" } } },
     },
   });
 }
