@@ -37,7 +37,7 @@ import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
 import { Clock } from './Clock';
 import { countOf } from '@/platform/formats';
-import { DateField, FigureCard, useNotice, usePaging, TableFrame } from '@/kit';
+import { DateField, FigureCard, useNotice, usePaging, TableFrame, IconAction } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const whenText = (v: unknown) =>
@@ -193,13 +193,9 @@ export default function CashierPage() {
               <Clock /> · {countOf(view.length, 'payment')} in view
             </Typography>
           </Box>
-          <Tooltip title="Refresh">
-            <span>
-              <IconButton onClick={() => void loadTransactions(true)} disabled={refreshing}>
-                <RefreshRounded />
-              </IconButton>
-            </span>
-          </Tooltip>
+          <IconAction title="Refresh" onClick={() => void loadTransactions(true)} disabled={refreshing}>
+            <RefreshRounded />
+          </IconAction>
           <Button size="large" variant="contained" startIcon={<AddRounded />} onClick={() => setDialog(true)} data-testid="cashier-new">
             Create transaction
           </Button>
@@ -233,13 +229,9 @@ export default function CashierPage() {
                 <FilterListRounded />
               </IconButton>
             </Tooltip>
-            <Tooltip title="Export CSV">
-              <span>
-                <IconButton disabled={view.length === 0} onClick={() => downloadCsv(cashierCsv(view), `cashier-${todayUtc()}.csv`)} data-testid="cashier-export">
-                  <DownloadRounded />
-                </IconButton>
-              </span>
-            </Tooltip>
+            <IconAction title="Export CSV" disabled={view.length === 0} onClick={() => downloadCsv(cashierCsv(view), `cashier-${todayUtc()}.csv`)} data-testid="cashier-export">
+              <DownloadRounded />
+            </IconAction>
           </Stack>
         </Stack>
         {panel ? (

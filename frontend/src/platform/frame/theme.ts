@@ -1,6 +1,6 @@
 // The application theme: light only, no colour-mode switch.
 import { alpha, createTheme, darken, getContrastRatio, type Theme } from "@mui/material/styles";
-import { READABLE, readableOn } from "./contrast";
+import { READABLE, readableOn, TINTED_SURFACE } from "./contrast";
 
 type Scale = Record<50 | 100 | 200 | 300 | 400 | 500 | 600 | 700 | 800 | 900, string>;
 
@@ -77,7 +77,7 @@ type Tones = Record<string, { main?: string } | undefined>;
 /** The readable text colour of a palette tone on white, for buttons that write their colour on the page. */
 function toneText(theme: Theme, color: unknown) {
   const main = typeof color === "string" ? (theme.palette as unknown as Tones)[color]?.main : undefined;
-  return main ? { color: readableOn(main) } : {};
+  return main ? { color: readableOn(main, TINTED_SURFACE) } : {};
 }
 
 type FilledTones = Record<string, { main?: string; contrastText?: string } | undefined>;
@@ -100,7 +100,16 @@ function filledTone(theme: Theme, color: unknown) {
  * for fills, lines and icons.
  */
 export function brandTextColour(colour: string): string {
-  return readableOn(colour);
+  return readableOn(colour, TINTED_SURFACE);
+}
+
+type Severity = "success" | "info" | "warning" | "error";
+
+/** An alert's text in its severity's shade that reads on the alert's tint. */
+function alertText(theme: Theme, severity: unknown, variant: unknown) {
+  if (variant !== undefined && variant !== "standard" && variant !== "outlined") return {};
+  const tone = (theme.palette as unknown as Record<string, { dark?: string } | undefined>)[String(severity ?? "success") as Severity];
+  return tone?.dark ? { color: readableOn(tone.dark, TINTED_SURFACE) } : {};
 }
 
 /** primary: the organisation's brand colour in place of the brand green. */
@@ -177,7 +186,9 @@ export function createAppTheme(primary?: string | null): Theme {
           colorError: { backgroundColor: red[50], borderColor: red[100], color: red[500] },
         },
       },
-      MuiAlert: { styleOverrides: { root: { borderRadius: 10 } } },
+      MuiAlert: { styleOverrides: { root: ({ theme, ownerState }) => ({ borderRadius: 10, ...alertText(theme, ownerState.severity, ownerState.variant) }) } },
+      // Help under a field that cannot be changed still reads.
+      MuiFormHelperText: { styleOverrides: { root: ({ theme }) => ({ "&.Mui-disabled": { color: theme.palette.text.secondary } }) } },
       MuiDialog: {
         styleOverrides: {
           paper: ({ theme }) => ({ borderRadius: 10, border: `1px solid ${theme.palette.divider}` }),
