@@ -43,7 +43,8 @@ export function headlineCards(o: Figures): StatCardProps[] {
   return cards.filter((c) => !(c.title in MONEY_KEYS) || o[MONEY_KEYS[c.title]] !== undefined);
 }
 
-const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', lg: 'repeat(6, minmax(0, 1fr))' } };
+// Six a row only where six cards hold their values large and whole; three at 1280 px beside the side menu.
+const GRID = { display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', sm: 'repeat(3, minmax(0, 1fr))', xl: 'repeat(6, minmax(0, 1fr))' } };
 
 export function HeadlineStrip() {
   const [state, setState] = useState<{ loading: boolean; figures: Figures | null }>({ loading: true, figures: null });
@@ -60,5 +61,5 @@ export function HeadlineStrip() {
   if (state.loading)
     return <Box sx={GRID} data-testid="headline-loading">{Array.from({ length: 6 }, (_, i) => <FigureCardPlaceholder key={i} />)}</Box>;
   if (!state.figures) return null;
-  return <Box sx={GRID} data-testid="headline-cards">{headlineCards(state.figures).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} />)}</Box>;
+  return <Box sx={GRID} data-testid="headline-cards">{headlineCards(state.figures).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} large />)}</Box>;
 }
