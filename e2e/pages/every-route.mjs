@@ -110,6 +110,8 @@ export const PAGE_CHECKS = `
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const el = node.parentElement;
       if (!el || el.closest('svg, script, style, noscript')) continue;
+      // Folded away (a closed section keeps its text laid out, hidden).
+      if (el.checkVisibility && !el.checkVisibility({ visibilityProperty: true })) continue;
       const box = el.getBoundingClientRect();
       // Text hidden for assistive technology alone sits in a box a pixel wide.
       if (box.width <= 2 || box.height <= 2) continue;
