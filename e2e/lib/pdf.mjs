@@ -47,14 +47,14 @@ function qrCodes(image) {
   }
 }
 
-/** The share of dark pixels (below half grey) of a page, or of a box { x, y, width, height } on it. */
-export function darkShare(page, box = { x: 0, y: 0, width: page.width, height: page.height }) {
+/** The share of dark pixels (below half grey, or below `below`) of a page, or of a box { x, y, width, height } on it. */
+export function darkShare(page, box = { x: 0, y: 0, width: page.width, height: page.height }, below = 128) {
   let dark = 0;
   let all = 0;
   for (let y = Math.max(0, Math.floor(box.y)); y < Math.min(page.height, box.y + box.height); y++) {
     for (let x = Math.max(0, Math.floor(box.x)); x < Math.min(page.width, box.x + box.width); x++) {
       all++;
-      if (page.pixels[y * page.width + x] < 128) dark++;
+      if (page.pixels[y * page.width + x] < below) dark++;
     }
   }
   return all ? dark / all : 0;

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { darkShare, pdfGreyPages, savePdfPicture } from "../lib/pdf.mjs";
-import { byTestId, clickText, commandData, go, signUpOwner, waitForPath } from "./people.mjs";
+import { byTestId, clickText, clickWhenFree, commandData, go, signUpOwner, waitForPath, windowWidth } from "./people.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Moyo", email: "rudo@figures.example", username: "rudo", password: "figures-pass-1", company: "Figures Co" };
 
@@ -158,5 +158,29 @@ describe("dashboard and reports", () => {
     assert.ok(darkShare(page, boxes.title) > 0.02, `the title drawn: ${darkShare(page, boxes.title)}`);
     assert.equal(darkShare(page, boxes.buttons), 0, "no export button in the PDF");
     await narrow(app, "analytics-reports-narrow", ["export-area"]);
+  });
+
+  it("saves the whole report over as many pages as it needs", async () => {
+    await windowWidth(app, 420);
+    await app.waitForText("Stock snapshot");
+    const [w, h] = await app.script("const r = document.querySelector('[data-testid=\"export-area\"]').getBoundingClientRect(); return [r.width, r.height]");
+    await clickWhenFree(app, () => app.session.findElement(By.css('button[aria-label="Export PDF"]')));
+    const [pdf] = await app.waitForDownload((n) => n.startsWith("reports-12m") && n.endsWith(".pdf") && n !== "reports-12m.pdf");
+    let bytes = "";
+    await app.session.wait(async () => {
+      bytes = readFileSync(join(app.dirs.downloads, pdf)).toString("latin1");
+      return bytes.trimEnd().endsWith("%%EOF");
+    }, 20_000, "the whole PDF");
+    // The area as wide as the page: a page holds 297/210 of its width in height.
+    const pages = Math.ceil(h / ((w * 297) / 210) - 0.01);
+    assert.ok(pages >= 2, `a tall area at 420 px: ${w}x${h}`);
+    const drawn = pdfGreyPages(join(app.dirs.downloads, pdf), 50);
+    assert.equal(drawn.length, pages);
+    // Every page holds a part of the report (the last one its foot), none is blank.
+    for (const [i, page] of drawn.entries()) assert.ok(darkShare(page, undefined, 250) > 0.005, `page ${i + 1} drawn`);
+    const heights = [...bytes.matchAll(/\/Subtype \/Image[\s\S]*?\/Height (\d+)/g)].map((m) => Number(m[1]));
+    assert.ok(Math.abs(heights.reduce((a, b) => a + b, 0) - 2 * h) <= 2 * pages, `strips ${heights} of ${2 * h}`);
+    savePdfPicture(join(app.dirs.downloads, pdf), "analytics-reports-pdf-narrow");
+    await windowWidth(app, 1280);
   });
 });

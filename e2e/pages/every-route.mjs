@@ -12,7 +12,7 @@ import { clickWhenFree, commandData, go, openAsNewOwner } from "./people.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Dube", email: "nyasha@routes.example", username: "nyasha", password: "owner-pass-1", company: "Route Works" };
 
-const ROUTES = [
+export const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/currency", "/audit", "/inventory", "/procurement", "/hr", "/payroll",
   "/school", "/tasks", "/tasks/view", "/crm", "/it", "/helpdesk", "/reports", "/admin", "/profile", "/settings", "/logs",
   "/notifications", "/info", "/about", "/docs", "/docs/users", "/docs/developer", "/404",
@@ -89,8 +89,113 @@ async function openTable(app, label) {
   });
 }
 
+/**
+ * In-page checks shared by the inspections: words broken across lines
+ * anywhere on the page (a line may break after a hyphen, a slash, an at sign
+ * or an underscore, or before the dot of a name such as an e-mail address, but
+ * never inside a word or a number), and selected tabs out of view (outside
+ * their row's scrolling area or the window).
+ */
+export const PAGE_CHECKS = `
+  const brokenWords = () => {
+    const found = [];
+    const lineTops = (node, start, end) => {
+      const range = document.createRange();
+      range.setStart(node, start);
+      range.setEnd(node, end);
+      return [...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top));
+    };
+    const allowed = (word, i) => /[-\u2010\u2013\u2014\\/@_]/.test(word[i - 1]) || (word[i] === '.' && /\\p{L}/u.test(word[i - 1]));
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const el = node.parentElement;
+      if (!el || el.closest('svg, script, style, noscript')) continue;
+      // Folded away (a closed section keeps its text laid out, hidden).
+      if (el.checkVisibility && !el.checkVisibility({ visibilityProperty: true })) continue;
+      const box = el.getBoundingClientRect();
+      // Text hidden for assistive technology alone sits in a box a pixel wide.
+      if (box.width <= 2 || box.height <= 2) continue;
+      for (const m of node.data.matchAll(/\\S{2,}/g)) {
+        const tops = lineTops(node, m.index, m.index + m[0].length);
+        if (new Set(tops).size < 2) continue;
+        let last = null;
+        for (let i = 0; i < m[0].length; i++) {
+          const [top] = lineTops(node, m.index + i, m.index + i + 1);
+          if (top === undefined) continue;
+          if (last !== null && Math.abs(top - last) > 2 && !allowed(m[0], i)) {
+            found.push(m[0].slice(0, i) + '|' + m[0].slice(i));
+            break;
+          }
+          last = top;
+        }
+      }
+    }
+    return found;
+  };
+  const tabsOutOfView = () => {
+    const found = [];
+    for (const tab of document.querySelectorAll('[role=tab][aria-selected=true]')) {
+      if (tab.offsetParent === null) continue;
+      const r = tab.getBoundingClientRect();
+      if (r.width === 0) continue;
+      let frame = { left: 0, right: window.innerWidth };
+      for (let el = tab.parentElement; el; el = el.parentElement) {
+        const style = getComputedStyle(el);
+        if (/(auto|scroll|hidden|clip)/.test(style.overflowX)) {
+          const f = el.getBoundingClientRect();
+          frame = { left: Math.max(frame.left, f.left), right: Math.min(frame.right, f.right) };
+        }
+      }
+      if (r.left < frame.left - 1 || r.right > frame.right + 1) found.push((tab.textContent || '').trim() + ' (' + Math.round(r.left) + '..' + Math.round(r.right) + ' outside ' + Math.round(frame.left) + '..' + Math.round(frame.right) + ')');
+    }
+    return found;
+  };
+`;
+
+/** Tabs a person opens from a row that runs past the window's edge at 420 px. */
+const FAR_TABS = { "/admin": "Members", "/school": "Classes" };
+
+/**
+ * Chooses the named tab of the route, and the last tab of each row of tabs, as
+ * a person does: the row scrolled by hand until the tab shows, then a click.
+ * Answers the selected tabs then out of view.
+ */
+async function chooseTabs(app, route) {
+  const found = [];
+  const rows = await app.script("return [...document.querySelectorAll('[role=tablist]')].filter((r) => r.offsetParent !== null).length");
+  const wanted = [...(FAR_TABS[route] ? [FAR_TABS[route]] : []), ...Array.from({ length: Math.min(rows, 2) }, (_, i) => i)];
+  for (const which of wanted) {
+    const picked = await app.script(`
+      const which = arguments[0];
+      const rows = [...document.querySelectorAll('[role=tablist]')].filter((r) => r.offsetParent !== null);
+      const tabs = typeof which === 'number' ? [...(rows[which]?.querySelectorAll('[role=tab]') ?? [])] : [...document.querySelectorAll('[role=tab]')].filter((t) => t.offsetParent !== null && (t.textContent || '').trim().startsWith(which));
+      const tab = typeof which === 'number' ? tabs[tabs.length - 1] : tabs[0];
+      if (!tab) return null;
+      const scroller = tab.closest('.MuiTabs-scroller');
+      if (scroller) {
+        const a = scroller.getBoundingClientRect(), t = tab.getBoundingClientRect();
+        if (t.right > a.right) scroller.scrollLeft += t.left - a.left - 8;
+      }
+      // Clear of the fixed top bar of a narrow window.
+      tab.scrollIntoView({ block: 'center', inline: 'nearest' });
+      tab.setAttribute('data-e2e-pick', '1');
+      return (tab.textContent || '').trim();`, which);
+    if (picked === null) {
+      if (typeof which === "string") found.push(`no tab ${which}`);
+      continue;
+    }
+    await app.session.sleep(150);
+    await clickWhenFree(app, () => app.session.findElement(By.css("[data-e2e-pick]")));
+    await app.script("document.querySelector('[data-e2e-pick]')?.removeAttribute('data-e2e-pick')");
+    await settled(app);
+    for (const t of await app.script(PAGE_CHECKS + "return tabsOutOfView();")) found.push(`after choosing ${picked}: selected tab out of view: ${t}`);
+  }
+  if (wanted.length) await app.screenshot(`route-tabs-${route.replaceAll("/", "-")}-${await app.script("return window.innerWidth")}`);
+  return found;
+}
+
 /** What a route shows that a person cannot read: cut texts and inputs, and page errors. */
-const INSPECT = `
+const INSPECT = PAGE_CHECKS + `
   const cut = [];
   const visible = (el) => el.offsetParent !== null && el.clientWidth > 0;
   // A text cut with an ellipsis may report no overflow of its own: its laid-out text is measured as well.
@@ -113,27 +218,15 @@ const INSPECT = `
     'input:not([type=checkbox]):not([type=radio]):not([type=hidden]):not([type=file])', 'textarea',
   ];
   for (const s of selectors) for (const el of document.querySelectorAll(s)) check(el, s);
-  // A figure value breaks between words only: each word of it lies on one line.
-  const lines = (range) => new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
-  for (const el of document.querySelectorAll('[data-testid="figure-value"], [data-testid$="-value"]')) {
-    if (!visible(el)) continue;
-    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      for (const m of node.data.matchAll(/\S+/g)) {
-        const range = document.createRange();
-        range.setStart(node, m.index);
-        range.setEnd(node, m.index + m[0].length);
-        if (lines(range) > 1) cut.push('figure value broken inside a word: ' + m[0] + ' in ' + (el.textContent || '').trim().slice(0, 60));
-      }
-    }
-  }
   const body = document.body.innerText;
   const errors = [...(window.__pageErrors || [])];
+  for (const w of brokenWords()) cut.push('word broken across lines: ' + w);
+  for (const t of tabsOutOfView()) cut.push('selected tab out of view: ' + t);
   if (/Something went wrong/.test(body)) errors.push('error screen: ' + body.slice(0, 200));
   return { cut, errors };
 `;
 
-async function settled(app) {
+export async function settled(app) {
   await app.session.wait(
     async () => app.script("return !document.querySelector('[data-testid=page-loading], [data-testid=finance-loading], [data-testid=tab-loading], [role=progressbar]')"),
     20_000,
@@ -169,26 +262,32 @@ async function hoverCharts(app) {
   return hovered;
 }
 
+/** A window with the owner signed up and the records above seeded, watching for page errors. */
+export async function openSeeded() {
+  const app = await openAsNewOwner(owner);
+  const me = await app.invoke("auth_get_current_user");
+  const orgId = me.value?.publicMetadata?.companyId ?? me.value?.user?.publicMetadata?.companyId;
+  const project = await app.invoke("projects_create_project_cmd", { data: { orgId, name: "Clinic roof", status: "active", members: [] } });
+  const projectId = project.value?.data?._id ?? project.value?.data?.id;
+  for (const name of ["Order sheets", "Fit gutters"]) await app.invoke("projects_create_task_cmd", { data: { orgId, name, projectId, status: "todo", priority: "high" } });
+  await seedTables(app, orgId, me.value?.id);
+  const day = new Date();
+  await app.invoke("payroll_create_leave_request_cmd", {
+    data: { employeeId: me.value?.id, leaveType: "Annual", status: "Pending", startDate: day.toISOString(), endDate: day.toISOString(), days: 1, reason: "Leave request", submittedDate: day.toISOString() },
+  });
+  await app.script(`window.__pageErrors = [];
+    window.addEventListener('error', (e) => window.__pageErrors.push(String(e.message)));
+    window.addEventListener('unhandledrejection', (e) => window.__pageErrors.push(String(e.reason && e.reason.message || e.reason)));`);
+  return app;
+}
+
 // Every route, then the tables, at one window size; a file per size keeps
 // each journey file short.
 export function everyRouteAt(width, height) {
 describe(`every route at ${width} px`, () => {
   let app;
   before(async () => {
-    app = await openAsNewOwner(owner);
-    const me = await app.invoke("auth_get_current_user");
-    const orgId = me.value?.publicMetadata?.companyId ?? me.value?.user?.publicMetadata?.companyId;
-    const project = await app.invoke("projects_create_project_cmd", { data: { orgId, name: "Clinic roof", status: "active", members: [] } });
-    const projectId = project.value?.data?._id ?? project.value?.data?.id;
-    for (const name of ["Order sheets", "Fit gutters"]) await app.invoke("projects_create_task_cmd", { data: { orgId, name, projectId, status: "todo", priority: "high" } });
-    await seedTables(app, orgId, me.value?.id);
-    const day = new Date();
-    await app.invoke("payroll_create_leave_request_cmd", {
-      data: { employeeId: me.value?.id, leaveType: "Annual", status: "Pending", startDate: day.toISOString(), endDate: day.toISOString(), days: 1, reason: "Leave request", submittedDate: day.toISOString() },
-    });
-    await app.script(`window.__pageErrors = [];
-      window.addEventListener('error', (e) => window.__pageErrors.push(String(e.message)));
-      window.addEventListener('unhandledrejection', (e) => window.__pageErrors.push(String(e.reason && e.reason.message || e.reason)));`);
+    app = await openSeeded();
   });
   after(() => app?.close());
 
@@ -210,6 +309,7 @@ describe(`every route at ${width} px`, () => {
         for (const c of await app.script(CHART_INSPECT)) problems.push(`${route}: ${c}`);
         if (errors.length) await app.screenshot(`${name}-error`);
         await app.script("window.__pageErrors = []");
+        for (const t of await chooseTabs(app, route)) problems.push(`${route}: ${t}`);
       }
       assert.ok(hovered >= 3, `charts hovered: ${hovered}`);
       assert.deepEqual(problems, []);

@@ -12,7 +12,7 @@ import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { byTestId, clickText, go, signUpOwner, type } from "./people.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
-import { pdfPictures, savePdfPicture } from "../lib/pdf.mjs";
+import { darkShare, pdfGreyPages, pdfPictures, savePdfPicture } from "../lib/pdf.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Till", email: "nyasha@kiosk.example", username: "nyasha", password: "s3cret-pass", company: "Kiosk & Co" };
 const STEP = 20_000;
@@ -215,6 +215,12 @@ describe("point of sale and inventory", () => {
     assert.ok(pages[0].dark > 0.01, `dark share ${pages[0].dark}`);
     assert.ok(order.fiscal?.qrCodeUrl, JSON.stringify(order).slice(0, 300));
     assert.deepEqual(pages[0].codes, [order.fiscal.qrCodeUrl]);
+    // The logo stands at the top left, left of the company name (the sheet drawn
+    // at 150 dpi: 8 mm of margin, the receipt's 760 px at 194 mm).
+    const [page] = pdfGreyPages(join(app.dirs.downloads, name));
+    const px = (cssPx) => 47 + cssPx * (1146 / 760);
+    const logo = { x: px(30), y: px(30), width: px(170) - px(30), height: px(110) - px(30) };
+    assert.ok(darkShare(page, logo, 200) > 0.3, `the logo drawn: ${darkShare(page, logo, 200)}`);
   });
 
   it("issues a credit note from the history", async () => {

@@ -23,6 +23,8 @@ export interface FigureCardProps {
   /** Anything under the line (a progress bar). */
   extra?: ReactNode;
   testId?: string;
+  /** A headline figure: its value large, and the icon above the text where the card is narrow. */
+  large?: boolean;
 }
 
 const wrap = { overflowWrap: 'break-word', wordBreak: 'break-word', minWidth: 0 } as const;
@@ -44,21 +46,33 @@ const LONGEST_ASSUMED = 8;
  * The value's font size: the card's full size for a short value, stepping down with the card's width
  * (container units) so its longest word fits on one line, never below a size that still reads.
  */
-export function valueFontSize(value: ReactNode): string {
+export function valueFontSize(value: ReactNode, large = false): string {
   const words = textOf(value).split(/\s+/);
   const longest = Math.max(LONGEST_ASSUMED, ...words.map((w) => w.length));
   const cqi = Math.floor((100 / (longest * GLYPH_EM)) * 10) / 10;
-  return `clamp(0.7rem, ${cqi}cqi, 1.25rem)`;
+  return large ? `clamp(1.125rem, ${cqi}cqi, 1.625rem)` : `clamp(0.7rem, ${cqi}cqi, 1.25rem)`;
 }
+
+/** Below this width a large card puts its icon above its text, which then has the card's whole width. */
+const STACK_BELOW = '15rem';
 
 /** A value breaks between words only: a number is never split across lines. */
 const keepWhole = { overflowWrap: 'normal', wordBreak: 'keep-all', minWidth: 0 } as const;
 
-export function FigureCard({ label, value, sub, icon, color = '#0AA775', tone, extra, testId = 'figure-card' }: FigureCardProps) {
+export function FigureCard({ label, value, sub, icon, color = '#0AA775', tone, extra, testId = 'figure-card', large = false }: FigureCardProps) {
   const toneColour = tone && tone !== 'text' ? `${tone}.dark` : undefined;
+  const stacking = large ? { containerType: 'inline-size', containerName: 'figure' } : {};
   return (
-    <Card variant="outlined" sx={{ p: 2, height: '100%', minWidth: 0, flex: '1 1 150px' }} data-testid={testId}>
-      <Stack direction="row" spacing={1.5} sx={{ alignItems: 'flex-start', minWidth: 0 }}>
+    <Card variant="outlined" sx={{ p: 2, height: '100%', minWidth: 0, flex: '1 1 150px', ...stacking }} data-testid={testId}>
+      <Box
+        sx={{
+          display: 'flex',
+          gap: 1.5,
+          alignItems: 'flex-start',
+          minWidth: 0,
+          ...(large ? { [`@container figure (max-width: ${STACK_BELOW})`]: { flexDirection: 'column', gap: 1 } } : {}),
+        }}
+      >
         {icon ? (
           <Box
             sx={{
@@ -75,13 +89,13 @@ export function FigureCard({ label, value, sub, icon, color = '#0AA775', tone, e
             {icon}
           </Box>
         ) : null}
-        <Box sx={{ minWidth: 0, flex: 1, containerType: 'inline-size' }}>
+        <Box sx={{ minWidth: 0, flex: 1, alignSelf: 'stretch', containerType: 'inline-size' }}>
           <Typography variant="body2" color="text.secondary" sx={wrap} data-testid="figure-label">
             {label}
           </Typography>
           <Typography
             variant="h6"
-            sx={{ ...keepWhole, fontSize: valueFontSize(value), fontWeight: 700, lineHeight: 1.3, color: toneColour }}
+            sx={{ ...keepWhole, fontSize: valueFontSize(value, large), fontWeight: 700, lineHeight: 1.3, color: toneColour }}
             data-testid={testId === 'figure-card' ? 'figure-value' : `${testId}-value`}
           >
             {value}
@@ -93,7 +107,7 @@ export function FigureCard({ label, value, sub, icon, color = '#0AA775', tone, e
           )}
           {extra}
         </Box>
-      </Stack>
+      </Box>
     </Card>
   );
 }

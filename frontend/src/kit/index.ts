@@ -21,3 +21,6 @@ export * from './SearchPicker';
 export * from './loads';
 export * from './ModuleFrame';
 export * from './motion';
+export * from './breaks';
+export * from './PrintArea';
+export * from './IconAction';

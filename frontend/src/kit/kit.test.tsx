@@ -6,7 +6,10 @@ import { ThemeProvider } from '@mui/material/styles';
 import { getContrastRatio } from '@mui/material/styles';
 import { createAppTheme } from '@/platform/frame/theme';
 import { readableOn } from '@/platform/frame/contrast';
-import { attention, barSeries, ChartCard, ErrorNote, FigureCard, valueFontSize, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
+import Chip from '@mui/material/Chip';
+import Tab from '@mui/material/Tab';
+import Typography from '@mui/material/Typography';
+import { attention, barSeries, bringSelectedTabIntoView, ChartCard, ErrorNote, FigureCard, IconAction, printOnlyCss, softBreaks, TabStrip, valueFontSize, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
 
 describe('chart series', () => {
   it('gives a bar series a value formatter only when there is one: the library calls any it finds', () => {
@@ -66,6 +69,86 @@ describe('figure card', () => {
     expect(cqi('$1,234,567.89')).toBeLessThan(cqi('$3,300.00'));
     expect(cqi(<span>$1,234,567.89</span>)).toBe(cqi('$1,234,567.89'));
     expect(valueFontSize(12)).toMatch(/1\.25rem\)$/);
+  });
+
+  it('draws a headline value large: never below body size, and its longest number still fits', () => {
+    const floor = (v: string) => /^clamp\(([\d.]+)rem/.exec(valueFontSize(v, true))?.[1];
+    expect(Number(floor('$92,425.47'))).toBeGreaterThan(1);
+    expect(Number(/,\s*([\d.]+)rem\)$/.exec(valueFontSize('7', true))?.[1])).toBeGreaterThan(1.25);
+    expect(valueFontSize('$92,425.47', true)).toContain(/([\d.]+cqi)/.exec(valueFontSize('$92,425.47'))?.[1]);
+  });
+});
+
+describe('long names', () => {
+  it('breaks an e-mail address or user name only after @, /, - or _ and before a dot', () => {
+    const { container } = render(<p>{softBreaks('tendai.moyo@harare-steel.example')}</p>);
+    expect(container.textContent).toBe('tendai.moyo@harare-steel.example');
+    const pieces = [...container.querySelector('p')!.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent);
+    expect(pieces).toEqual(['tendai', '.moyo@', 'harare-', 'steel', '.example']);
+    expect(container.querySelectorAll('wbr')).toHaveLength(4);
+    expect(softBreaks('Nyasha')).toBe('Nyasha');
+  });
+});
+
+describe('row of tabs', () => {
+  const rect = (left: number, right: number) => ({ left, right, top: 0, bottom: 48, width: right - left, height: 48, x: left, y: 0, toJSON: () => ({}) }) as DOMRect;
+  const row = (tabLeft: number, tabRight: number) => {
+    const scroller = document.createElement('div');
+    scroller.getBoundingClientRect = () => rect(0, 300);
+    const tab = document.createElement('button');
+    tab.setAttribute('role', 'tab');
+    tab.setAttribute('aria-selected', 'true');
+    tab.getBoundingClientRect = () => rect(tabLeft, tabRight);
+    scroller.appendChild(tab);
+    scroller.scrollLeft = 0;
+    return scroller;
+  };
+
+  it.each([
+    ['past the right edge', 280, 380, 80],
+    ['past the left edge', -50, 40, -50],
+    ['wider than the row', 100, 500, 100],
+    ['in view', 10, 290, 0],
+  ])('scrolls a selected tab %s into view', (_what, left, right, by) => {
+    const scroller = row(left, right);
+    let moved = 0;
+    Object.defineProperty(scroller, 'scrollLeft', { get: () => moved, set: (v: number) => { moved = v; } });
+    expect(bringSelectedTabIntoView(scroller)).toBe(by !== 0);
+    expect(moved).toBe(by);
+  });
+
+  it('never grows past its container, so it scrolls instead of running off the page', () => {
+    render(
+      <TabStrip value="a" onChange={() => {}}>
+        <Tab value="a" label="Company" />
+        <Tab value="b" label="Members" />
+      </TabStrip>,
+    );
+    const tabs = screen.getByRole('tablist').closest('.MuiTabs-root') as HTMLElement;
+    expect(getComputedStyle(tabs).minWidth).toBe('0');
+    expect(getComputedStyle(tabs).maxWidth).toBe('100%');
+  });
+});
+
+describe('icon-only buttons', () => {
+  it('are named by their tooltip, enabled or not', () => {
+    render(
+      <>
+        <IconAction title="Refresh data" onClick={() => {}}>↻</IconAction>
+        <IconAction title="Export CSV" disabled onClick={() => {}}>⇩</IconAction>
+      </>,
+    );
+    expect(screen.getByRole('button', { name: 'Refresh data' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Export CSV' })).toHaveProperty('disabled', true);
+  });
+});
+
+describe('print area', () => {
+  it('leaves everything but the area off the paper, the area flowing from the top', () => {
+    const css = printOnlyCss('vk-print-area');
+    expect(css).toMatch(/^@media print/);
+    expect(css).toContain('body *:not(:has(.vk-print-area)):not(.vk-print-area):not(.vk-print-area *) { display: none !important; }');
+    expect(css).toMatch(/body \*:has\(\.vk-print-area\) \{ display: block !important; position: static !important;/);
   });
 });
 
@@ -175,6 +258,32 @@ describe('contrast of the theme', () => {
     // The library writes the colours as its own variables: read them through.
     const used = (value: string) => value.replace(/^var\((--[\w-]+)\)$/, (_m, name: string) => style.getPropertyValue(name).trim());
     expect(getContrastRatio(used(style.color), used(style.backgroundColor))).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it.each([
+    ['the brand green', undefined],
+    ['an organisation colour', '#33d6a0'],
+  ])('writes text in %s at 4.5:1 on white, and keeps the colour itself for fills', (_what, colour) => {
+    const t = createAppTheme(colour);
+    render(
+      <ThemeProvider theme={t}>
+        <Typography color="primary">Sign in</Typography>
+        <Chip color="primary" label="Recent" />
+        <Chip color="primary" variant="outlined" label="Owner" />
+        <TabStrip value="a" onChange={() => {}}>
+          <Tab value="a" label="Members" />
+        </TabStrip>
+      </ThemeProvider>,
+    );
+    const style = (el: Element) => getComputedStyle(el);
+    const used = (el: Element, value: string) => value.replace(/^var\((--[\w-]+)\)$/, (_m, name: string) => style(el).getPropertyValue(name).trim());
+    const text = (el: Element) => used(el, style(el).color);
+    expect(getContrastRatio(text(screen.getByText('Sign in')), '#ffffff')).toBeGreaterThanOrEqual(4.5);
+    expect(getContrastRatio(text(screen.getByRole('tab')), '#ffffff')).toBeGreaterThanOrEqual(4.5);
+    const filled = screen.getByText('Recent').closest('.MuiChip-root')!;
+    expect(getContrastRatio(text(filled), used(filled, style(filled).backgroundColor))).toBeGreaterThanOrEqual(4.5);
+    expect(getContrastRatio(text(screen.getByText('Owner').closest('.MuiChip-root')!), '#ffffff')).toBeGreaterThanOrEqual(4.5);
+    expect(t.palette.primary.main).toBe(colour ?? '#0AA775');
   });
 
   it('keeps the brand colour itself for the primary tone', () => {

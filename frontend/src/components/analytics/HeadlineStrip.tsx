@@ -68,5 +68,5 @@ export function HeadlineStrip({ overview }: { overview?: OverviewRequest }) {
   if (state.loading)
     return <Box sx={GRID} data-testid="headline-loading">{Array.from({ length: 6 }, (_, i) => <FigureCardPlaceholder key={i} />)}</Box>;
   if (!state.figures) return null;
-  return <Box sx={GRID} data-testid="headline-cards">{headlineCards(state.figures).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} />)}</Box>;
+  return <Box sx={GRID} data-testid="headline-cards">{headlineCards(state.figures).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} large />)}</Box>;
 }

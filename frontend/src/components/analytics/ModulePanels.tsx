@@ -29,7 +29,7 @@ import { getFinancialSummary } from '@/platform/services/finance';
 import { buildAlerts, buildPanels, type Alert, type Metric, type Panel, type PanelSources, type Severity, type Tone } from './dashboardFigures';
 import type { OverviewRequest } from './HeadlineStrip';
 import { settledData } from './replies';
-import { TabStrip } from '@/kit';
+import { TabStrip, readableOn } from '@/kit';
 
 const TONE: Record<Tone, string> = { safe: '#2e7d32', warning: '#ed6c02', danger: '#d32f2f', neutral: '#757575' };
 const SEVERITY: Record<Severity, string> = { critical: '#d32f2f', warning: '#ed6c02', neutral: '#757575', success: '#2e7d32' };
@@ -40,7 +40,7 @@ const SEVERITY_ICON: Record<Severity, typeof ErrorRounded> = {
 function MetricTile({ m }: { m: Metric }) {
   return (
     <Box sx={{ p: 1.5, borderRadius: 2, border: 1, borderColor: 'divider', minWidth: 0 }}>
-      <Stack direction="row" spacing={1} alignItems="center" sx={{ color: TONE[m.tone], mb: 0.5 }}>
+      <Stack direction="row" spacing={1} alignItems="center" sx={{ color: readableOn(TONE[m.tone]), mb: 0.5 }}>
         <InsightsRounded fontSize="small" />
         <Typography variant="caption" sx={{ fontWeight: 600, minWidth: 0, overflowWrap: 'break-word' }}>{m.label}</Typography>
       </Stack>
@@ -48,7 +48,7 @@ function MetricTile({ m }: { m: Metric }) {
       {m.hint && <Typography variant="caption" color="text.secondary">{m.hint}</Typography>}
       {m.progress !== undefined && (
         <Box sx={{ mt: 1 }}>
-          <LinearProgress variant="determinate" value={Math.min(100, Math.max(0, m.progress))}
+          <LinearProgress variant="determinate" value={Math.min(100, Math.max(0, m.progress))} aria-label={m.label}
             sx={{ height: 6, borderRadius: 3, '& .MuiLinearProgress-bar': { bgcolor: TONE[m.tone] } }} />
           {m.progressLabel && <Typography variant="caption" color="text.secondary">{m.progressLabel}</Typography>}
         </Box>

@@ -8,6 +8,7 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import ArrowForwardRounded from '@mui/icons-material/ArrowForwardRounded';
 import AppsRounded from '@mui/icons-material/AppsRounded';
+import { readableOn } from '@/kit';
 
 export const TILES = [
   { title: 'HR Management', subtitle: 'Talent & engagement', path: '/hr', color: '#667eea' },
@@ -42,11 +43,12 @@ export function QuickNavigation({ canAccess }: { canAccess: (path: string) => bo
                 <Box sx={{ width: 36, height: 36, borderRadius: 2, bgcolor: '#0AA775', color: '#fff', display: 'grid', placeItems: 'center' }}>
                   <AppsRounded fontSize="small" />
                 </Box>
-                <Chip label="Live" size="small" sx={{ bgcolor: t.color, color: '#fff', fontWeight: 600 }} />
+                <Chip label="Live" size="small" sx={{ bgcolor: readableOn(t.color), color: '#fff', fontWeight: 600 }} />
               </Stack>
               <Typography sx={{ fontWeight: 700 }}>{t.title}</Typography>
               <Typography variant="body2" color="text.secondary">{t.subtitle}</Typography>
-              <Stack direction="row" alignItems="center" spacing={0.5} sx={{ mt: 1.5, color: t.color }}>
+              {/* The tile's colour in the shade that reads at 4.5:1 on white. */}
+              <Stack direction="row" alignItems="center" spacing={0.5} sx={{ mt: 1.5, color: readableOn(t.color) }}>
                 <Typography variant="body2" sx={{ fontWeight: 600 }}>Explore</Typography>
                 <ArrowForwardRounded fontSize="small" />
               </Stack>

@@ -140,7 +140,7 @@ export function ReportsView() {
       ) : (
         <>
           <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: 'repeat(2, minmax(0, 1fr))', md: 'repeat(4, minmax(0, 1fr))' } }}>
-            {headline(figures.summary).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} />)}
+            {headline(figures.summary).map((c) => <FigureCard key={c.title} label={c.title} value={c.value} sub={c.caption} color={c.color} icon={c.icon} testId={`stat-${c.title}`} large />)}
           </Box>
           <TabStrip value={tab} onChange={(v: number) => setTab(v)}>
             {TABS.map((t) => <Tab key={t} label={t} />)}

@@ -8,10 +8,8 @@ import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import Grid from '@mui/material/Grid';
-import IconButton from '@mui/material/IconButton';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import { keyframes } from '@mui/material/styles';
 import ErrorIcon from '@mui/icons-material/ErrorOutline';
@@ -25,7 +23,7 @@ import { audit, finance, inventory, payroll, users } from '@/platform/services';
 import { useOrg } from '@/platform/session';
 import { buildDashboard, filingsOf, listOrEmpty, PAYROLL_SHOWN, PENDING_SHOWN, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
-import { Spinner, attention, TabStrip } from '@/kit';
+import { Spinner, attention, TabStrip, IconAction } from '@/kit';
 import { docsOf, numOf } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown };
@@ -130,7 +128,7 @@ export function AuditPage() {
         <Grid size={{ xs: 6, md: 3 }}><StatCard label="Audit logs" value={show(st?.auditLogCount)} icon={<ListIcon />} /></Grid>
       </Grid>
       <Stack direction="row" justifyContent="flex-end">
-        <Tooltip title="Refresh data"><span><IconButton onClick={() => void load()} disabled={loading}><RefreshIcon /></IconButton></span></Tooltip>
+        <IconAction title="Refresh data" onClick={() => void load()} disabled={loading}><RefreshIcon /></IconAction>
       </Stack>
       <Card variant="outlined" sx={{ p: { xs: 1.5, md: 2 }, minHeight: 400 }}>
         <TabStrip value={tab} onChange={(v) => startTransition(() => setTab(v))} sx={{ mb: 2 }}>

@@ -26,7 +26,7 @@ import { LineChart } from '@mui/x-charts/LineChart';
 import { PieChart } from '@mui/x-charts/PieChart';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import { formatMoneyAbs, localeText } from '@/platform/formats';
-import { TableFrame, usePaging } from '@/kit';
+import { TableFrame, usePaging, readableOn, tintOverWhite } from '@/kit';
 import {
   SEVERITIES, SEVERITY_COLOURS, SOURCE_LABELS, STATUS_COLOURS, filterEvents, trailCsv, type AuditDashboard, type AuditEvent, type Severity,
   type Source,
@@ -37,7 +37,7 @@ const when = (d: Date) => localeText(d);
 
 function SeverityChip({ severity }: { severity: Severity }) {
   const c = SEVERITY_COLOURS[severity];
-  return <Chip size="small" label={cap(severity)} sx={{ bgcolor: `${c}1f`, color: c, fontWeight: 600 }} />;
+  return <Chip size="small" label={cap(severity)} sx={{ bgcolor: `${c}1f`, color: readableOn(c, tintOverWhite(c, 0.12)), fontWeight: 600 }} />;
 }
 
 function Section({ title, line, children }: { title: string; line?: string; children: React.ReactNode }) {
@@ -83,7 +83,7 @@ export function OverviewTab({ d }: { d: AuditDashboard }) {
             </Typography>
             {issues.map((c) => (
               <Box key={c.id} sx={{ width: '100%' }}>
-                <Typography variant="body2" fontWeight={700} sx={{ color: STATUS_COLOURS[c.status] }}>{c.title}</Typography>
+                <Typography variant="body2" fontWeight={700} sx={{ color: readableOn(STATUS_COLOURS[c.status]) }}>{c.title}</Typography>
                 <Typography variant="caption" color="text.secondary">{c.detail}</Typography>
               </Box>
             ))}

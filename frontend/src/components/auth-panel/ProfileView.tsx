@@ -12,6 +12,7 @@ import BusinessRounded from '@mui/icons-material/BusinessRounded';
 import PersonAddAlt1Rounded from '@mui/icons-material/PersonAddAlt1Rounded';
 import LoginRounded from '@mui/icons-material/LoginRounded';
 import { avatarColor, type PublicProfile } from '@/platform/session';
+import { breakWhereNeeded, softBreaks } from '@/kit';
 import { FirstRunRestore } from './FirstRunRestore';
 import { profileBadge } from './profileOrder';
 import type { AuthPanelModel } from './useAuthPanel';
@@ -29,9 +30,15 @@ function ProfileTile({ profile, badge, size, onPick }: { profile: PublicProfile;
       data-testid="profile-tile"
       aria-label={profile.displayName}
       sx={{
+        // Every tile of the grid is as wide and as tall as the others; its texts wrap inside it.
+        width: '100%',
+        height: '100%',
+        minWidth: 0,
+        justifyContent: 'flex-start',
+        textAlign: 'center',
         flexDirection: 'column',
         gap: 0.75,
-        p: 2,
+        p: 1.5,
         borderRadius: 3,
         border: 1,
         borderColor: 'divider',
@@ -50,12 +57,26 @@ function ProfileTile({ profile, badge, size, onPick }: { profile: PublicProfile;
           </Box>
         )}
       </Box>
-      <Typography fontWeight={600}>{profile.displayName}</Typography>
-      <Typography variant="caption" color="text.secondary">
-        {profile.username ? `@${profile.username}` : profile.email}
+      <Typography fontWeight={600} sx={{ ...breakWhereNeeded, maxWidth: '100%' }}>{profile.displayName}</Typography>
+      <Typography variant="caption" color="text.secondary" sx={{ ...breakWhereNeeded, maxWidth: '100%' }}>
+        {softBreaks(profile.username ? `@${profile.username}` : profile.email)}
       </Typography>
       {profile.companyName && (
-        <Chip size="small" variant="outlined" icon={<BusinessRounded />} label={profile.companyName} />
+        <Chip
+          size="small"
+          variant="outlined"
+          icon={<BusinessRounded />}
+          label={profile.companyName}
+          // The chip takes the tile's width, so a company's name wraps between its words.
+          sx={{
+            width: '100%',
+            height: 'auto',
+            py: 0.25,
+            borderRadius: 2,
+            '& .MuiChip-icon': { ml: 0.5, mr: 0 },
+            '& .MuiChip-label': { px: 0.75, whiteSpace: 'normal', ...breakWhereNeeded },
+          }}
+        />
       )}
     </ButtonBase>
   );
@@ -115,7 +136,9 @@ export function ProfileView({ panel }: { panel: AuthPanelModel }) {
           sx={{
             display: 'grid',
             gap: 2,
-            gridTemplateColumns: count === 1 ? '1fr' : { xs: 'repeat(2, 1fr)', sm: `repeat(${Math.min(count, 3)}, 1fr)` },
+            // Columns of one width that never grow past the panel, so every tile stays in reach.
+            gridAutoRows: '1fr',
+            gridTemplateColumns: count === 1 ? 'minmax(0, 1fr)' : { xs: 'repeat(2, minmax(0, 1fr))', sm: `repeat(${Math.min(count, 3)}, minmax(0, 1fr))` },
           }}
         >
           {profiles.map((p) => (

@@ -36,7 +36,7 @@ import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
 import { Clock } from './Clock';
 import { countOf } from '@/platform/formats';
-import { DateField, FigureCard, useNotice, useServerPaging, TableFrame } from '@/kit';
+import { DateField, FigureCard, useNotice, useServerPaging, TableFrame, IconAction } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const whenText = (v: unknown) =>
@@ -178,13 +178,9 @@ export default function CashierPage() {
               <Clock /> · {countOf(inView, 'payment')} in view
             </Typography>
           </Box>
-          <Tooltip title="Refresh">
-            <span>
-              <IconButton onClick={() => void reload()} disabled={refreshing}>
-                <RefreshRounded />
-              </IconButton>
-            </span>
-          </Tooltip>
+          <IconAction title="Refresh" onClick={() => void reload()} disabled={refreshing}>
+            <RefreshRounded />
+          </IconAction>
           <Button size="large" variant="contained" startIcon={<AddRounded />} onClick={() => setDialog(true)} data-testid="cashier-new">
             Create transaction
           </Button>
@@ -218,13 +214,9 @@ export default function CashierPage() {
                 <FilterListRounded />
               </IconButton>
             </Tooltip>
-            <Tooltip title="Export CSV">
-              <span>
-                <IconButton disabled={inView === 0 || exporting} onClick={() => void exportCsv()} data-testid="cashier-export">
-                  <DownloadRounded />
-                </IconButton>
-              </span>
-            </Tooltip>
+            <IconAction title="Export CSV" disabled={inView === 0 || exporting} onClick={() => void exportCsv()} data-testid="cashier-export">
+              <DownloadRounded />
+            </IconAction>
           </Stack>
         </Stack>
         {panel ? (

@@ -1,24 +1,55 @@
 // The receipt saved as an A4 PDF: the printable HTML rasterised, then placed
 // page by page in equal strips (never scaled down to fit one page).
 import { toCanvas } from "html-to-image";
-import { jsPDF } from "jspdf";
-import { downloadBlob } from "@/platform/files";
+import { downloadBlob, pagedPdf, pdfStrips as stripsOf } from "@/platform/files";
+import { DEFAULT_LOGO_URL } from "./design";
 import { buildReceiptHtml } from "./receiptHtml";
 import type { PosReceipt, ReceiptDesign } from "./types";
 
 const MARGIN_MM = 8;
 const ON_CANVAS: Partial<CSSStyleDeclaration> = { position: "static", left: "0", top: "0" };
 
-/** Pixel rows of each page's strip: one strip when the image fits. */
-export function pdfStrips(imageWidthPx: number, imageHeightPx: number, pageWidthMm: number, pageHeightMm: number) {
-  const drawWidth = pageWidthMm - 2 * MARGIN_MM;
-  const mmPerPx = drawWidth / imageWidthPx;
-  const usable = pageHeightMm - 2 * MARGIN_MM;
-  if (imageHeightPx * mmPerPx <= usable) return [{ y: 0, height: imageHeightPx }];
-  const strip = Math.floor(usable / mmPerPx);
-  const out: Array<{ y: number; height: number }> = [];
-  for (let y = 0; y < imageHeightPx; y += strip) out.push({ y, height: Math.min(strip, imageHeightPx - y) });
-  return out;
+/** The receipt's strips on A4 pages with the receipt's margins. */
+export const pdfStrips = (imageWidthPx: number, imageHeightPx: number, pageWidthMm: number, pageHeightMm: number) =>
+  stripsOf(imageWidthPx, imageHeightPx, pageWidthMm, pageHeightMm, MARGIN_MM);
+
+/** Settles when the image has loaded or failed. */
+function settled(img: HTMLImageElement): Promise<void> {
+  if (img.complete) return Promise.resolve();
+  return new Promise((resolve) => {
+    img.addEventListener("load", () => resolve(), { once: true });
+    img.addEventListener("error", () => resolve(), { once: true });
+  });
+}
+
+/**
+ * Every image of the receipt drawn before the receipt is rasterised: a logo
+ * that fails falls back to the default one, and each is written into the copy
+ * as data, so the drawing never waits on (or misses) a file it fetches itself.
+ */
+export async function inlineImages(root: HTMLElement): Promise<void> {
+  for (const img of [...root.querySelectorAll("img")]) {
+    await settled(img);
+    if (img.naturalWidth === 0 && !img.src.endsWith(DEFAULT_LOGO_URL)) {
+      img.onerror = null;
+      img.src = DEFAULT_LOGO_URL;
+      await settled(img);
+    }
+    if (img.naturalWidth === 0) {
+      img.remove();
+      continue;
+    }
+    try {
+      const canvas = document.createElement("canvas");
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      canvas.getContext("2d")?.drawImage(img, 0, 0);
+      img.src = canvas.toDataURL("image/png");
+      await settled(img);
+    } catch {
+      // A drawing the page may not read back stays as it is.
+    }
+  }
 }
 
 function bodyOf(html: string): string {
@@ -36,22 +67,11 @@ export async function downloadReceiptPdf(receipt: PosReceipt, design?: ReceiptDe
     inner.innerHTML = bodyOf(html);
     box.appendChild(inner);
     document.body.appendChild(box);
+    await inlineImages(box);
     // The copy that is drawn keeps every style of the container but its place
     // off screen, which would leave the drawing white.
     const canvas = await toCanvas(box, { pixelRatio: 2, backgroundColor: "#ffffff", style: ON_CANVAS });
-    const pdf = new jsPDF({ orientation: "portrait", unit: "mm", format: "a4" });
-    const pageW = pdf.internal.pageSize.getWidth();
-    const pageH = pdf.internal.pageSize.getHeight();
-    const drawW = pageW - 2 * MARGIN_MM;
-    const mmPerPx = drawW / canvas.width;
-    pdfStrips(canvas.width, canvas.height, pageW, pageH).forEach((s, i) => {
-      const part = document.createElement("canvas");
-      part.width = canvas.width;
-      part.height = s.height;
-      part.getContext("2d")?.drawImage(canvas, 0, s.y, canvas.width, s.height, 0, 0, canvas.width, s.height);
-      if (i > 0) pdf.addPage();
-      pdf.addImage(part.toDataURL("image/png"), "PNG", MARGIN_MM, MARGIN_MM, drawW, s.height * mmPerPx);
-    });
+    const pdf = pagedPdf(canvas, MARGIN_MM);
     downloadBlob(pdf.output("blob"), `receipt-${receipt.id}.pdf`);
   } finally {
     box.remove();

@@ -107,6 +107,7 @@ export function DashboardTab() {
                     </Stack>
                     <LinearProgress
                       variant="determinate"
+                      aria-label={m.label}
                       value={(row.students / most) * 100}
                       sx={{ mt: 0.5, height: 8, borderRadius: 4, '& .MuiLinearProgress-bar': { bgcolor: m.accent } }}
                     />

@@ -4,6 +4,9 @@ import { darken, decomposeColor, getContrastRatio, hslToRgb } from '@mui/materia
 
 export const READABLE = 4.5;
 
+/** The darkest light surface text stands on (a card tinted with a colour, the page's background). */
+export const TINTED_SURFACE = '#e2ecef';
+
 /** The colour a tint of `colour` at `opacity` makes over white, as an rgb() text. */
 export function tintOverWhite(colour: string, opacity: number): string {
   const d = decomposeColor(colour);

@@ -1,6 +1,6 @@
 // The application theme: light only, no colour-mode switch.
 import { alpha, createTheme, darken, getContrastRatio, type Theme } from "@mui/material/styles";
-import { READABLE, readableOn } from "./contrast";
+import { READABLE, readableOn, TINTED_SURFACE } from "./contrast";
 
 type Scale = Record<50 | 100 | 200 | 300 | 400 | 500 | 600 | 700 | 800 | 900, string>;
 
@@ -77,7 +77,7 @@ type Tones = Record<string, { main?: string } | undefined>;
 /** The readable text colour of a palette tone on white, for buttons that write their colour on the page. */
 function toneText(theme: Theme, color: unknown) {
   const main = typeof color === "string" ? (theme.palette as unknown as Tones)[color]?.main : undefined;
-  return main ? { color: readableOn(main) } : {};
+  return main ? { color: readableOn(main, TINTED_SURFACE) } : {};
 }
 
 type FilledTones = Record<string, { main?: string; contrastText?: string } | undefined>;
@@ -94,14 +94,34 @@ function filledTone(theme: Theme, color: unknown) {
   return { backgroundColor: fill, color: tone.contrastText, "&:hover": { backgroundColor: darken(fill, 0.15) } };
 }
 
+/**
+ * The shade of a brand colour that text in it uses: the colour itself where it
+ * reads at 4.5:1 on white, else darker until it does. The colour itself stays
+ * for fills, lines and icons.
+ */
+export function brandTextColour(colour: string): string {
+  return readableOn(colour, TINTED_SURFACE);
+}
+
+type Severity = "success" | "info" | "warning" | "error";
+
+/** An alert's text in its severity's shade that reads on the alert's tint. */
+function alertText(theme: Theme, severity: unknown, variant: unknown) {
+  if (variant !== undefined && variant !== "standard" && variant !== "outlined") return {};
+  const tone = (theme.palette as unknown as Record<string, { dark?: string } | undefined>)[String(severity ?? "success") as Severity];
+  return tone?.dark ? { color: readableOn(tone.dark, TINTED_SURFACE) } : {};
+}
+
 /** primary: the organisation's brand colour in place of the brand green. */
 export function createAppTheme(primary?: string | null): Theme {
+  const primaryText = brandTextColour(primary || brand[500]);
   return createTheme({
     palette: {
       mode: "light",
       // Text on a filled colour is chosen to read at 4.5:1.
       contrastThreshold: 4.5,
-      primary: primary ? { main: primary } : { light: brand[300], main: brand[500], dark: brand[700], contrastText: "#ffffff" },
+      // primary.dark is the shade for text in the primary colour: always readable on white.
+      primary: primary ? { main: primary, dark: readableOn(darken(primary, 0.3)) } : { light: brand[300], main: brand[500], dark: brand[700], contrastText: "#ffffff" },
       info: { light: brand[100], main: brand[300], dark: brand[600] },
       warning: { light: orange[200], main: orange[300], dark: orange[500] },
       error: { light: red[300], main: red[400], dark: red[800] },
@@ -159,11 +179,16 @@ export function createAppTheme(primary?: string | null): Theme {
         styleOverrides: {
           root: { borderRadius: 999, border: "1px solid", "& .MuiChip-label": { fontWeight: 600 } },
           colorDefault: { backgroundColor: gray[100], borderColor: gray[200], color: gray[500] },
+          // A primary chip's text reads at 4.5:1: white on the readable shade, or that shade on white.
+          filledPrimary: { backgroundColor: primaryText, borderColor: primaryText, color: "#ffffff" },
+          outlinedPrimary: { color: primaryText },
           colorSuccess: { backgroundColor: green[50], borderColor: green[200], color: green[500] },
           colorError: { backgroundColor: red[50], borderColor: red[100], color: red[500] },
         },
       },
-      MuiAlert: { styleOverrides: { root: { borderRadius: 10 } } },
+      MuiAlert: { styleOverrides: { root: ({ theme, ownerState }) => ({ borderRadius: 10, ...alertText(theme, ownerState.severity, ownerState.variant) }) } },
+      // Help under a field that cannot be changed still reads.
+      MuiFormHelperText: { styleOverrides: { root: ({ theme }) => ({ "&.Mui-disabled": { color: theme.palette.text.secondary } }) } },
       MuiDialog: {
         styleOverrides: {
           paper: ({ theme }) => ({ borderRadius: 10, border: `1px solid ${theme.palette.divider}` }),
@@ -212,7 +237,10 @@ export function createAppTheme(primary?: string | null): Theme {
       MuiDrawer: {
         styleOverrides: { paper: ({ theme }) => ({ backgroundColor: theme.palette.background.default }) },
       },
-      MuiTab: { styleOverrides: { root: { fontWeight: 600, textTransform: "none" } } },
+      MuiTab: { styleOverrides: { root: { fontWeight: 600, textTransform: "none", "&.Mui-selected": { color: primaryText } } } },
+      // Text in the primary colour is written in its readable shade.
+      MuiTypography: { variants: [{ props: { color: "primary" }, style: { color: primaryText } }] },
+      MuiBadge: { styleOverrides: { colorPrimary: { backgroundColor: primaryText, color: "#ffffff" } } },
     },
   });
 }

@@ -9,12 +9,10 @@ import Dialog from '@mui/material/Dialog';
 import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
-import IconButton from '@mui/material/IconButton';
 import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import ToggleButton from '@mui/material/ToggleButton';
 import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import * as finance from '@/platform/services/finance';
@@ -23,7 +21,7 @@ import { localeDate, localeText } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { changeText, healthScore, periodBounds, priorBounds, profitMargin, type Period } from './dashboardRules';
-import { SharePie, TwoSeriesArea, DateField, FigureRow, Spinner, ChartCard, FigureCard, type Tone } from '@/kit';
+import { SharePie, TwoSeriesArea, DateField, FigureRow, Spinner, ChartCard, FigureCard, type Tone, IconAction } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const dateText = (d: Date) => localeText(d, 'en-US', { month: 'short', day: 'numeric', year: 'numeric' }, 'date');
@@ -136,13 +134,9 @@ export default function DashboardTab() {
             <ToggleButton value="year">This Year</ToggleButton>
             <ToggleButton value="custom">Custom</ToggleButton>
           </ToggleButtonGroup>
-          <Tooltip title="Refresh data">
-            <span>
-              <IconButton onClick={() => void load(true)} disabled={refreshing}>
-                <RefreshRounded sx={refreshing ? { animation: 'spin 1s linear', '@keyframes spin': { to: { transform: 'rotate(360deg)' } } } : undefined} />
-              </IconButton>
-            </span>
-          </Tooltip>
+          <IconAction title="Refresh data" onClick={() => void load(true)} disabled={refreshing}>
+            <RefreshRounded sx={refreshing ? { animation: 'spin 1s linear', '@keyframes spin': { to: { transform: 'rotate(360deg)' } } } : undefined} />
+          </IconAction>
           <Button variant="outlined" size="small" onClick={() => setDialog(true)}>
             Custom Range
           </Button>
@@ -162,6 +156,7 @@ export default function DashboardTab() {
           </Stack>
           <LinearProgress
             variant="determinate"
+            aria-label="Health score"
             value={health.score}
             color={health.status === 'unknown' ? 'inherit' : statusColor[health.status] as 'success'}
             sx={{ mt: 1, height: 4, borderRadius: 2 }}

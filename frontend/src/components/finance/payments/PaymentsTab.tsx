@@ -32,7 +32,7 @@ import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { paymentPayload, paymentRowOf, sourceOf, underscoreToBlank } from './paymentRules';
 import { countOf } from '@/platform/formats';
-import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, useAfterPaint, ChartSpace, LoadError, TableFrame } from '@/kit';
+import { MonthLine, SharePie, StatusChip, FigureRow, Spinner, ChartCard, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, useAfterPaint, ChartSpace, LoadError, TableFrame, IconAction } from '@/kit';
 import { listOrNull } from '@/platform/bridge/replies';
 import { anyErrorText } from '@/platform/formats/messages';
 
@@ -124,13 +124,9 @@ function PaymentsView() {
         subtitle="Invoice payments, POS sales, and cashier receipts"
         actions={
           <>
-            <Tooltip title="Refresh">
-              <span>
-                <IconButton onClick={() => void reload()} disabled={refreshing}>
-                  <RefreshRounded />
-                </IconButton>
-              </span>
-            </Tooltip>
+            <IconAction title="Refresh" onClick={() => void reload()} disabled={refreshing}>
+              <RefreshRounded />
+            </IconAction>
             <Button variant="contained" onClick={openForm} data-testid="payment-new">
               Record Payment
             </Button>

@@ -26,7 +26,7 @@ import { countOf, dateTimeText, shortDate, timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, revenueParts, type RangeKey } from './reportRules';
-import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame, HeadRow } from '@/kit';
+import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame, HeadRow, PrintArea } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 // Until the first digest comes: no invoices or expenses.
@@ -104,7 +104,7 @@ export default function ReportsTab() {
   };
 
   return (
-    <Box data-testid="finance-reports">
+    <PrintArea testId="finance-reports">
       <SectionTitle
         title="Financial Reports"
         actions={
@@ -205,7 +205,7 @@ export default function ReportsTab() {
           ) : null}
         </>
       )}
-    </Box>
+    </PrintArea>
   );
 }
 

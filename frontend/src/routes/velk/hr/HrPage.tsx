@@ -107,7 +107,7 @@ export default function HrPage() {
       <PageHead
         overline={
           <>
-            People operations <Chip size="small" label="Zimbabwe USD payroll" sx={{ ml: 1, bgcolor: '#0AA775', color: '#fff' }} />
+            People operations <Chip size="small" label="Zimbabwe USD payroll" sx={{ ml: 1, bgcolor: 'primary.dark', color: '#fff' }} />
           </>
         }
         title="HR & Payroll"

@@ -21,6 +21,8 @@ import { useNavigate, useRevalidator } from 'react-router';
 import { signOut, useAuth } from '@/platform/session';
 import { useCurrentModuleAccess } from '@/platform/session/access';
 import { accountInitials } from './menuLogic';
+import { breakWhereNeeded, readableOn, softBreaks } from '@/kit';
+import { visuallyHidden } from '@mui/utils';
 
 export type AccountMenuPlacement = 'side' | 'header' | 'mobile';
 
@@ -47,7 +49,8 @@ export function useSignOutAction() {
 
 function AccountAvatar({ size, imageUrl, initials }: { size: number; imageUrl?: string; initials: string }) {
   return (
-    <Avatar src={imageUrl || undefined} sx={{ width: size, height: size, fontSize: size * 0.4, bgcolor: 'primary.main' }}>
+    // The initials read at 4.5:1: white on the primary colour's readable shade.
+    <Avatar src={imageUrl || undefined} sx={{ width: size, height: size, fontSize: size * 0.4, bgcolor: (t) => readableOn(t.palette.primary.main), color: '#ffffff' }}>
       {initials}
     </Avatar>
   );
@@ -73,12 +76,15 @@ export function AccountMenu({ placement, size = 36, showDetails = false }: { pla
     <>
       {side ? (
         <ButtonBase
-          aria-label="Account menu"
           aria-controls={open ? 'user-avatar-menu' : undefined}
           onClick={(e) => setAnchor(e.currentTarget)}
           data-testid="account-menu-button"
           sx={{ width: '100%', justifyContent: 'flex-start', gap: 1.5, p: 1, borderRadius: 2 }}
         >
+          {/* Named "Account menu" followed by what it shows, so the name holds the words a person sees. */}
+          <Box component="span" sx={visuallyHidden}>
+            Account menu
+          </Box>
           <Badge
             overlap="circular"
             anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}
@@ -89,13 +95,13 @@ export function AccountMenu({ placement, size = 36, showDetails = false }: { pla
           </Badge>
           <Box sx={{ flex: 1, minWidth: 0, textAlign: 'left' }}>
             <Stack direction="row" spacing={1} alignItems="center" useFlexGap flexWrap="wrap">
-              <Typography fontWeight={700} fontSize="0.875rem" sx={{ minWidth: 0, overflowWrap: 'anywhere' }} data-testid="account-name">
+              <Typography fontWeight={700} fontSize="0.875rem" sx={breakWhereNeeded} data-testid="account-name">
                 {displayName}
               </Typography>
               {isOwner && <Chip size="small" label="Owner" color="primary" sx={{ flexShrink: 0 }} />}
             </Stack>
-            <Typography variant="caption" color="text.secondary" component="div" sx={{ overflowWrap: 'anywhere' }} data-testid="account-email">
-              {email || 'Account'}
+            <Typography variant="caption" color="text.secondary" component="div" sx={breakWhereNeeded} data-testid="account-email">
+              {email ? softBreaks(email) : 'Account'}
             </Typography>
           </Box>
           {open ? <ExpandLessRounded fontSize="small" data-testid="chevron-up" /> : <ExpandMoreRounded fontSize="small" data-testid="chevron-down" />}
@@ -113,7 +119,7 @@ export function AccountMenu({ placement, size = 36, showDetails = false }: { pla
             </Box>
           )}
           <IconButton
-            aria-label="Account menu"
+            aria-label={`Account menu, ${initials}`}
             onClick={(e) => setAnchor(e.currentTarget)}
             sx={{ p: 0.25, borderRadius: '50%', border: 2, borderColor: 'primary.main' }}
           >

@@ -31,7 +31,7 @@ function MenuSectionBlock({ section, badges }: { section: SideMenuSection; badge
       <ButtonBase onClick={() => setOpen((o) => !o)} sx={{ width: '100%', justifyContent: 'space-between', px: 1.5, py: 1, borderRadius: 2 }}>
         <Typography
           variant="caption"
-          sx={{ fontWeight: 700, letterSpacing: '0.08em', textTransform: 'uppercase', color: anyActive ? 'primary.main' : 'text.secondary' }}
+          sx={{ fontWeight: 700, letterSpacing: '0.08em', textTransform: 'uppercase', color: anyActive ? 'primary.dark' : 'text.secondary' }}
         >
           {section.title}
         </Typography>

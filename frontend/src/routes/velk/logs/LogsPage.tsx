@@ -14,7 +14,7 @@ import WbSunnyRounded from '@mui/icons-material/WbSunnyRounded';
 
 function Bubble({ children }: { children: string }) {
   return (
-    <Box sx={{ maxWidth: 430, px: 2, py: 1.25, borderRadius: 3, bgcolor: 'success.main', color: '#fff' }}>
+    <Box sx={{ maxWidth: 430, px: 2, py: 1.25, borderRadius: 3, bgcolor: 'success.dark', color: '#fff' }}>
       <Typography variant="body2">{children}</Typography>
     </Box>
   );

@@ -12,6 +12,7 @@ import Typography from '@mui/material/Typography';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
 import MemoryRounded from '@mui/icons-material/MemoryRounded';
 import { SetAsideNotes } from '@/components/data-safety/SetAsideNotes';
+import { breakWhereNeeded, softBreaks } from '@/kit';
 import { getAppPaths, healthCheck, listDbCollections, type AppPaths, type HealthRecord } from '@/platform/services/system';
 
 const UNREACHABLE = 'The desktop back end could not be reached. Restart the app if this keeps happening.';
@@ -96,14 +97,14 @@ export function BackendStatusCard({ refreshKey = 0 }: { refreshKey?: number }) {
                   </Typography>
                   <Box data-testid="backend-paths">
                     <Typography variant="subtitle2">Data paths</Typography>
-                    <Typography variant="body2" sx={{ fontFamily: 'monospace', wordBreak: 'break-all' }}>
-                      {`Root: ${status.paths.data_root}`}
+                    <Typography variant="body2" sx={{ fontFamily: 'monospace', ...breakWhereNeeded }}>
+                      {softBreaks(`Root: ${status.paths.data_root}`)}
                     </Typography>
-                    <Typography variant="body2" sx={{ fontFamily: 'monospace', wordBreak: 'break-all' }}>
-                      {`DB: ${status.paths.db_dir}`}
+                    <Typography variant="body2" sx={{ fontFamily: 'monospace', ...breakWhereNeeded }}>
+                      {softBreaks(`DB: ${status.paths.db_dir}`)}
                     </Typography>
-                    <Typography variant="body2" sx={{ fontFamily: 'monospace', wordBreak: 'break-all' }}>
-                      {`Secrets: ${status.paths.secrets_dir}`}
+                    <Typography variant="body2" sx={{ fontFamily: 'monospace', ...breakWhereNeeded }}>
+                      {softBreaks(`Secrets: ${status.paths.secrets_dir}`)}
                     </Typography>
                   </Box>
                   <Typography variant="body2" data-testid="backend-collections">
