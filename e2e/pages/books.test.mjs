@@ -108,11 +108,17 @@ describe("the books after a refund and a payroll edit", () => {
     await go(app, "/hr");
     await app.waitForText("HR & Payroll");
     await clickText(app, "Leave (1)", "button");
-    await button(app, "Approve");
-    await app.waitForText("You cannot decide your own leave request");
+    // The page offers no decision on one's own request, and the back end
+    // refuses one sent anyway.
+    await app.waitForText("Another member decides your leave");
+    assert.equal(await app.session.findElements({ xpath: '//button[normalize-space(.)="Approve"]' }).then((b) => b.length), 0);
     await app.screenshot("books-own-leave-refused");
     await narrow(app, "books-own-leave-refused-narrow");
     const [request] = (await app.invoke("read_collection", { collection: "leave_requests" })).value;
-    assert.equal(request.status, "Pending");
+    const decided = await app.invoke("payroll_update_leave_request_cmd", { requestId: request._id, data: { status: "Approved" } });
+    assert.equal(decided.ok && decided.value?.success !== false, false);
+    assert.match(JSON.stringify(decided), /You cannot decide your own leave request/);
+    const [after] = (await app.invoke("read_collection", { collection: "leave_requests" })).value;
+    assert.equal(after.status, "Pending");
   });
 });
