@@ -6,15 +6,21 @@
 // to the process's exit. The roots take turns within each run, so that a
 // machine's changing load falls on all of them; figures are medians.
 //
-//   node bench/launch.mjs [runs] [--fresh]   (VARKONA_BIN, VARKONA_CMD select the binaries)
+//   node bench/launch.mjs [runs] [--fresh] [--profile]   (VARKONA_BIN, VARKONA_CMD select the binaries)
 //
 // The data roots are seeded once and kept in $VARKONA_LAUNCH_ROOTS (else
 // varkona-launch-bench in the temporary folder), one folder a size with the
-// web view's own folders beside its data root; --fresh seeds them again.
+// web view's own folders beside its data root (each run's sale stays in
+// it); --fresh seeds them again.
 // Seeding: an owner signs up in the window and seedShop fills every list's
 // collection; the shop's orders beyond that are copies of its first order,
 // written through the headless runner. Each root's first launch after
 // seeding is a warm-up and not counted.
+//
+// With --profile it then times, in fresh headless runners on each root, the
+// commands the window's launch waits for (the session, then the dashboard's
+// overview, which is its first read of the books) and the overview again in
+// the same process, as medians of `runs` processes.
 import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
@@ -25,6 +31,7 @@ import { copiesOf, seedShop } from "./seed.mjs";
 
 const args = process.argv.slice(2);
 const fresh = args.includes("--fresh");
+const profile = args.includes("--profile");
 const runs = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
 const rootsDir = process.env.VARKONA_LAUNCH_ROOTS ?? join(tmpdir(), "varkona-launch-bench");
 const runner = process.env.VARKONA_CMD ?? join(repoRoot, "build", "varkona-cmd");
@@ -71,17 +78,25 @@ async function closeWindow(app) {
   return ms;
 }
 
-/** Sends request lines to the headless runner on `dirs`' data root; gives its reply lines. */
-async function runLines(dirs, lines) {
-  const child = spawn(runner, [], { env: { ...process.env, LOCAL_DB_ENCRYPTION_KEY: RAW_KEY, ...envOf(dirs) }, stdio: ["pipe", "pipe", "inherit"] });
+/**
+ * Sends request lines to a headless runner on `dirs`' data root; gives its
+ * reply lines, and with `timed` each call's milliseconds as well.
+ */
+async function runLines(dirs, lines, timed = false) {
+  const child = spawn(runner, timed ? ["--time"] : [], { env: { ...process.env, LOCAL_DB_ENCRYPTION_KEY: RAW_KEY, ...envOf(dirs) }, stdio: ["pipe", "pipe", "pipe"] });
   const out = [];
+  let err = "";
   child.stdout.on("data", (d) => out.push(d));
+  child.stderr.on("data", (d) => (err += d));
   const done = new Promise((r) => child.once("exit", r));
   for (const line of lines) child.stdin.write(JSON.stringify(line) + "\n");
   child.stdin.end();
   const code = await done;
-  if (code !== 0) throw new Error(`${runner} ended with ${code}`);
-  return Buffer.concat(out).toString("utf8").trim().split("\n").map((l) => JSON.parse(l));
+  if (code !== 0) throw new Error(`${runner} ended with ${code}: ${err}`);
+  const replies = Buffer.concat(out).toString("utf8").trim().split("\n").map((l) => JSON.parse(l));
+  if (!timed) return replies;
+  const ms = [...err.matchAll(/^\S+ ([\d.]+) ms$/gm)].map((m) => Number(m[1]));
+  return { replies, ms };
 }
 
 /** The shop's orders beyond the first: copies of it, differing as real orders do. */
@@ -178,8 +193,21 @@ const pick = (name, key) => median(results[name].map((r) => r[key]));
 console.log(`runs: ${runs} (medians), load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 for (const s of SIZES) {
   const late = results[s.name].filter((r) => r.already).length;
-  console.log(`${s.name} (${s.orders} orders): launch to the dashboard's figures ${pick(s.name, "launch").toFixed(0)} ms` +
+  console.log(`${s.name} (seeded with ${s.orders} orders): launch to the dashboard's figures ${pick(s.name, "launch").toFixed(0)} ms` +
     `${late ? ` (${late} of ${runs} already shown at the first look)` : ""}, close after a sale ${pick(s.name, "close").toFixed(0)} ms`);
 }
 console.log(`launch to the figures, 100,000 orders / one order: ${(pick("shop", "launch") / pick("one", "launch")).toFixed(2)}x`);
 console.log(`close after a sale, 100,000 orders / 100 orders: ${(pick("shop", "close") / pick("hundred", "close")).toFixed(2)}x`);
+
+if (profile) {
+  const overview = { cmd: "analytics_get_overview_analytics_cmd", args: { input: { orgId: null } } };
+  const lines = [{ cmd: "auth_get_current_user" }, overview, overview];
+  const labels = ["session (auth_get_current_user)", "overview, first read", "overview again"];
+  console.log(`fresh headless runners, medians of ${runs}: ${labels.join(" / ")}`);
+  for (const s of SIZES) {
+    const times = [];
+    for (let i = 0; i < runs; i++) times.push((await runLines(dirsOf(s), lines, true)).ms);
+    const orders = (await runLines(dirsOf(s), [overview]))[0].reply?.data?.orders;
+    console.log(`  ${s.name} (${orders} orders now): ${labels.map((_, k) => `${median(times.map((t) => t[k])).toFixed(1)} ms`).join(" / ")}`);
+  }
+}
