@@ -20,7 +20,8 @@
 // With --profile it then times, in fresh headless runners on each root, the
 // commands the window's launch waits for (the session, then the dashboard's
 // overview, which is its first read of the books) and the overview again in
-// the same process, as medians of `runs` processes.
+// the same process, as medians of `runs` processes; and the close of `runs`
+// launches of each root without a sale, when nothing is left to fold.
 import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
@@ -155,14 +156,15 @@ async function figuresShown(app) {
   throw new Error("the dashboard's figures did not show");
 }
 
-/** One cold launch of a size: launch to its figures, a sale, the close. */
-async function launchRun(size) {
+/** One cold launch of a size: launch to its figures, a sale (unless `sell` is false), the close. */
+async function launchRun(size, sell = true) {
   const dirs = dirsOf(size);
   const { item } = JSON.parse(readFileSync(dirs.ready, "utf8"));
   const launched = Date.now();
   const app = await openApp({ attach: true, env: envOf(dirs) });
   try {
     const seen = await figuresShown(app);
+    if (!sell) return { launch: seen.at - launched, already: seen.already, close: await closeWindow(app) };
     const order = await commandData(app, "pos_create_order_cmd", { data: { items: [{ ...item, quantity: 1 }], total: item.price, paymentMethod: "cash" } });
     await commandData(app, "pos_complete_order_cmd", { input: { orderId: order._id, method: "cash" } });
     const close = await closeWindow(app);
@@ -180,16 +182,20 @@ for (const size of SIZES) {
   }
 }
 
-const results = Object.fromEntries(SIZES.map((s) => [s.name, []]));
-for (let i = 0; i < runs; i++) {
-  // Each run takes the roots in a turned order, so that none always follows another.
-  for (let j = 0; j < SIZES.length; j++) {
-    const size = SIZES[(i + j) % SIZES.length];
-    results[size.name].push(await launchRun(size));
+/** `runs` launches of every root, the roots in a turned order each run, so that none always follows another. */
+async function interleaved(sell) {
+  const results = Object.fromEntries(SIZES.map((s) => [s.name, []]));
+  for (let i = 0; i < runs; i++) {
+    for (let j = 0; j < SIZES.length; j++) {
+      const size = SIZES[(i + j) % SIZES.length];
+      results[size.name].push(await launchRun(size, sell));
+    }
   }
+  return results;
 }
+const results = await interleaved(true);
 
-const pick = (name, key) => median(results[name].map((r) => r[key]));
+const pick = (name, key, from = results) => median(from[name].map((r) => r[key]));
 console.log(`runs: ${runs} (medians), load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 for (const s of SIZES) {
   const late = results[s.name].filter((r) => r.already).length;
@@ -200,6 +206,10 @@ console.log(`launch to the figures, 100,000 orders / one order: ${(pick("shop", 
 console.log(`close after a sale, 100,000 orders / 100 orders: ${(pick("shop", "close") / pick("hundred", "close")).toFixed(2)}x`);
 
 if (profile) {
+  // The close with nothing unfolded: what closing costs beside the exit's fold.
+  const idle = await interleaved(false);
+  console.log(`close without a sale (the log folded by the run before): ${SIZES.map((s) => `${s.name} ${pick(s.name, "close", idle).toFixed(0)} ms`).join(", ")}; ` +
+    `100,000 orders / 100 orders: ${(pick("shop", "close", idle) / pick("hundred", "close", idle)).toFixed(2)}x`);
   const overview = { cmd: "analytics_get_overview_analytics_cmd", args: { input: { orgId: null } } };
   const lines = [{ cmd: "auth_get_current_user" }, overview, overview];
   const labels = ["session (auth_get_current_user)", "overview, first read", "overview again"];
