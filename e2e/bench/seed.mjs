@@ -21,15 +21,45 @@ export function seedPayments(orgId, n) {
 const SCALED = ["amount", "price", "quantity", "total", "subtotal", "gross", "net", "days", "unitPrice"];
 
 /**
+ * `count` documents: `first` and copies of it. Each copy gets its own id, in
+ * every field that held the first one's id, the number of the copy after
+ * each text named in `numbered`, and a `createdAt` (and `date`, where it has
+ * one) a minute earlier than the last. The copies differ as real records do:
+ * each amount or count is scaled by its own factor, and each field named in
+ * `cycled` takes the values listed for it in turn (a dotted name reaches into
+ * an object: "public_metadata.role"). Self-contained, so that the page can
+ * run it too (its source is sent with the script).
+ */
+export function copiesOf(first, count, numbered = [], cycled = {}, scaled = SCALED) {
+  const id = first._id;
+  const now = Date.now();
+  const copies = [first];
+  const set = (doc, path, value) => {
+    const keys = path.split(".");
+    let at = doc;
+    for (const k of keys.slice(0, -1)) at = at[k] && typeof at[k] === "object" ? at[k] : (at[k] = {});
+    at[keys.at(-1)] = value;
+  };
+  for (let i = 1; i < count; i++) {
+    const copy = structuredClone(first);
+    const copyId = id + "-" + i;
+    for (const [k, v] of Object.entries(copy)) if (v === id) copy[k] = copyId;
+    for (const k of numbered) if (typeof copy[k] === "string") copy[k] = copy[k] + " " + i;
+    const factor = 1 + ((i * 7919) % 97) / 10;
+    for (const k of scaled) if (typeof copy[k] === "number") copy[k] = Math.round(copy[k] * factor * 100) / 100;
+    for (const [path, values] of Object.entries(cycled)) set(copy, path, values[i % values.length]);
+    const at = new Date(now - i * 60_000).toISOString();
+    if ("createdAt" in copy) copy.createdAt = at;
+    if (typeof copy.date === "string") copy.date = at;
+    copies.push(copy);
+  }
+  return copies;
+}
+
+/**
  * Fills `collection` with `count` copies of its first document of this
- * organisation (one a command made, so it has every field the pages read):
- * each copy gets its own id, in every field that held the first one's id,
- * the number of the copy after each text named in `numbered`, and a
- * `createdAt` (and `date`, where it has one) a minute earlier than the last.
- * The copies differ as real records do: each amount or count is scaled by
- * its own factor, and each field named in `cycled` takes the values listed
- * for it in turn (a dotted name reaches into an object: "public_metadata.role").
- * The copies are made in the page and written with the raw store command.
+ * organisation (one a command made, so it has every field the pages read),
+ * made by `copiesOf` in the page and written with the raw store command.
  */
 export async function seedCopies(app, collection, count, numbered = [], cycled = {}) {
   const r = await app.script(`
@@ -37,28 +67,7 @@ export async function seedCopies(app, collection, count, numbered = [], cycled =
     const docs = await window.varkona.invoke("read_collection", { collection });
     const first = docs[0];
     if (!first) return "no document to copy in " + collection;
-    const id = first._id;
-    const now = Date.now();
-    const copies = [first];
-    const set = (doc, path, value) => {
-      const keys = path.split(".");
-      let at = doc;
-      for (const k of keys.slice(0, -1)) at = at[k] && typeof at[k] === "object" ? at[k] : (at[k] = {});
-      at[keys.at(-1)] = value;
-    };
-    for (let i = 1; i < count; i++) {
-      const copy = structuredClone(first);
-      const copyId = id + "-" + i;
-      for (const [k, v] of Object.entries(copy)) if (v === id) copy[k] = copyId;
-      for (const k of numbered) if (typeof copy[k] === "string") copy[k] = copy[k] + " " + i;
-      const factor = 1 + ((i * 7919) % 97) / 10;
-      for (const k of scaled) if (typeof copy[k] === "number") copy[k] = Math.round(copy[k] * factor * 100) / 100;
-      for (const [path, values] of Object.entries(cycled)) set(copy, path, values[i % values.length]);
-      const at = new Date(now - i * 60_000).toISOString();
-      if ("createdAt" in copy) copy.createdAt = at;
-      if (typeof copy.date === "string") copy.date = at;
-      copies.push(copy);
-    }
+    const copies = (${copiesOf.toString()})(first, count, numbered, cycled, scaled);
     try {
       await window.varkona.invoke("write_collection", { collection, docs: copies });
     } catch (e) {

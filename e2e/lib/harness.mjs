@@ -218,7 +218,9 @@ export async function openApp(options = {}) {
     program.stderr.on("data", (d) => driverLog.push(`[app] ${d}`));
     program.stdout.on("data", () => {});
     exited = new Promise((r) => program.once("exit", (code, signal) => r({ code, signal })));
-    await waitForPort(inspector, program);
+    await waitForPort(inspector, program).catch((e) => {
+      throw new Error(`${e.message}\n--- program output ---\n${driverLog.join("")}`);
+    });
     driverArgs.push(`--target=127.0.0.1:${inspector}`);
   }
   const driver = track(
