@@ -186,7 +186,7 @@ describe("lists at a real office's size", () => {
     await atBothWidths(app, "fiscal-waits", async () => {
       await go(app, "/dashboard");
       await go(app, "/pos");
-      const tile = By.css('[data-testid="pos-product"][aria-label="Bread"]');
+      const tile = By.css('[data-testid="pos-product"][data-name="Bread"]');
       await app.session.wait(until.elementLocated(tile), 20_000, "the Bread tile");
       await (await app.session.findElement(tile)).click();
       await clickButton(app, "Process Payment");

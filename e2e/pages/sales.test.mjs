@@ -50,7 +50,7 @@ async function clickWhenFree(app, locator, what) {
   }, STEP, what);
 }
 
-const tile = (app, name) => clickWhenFree(app, By.css(`[data-testid="pos-product"][aria-label="${name}"]`), `tile ${name}`);
+const tile = (app, name) => clickWhenFree(app, By.css(`[data-testid="pos-product"][data-name="${name}"]`), `tile ${name}`);
 const button = (app, label) => clickWhenFree(app, By.xpath(`//button[normalize-space(.)="${label}"]`), `button ${label}`);
 
 async function payCash(app, amount) {

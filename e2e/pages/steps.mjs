@@ -81,7 +81,7 @@ export async function openFiscalTill(app, { deviceId, serial, item }) {
 
 /** Sells one of the named item at the till for cash and closes the receipt. */
 export async function sellForCash(app, name, received) {
-  const tile = By.css(`[data-testid="pos-product"][aria-label="${name}"]`);
+  const tile = By.css(`[data-testid="pos-product"][data-name="${name}"]`);
   await app.session.wait(until.elementLocated(tile), STEP_MS, `the ${name} tile`);
   await clickWhenFree(app, () => app.session.findElement(tile));
   await button(app, "Process Payment");

@@ -78,7 +78,7 @@ describe("the till at both widths", () => {
     assert.ok(tiles > 0 && tiles <= 50, `${tiles} tiles drawn`);
     const search = await app.session.findElement(By.css('input[placeholder="Search products..."]'));
     await search.sendKeys("Shelf item 119");
-    await app.session.wait(async () => (await app.script("return [...document.querySelectorAll('[data-testid=pos-product]')].map((t) => t.getAttribute('aria-label')).join()")) === "Shelf item 119", 20_000, "the last item found");
+    await app.session.wait(async () => (await app.script("return [...document.querySelectorAll('[data-testid=pos-product]')].map((t) => t.dataset.name).join()")) === "Shelf item 119", 20_000, "the last item found");
     await app.waitForText("1 item");
     await search.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
   });
@@ -89,7 +89,7 @@ describe("the till at both widths", () => {
       await go(app, "/dashboard");
       await go(app, "/pos");
       const tile = await app.session.wait(async () => {
-        const found = await app.session.findElements(By.css('[data-testid="pos-product"][aria-label="Coke 500ml"]'));
+        const found = await app.session.findElements(By.css('[data-testid="pos-product"][data-name="Coke 500ml"]'));
         return found[0] ?? null;
       }, 20_000, "the Coke tile");
       await tile.click();

@@ -31,7 +31,7 @@ function useColumns(ref: React.RefObject<HTMLDivElement | null>): { cols: number
   return fit;
 }
 
-function Tile({ p, inCart, stacked, onAdd }: { p: PosProduct; inCart: number; stacked: boolean; onAdd: () => void }) {
+export function ProductTile({ p, inCart, stacked, onAdd }: { p: PosProduct; inCart: number; stacked: boolean; onAdd: () => void }) {
   const left = Math.max(0, p.quantity - inCart);
   const out = left <= 0;
   const add = () => !out && onAdd();
@@ -58,19 +58,15 @@ function Tile({ p, inCart, stacked, onAdd }: { p: PosProduct; inCart: number; st
     </IconButton>
   );
   return (
+    // One control per tile: the add button takes the focus, Enter and Space; a click anywhere on the
+    // tile is the same add for the mouse, so the tile itself is a labelled group, not a second button.
     <Paper
       variant="outlined"
-      role="button"
-      tabIndex={0}
+      role="group"
       data-testid="pos-product"
+      data-name={p.name}
       aria-label={p.name}
       onClick={add}
-      onKeyDown={(e) => {
-        if (e.key === "Enter" || e.key === " ") {
-          e.preventDefault();
-          add();
-        }
-      }}
       sx={{
         p: 1,
         minHeight: ROW_HEIGHT - 12,
@@ -140,7 +136,7 @@ export function ProductGrid({ products, cart, onAdd }: { products: PosProduct[];
             style={{ transform: `translateY(${row.start}px)` }}
           >
             {products.slice(row.index * cols, row.index * cols + cols).map((p) => (
-              <Tile key={p.id} p={p} inCart={cart[p.id]?.qty ?? 0} stacked={stacked} onAdd={() => onAdd(p)} />
+              <ProductTile key={p.id} p={p} inCart={cart[p.id]?.qty ?? 0} stacked={stacked} onAdd={() => onAdd(p)} />
             ))}
           </Box>
         ))}
