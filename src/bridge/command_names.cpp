@@ -123,6 +123,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "inventory_delete_supplier_cmd",
     "inventory_get_all_items_cmd",
     "inventory_get_all_suppliers_cmd",
+    "inventory_get_items_page_cmd",
     "inventory_get_stock_movements_cmd",
     "inventory_get_suppliers_page_cmd",
     "inventory_update_item_cmd",
