@@ -135,6 +135,7 @@ const std::array<std::string_view, kCommandCount> kCommandNames = {
     "pos_get_inventory_items_for_pos_cmd",
     "pos_get_menu_categories_cmd",
     "pos_get_menu_items_cmd",
+    "pos_get_menu_items_page_cmd",
     "pos_get_orders_cmd",
     "pos_get_orders_page_cmd",
     "pos_get_products_page_cmd",
