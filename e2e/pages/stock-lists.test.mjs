@@ -38,6 +38,7 @@ describe("stock items longer than a page", () => {
       await search.sendKeys(`Roofing sheet ${MANY - 1}`);
       await app.waitForText(`Showing 1 of ${MANY} items`);
       assert.equal(await count(app, '[data-testid="inventory-item"]'), 1);
+      assert.match(await app.text("[data-testid=\"figure-Stock value\"]"), /\$4,004,562/);
       await snap(app, `stock-items-${width}`);
     });
   }

@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { Alert, AlertTitle, Badge, Box, Chip, Link, Paper, Stack, Tab, Tabs, Typography } from "@mui/material";
 import { getInventoryFigures, type ItemFigures } from "@/platform/services/inventory";
+import { formatWholeMoney } from "@/platform/formats";
 import { DashboardTab } from "@/components/inventory/DashboardTab";
 import { MovementsTab } from "@/components/inventory/MovementsTab";
 import { ProductsTab } from "@/components/inventory/ProductsTab";
@@ -53,7 +54,7 @@ export default function InventoryPage() {
           ["Total SKUs", String(f.items)],
           ["In stock", String(f.inStock)],
           ["Low stock", String(f.low)],
-          ["Stock value", `$${Math.round(f.value).toLocaleString()}`],
+          ["Stock value", formatWholeMoney(f.value)],
         ].map(([t, v]) => (
           <Paper key={t} variant="outlined" sx={{ p: 1.5 }} data-testid={`figure-${t}`}>
             <Typography variant="body2" color="text.secondary">
