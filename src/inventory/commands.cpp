@@ -5,6 +5,7 @@
 #include "bridge/call.hpp"
 #include "inventory/commands.hpp"
 #include "inventory/bulk_import.hpp"
+#include "inventory/item_pages.hpp"
 #include "inventory/items.hpp"
 #include "inventory/movements.hpp"
 #include "inventory/supplier_pages.hpp"
@@ -33,6 +34,18 @@ void register_commands(bridge::Registry& r) {
   r.add("inventory_get_all_items_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     c.reply(envelope(list_inventory_items(s.app, s.session)));
+  });
+  // A page of the items a search and a stock filter find, in the order asked,
+  // with the stock figures over every item: the stock page and its tabs.
+  r.add("inventory_get_items_page_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    ItemsQuery q;
+    q.search = c.opt_text("search").value_or("");
+    q.filter = c.opt_text("filter").value_or("all");
+    q.sort = c.opt_text("sort").value_or("name");
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    q.at = store::PageAt{paging.page, paging.pageSize};
+    c.reply(envelope(items_page(s.app, s.session, q)));
   });
   r.add("inventory_update_item_cmd", [](Call& c) {
     auto s = auth::bind_states(c);

@@ -67,6 +67,13 @@ void register_commands(bridge::Registry& r) {
     auto include_unavailable = c.opt_bool("includeUnavailable").value_or(false);
     c.reply(envelope(list_menu_items(s.app, s.session, category_id, include_unavailable)));
   });
+  r.add("pos_get_menu_items_page_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    auto category_id = c.opt_text("categoryId");
+    auto include_unavailable = c.opt_bool("includeUnavailable").value_or(false);
+    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    c.reply(envelope(menu_items_page(s.app, s.session, category_id, include_unavailable, {paging.page, paging.pageSize})));
+  });
   r.add("pos_get_menu_categories_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     c.reply(envelope(list_menu_categories(s.app, s.session)));

@@ -68,6 +68,14 @@ Result<json::value> list_menu_items(const store::AppState& app, const auth::Sess
   return json::value(std::move(kept));
 }
 
+Result<json::object> menu_items_page(const store::AppState& app, const auth::SessionState& session,
+                                     const std::optional<std::string>& category_id, bool include_unavailable,
+                                     store::PageAt at) {
+  auto items = list_menu_items(app, session, category_id, include_unavailable);
+  if (!items) return std::move(items).take_error();
+  return store::page_of(store::OrgDocs(items->get_array()), at);
+}
+
 Result<store::OrgDocs> list_menu_categories(const store::AppState& app, const auth::SessionState& session) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();

@@ -11,6 +11,7 @@
 #include "core/result.hpp"
 #include "json/json.hpp"
 #include "store/org_docs.hpp"
+#include "store/paged.hpp"
 #include "store/paths.hpp"
 
 namespace vk::pos {
@@ -23,6 +24,11 @@ inline constexpr const char* kMenuCategories = "menu_categories";
 // the item's `categoryId` (missing: the empty text).
 Result<json::value> list_menu_items(const store::AppState& app, const auth::SessionState& session,
                                     const std::optional<std::string>& category_id, bool include_unavailable);
+// A page of those items, {total, page, pageSize, rows}: "Items in POS" counts
+// the menu without taking it whole.
+Result<json::object> menu_items_page(const store::AppState& app, const auth::SessionState& session,
+                                     const std::optional<std::string>& category_id, bool include_unavailable,
+                                     store::PageAt at);
 // By `displayOrder` (only a JSON integer in the int64 range counts; else 0).
 Result<store::OrgDocs> list_menu_categories(const store::AppState& app, const auth::SessionState& session);
 // "Inventory item not found", "Menu item already exists for this inventory item".

@@ -36,6 +36,16 @@ TEST_F(Menu, ItemsFilteredByAvailabilityAndCategoryOldestFirst) {
   EXPECT_EQ(ids("pos_get_menu_items_cmd", R"({"includeUnavailable":true})"), "c b d a ");
   EXPECT_EQ(ids("pos_get_menu_items_cmd", R"({"categoryId":"c1","includeUnavailable":true})"), "b a ");
   EXPECT_EQ(ids("pos_get_menu_items_cmd", R"({"categoryId":"","includeUnavailable":null})"), "c ");
+  struct Case { const char* args; const char* total; const char* first; } pages[] = {
+      {R"({"paging":{"page":0,"pageSize":1}})", "3", "\"c\""},
+      {R"({"includeUnavailable":true,"paging":{"page":3,"pageSize":1}})", "4", "\"a\""},
+      {R"({"categoryId":"c1","includeUnavailable":true,"paging":{"page":9,"pageSize":1}})", "2", "\"a\""},
+  };
+  for (const auto& p : pages) {
+    const json::value page = h.ok("pos_get_menu_items_page_cmd", p.args);
+    EXPECT_EQ(text(page.at("total")), p.total) << p.args;
+    EXPECT_EQ(text(page.at("rows").at(0).at("_id")), p.first) << p.args;
+  }
 }
 
 TEST_F(Menu, CategoriesByDisplayOrderCountingOnlyIntegers) {

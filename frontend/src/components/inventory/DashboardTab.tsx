@@ -2,9 +2,9 @@
 import { formatWholeMoney } from '@/platform/formats';
 import { useEffect, useState } from "react";
 import { Box, Chip, CircularProgress, LinearProgress, Paper, Stack, Typography } from "@mui/material";
-import { getAllInventoryItems } from "@/platform/services/inventory";
-import { getMenuItems, getPOSOrders } from "@/platform/services/pos";
-import { isLow, isOut, priceOf, qtyOf, stockFigures, type Item } from "./stock";
+import type { ItemFigures } from "@/platform/services/inventory";
+import { getMenuItemsPage, getPOSOrders } from "@/platform/services/pos";
+import { priceOf, qtyOf, type Item } from "./stock";
 import { rowsOf } from "@/platform/bridge/replies";
 
 
@@ -22,27 +22,23 @@ function Figure({ title, value, mark }: { title: string; value: string; mark?: s
   );
 }
 
-export function DashboardTab() {
-  const [data, setData] = useState<{ items: Item[]; orders: Item[]; menu: number } | null>(null);
+/** The stock figures come from the page, which reads them over every item. */
+export function DashboardTab({ figures: f }: { figures: ItemFigures | null }) {
+  const [data, setData] = useState<{ orders: Item[]; menu: number } | null>(null);
   useEffect(() => {
-    Promise.all([getAllInventoryItems(), getPOSOrders(100), getMenuItems()])
-      .then(([i, o, m]) => setData({ items: rowsOf(i), orders: rowsOf(o), menu: rowsOf(m).length }))
+    Promise.all([getPOSOrders(100), getMenuItemsPage(0, 1)])
+      .then(([o, m]) => setData({ orders: rowsOf(o), menu: m.success && m.data ? m.data.total : 0 }))
       .catch((err) => {
         console.error("Error fetching dashboard data:", err);
-        setData({ items: [], orders: [], menu: 0 });
+        setData({ orders: [], menu: 0 });
       });
   }, []);
-  if (!data) return <CircularProgress />;
-  const { items, orders, menu } = data;
-  const f = stockFigures(items);
-  const priced = items.filter((i) => priceOf(i) > 0);
-  const avg = priced.length ? priced.reduce((s, i) => s + priceOf(i), 0) / priced.length : 0;
+  if (!data || !f) return <CircularProgress />;
+  const { orders, menu } = data;
+  const avg = f.averagePrice;
   const sales = orders.filter((o) => (o.status ?? "completed") === "completed").reduce((s, o) => s + (Number(o.total) || 0), 0);
-  const lowList = items
-    .filter(isLow)
-    .sort((a, b) => qtyOf(a) / (Number(a.reorderLevel) || 1) - qtyOf(b) / (Number(b.reorderLevel) || 1))
-    .slice(0, 5);
-  const recent = [...items].sort((a, b) => String(b.createdAt ?? "").localeCompare(String(a.createdAt ?? ""))).slice(0, 5);
+  const lowList = f.lowest as Item[];
+  const recent = f.newest as Item[];
   return (
     <Stack spacing={2}>
       <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap>
@@ -52,17 +48,17 @@ export function DashboardTab() {
             Quick snapshot of inventory health and recent activity
           </Typography>
         </Box>
-        <Chip label={`${items.length} products`} />
+        <Chip label={`${f.items} products`} />
         <Chip label={formatWholeMoney(f.value)} />
-        {f.low.length > 0 && <Chip color="warning" label={`${f.low.length} low stock`} />}
+        {f.low > 0 && <Chip color="warning" label={`${f.low} low stock`} />}
         {f.out > 0 && <Chip color="error" label={`${f.out} out`} />}
       </Stack>
       <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(200px, 1fr))" }}>
-        <Figure title="Total Products" value={String(items.length)} />
+        <Figure title="Total Products" value={String(f.items)} />
         <Figure title="Stock Value" value={formatWholeMoney(f.value)} />
-        <Figure title="Low Stock Alerts" value={String(f.low.length)} mark={f.low.length ? "Action" : undefined} />
-        <Figure title="Total Quantity" value={items.reduce((s, i) => s + qtyOf(i), 0).toLocaleString("en-US")} />
-        <Figure title="Out of Stock" value={String(items.filter(isOut).length)} mark={f.out ? "Critical" : undefined} />
+        <Figure title="Low Stock Alerts" value={String(f.low)} mark={f.low ? "Action" : undefined} />
+        <Figure title="Total Quantity" value={f.quantity.toLocaleString("en-US")} />
+        <Figure title="Out of Stock" value={String(f.out)} mark={f.out ? "Critical" : undefined} />
         <Figure title="Average Price" value={formatWholeMoney(avg)} />
         <Figure title="Items in POS" value={String(menu)} />
         <Figure title="Total Sales" value={formatWholeMoney(sales)} />

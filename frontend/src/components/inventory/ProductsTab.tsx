@@ -1,5 +1,5 @@
 // "Products & stock": search, filter, sort, paged item cards, form, import and export.
-import { useEffect, useMemo, useState } from "react";
+import { useCallback, useDeferredValue, useEffect, useState } from "react";
 import {
   Box,
   Button,
@@ -13,7 +13,6 @@ import {
   LinearProgress,
   Menu,
   MenuItem,
-  Pagination,
   Paper,
   Stack,
   TextField,
@@ -21,7 +20,7 @@ import {
 } from "@mui/material";
 import MoreVertRounded from "@mui/icons-material/MoreVertRounded";
 import { downloadCsv, todayUtc } from "@/platform/files";
-import { deleteInventoryItem, getAllInventoryItems } from "@/platform/services/inventory";
+import { deleteInventoryItem, getAllInventoryItems, getInventoryItemsPage, type ItemFilter, type ItemSort } from "@/platform/services/inventory";
 import { getMenuCategories } from "@/platform/services/pos";
 import { money } from "@/components/receipt";
 import { idText } from "@/components/pos/catalogue";
@@ -29,80 +28,76 @@ import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import { ImportDialog } from "./ImportDialog";
 import { ITEM_IMPORT } from "./importKinds";
 import { ItemForm } from "./ItemForm";
-import { isLow, isOut, itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
+import { itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./stock";
 import { ConfirmDelete } from "./ConfirmDelete";
 import { countOf } from "@/platform/formats";
 import { rowsOf } from "@/platform/bridge/replies";
+import { ErrorNote, thrownText, useServerPaging } from "@/kit";
 
 const PAGE = 24;
-const FILTERS = { all: "All Items", in: "In Stock", low: "Low Stock", out: "Out of Stock" } as const;
-const SORTS = { name: "Sort by Name", quantity: "Sort by Quantity", price: "Sort by Price", recent: "Sort by Recent" } as const;
-type Filter = keyof typeof FILTERS;
-type Sort = keyof typeof SORTS;
+const FILTERS: Record<ItemFilter, string> = { all: "All Items", in: "In Stock", low: "Low Stock", out: "Out of Stock" };
+const SORTS: Record<ItemSort, string> = { name: "Sort by Name", quantity: "Sort by Quantity", price: "Sort by Price", recent: "Sort by Recent" };
+type Filter = ItemFilter;
+type Sort = ItemSort;
 const text = (v: unknown) => (typeof v === "string" ? v : "");
 
 export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: (s: "success" | "error", t: string) => void }) {
-  const [items, setItems] = useState<Item[]>([]);
   const [categories, setCategories] = useState<Item[]>([]);
-  const [loading, setLoading] = useState(true);
   const [search, setSearch] = useState("");
   const [filter, setFilter] = useState<Filter>("all");
   const [sort, setSort] = useState<Sort>("name");
-  const [page, setPage] = useState(1);
   const [form, setForm] = useState<{ item: Item | null } | null>(null);
   const [details, setDetails] = useState<Item | null>(null);
   const [menu, setMenu] = useState<{ el: HTMLElement; item: Item } | null>(null);
   const [confirm, setConfirm] = useState<Item | null>(null);
   const [importing, setImporting] = useState(false);
+  const [exporting, setExporting] = useState(false);
+  // The search as typed goes to the back end a moment later, so a fast typist waits for one reply.
+  const query = useDeferredValue(search.trim());
 
-  async function load() {
-    setLoading(true);
-    try {
-      setItems(rowsOf(await getAllInventoryItems()));
-    } catch (err) {
-      console.error("Error fetching items:", err);
-    } finally {
-      setLoading(false);
-      onChanged();
-    }
-  }
+  const loadPage = useCallback(
+    (page: number, size: number) => getInventoryItemsPage({ search: query, filter, sort }, page, size),
+    [query, filter, sort],
+  );
+  const paging = useServerPaging(loadPage, { perPage: PAGE, sizes: [12, 24, 48, 96], resetKey: `${query}|${filter}|${sort}`, testId: "products-pager" });
+  const shown = (paging.data?.rows ?? []) as Item[];
+  const matched = paging.data?.total ?? 0;
+  const all = paging.data?.figures.items ?? 0;
+  const low = paging.data?.figures.low ?? 0;
+  const loading = paging.loading;
+
+  const load = useCallback(() => {
+    void paging.reload();
+    onChanged();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [paging.reload, onChanged]);
   useEffect(() => {
-    void load();
     getMenuCategories()
       .then((r) => setCategories(rowsOf(r)))
       .catch((err) => console.error("Error fetching categories:", err));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  const shown = useMemo(() => {
-    const q = search.trim().toLowerCase();
-    const list = items.filter((i) => {
-      if (q && ![i.name, i.sku, i.location].some((v) => text(v).toLowerCase().includes(q))) return false;
-      if (filter === "in") return qtyOf(i) > 0;
-      if (filter === "low") return isLow(i);
-      if (filter === "out") return isOut(i);
-      return true;
-    });
-    const by: Record<Sort, (a: Item, b: Item) => number> = {
-      name: (a, b) => text(a.name).localeCompare(text(b.name)),
-      quantity: (a, b) => qtyOf(b) - qtyOf(a),
-      price: (a, b) => priceOf(b) - priceOf(a),
-      recent: (a, b) => text(b.createdAt).localeCompare(text(a.createdAt)),
-    };
-    return list.sort(by[sort]);
-  }, [items, search, filter, sort]);
-  useEffect(() => setPage(1), [search, filter, sort]);
-  const pages = Math.max(1, Math.ceil(shown.length / PAGE));
+  async function exportCsv() {
+    setExporting(true);
+    try {
+      const reply = await getAllInventoryItems();
+      if (!reply.success) throw new Error(reply.error ?? "The items could not be read");
+      downloadCsv(itemsCsv(rowsOf(reply)), `inventory-stock-${todayUtc()}.csv`);
+    } catch (err) {
+      show("error", `Export failed: ${thrownText(err)}`);
+    } finally {
+      setExporting(false);
+    }
+  }
 
   const remove = (i: Item) =>
     deleteWithNote(
       () => deleteInventoryItem(idText(i._id)),
       { done: "Item deleted successfully!", failed: "Failed to delete item" },
       show,
-      () => void load(),
+      load,
     );
 
-  const low = items.filter(isLow).length;
   return (
     <Stack spacing={2}>
       <Stack direction={{ xs: "column", md: "row" }} spacing={1} alignItems={{ md: "center" }}>
@@ -113,13 +108,13 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
           </Typography>
         </Box>
         <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
-          <Chip label={countOf(items.length, "item")} />
+          <Chip label={countOf(all, "item")} />
           {low > 0 && <Chip color="warning" label={`${low} low`} />}
           <Button variant="outlined" onClick={() => setImporting(true)}>
             Import CSV
           </Button>
-          <Button variant="outlined" disabled={!items.length} onClick={() => downloadCsv(itemsCsv(items), `inventory-stock-${todayUtc()}.csv`)}>
-            Export CSV
+          <Button variant="outlined" disabled={!all || exporting} onClick={() => void exportCsv()}>
+            {exporting ? "Exporting…" : "Export CSV"}
           </Button>
           <Button variant="contained" onClick={() => setForm({ item: null })}>
             Add item
@@ -145,13 +140,14 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
       </Stack>
       <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap>
         <Typography variant="body2" data-testid="products-count">
-          Showing {shown.length} of {countOf(items.length, "item")}
+          Showing {matched.toLocaleString("en-US")} of {countOf(all, "item")}
         </Typography>
         {search.trim() && <Chip size="small" label={`Search: "${search.trim()}"`} onDelete={() => setSearch("")} />}
         {filter !== "all" && <Chip size="small" label={`Filter: ${FILTERS[filter]}`} onDelete={() => setFilter("all")} />}
       </Stack>
+      <ErrorNote error={paging.error} context="Could not load the items." onRetry={() => void paging.reload()} />
       {shown.length === 0 ? (
-        loading ? (
+        loading || paging.refreshing ? (
           <CircularProgress />
         ) : search.trim() || filter !== "all" ? (
           <Box sx={{ textAlign: "center", py: 4 }}>
@@ -172,7 +168,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
       ) : (
         <>
           <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(240px, 1fr))" }}>
-            {shown.slice((page - 1) * PAGE, page * PAGE).map((i) => {
+            {shown.map((i) => {
               const st = stockStatus(i);
               return (
                 <Paper key={idText(i._id)} variant="outlined" sx={{ p: 1.5 }} data-testid="inventory-item">
@@ -211,7 +207,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
               );
             })}
           </Box>
-          {pages > 1 && <Pagination count={pages} page={page} onChange={(_e, p) => setPage(p)} />}
+          {paging.pager}
         </>
       )}
       <Menu open={!!menu} anchorEl={menu?.el} onClose={() => setMenu(null)}>
@@ -227,7 +223,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
         onSaved={(t) => {
           show("success", t);
           setForm(null);
-          void load();
+          load();
         }}
         onError={(t) => show("error", t)}
       />
@@ -257,7 +253,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
         )}
       </Dialog>
       <ConfirmDelete item={confirm} text="Are you sure you want to delete this item?" onClose={() => setConfirm(null)} onDelete={(it) => void remove(it)} />
-      <ImportDialog kind={ITEM_IMPORT} open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
+      <ImportDialog kind={ITEM_IMPORT} open={importing} onClose={() => setImporting(false)} onImported={load} />
     </Stack>
   );
 }

@@ -23,11 +23,42 @@ export interface SuppliersPage {
   rows: Doc[];
 }
 
+/** The stock figures over every item of the company, whatever a page shows. */
+export interface ItemFigures {
+  items: number;
+  inStock: number;
+  low: number;
+  out: number;
+  value: number;
+  quantity: number;
+  averagePrice: number;
+  /** The five items furthest under their reorder level. */
+  lowest: Doc[];
+  /** The five items added last. */
+  newest: Doc[];
+}
+
+/** One page of the items a search and a stock filter find, in the order asked. */
+export interface ItemsPage extends SuppliersPage {
+  figures: ItemFigures;
+}
+
+export type ItemFilter = "all" | "in" | "low" | "out";
+export type ItemSort = "name" | "quantity" | "price" | "recent";
+export type ItemsQuery = {
+  search: string;
+  filter: ItemFilter;
+  sort: ItemSort;
+};
+
 type None = Record<string, never>;
 type Bulk = { rows: unknown[]; options: { updateExisting: boolean } };
 
 export const inventoryCommands = {
   getAllItems: command<None, Envelope<Doc[]>>("inventory_get_all_items_cmd"),
+  getItemsPage: command<ItemsQuery & { paging: { page: number; pageSize: number } }, Envelope<ItemsPage>>(
+    "inventory_get_items_page_cmd",
+  ),
   createItem: command<{ data: unknown }, Envelope<Doc>>("inventory_create_item_cmd"),
   updateItem: command<{ itemId: string; patch: unknown }, Envelope<Doc>>("inventory_update_item_cmd"),
   deleteItem: command<{ itemId: string }, Envelope<boolean>>("inventory_delete_item_cmd"),
@@ -46,6 +77,10 @@ export const inventoryCommands = {
 };
 
 export const getAllInventoryItems = () => inventoryCommands.getAllItems({});
+export const getInventoryItemsPage = (q: ItemsQuery, page: number, pageSize: number) =>
+  inventoryCommands.getItemsPage({ ...q, paging: { page, pageSize } });
+/** The figures alone: a page of one row. */
+export const getInventoryFigures = () => getInventoryItemsPage({ search: "", filter: "all", sort: "name" }, 0, 1);
 export const createInventoryItem = (data: unknown) => inventoryCommands.createItem({ data });
 export const updateInventoryItem = (itemId: string, patch: unknown) => inventoryCommands.updateItem({ itemId, patch });
 export async function deleteInventoryItem(itemId: string) {

@@ -65,6 +65,10 @@ export const posCommands = {
   getMenuItems: command<{ categoryId: Opt<string>; includeUnavailable: Opt<boolean> }, Envelope<Doc[]>>(
     "pos_get_menu_items_cmd",
   ),
+  getMenuItemsPage: command<
+    { categoryId: Opt<string>; includeUnavailable: Opt<boolean>; paging: PageAt },
+    Envelope<{ total: number; page: number; pageSize: number; rows: Doc[] }>
+  >("pos_get_menu_items_page_cmd"),
   getInventoryItemsForPos: command<Record<string, never>, Envelope<Doc[]>>("pos_get_inventory_items_for_pos_cmd"),
   syncInventoryToPos: command<
     { input: { inventoryItemId: string; categoryId: string; options: Record<string, unknown> } },
@@ -88,6 +92,9 @@ export const getPOSRegisterPage = (search: string, page: number, pageSize: numbe
 export const getMenuCategories = () => posCommands.getMenuCategories({});
 export const getMenuItems = (categoryId?: string | null, includeUnavailable?: boolean | null) =>
   posCommands.getMenuItems({ categoryId: opt(categoryId), includeUnavailable: opt(includeUnavailable) });
+/** A page of the available menu, with the count of all of it. */
+export const getMenuItemsPage = (page: number, pageSize: number) =>
+  posCommands.getMenuItemsPage({ categoryId: opt(null), includeUnavailable: opt(null), paging: { page, pageSize } });
 export const getInventoryItemsForPOS = () => posCommands.getInventoryItemsForPos({});
 /** The back end needs an object for `options`: none is sent as {}. */
 export const syncInventoryItemToPOS = (input: SyncInventoryToPosInput) =>

@@ -1,34 +1,37 @@
 // The stock page: figures and the low-stock alert over six tabs.
 import { useCallback, useEffect, useState } from "react";
 import { Alert, AlertTitle, Badge, Box, Chip, Link, Paper, Stack, Tab, Tabs, Typography } from "@mui/material";
-import { getAllInventoryItems } from "@/platform/services/inventory";
-import { DashboardTab } from "@/components/inventory/DashboardTab";
+import { getInventoryFigures, type ItemFigures } from "@/platform/services/inventory";
 import { formatWholeMoney } from "@/platform/formats";
+import { DashboardTab } from "@/components/inventory/DashboardTab";
 import { MovementsTab } from "@/components/inventory/MovementsTab";
 import { ProductsTab } from "@/components/inventory/ProductsTab";
 import { SuppliersTab } from "@/components/inventory/SuppliersTab";
 import { OrdersTab } from "@/components/inventory/OrdersTab";
 import { AnalyticsTab } from "@/components/inventory/AnalyticsTab";
-import { stockFigures, type Item } from "@/components/inventory/stock";
 import { useNotice, attention, TabStrip } from "@/kit";
-import { rowsOf } from "@/platform/bridge/replies";
 
 const TABS = ["Dashboard", "Products", "Movements", "Suppliers", "Orders", "Analytics"] as const;
 
+const NONE: ItemFigures = { items: 0, inStock: 0, low: 0, out: 0, value: 0, quantity: 0, averagePrice: 0, lowest: [], newest: [] };
+
 export default function InventoryPage() {
-  const [items, setItems] = useState<Item[]>([]);
+  // The figures over every item, read again after any change a tab makes.
+  const [figures, setFigures] = useState<ItemFigures | null>(null);
   const [tab, setTab] = useState(0);
   const notice = useNotice({ duration: 3000, testId: 'page-note' });
   const note = { show: notice.notify, element: notice.element };
   const refresh = useCallback(() => {
-    getAllInventoryItems()
-      .then((r) => setItems(rowsOf(r)))
+    getInventoryFigures()
+      .then((r) => {
+        if (r.success && r.data) setFigures(r.data.figures);
+      })
       .catch(() => {});
   }, []);
   useEffect(refresh, [refresh]);
-  const f = stockFigures(items);
-  const names = f.low.slice(0, 5).map((i) => String(i.name ?? ""));
-  const more = f.low.length > 5 ? ` · +${f.low.length - 5} more` : "";
+  const f = figures ?? NONE;
+  const names = f.lowest.map((i) => String(i.name ?? ""));
+  const more = f.low > 5 ? ` · +${f.low - 5} more` : "";
   return (
     <Stack spacing={2} sx={{ minWidth: 0 }}>
       <Stack direction={{ xs: "column", md: "row" }} spacing={1} alignItems={{ md: "center" }}>
@@ -43,15 +46,15 @@ export default function InventoryPage() {
         </Box>
         <Stack direction="row" spacing={1}>
           {f.out > 0 && <Chip color="error" label={`${f.out} out of stock`} />}
-          {f.low.length > 0 && <Chip color="warning" label={`${f.low.length} need reorder`} />}
+          {f.low > 0 && <Chip color="warning" label={`${f.low} need reorder`} />}
         </Stack>
       </Stack>
       <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: { xs: "1fr 1fr", md: "repeat(4, 1fr)" } }}>
         {[
-          ["Total SKUs", String(f.total)],
+          ["Total SKUs", String(f.items)],
           ["In stock", String(f.inStock)],
-          ["Low stock", String(f.low.length)],
-          ["Stock value", `$${Math.round(f.value).toLocaleString()}`],
+          ["Low stock", String(f.low)],
+          ["Stock value", formatWholeMoney(f.value)],
         ].map(([t, v]) => (
           <Paper key={t} variant="outlined" sx={{ p: 1.5 }} data-testid={`figure-${t}`}>
             <Typography variant="body2" color="text.secondary">
@@ -59,14 +62,14 @@ export default function InventoryPage() {
             </Typography>
             <Typography
               variant="h5"
-              sx={t === "Low stock" && f.low.length ? { animation: attention("pulse", 1.6), "@keyframes pulse": { "50%": { opacity: 0.5 } } } : undefined}
+              sx={t === "Low stock" && f.low ? { animation: attention("pulse", 1.6), "@keyframes pulse": { "50%": { opacity: 0.5 } } } : undefined}
             >
               {v}
             </Typography>
           </Paper>
         ))}
       </Box>
-      {(f.low.length > 0 || f.out > 0) && (
+      {(f.low > 0 || f.out > 0) && (
         <Alert
           severity={f.out ? "error" : "warning"}
           action={
@@ -86,8 +89,8 @@ export default function InventoryPage() {
             key={t}
             value={i}
             label={
-              t === "Products" && f.low.length ? (
-                <Badge color="warning" badgeContent={f.low.length}>
+              t === "Products" && f.low ? (
+                <Badge color="warning" badgeContent={f.low}>
                   <Box sx={{ pr: 1.5 }}>{t}</Box>
                 </Badge>
               ) : (
@@ -97,7 +100,7 @@ export default function InventoryPage() {
           />
         ))}
       </TabStrip>
-      {tab === 0 && <DashboardTab />}
+      {tab === 0 && <DashboardTab figures={figures} />}
       {tab === 1 && <ProductsTab onChanged={refresh} show={note.show} />}
       {tab === 2 && <MovementsTab show={note.show} onChanged={refresh} />}
       {tab === 3 && <SuppliersTab show={note.show} />}
