@@ -174,7 +174,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
                 <Paper key={idText(i._id)} variant="outlined" sx={{ p: 1.5 }} data-testid="inventory-item">
                   <Stack direction="row" alignItems="flex-start">
                     <Box sx={{ flex: 1, minWidth: 0 }}>
-                      <Typography fontWeight={700} noWrap>
+                      <Typography fontWeight={700} sx={{ overflowWrap: "break-word" }}>
                         {text(i.name)}
                       </Typography>
                       <Typography variant="caption" color="text.secondary">
