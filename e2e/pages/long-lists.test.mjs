@@ -51,6 +51,8 @@ describe("lists longer than a page", () => {
     it(`draws a page of member cards at ${width} px`, async () => {
       await windowWidth(app, width);
       await go(app, "/admin");
+      // At 420 px the row of tabs scrolls: brought along to Members first, as a person swipes it.
+      await app.session.executeScript("arguments[0].scrollIntoView({ block: 'center', inline: 'center' })", await byTestId(app, "admin-tab-members"));
       await press(app, "admin-tab-members");
       await byTestId(app, "members-pager");
       assert.equal(await count(app, '[data-testid="member-card"]'), 25);

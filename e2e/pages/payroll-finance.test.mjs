@@ -32,7 +32,7 @@ describe("payroll on the finance page and the dashboard", () => {
     await clickText(app, "New record", "button");
     await choose(app, "Employee", `${owner.firstName} ${owner.lastName}`);
     await type(app, "payroll-gross", "1500");
-    await app.waitForText("net $1,092.55");
+    await app.waitForText("Net pay: $1,092.55");
     await clickText(app, "Create", "button");
     await app.waitForText("Payroll record created");
 
