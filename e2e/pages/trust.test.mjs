@@ -119,7 +119,7 @@ describe("a first day's journeys", () => {
   });
 
   it("answers the quick converter in one line", async () => {
-    await invokeOk(app, "currencies_create_currency_cmd", { data: { code: "EUR", symbol: "€", decimals: 2 } });
+    // EUR is among the currencies every organisation starts with.
     await invokeOk(app, "currencies_update_exchange_rates_cmd", { rates: { USD: 1, EUR: 0.92 }, base: null });
     await go(app, "/currency");
     await clickButton(app, "Convert");
