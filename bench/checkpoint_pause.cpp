@@ -80,16 +80,20 @@ double median_of(std::vector<double> t) {
 
 double max_of(const std::vector<double>& t) { return t.empty() ? 0 : *std::max_element(t.begin(), t.end()); }
 
-void BM_SalesDuringCheckpoint(benchmark::State& state) {
+// The books, made at the first use: in their files, as a shop's stand
+// between folds, so that the folds timed are of sales, not of the seed.
+bench::SizedRoot& the_books() {
   if (!books) {
     books = std::make_unique<bench::SizedRoot>();
     books->sign_up("bench@checkpoint.test", "Bench Checkpoint");
     bench::fill(*books, kOrders);
-    // The books in their files, as a shop's stand between folds: the folds
-    // timed are of sales, not of the seed.
     (void)store::checkpoint(books->app());
   }
-  bench::SizedRoot* s = books.get();
+  return *books;
+}
+
+void BM_SalesDuringCheckpoint(benchmark::State& state) {
+  bench::SizedRoot* s = &the_books();
   for (auto _ : state) {
     std::atomic<int> logged{0}, begun{0}, ended{0};
     std::atomic<bool> done{false}, failed{false};
@@ -153,15 +157,7 @@ std::vector<double> across_sales, across_commands;
 OtherFolds* other = nullptr;
 
 void BM_SalesWhileAnotherProcessFolds(benchmark::State& state) {
-  if (!books) {
-    books = std::make_unique<bench::SizedRoot>();
-    books->sign_up("bench@checkpoint.test", "Bench Checkpoint");
-    bench::fill(*books, kOrders);
-    // The books in their files, as a shop's stand between folds: the folds
-    // timed are of sales, not of the seed.
-    (void)store::checkpoint(books->app());
-  }
-  bench::SizedRoot* s = books.get();
+  bench::SizedRoot* s = &the_books();
   void* shared = ::mmap(nullptr, sizeof(OtherFolds), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   other = new (shared) OtherFolds;
   for (auto _ : state) {

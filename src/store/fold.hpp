@@ -29,7 +29,10 @@ namespace vk::store {
 
 inline constexpr const char* kPositionsFileName = "positions";
 // The log's size past which a fold is wanted soon. A commit never folds:
-// the app folds after its reply, the runners at exit.
+// the app and the runners fold on a thread beside their commands. Below it
+// a fresh start replays the log at the cost of its records; a fold rewrites
+// each collection the log touches whole (some 300 MB at 100,000 orders), so
+// that it pays only once the log is this large.
 inline constexpr std::uint64_t kCheckpointLogBytes = 16u << 20;
 
 // Folds the log into the collection files (nothing when it holds no
@@ -81,8 +84,8 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold);
 // is read, with the collection's name (none when empty).
 void set_fold_write_hook(std::function<void(std::string_view collection)> hook);
 
-// Whether a log this process appended to has grown past kCheckpointLogBytes
-// since its last fold; asking never waits.
+// Whether the log, as this process last read or wrote it, has grown past
+// kCheckpointLogBytes since this process's last fold; asking never waits.
 bool fold_wanted(const AppState& app);
 
 // How many records the log holds that the files do not (0 without a log).

@@ -23,12 +23,22 @@ Status put_one(const store::AppState& app, std::string_view text) {
   return intent.commit(app);
 }
 
-TEST(Fold, ACommandRunsWhileTheFilesAreWritten) {
+// A data root in the states, with one record in its log.
+struct OneRecord {
   TempRoot root;
   States states;
-  auto app = std::make_shared<store::AppState>(root.app());
-  states.manage(app);
-  ASSERT_TRUE(put_one(*app, R"({"_id":"o1"})"));
+  std::shared_ptr<store::AppState> app = std::make_shared<store::AppState>(root.app());
+  OneRecord() {
+    states.manage(app);
+    EXPECT_TRUE(put_one(*app, R"({"_id":"o1"})"));
+  }
+};
+
+TEST(Fold, ACommandRunsWhileTheFilesAreWritten) {
+  OneRecord one;
+  TempRoot& root = one.root;
+  States& states = one.states;
+  auto& app = one.app;
   int writes = 0;
   bool lock_free = false;
   store::set_fold_write_hook([&](std::string_view) {
@@ -54,11 +64,9 @@ TEST(Fold, ACommandRunsWhileTheFilesAreWritten) {
 // An orderly exit leaves a short log as it is (a fresh start replays it at
 // the cost of its records) and folds one past its fold size.
 TEST(Fold, AnOrderlyExitFoldsOnlyALogPastItsFoldSize) {
-  TempRoot root;
-  States states;
-  auto app = std::make_shared<store::AppState>(root.app());
-  states.manage(app);
-  ASSERT_TRUE(put_one(*app, R"({"_id":"o1"})"));
+  OneRecord one;
+  States& states = one.states;
+  auto& app = one.app;
   ASSERT_TRUE(fold_at_exit(states));
   EXPECT_EQ(store::unfolded_records(*app), 1u);
   ASSERT_TRUE(put_one(*app, R"({"_id":"o2","text":")" + std::string(17u << 20, 'x') + R"("})"));
