@@ -43,8 +43,11 @@ inline constexpr const char* kPositionsFileName = "positions";
 inline constexpr std::uint64_t kCheckpointLogBytes = 16u << 20;
 
 // Applies the records other processes appended since this one last looked.
-// A damaged record stops with the log's error and changes nothing. The
-// caller holds the data root's lock.
+// A record that does not read is set aside with every record after it, and
+// a log that is not this data root's whole (store/log_salvage.hpp), so that
+// the data root opens with what came before; a positions file naming
+// records past the log's end is an error. The caller holds the data root's
+// lock.
 Status catch_up(const AppState& app);
 
 // Appends one record of the collection steps (Intent's forms) and applies
