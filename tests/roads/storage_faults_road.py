@@ -47,10 +47,16 @@ class Copy:
         self.root.__exit__(*exc)
 
 
+# The kill at a step as a power cut (see the fault library): what was not
+# flushed is lost as well.
+POWER_CUT = "VARKONA_FAULT_POWER"
+
+
 def faulted(exe, root, lib, command, args, mode, n):
     """Runs the command once with the fault; (the reply line or None when
     killed, the number of storage steps taken)."""
-    env = runner_env(root, LD_PRELOAD=lib, **{mode: n})
+    fault = {"VARKONA_FAULT_KILL_AT": n, POWER_CUT: 1} if mode == POWER_CUT else {mode: n}
+    env = runner_env(root, LD_PRELOAD=lib, **fault)
     done = subprocess.run([exe], input=compact({"cmd": command, "args": args}) + "\n", capture_output=True,
                           text=True, env=env, timeout=120)
     steps = [int(line.split(":")[1]) for line in done.stderr.splitlines() if line.startswith("storage steps:")]
@@ -158,7 +164,7 @@ CASES = [
 MODES = (("VARKONA_FAULT_FULL_FROM", "disk full from step"), ("VARKONA_FAULT_KILL_AT", "killed at step"))
 
 
-def one_case(c, exe, lib, case):
+def one_case(c, exe, lib, case, modes=MODES):
     name, prepare, command, effect, whole, none, retry_after_kill = case
     base, org = owner_root(exe, "faults-base")
     try:
@@ -166,7 +172,7 @@ def one_case(c, exe, lib, case):
             args = prepare(r, org)
         before = stored(exe, base)
         c.eq(f"{name}: nothing of it before", effect(before, args), none)
-        for mode, label in MODES:
+        for mode, label in modes:
             n = 0
             while n < MOST_STEPS:
                 n += 1
