@@ -34,8 +34,11 @@
 namespace vk::store {
 
 // Applies the records other processes appended since this one last looked.
-// A damaged record stops with the log's error and changes nothing. The
-// caller holds the data root's lock.
+// A record that does not read is set aside with every record after it, and
+// a log that is not this data root's whole (store/log_salvage.hpp), so that
+// the data root opens with what came before; a positions file naming
+// records past the log's end is an error. The caller holds the data root's
+// lock.
 Status catch_up(const AppState& app);
 
 // Appends one record of the collection steps (Intent's forms) and applies

@@ -32,6 +32,8 @@
 // parse, carries another number than the next one, or does not open stops the
 // read with "damaged write-ahead log record {seq} ({path}): {cause}", and
 // none of the records is handed out, so that a damaged log changes nothing.
+// The journal then sets the damage aside (store/log_salvage.hpp) and reads
+// the log again. A log made afresh takes the id "log/positions" names.
 //
 // Between checkpoints (store/journal.hpp) the collection files hold what the
 // last checkpoint wrote, "{data root}/log/positions" ({"log":{log id},

@@ -188,7 +188,7 @@ Result<bool> set_aside_damaged_log(const std::filesystem::path& data_root) {
   const std::string_view tail = std::string_view(*text).substr(seen->good_end);
   // Named by where it stood, so that a set aside cut short and done again
   // finds its file; another tail from the same place gets a name of its own.
-  std::string name = std::string(kLogFileName) + "." + seen->id + ".from-" + std::to_string(bad);
+  std::string name = std::string(kLogFileName) + ".from-" + std::to_string(bad);
   const std::filesystem::path dir = log_folder(data_root);
   if (auto there = read_whole_file(dir / (name + std::string(kAsideSuffix))); there && *there != tail)
     name += "." + aside_stamp();

@@ -5,7 +5,8 @@
 // - A record that does not read or does not open under its place in the log
 //   (a flipped byte, records out of their order, a record sealed for
 //   another log), and every record after it, move whole, byte for byte, to
-//   "{data root}/log/varkona.log.{log id}.from-{seq}.set-aside"; the records
+//   "{data root}/log/varkona.log.from-{seq}.set-aside" (a {millis} before
+//   ".set-aside" when that name holds other records already); the records
 //   before it stay the log. When no record of the log opens and no
 //   collection file either, the at-rest key is not the data root's: nothing
 //   is set aside, and the read's error stands.

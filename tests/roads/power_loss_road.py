@@ -17,6 +17,10 @@ for all of them, from a first step that moves with the count).
     of the log). After every cut a fresh runner finds every write whose
     reply was read, the cut-short one whole or not at all, a second fresh
     runner the same, and nothing left over.
+  - Each command of the storage faults road (a payroll record, a sale, a
+    reconciliation, the ledger's seeding), cut at each file it writes
+    through (that road's steps): whole or not at all, there when answered
+    with success, and a retry makes it once.
   - An owner approves a member's join request, deletes the member and signs
     out. An answered deletion stays (the member's account is gone), an
     answered sign-out stays (nobody is signed in at the next start), and a
@@ -29,7 +33,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from runner import Runner, leftovers, main
 from crash_support import Gone, Mortal, over_prepared_root, stride
 from kill_steps_road import after_kill, counted_stream, one_run
-from storage_faults_road import PASSWORD, Copy, owner_root
+from storage_faults_road import CASES, PASSWORD, POWER_CUT, Copy, one_case, owner_root
 
 STREAM_STARTS = 200
 PEOPLE_STARTS = 120
@@ -161,6 +165,8 @@ def people(c, exe, lib, pace):
 def run(c, root, opts):
     def body(exe, lib, base, item, pace):
         stream(c, exe, lib, base, item, pace)
+        for case in CASES:
+            one_case(c, exe, lib, case, ((POWER_CUT, "power cut at step"),))
         people(c, exe, lib, pace)
 
     over_prepared_root(opts, __doc__.split("\n\n")[1], "power loss", body)

@@ -47,10 +47,16 @@ class Copy:
         self.root.__exit__(*exc)
 
 
+# The kill at a step as a power cut (see the fault library): what was not
+# flushed is lost as well.
+POWER_CUT = "VARKONA_FAULT_POWER"
+
+
 def faulted(exe, root, lib, command, args, mode, n):
     """Runs the command once with the fault; (the reply line or None when
     killed, the number of storage steps taken)."""
-    env = runner_env(root, LD_PRELOAD=lib, **{mode: n})
+    fault = {"VARKONA_FAULT_KILL_AT": n, POWER_CUT: 1} if mode == POWER_CUT else {mode: n}
+    env = runner_env(root, LD_PRELOAD=lib, **fault)
     # The store inspection after it folds the log into the files, so that
     # the fold's steps are cut too (a runner folds at exit only a long log).
     lines = compact({"cmd": command, "args": args}) + "\n" + compact({"cmd": "list_db_collections"}) + "\n"
@@ -160,7 +166,7 @@ CASES = [
 MODES = (("VARKONA_FAULT_FULL_FROM", "disk full from step"), ("VARKONA_FAULT_KILL_AT", "killed at step"))
 
 
-def one_case(c, exe, lib, case):
+def one_case(c, exe, lib, case, modes=MODES):
     name, prepare, command, effect, whole, none, retry_after_kill = case
     base, org = owner_root(exe, "faults-base")
     try:
@@ -168,7 +174,7 @@ def one_case(c, exe, lib, case):
             args = prepare(r, org)
         before = stored(exe, base)
         c.eq(f"{name}: nothing of it before", effect(before, args), none)
-        for mode, label in MODES:
+        for mode, label in modes:
             n = 0
             while n < MOST_STEPS:
                 n += 1

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "store/crypto.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
@@ -236,6 +237,33 @@ TEST(Intent, ARecordLeftAfterTheFolderWasFoundEmptyIsFinishedAtTheNextCommand) {
   EXPECT_EQ(read_docs(root.app(), "items")->at(0), json::parse(R"({"_id":"i1","q":3})").value());
   EXPECT_EQ(*finish_pending_intents(root.app()), 0u);
   set_wall_clock_offset(0);
+}
+
+// A record whose every step the stores already hold (a finished commit whose
+// removal was lost) is cleared without a write; one they do not hold yet is
+// finished.
+TEST(Intent, ARecordTheFilesAlreadyHoldIsClearedWithoutAWrite) {
+  for (const bool held : {true, false}) {
+    TempRoot root;
+    ASSERT_TRUE(write_docs(root.app(), "items", docs_of(held ? R"([{"_id":"i1","q":3}])" : R"([{"_id":"i1","q":5}])")));
+    std::ofstream(root.secrets() / "note", std::ios::binary) << "kept";
+    const std::string name = "0000000000000001-aaaaaaaaaaaaaaaaaaaaaaaa.intent";
+    json::array steps = docs_of(R"([{"collection":"items","put":[{"_id":"i1","q":3}],"remove":["gone"]},
+                                    {"secret":"note","text":"kept"}])");
+    auto sealed = encrypt_collection(steps, std::string(kDbName) + ":intents/" + name);
+    ASSERT_TRUE(sealed);
+    fs::create_directories(root.path() / kIntentsFolder);
+    std::ofstream(root.path() / kIntentsFolder / name, std::ios::binary) << *sealed;
+    const auto log = root.path() / "log" / "varkona.log";
+    const std::string log_before = file_text(log);
+    auto finished = finish_intents(root.app());
+    ASSERT_TRUE(finished) << finished.error();
+    EXPECT_EQ(*finished, 1u);
+    EXPECT_EQ(files_named(root.path() / kIntentsFolder, ".intent"), 0u);
+    EXPECT_EQ(text_of(root.app(), "items"), R"([{"_id":"i1","q":3}])");
+    EXPECT_EQ(file_text(root.secrets() / "note"), "kept");
+    EXPECT_EQ(file_text(log) == log_before, held) << (held ? "held: nothing written" : "not held: finished");
+  }
 }
 
 TEST(Intent, AFailedWritePutsBackWhatWasWrittenAndLeavesNoFileBehind) {
