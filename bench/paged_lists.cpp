@@ -291,6 +291,25 @@ void BM_CatchUpAfterRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_CatchUpAfterRestore)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The first Payments page after a start, or after the till entries were
+// replaced whole, with every mirror in place: the catch-up looks at every
+// order and till entry once.
+void BM_CatchUpOverEveryRecord(benchmark::State& state) {
+  Books& s = books();
+  const json::value args{{"paging", {{"page", 0}, {"pageSize", 25}}}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto till = store::read_docs(s.app(), finance::kCashierTransactions);
+    (void)store::write_docs(s.app(), finance::kCashierTransactions, *till);
+    state.ResumeTiming();
+    if (!call(s, "finance_get_payments_page_cmd", args)) {
+      state.SkipWithError("the list failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_CatchUpOverEveryRecord)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -313,6 +332,8 @@ int main(int argc, char** argv) {
   std::printf("before: orders limit 50 through a whole sort %.3f ms (%.2fx today's)\n", sorted, ratio(sorted, orders));
   std::printf("the first payments page after a restore left 110,000 mirrors missing: %.1f ms\n",
               reporter.median("BM_CatchUpAfterRestore"));
+  std::printf("the first payments page after a start (every record looked at once, all mirrored): %.1f ms\n",
+              reporter.median("BM_CatchUpOverEveryRecord"));
   benchmark::Shutdown();
   return 0;
 }

@@ -54,12 +54,16 @@ struct Added {
 // standard error, an unreadable collection fails (also when the catch-up has
 // nothing to look at in it).
 Status mirror_all(const store::AppState& app, std::string_view org_id, const char* collection, MirrorBuild mirror,
-                  std::string_view failure_prefix, const store::SharedDocs& payments, const CatchUp& needed,
-                  Added& added) {
+                  std::string_view ref_prefix, std::string_view failure_prefix, const store::SharedDocs& payments,
+                  const CatchUp& needed, Added& added) {
   auto records = store::read_docs_shared(app, collection);
   if (!records) return std::move(records).take_error();
   for (const json::value* record : docs_to_judge({app, collection, **records}, org_id, needed)) {
     if (!record->is_object()) continue;
+    // A record mirrored already needs no candidate built to be told so.
+    if (auto id = store::doc_id_view(*record);
+        id && !mirrors_of(payments, org_id, std::string(ref_prefix) + std::string(*id)).empty())
+      continue;
     auto payment = mirror(org_id, record->get_object(), payments);
     if (!payment) {
       report_sync_failure(failure_prefix, Status(err(payment.error())));
@@ -84,11 +88,11 @@ Status mirror_missing_payments(const store::AppState& app, std::string_view org_
     auto payments = store::read_docs_shared(app, kPayments);
     if (!payments) return std::move(payments).take_error();
     const store::SharedDocs stored{app, kPayments, **payments};
-    if (auto s = mirror_all(app, org_id, kPosOrders, pos_order_payment, "[finance] POS payment sync failed: ",
+    if (auto s = mirror_all(app, org_id, kPosOrders, pos_order_payment, "pos:", "[finance] POS payment sync failed: ",
                             stored, *needed, added);
         !s)
       return s;
-    if (auto s = mirror_all(app, org_id, kCashierTransactions, cashier_transaction_payment,
+    if (auto s = mirror_all(app, org_id, kCashierTransactions, cashier_transaction_payment, "cashier:",
                             "[finance] cashier payment sync failed: ", stored, *needed, added);
         !s)
       return s;
