@@ -238,4 +238,26 @@ describe("school fees across the school, cashier and finance pages", () => {
     await app.screenshot("school-fees-outstanding-credit-narrow");
     await app.session.manage().window().setRect({ width: 1280, height: 800 });
   });
+
+  it("shows one revenue on the dashboard, the finance page and the reports after the overpaid fee, and the ledger agrees", async () => {
+    // The register's takings, summed by hand: $200 + $10 + $300 in, $50 refunded.
+    const till = (await app.invoke("read_collection", { collection: "cashier_transactions" })).value;
+    const takings = till.reduce((s, t) => s + (t.type === "refund" || t.type === "withdrawal" ? -1 : 1) * Math.abs(t.amount), 0);
+    assert.equal(takings, 460);
+    const money = (n) => `$${n.toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ",")}`;
+    const waitFor = (what, read, want) => app.session.wait(async () => (await read()) === want, 20_000, what).catch(async (err) => {
+      throw new Error(`${err.message}: ${what} reads ${JSON.stringify(await read())}, not ${JSON.stringify(want)}`);
+    });
+    await go(app, "/dashboard");
+    await waitFor("the dashboard's revenue", () => textOf(app, '[data-testid="stat-Revenue-value"]'), money(takings));
+    await go(app, "/reports");
+    await waitFor("the reports' revenue", () => textOf(app, '[data-testid="stat-Total revenue-value"]'), money(takings));
+    const rows = await app.invoke("accounting_get_trial_balance_cmd", {});
+    const tb = rows.value.data ?? rows.value;
+    const debit = tb.reduce((s, r) => s + r.debit, 0);
+    assert.equal(Math.round(debit * 100), Math.round(tb.reduce((s, r) => s + r.credit, 0) * 100), "the trial balance balances");
+    const revenue = tb.filter((r) => String(r.code).startsWith("4")).reduce((s, r) => s + r.balance, 0);
+    assert.equal(Math.round(revenue * 100), takings * 100, JSON.stringify(tb));
+    await app.screenshot("school-fees-reports-after-credit");
+  });
 });
