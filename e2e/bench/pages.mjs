@@ -14,7 +14,8 @@
 // differing records in every listed collection and 1,000 members, seeded
 // before the first round (0 seeds nothing). Prints figures only.
 //
-//   node bench/pages.mjs [rounds] [routes] [count]      (routes: a comma list, e.g. /cashier, or "all"; VARKONA_BIN selects the binary)
+//   node bench/pages.mjs [rounds] [routes] [count]      (routes: a comma list, e.g. /cashier, or "all"; VARKONA_BIN selects the binary;
+//                                                        BENCH_MEMORY_ONLY=1 reads memory only)
 import { readdirSync, readFileSync } from "node:fs";
 import { openApp } from "../lib/harness.mjs";
 import { go, signUpOwner } from "../pages/people.mjs";
@@ -27,6 +28,8 @@ const SETTLE_MS = 5000;
 const LATER_MS = 30_000;
 const count = Number(process.argv[4] ?? 10_000);
 const MEMBERS = 1000;
+// BENCH_MEMORY_ONLY=1 leaves out the idle CPU reads (a quicker look at what grows).
+const memoryOnly = process.env.BENCH_MEMORY_ONLY === "1";
 const IDLE_WINDOW_MS = 3000;
 const TICK = 100; // clock ticks per second in /proc/<pid>/stat
 const ROUTES = [
@@ -140,7 +143,7 @@ try {
   const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)) }];
   let idle = [];
   for (let i = 1; i <= rounds; i++) {
-    const measured = await round(app, i === 1 ? [app.program.pid, web] : null);
+    const measured = await round(app, i === 1 && !memoryOnly ? [app.program.pid, web] : null);
     if (i === 1) idle = measured;
     figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)) });
   }
@@ -150,7 +153,7 @@ try {
   for (const f of figures.slice(2)) {
     console.log(`${f.label} / round 1: PSS ${(f.pss / first.pss).toFixed(2)}x, anonymous ${(f.anonymous / first.anonymous).toFixed(2)}x`);
   }
-  printIdle(idle);
+  if (!memoryOnly) printIdle(idle);
 } finally {
   await app.close();
 }
