@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { clickWhenFree, commandData, go, openAsNewOwner } from "./people.mjs";
 
-const owner = { firstName: "Nyasha", lastName: "Dube", email: "nyasha@routes.example", username: "nyasha", password: "owner-pass-1", company: "Route Works" };
+const owner = { firstName: "Nyasha", lastName: "Dube", email: "nyasha.dube@routeworks.example", username: "nyasha", password: "owner-pass-1", company: "Route Works" };
 
 export const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/currency", "/audit", "/inventory", "/procurement", "/hr", "/payroll",
