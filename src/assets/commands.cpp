@@ -2,6 +2,7 @@
 #include "assets/asset_pages.hpp"
 #include "assets/register.hpp"
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 
 namespace vk::assets {
@@ -31,8 +32,8 @@ void register_commands(bridge::Registry& r) {
     auto s = bind_states(c);
     auto org = c.text("orgId");
     auto tab = c.opt_text("tab").value_or("all");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    c.reply(envelope(assets_page(s.app, s.session, org, tab, store::PageAt{paging.page, paging.pageSize})));
+    const store::PageAt paging = bridge::page_at(c);
+    c.reply(envelope(assets_page(s.app, s.session, org, tab, paging)));
   });
   r.add("assets_get_assets_for_current_org_cmd", [](Call& c) {
     auto s = bind_states(c);

@@ -1,5 +1,6 @@
 // crm_* commands: contacts and the deals inside them.
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "bridge/records.hpp"
 #include "crm/contact_pages.hpp"
@@ -54,8 +55,8 @@ void register_commands(bridge::Registry& r) {
     auto s = bind_states(c);
     ContactQuery query{c.opt_text("view").value_or("contacts"), c.opt_text("search").value_or(""),
                        c.opt_text("stage").value_or("all"), {}};
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    query.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    query.at = paging;
     c.reply(envelope(contacts_page(s.app, s.session, query)));
   });
   r.add("crm_add_deal_to_contact_cmd", [](Call& c) {

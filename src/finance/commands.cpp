@@ -1,6 +1,7 @@
 // The finance_* commands: each binds `app`, `session`, then its own
 // arguments in order, calls one service and replies in the envelope.
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "bridge/records.hpp"
 #include "finance/budget_reports.hpp"
@@ -182,8 +183,8 @@ void register_cashier(bridge::Registry& r) {
     view.paymentType = c.opt_text("paymentType").value_or("all");
     view.from = c.opt_number("from");
     view.to = c.opt_number("to");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    view.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    view.at = paging;
     c.reply(envelope(cashier_view_page(s.app, s.session, org, view)));
   });
   r.add("finance_get_daily_cash_summary_cmd", [](Call& c) {
@@ -242,8 +243,8 @@ void register_page_views(bridge::Registry& r) {
     auto s = bind_states(c);
     auto org = c.opt_text("orgId");
     auto view = expense_view_of(c);
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    c.reply(envelope(expense_view_page(s.app, s.session, org, view, {paging.page, paging.pageSize})));
+    const store::PageAt paging = bridge::page_at(c);
+    c.reply(envelope(expense_view_page(s.app, s.session, org, view, paging)));
   });
   r.add("finance_get_expense_view_rows_cmd", [](Call& c) {
     auto s = bind_states(c);
@@ -281,8 +282,8 @@ void register_payment_views(bridge::Registry& r) {
     query.status = c.opt_text("status").value_or("all");
     query.method = c.opt_text("method").value_or("all");
     query.search = c.opt_text("search").value_or("");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    query.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    query.at = paging;
     c.reply(envelope(payments_page(s.app, s.session, org, query)));
   });
   r.add("finance_get_payment_invoice_choices_cmd", [](Call& c) {
@@ -296,8 +297,8 @@ void register_payment_views(bridge::Registry& r) {
     ReceivableQuery query;
     query.status = c.opt_text("status").value_or("all");
     query.search = c.opt_text("search").value_or("");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    query.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    query.at = paging;
     c.reply(envelope(receivables_page(s.app, s.session, org, query)));
   });
 }
@@ -307,8 +308,8 @@ void register_pending_expenses(bridge::Registry& r) {
   r.add("finance_get_pending_expenses_cmd", [](Call& c) {
     auto s = bind_states(c);
     auto org = c.opt_text("orgId");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    c.reply(envelope(pending_expenses_page(s.app, s.session, org, store::PageAt{paging.page, paging.pageSize})));
+    const store::PageAt paging = bridge::page_at(c);
+    c.reply(envelope(pending_expenses_page(s.app, s.session, org, paging)));
   });
 }
 

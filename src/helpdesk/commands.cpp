@@ -1,5 +1,6 @@
 // helpdesk_* commands: tickets, their threads and assignees.
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "helpdesk/ticket_pages.hpp"
 #include "helpdesk/tickets.hpp"
@@ -54,8 +55,8 @@ void register_commands(bridge::Registry& r) {
     auto s = bind_states(c);
     auto org = c.text("orgId");
     auto tab = c.opt_text("tab").value_or("all");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    c.reply(envelope(tickets_page(s.app, s.session, org, tab, store::PageAt{paging.page, paging.pageSize})));
+    const store::PageAt paging = bridge::page_at(c);
+    c.reply(envelope(tickets_page(s.app, s.session, org, tab, paging)));
   });
   r.add("helpdesk_get_tickets_by_status_cmd", [](Call& c) {
     auto s = bind_states(c);

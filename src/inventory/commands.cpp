@@ -2,6 +2,7 @@
 // bulk imports. Each binds its arguments in order and answers in the
 // envelope, business failures included.
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "inventory/commands.hpp"
 #include "inventory/bulk_import.hpp"
@@ -43,8 +44,8 @@ void register_commands(bridge::Registry& r) {
     q.search = c.opt_text("search").value_or("");
     q.filter = c.opt_text("filter").value_or("all");
     q.sort = c.opt_text("sort").value_or("name");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    q.at = store::PageAt{paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    q.at = paging;
     c.reply(envelope(items_page(s.app, s.session, q)));
   });
   r.add("inventory_update_item_cmd", [](Call& c) {
@@ -97,8 +98,8 @@ void register_commands(bridge::Registry& r) {
   r.add("inventory_get_suppliers_page_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     auto search = c.opt_text("search").value_or("");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    c.reply(envelope(suppliers_page(s.app, s.session, search, store::PageAt{paging.page, paging.pageSize})));
+    const store::PageAt paging = bridge::page_at(c);
+    c.reply(envelope(suppliers_page(s.app, s.session, search, paging)));
   });
   r.add("inventory_bulk_upsert_items_cmd", [](Call& c) {
     auto s = auth::bind_states(c);

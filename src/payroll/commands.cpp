@@ -2,6 +2,7 @@
 // list. Each binds `app`, `session`, then its own arguments in order, calls
 // one service and replies in the envelope.
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "payroll/filings.hpp"
 #include "payroll/leave.hpp"
@@ -113,8 +114,8 @@ void register_filings(bridge::Registry& r) {
   r.add("payroll_get_filings_by_org_cmd", [](Call& c) {
     auto s = bind_states(c);
     auto org = c.text("orgId");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    c.reply(envelope(payroll_filings_page(s.app, s.session, org, store::PageAt{paging.page, paging.pageSize})));
+    const store::PageAt paging = bridge::page_at(c);
+    c.reply(envelope(payroll_filings_page(s.app, s.session, org, paging)));
   });
 }
 

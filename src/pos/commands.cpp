@@ -1,6 +1,7 @@
 // The point of sale's commands: orders, their completion, register
 // activity and the menu. All answer business failures in the envelope.
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "pos/catalogue.hpp"
 #include "pos/commands.hpp"
@@ -37,8 +38,8 @@ void register_commands(bridge::Registry& r) {
     ProductQuery query;
     query.category = c.opt_text("category").value_or("all");
     query.search = c.opt_text("search").value_or("");
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    query.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    query.at = paging;
     c.reply(envelope(products_page(s.app, s.session, query)));
   });
   r.add("pos_get_register_activity_cmd", [](Call& c) {
@@ -50,15 +51,15 @@ void register_commands(bridge::Registry& r) {
   r.add("pos_get_orders_page_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     OrderQuery query{c.opt_text("search").value_or(""), c.opt_text("status").value_or("All"), {}};
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    query.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    query.at = paging;
     c.reply(envelope(orders_page(s.app, s.session, query)));
   });
   r.add("pos_get_register_page_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     OrderQuery query{c.opt_text("search").value_or(""), "All", {}};
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    query.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    query.at = paging;
     c.reply(envelope(register_page(s.app, s.session, query)));
   });
   r.add("pos_get_menu_items_cmd", [](Call& c) {
@@ -71,8 +72,8 @@ void register_commands(bridge::Registry& r) {
     auto s = auth::bind_states(c);
     auto category_id = c.opt_text("categoryId");
     auto include_unavailable = c.opt_bool("includeUnavailable").value_or(false);
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    c.reply(envelope(menu_items_page(s.app, s.session, category_id, include_unavailable, {paging.page, paging.pageSize})));
+    const store::PageAt paging = bridge::page_at(c);
+    c.reply(envelope(menu_items_page(s.app, s.session, category_id, include_unavailable, paging)));
   });
   r.add("pos_get_menu_categories_cmd", [](Call& c) {
     auto s = auth::bind_states(c);

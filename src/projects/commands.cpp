@@ -3,6 +3,7 @@
 // `session`, then its own arguments in order, calls one service and replies
 // in the envelope.
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "bridge/records.hpp"
 #include "projects/board.hpp"
@@ -119,15 +120,15 @@ void register_pages(bridge::Registry& r) {
   r.add("projects_get_tasks_page_cmd", [](Call& c) {
     auto s = bind_states(c);
     TaskQuery query{c.opt_text("search").value_or(""), c.opt_text("status").value_or("all"), {}, store::now_millis()};
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    query.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    query.at = paging;
     c.reply(envelope(tasks_page(s.app, s.session, query)));
   });
   r.add("projects_get_projects_page_cmd", [](Call& c) {
     auto s = bind_states(c);
     ProjectQuery query{c.opt_text("search").value_or(""), {}};
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
-    query.at = {paging.page, paging.pageSize};
+    const store::PageAt paging = bridge::page_at(c);
+    query.at = paging;
     c.reply(envelope(projects_page(s.app, s.session, query)));
   });
 }

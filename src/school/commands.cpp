@@ -2,6 +2,7 @@
 // arguments in order. All reply in the envelope except the fee snapshot,
 // which answers with the bare snapshot (or null) and refuses on failure.
 #include "auth/command_states.hpp"
+#include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "bridge/records.hpp"
 #include "school/classes.hpp"
@@ -134,9 +135,9 @@ void register_student_pages(bridge::Registry& r) {
     auto s = bind_states(c);
     auto org = c.opt_text("orgId");
     StudentQuery query{c.text("level"), c.opt_text("search").value_or("")};
-    auto paging = c.opt_record<bridge::PageInput>("paging").value_or(bridge::PageInput{});
+    const store::PageAt paging = bridge::page_at(c);
     c.reply(envelope(students_with_balances_page(s.app, s.session, org, query,
-                                                 store::PageAt{paging.page, paging.pageSize})));
+                                                 paging)));
   });
 }
 
