@@ -1,4 +1,4 @@
-// Web-process memory over rounds through every signed-in page (three by
+// Web-process memory over rounds through every signed-in page (five by
 // default): each round opens every route in turn and waits for its page to
 // settle; the web process's memory is read after each round, back on the
 // dashboard, after a pause for the engine to let go of what it no longer
@@ -24,7 +24,7 @@ import { median } from "./frames.mjs";
 import { memoryByKind } from "./regions.mjs";
 import { seedShop } from "./seed.mjs";
 
-const rounds = Math.max(2, Number(process.argv[2] ?? 3));
+const rounds = Math.max(2, Number(process.argv[2] ?? 5));
 const MEMORY_READS = 5;
 const SETTLE_MS = 5000;
 const LATER_MS = 30_000;
