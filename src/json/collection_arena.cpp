@@ -24,6 +24,7 @@ void CollectionArena::forget_names() noexcept {
   std::vector<Name>().swap(names_);
   named_ = 0;
   expecting_ = false;
+  built_ = taken_;
 }
 
 void* CollectionArena::shared_name(std::string_view key) {
@@ -35,6 +36,7 @@ void* CollectionArena::shared_name(std::string_view key) {
     if (n.size == key.size() && std::memcmp(n.text, key.data(), key.size()) == 0)
       return const_cast<char*>(n.text);
   }
+  taken_ += key.size() + 1;
   auto* made = static_cast<char*>(blocks_.allocate(key.size() + 1, 1));
   std::memcpy(made, key.data(), key.size());
   made[key.size()] = '\0';
@@ -55,11 +57,13 @@ void* CollectionArena::shared_name(std::string_view key) {
 }
 
 void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
+  if (n == 0 && align == kSelf) return this;
   if (expecting_ && align == 1 && n == expected_.size() + 1 && expected_.size() <= kLongestShared) {
     expecting_ = false;
     return shared_name(expected_);
   }
   expecting_ = false;
+  taken_ += n;
   return blocks_.allocate(n, align);
 }
 

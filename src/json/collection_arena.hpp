@@ -34,8 +34,19 @@ class CollectionArena final : public boost::json::memory_resource {
     expecting_ = true;
   }
   void clear_expected() noexcept { expecting_ = false; }
-  // The tree is built: the table of names goes (the names stay).
+  // The tree is built: the table of names goes (the names stay), and what
+  // the arena holds is what the tree took.
   void forget_names() noexcept;
+  // The arena behind a resource make_shared_resource<CollectionArena> made
+  // (which keeps it out of reach otherwise), asked through an allocation
+  // no value makes.
+  static CollectionArena& of(boost::json::memory_resource& made) {
+    return *static_cast<CollectionArena*>(made.allocate(0, kSelf));
+  }
+  // What the arena has handed out since the tree was built, and what the
+  // tree took.
+  std::size_t grown() const noexcept { return taken_ - built_; }
+  std::size_t built() const noexcept { return built_; }
 
  private:
   struct Name {
@@ -43,6 +54,7 @@ class CollectionArena final : public boost::json::memory_resource {
     std::size_t size = 0;
   };
 
+  static constexpr std::size_t kSelf = std::size_t(1) << 20;
   void* do_allocate(std::size_t n, std::size_t align) override;
   void do_deallocate(void*, std::size_t, std::size_t) override {}
   bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
@@ -54,6 +66,7 @@ class CollectionArena final : public boost::json::memory_resource {
   bool expecting_ = false;
   std::vector<Name> names_;  // open addressing, a power of two in size
   std::size_t named_ = 0;
+  std::size_t taken_ = 0, built_ = 0;
 };
 
 // Pushes a copy of `v` onto the stack, its member names shared in `arena`

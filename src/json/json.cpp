@@ -11,7 +11,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include "json/collection_arena.hpp"
-#include "json/collection_parser.hpp"
+#include "json/kept_collection.hpp"
 
 namespace vk::json {
 
@@ -846,10 +846,21 @@ std::optional<array> CollectionParser::finish() {
   return m.arena.hand_over(std::move(parsed.get_array()));
 }
 
+namespace {
+// What make_shared_resource<CollectionArena> makes.
+using MadeArena = boost::json::detail::shared_resource_impl<CollectionArena>;
+}  // namespace
+
+bool kept_outgrown(const array& docs) noexcept {
+  auto* made = dynamic_cast<MadeArena*>(docs.storage().get());
+  if (!made) return false;
+  const CollectionArena& arena = CollectionArena::of(*made);
+  constexpr std::size_t kLeast = 1u << 20;
+  return arena.grown() > std::max(arena.built() / 2, kLeast);
+}
+
 void let_go_whole(array& docs) noexcept {
-  // What make_shared_resource<CollectionArena> makes.
-  using Arena = boost::json::detail::shared_resource_impl<CollectionArena>;
-  if (!dynamic_cast<const Arena*>(docs.storage().get())) {
+  if (!dynamic_cast<const MadeArena*>(docs.storage().get())) {
     array gone(std::move(docs));
     return;
   }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/unicode.hpp"
-#include "json/collection_parser.hpp"
+#include "json/kept_collection.hpp"
 #include "store/crypto.hpp"
 
 namespace vk::store {
