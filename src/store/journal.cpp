@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/kept_collection.hpp"
 #include "store/cache.hpp"
 #include "store/collections.hpp"
 #include "store/db_lock.hpp"
@@ -78,9 +79,14 @@ namespace {
 
 // The documents of a cached collection, to be changed: in place when the
 // cache alone holds them, else a copy takes their place (views handed out
-// are never changed).
+// are never changed). A copy also takes their place once their arena holds
+// more replaced documents than is worth keeping; either way every document
+// keeps its place, so the indexes stand.
 json::array& changeable(Cached& cached) {
-  if (cached.docs.use_count() != 1) cached.docs = cache_tree(json::kept_copy(*cached.docs));
+  if (cached.docs.use_count() != 1 || json::kept_outgrown(*cached.docs)) {
+    auto gone = std::exchange(cached.docs, cache_tree(json::kept_copy(*cached.docs)));
+    let_go(std::move(gone));
+  }
   return const_cast<json::array&>(*cached.docs);
 }
 
