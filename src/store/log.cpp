@@ -20,6 +20,16 @@ namespace vk::store {
 
 namespace {
 
+thread_local std::chrono::nanoseconds t_flushed{0};
+
+// fdatasync, its time counted in t_flushed.
+int flush_counted(int fd) {
+  const auto start = std::chrono::steady_clock::now();
+  const int done = ::fdatasync(fd);
+  t_flushed += std::chrono::steady_clock::now() - start;
+  return done;
+}
+
 constexpr std::string_view kMagic = "VKLOG 1 ";
 constexpr std::size_t kIdDigits = 32;
 
@@ -189,6 +199,8 @@ Status put_in_place(const std::filesystem::path& path, std::string_view text) {
 std::string log_record_aad(const std::string& log_id, std::uint64_t seq) {
   return std::string(kDbName) + ":log:" + log_id + ":" + std::to_string(seq);
 }
+
+std::chrono::nanoseconds log_flush_waited() { return t_flushed; }
 
 std::string log_header_text(const std::string& id, std::uint64_t first_seq) { return header_text(id, first_seq); }
 
@@ -399,7 +411,7 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
   // Written over whatever a cut-short append left, then cut to its end.
   Status written = write_all_at(fd, line, at);
   if (written && ::ftruncate(fd, at + static_cast<off_t>(line.size())) != 0) written = err(os_error_text(errno));
-  if (written && ::fdatasync(fd) != 0) written = err(os_error_text(errno));
+  if (written && flush_counted(fd) != 0) written = err(os_error_text(errno));
   if (!written) {
     // Nothing of the record may stay: a later append would otherwise follow
     // part of it, and a reader take the part for damage.

@@ -46,6 +46,7 @@
 // one writer at a time, across processes. Not safe for use by two threads.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -155,6 +156,11 @@ Result<LogInspection> inspect_log(const std::filesystem::path& path);
 // file, rename, the folder synced).
 std::string log_header_text(const std::string& id, std::uint64_t first_seq);
 Status write_log_file(const std::filesystem::path& path, std::string_view text);
+
+// How long the calling thread has waited in all for its appends to reach
+// stable storage (the flush after each record): the difference across a
+// command is what its log flush cost.
+std::chrono::nanoseconds log_flush_waited();
 
 // The additional data of record `seq` of the log `log_id`.
 std::string log_record_aad(const std::string& log_id, std::uint64_t seq);
