@@ -10,6 +10,7 @@
 #include "store/crypto.hpp"
 #include "store/db_lock.hpp"
 #include "store/file.hpp"
+#include "store/fs.hpp"
 #include "store/journal.hpp"
 #include "support/temp_root.hpp"
 
@@ -65,6 +66,21 @@ TEST(CollectionFile, WriteThenReadGivesTheSameValuesInOrder) {
 
 // An independent AES-256-GCM decryption of the written file with the raw key
 // and the additional data gives the compact array.
+// A file of several megabytes is written a piece at a time: every byte
+// lands where it belongs, whatever the sizes (a piece's edge, one past it,
+// an odd remainder), and a shorter file written over a longer one is cut.
+TEST(CollectionFile, ALargeFileIsWrittenWholeAPieceAtATime) {
+  TempRoot root;
+  const fs::path path = root.path() / "large.bin";
+  for (std::size_t size : {std::size_t{3} << 20, (std::size_t{3} << 20) + 1, (std::size_t{7} << 20) + 4093,
+                           std::size_t{5} << 20}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(write_file_synced(path, bytes));
+    EXPECT_TRUE(slurp(path) == bytes) << size;
+  }
+}
+
 TEST(CollectionFile, EnvelopeDecryptsIndependently) {
   TempRoot root;
   ASSERT_TRUE(write_file(root.app(), "users", sample_docs()));
