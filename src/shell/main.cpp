@@ -1,7 +1,8 @@
 // varkona: the desktop program. Start-up in order: the command table, the
 // application context (on its own 8 MiB thread), the window system, the
-// main window, the set-up step (after the window has appeared and before the
-// page can call any command), then the event loop until the window closes.
+// main window (the first screen's collections are read ahead meanwhile),
+// the set-up step (after the window has appeared and before the page can
+// call any command), then the event loop until the window closes.
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/read_ahead.hpp"
 #include "app/setup.hpp"
 #include "shell/shell.hpp"
 #include "shell_core/identity.hpp"
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
     fail_build(argv[0], display && *display ? "cannot open the display" : "no display (DISPLAY is not set)");
   }
 
+  // The first screen's collections are read while the window starts.
+  vk::app::read_ahead_at_start(shell.registry);
   create_web_view(shell);
   create_main_window(shell);
   gtk_widget_show_all(shell.window);
