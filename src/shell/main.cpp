@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   g_set_application_name(kProductName);
 
   vk::register_all_commands(shell.registry);
+  // The first screen's collections are read while the window starts.
+  if (have_display) vk::app::read_ahead_at_start(shell.registry);
   shell.context = make_app_context_on_own_thread();
 
   if (!have_display) {
@@ -76,8 +78,6 @@ int main(int argc, char** argv) {
     fail_build(argv[0], display && *display ? "cannot open the display" : "no display (DISPLAY is not set)");
   }
 
-  // The first screen's collections are read while the window starts.
-  vk::app::read_ahead_at_start(shell.registry);
   create_web_view(shell);
   create_main_window(shell);
   gtk_widget_show_all(shell.window);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "store/collections.hpp"
+#include "store/crypto.hpp"
 #include "store/db_lock.hpp"
 #include "store/file.hpp"
 #include "store/pending_intents.hpp"
@@ -28,24 +29,16 @@ struct Ahead {
   enum class Stage { Decoding, Ready, Gone };
   std::string root, collection;
   Stage stage = Stage::Decoding;
-  // The file decoded and the log noted at the look: the documents hold its
-  // records through `through`.
   bool exists = false;
-  FileIdentity id;
-  std::string log;
-  std::uint64_t through = 0;
-  // Once ready.
-  json::array docs;
-  std::shared_ptr<IdIndex> ids;
+  FileIdentity id;  // of the file decoded
+  json::array docs;  // once ready
 };
 
-// What the look hands to the decoding threads for one collection.
+// What a decoding thread reads for one collection.
 struct Job {
   std::shared_ptr<Ahead> ahead;
   std::unique_ptr<OpenedFile> file;
   std::filesystem::path path;
-  bool touched = false;   // named by the log's records the files do not hold
-  std::uint64_t from = 0;  // the record its file holds the log through
 };
 
 std::mutex g_mu;
@@ -61,7 +54,7 @@ std::shared_ptr<Ahead> find_locked(std::string_view root, std::string_view colle
 }
 
 // Marks it gone; what it held is the caller's, to let go of outside every
-// lock.
+// lock (an empty collection name: a read took it first, or it failed).
 Ahead leave(const std::shared_ptr<Ahead>& a) {
   std::lock_guard lock(g_mu);
   std::erase(g_ahead, a);
@@ -72,39 +65,32 @@ Ahead leave(const std::shared_ptr<Ahead>& a) {
   return out;
 }
 
-// The documents as the cache keeps them, brought from the records noted to
-// `r.applied`, when the file and the log are still those they were read
-// from. The caller holds DB_LOCK and has caught up.
-std::optional<Cached> adopt(RootState& r, std::string_view collection, Ahead& a, bool exists,
+// The documents as a read of the file makes them, while the file is still
+// the one decoded: its documents and then the log's records after the
+// position it holds. The caller holds DB_LOCK and has caught up.
+std::optional<Cached> adopt(const AppState& app, RootState& r, std::string_view collection, Ahead& a, bool exists,
                             const FileIdentity& id) {
-  const std::string log = r.log ? r.log->id() : std::string();
-  if (a.log != log || a.through > r.applied || a.exists != exists || (exists && !(a.id == id))) return std::nullopt;
-  if (a.through < r.applied && r.touched.contains(collection)) {
-    if (!a.ids) a.ids = std::make_shared<IdIndex>(index_ids(a.docs));
-    replay(r.tail, collection, a.through, r.applied, a.docs, a.ids.get());
-  }
+  if (a.exists != exists || (exists && !(a.id == id))) return std::nullopt;
   Cached cached;
+  if (r.touched.contains(collection)) {
+    cached.ids = std::make_shared<IdIndex>(index_ids(a.docs));
+    replay(r.tail, collection, held_through(positions(app, r), collection), r.applied, a.docs, cached.ids.get());
+  }
   cached.exists = a.exists;
   cached.id = std::move(a.id);
   cached.docs = cache_tree(std::move(a.docs));
-  cached.ids = std::move(a.ids);
   return cached;
 }
 
-// The look, under the data root's lock as a command takes it: the files of
-// the collections not held yet, opened, and the records then held.
-Result<std::vector<Job>> look(const AppState& app, const std::vector<std::string>& collections, Records& tail) {
-  auto root = lock_data_root(app.data_root);
-  if (!root) return err(root.error());
-  if (auto finished = finish_pending_intents(app); !finished) return err(finished.error());
-  auto db = lock_db();
-  if (!db) return err(db.error());
-  RootState& r = state_of(app);
-  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
-  auto key = derive_db_key();
-  if (!key) return err(key.error());
-  const std::string root_text = app.data_root.string();
+// The files of the collections neither held nor read ahead already, opened.
+// No lock is needed: a file is replaced whole (renamed into place), and the
+// join checks that it still stands.
+std::vector<Job> look(const AppState& app, const std::vector<std::string>& collections, const Result<Key>& key) {
   std::vector<Job> jobs;
+  auto db = lock_db();
+  if (!db) return jobs;
+  const RootState& r = state_of(app);
+  const std::string root_text = app.data_root.string();
   std::set<std::string, std::less<>> seen;
   for (const auto& name : collections) {
     if (!seen.insert(name).second || r.cache.contains(name)) continue;
@@ -117,55 +103,42 @@ Result<std::vector<Job>> look(const AppState& app, const std::vector<std::string
     auto file = open_collection_file(job.path, key);
     if (!file) continue;  // the command's own read reports it
     job.file = std::make_unique<OpenedFile>(std::move(*file));
-    job.touched = r.touched.contains(name);
-    if (job.touched) job.from = held_through(positions(app, r), name);
     job.ahead = std::make_shared<Ahead>();
-    Ahead& a = *job.ahead;
-    a.root = root_text;
-    a.collection = name;
-    a.exists = job.file->exists;
-    a.id = job.file->id;
-    a.log = r.log ? r.log->id() : std::string();
-    a.through = r.applied;
+    job.ahead->root = root_text;
+    job.ahead->collection = name;
+    job.ahead->exists = job.file->exists;
+    job.ahead->id = job.file->id;
     {
       std::lock_guard lock(g_mu);
       g_ahead.push_back(job.ahead);
     }
     jobs.push_back(std::move(job));
   }
-  tail = r.tail;
   return jobs;
 }
 
-// Decodes the job's file and brings it to the records noted; whether it is
-// ready.
-bool decode(Job& job, const Records& tail) {
-  Ahead& a = *job.ahead;
+// Decodes the job's file; whether it is ready.
+bool decode(Job& job, const Result<Key>& key) {
   json::array docs;
-  std::shared_ptr<IdIndex> ids;
   try {
-    auto decoded = decode_opened_file(*job.file, job.path, kDbName, derive_db_key());
+    auto decoded = decode_opened_file(*job.file, job.path, kDbName, key);
     job.file.reset();
     if (!decoded || g_stopping) return false;
     docs = std::move(*decoded);
-    if (job.touched) {
-      ids = std::make_shared<IdIndex>(index_ids(docs));
-      replay(tail, a.collection, job.from, a.through, docs, ids.get());
-    }
   } catch (const std::exception&) {
     return false;  // the command's own read meets the fault
   }
   std::lock_guard lock(g_mu);
-  a.docs = std::move(docs);
-  a.ids = std::move(ids);
-  a.stage = Ahead::Stage::Ready;
+  job.ahead->docs = std::move(docs);
+  job.ahead->stage = Ahead::Stage::Ready;
   g_changed.notify_all();
   return true;
 }
 
-// A ready collection joins the cache under the data root's lock, unless a
-// read took it first or its file or log changed meanwhile.
-void join(const AppState& app, const std::shared_ptr<Ahead>& a) {
+// A ready collection joins the cache under the data root's lock, as a
+// command's read would make it, unless a read took it first or its file
+// changed meanwhile.
+void join(const AppState& app, const std::shared_ptr<Ahead>& a, const Result<Key>& key) {
   Ahead dropped;  // let go of after the locks
   auto root = lock_data_root(app.data_root);
   if (!root || !finish_pending_intents(app)) {
@@ -181,11 +154,9 @@ void join(const AppState& app, const std::shared_ptr<Ahead>& a) {
   const bool caught = catch_up_locked(app, r).ok();
   dropped = leave(a);
   if (!caught || dropped.collection.empty() || r.cache.contains(dropped.collection)) return;
-  auto key = derive_db_key();
-  if (!key) return;
   auto file = open_collection_file(db_dir(app) / collection_file_name(dropped.collection), key);
   if (!file) return;
-  if (auto cached = adopt(r, dropped.collection, dropped, file->exists, file->id))
+  if (auto cached = adopt(app, r, dropped.collection, dropped, file->exists, file->id))
     r.cache[dropped.collection] = std::move(*cached);
 }
 
@@ -195,17 +166,16 @@ unsigned at_least_one(unsigned n) { return n == 0 ? 1 : n; }
 
 Status read_ahead_now(const AppState& app, const std::vector<std::string>& collections, unsigned threads,
                       const std::function<void()>& before_joining) {
-  Records tail;
-  auto looked = look(app, collections, tail);
-  if (!looked) return err(looked.error());
-  std::vector<Job>& jobs = *looked;
+  auto key = derive_db_key();
+  if (!key) return err(key.error());
+  std::vector<Job> jobs = look(app, collections, key);
   // Largest first, so that the longest decode is never the last to start.
   std::sort(jobs.begin(), jobs.end(), [](const Job& x, const Job& y) { return x.file->size > y.file->size; });
   std::atomic<std::size_t> next{0};
   std::vector<std::shared_ptr<Ahead>> ready(jobs.size());
   auto work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      if (!g_stopping && decode(jobs[i], tail))
+      if (!g_stopping && decode(jobs[i], key))
         ready[i] = jobs[i].ahead;
       else
         (void)leave(jobs[i].ahead);
@@ -222,10 +192,9 @@ Status read_ahead_now(const AppState& app, const std::vector<std::string>& colle
   }
   work();
   for (auto& t : helpers) t.join();
-  tail.clear();
   if (before_joining) before_joining();
   for (const auto& a : ready)
-    if (a) join(app, a);
+    if (a) join(app, a, key);
   return {};
 }
 
@@ -275,7 +244,7 @@ std::optional<Cached> take_read_ahead(const AppState& app, RootState& r, std::st
   }
   Ahead taken = leave(a);
   if (taken.collection.empty()) return std::nullopt;
-  auto cached = adopt(r, collection, taken, exists, id);
+  auto cached = adopt(app, r, collection, taken, exists, id);
   if (!cached) let_go(cache_tree(std::move(taken.docs)));  // freed beside the caller's own read
   return cached;
 }

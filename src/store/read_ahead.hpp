@@ -2,26 +2,26 @@
 // threads of their own while the program starts, so that the first command
 // that reads them finds them held instead of decoding them on its own path.
 //
-// - read_ahead looks at the data root once under its lock, as a command
-//   does (a write another process left half-done is finished, and what the
-//   log holds is applied), opens each named collection's file that this
-//   process does not hold yet and notes the log's records at that moment.
-//   The files are then decoded and brought up to those records without any
-//   lock, largest first, on up to `threads` threads at once.
-// - Each collection so read joins the cache under the data root's lock,
-//   held for that collection alone: it first applies what other processes
-//   appended meanwhile, and it joins only while its file is still the one
-//   decoded and the log the one noted (after a fold or a log made afresh by
-//   another process the documents are dropped, and the next read reads the
-//   file as usual).
+// - read_ahead opens each named collection's file that this process does
+//   not hold yet, and decodes them, largest first, on up to `threads`
+//   threads at once, without any lock: a file is only ever replaced whole
+//   (renamed into place), so an opened one reads as it was.
+// - Each decoded collection then joins the cache as a command's read would
+//   make it, under the data root's lock held for that collection alone: a
+//   write another process left half-done is finished, what the log holds is
+//   applied (a damaged log is set aside as by any command's catch-up), and
+//   the documents join only while their file is still the one decoded, with
+//   the log's records after the position that file holds. A file replaced
+//   meanwhile (a fold by another process) is dropped and read afresh by the
+//   next read.
 // - A command that reads a collection while it is being decoded waits for
-//   it rather than decoding the file a second time; one that reads it
-//   before the look takes its own way, and the read ahead passes it over.
+//   it rather than decoding the file a second time, and takes it as the
+//   join would; one that reads it before it is opened reads it itself, and
+//   the read ahead passes it over.
 // - Nothing read ahead changes what a read answers. Any failure (a file
 //   that does not decode, a log that does not read, a busy data root)
 //   leaves the collection to the command's own read, which meets the same
-//   failure and reports it; a damaged log is set aside by the look's
-//   catch-up exactly as by a command's.
+//   failure and reports it.
 #pragma once
 
 #include <functional>
@@ -43,7 +43,7 @@ void read_ahead(const AppState& app, std::vector<std::string> collections, unsig
 // The same on the calling thread, returning once every collection has
 // joined the cache or been dropped; `before_joining` runs after the decodes,
 // before the first collection joins (where a test's other process writes).
-// The look's error when it could not be made.
+// An error only when there is no at-rest key to read with.
 Status read_ahead_now(const AppState& app, const std::vector<std::string>& collections, unsigned threads,
                       const std::function<void()>& before_joining = {});
 

@@ -71,7 +71,9 @@ TEST(ReadAhead, HeldCollectionsAnswerAsColdReadsWithOthersWritesMeanwhile) {
     }));
     for (const auto& name : kNames) EXPECT_TRUE(held(app, name)) << name << " read_between " << read_between;
     const std::string orders = R"([{"_id":"o1","n":10},{"_id":"o2","n":2},{"_id":"o3","n":3}])";
-    if (taken) EXPECT_EQ(json::to_text(json::value(*taken)), orders);
+    if (taken) {
+      EXPECT_EQ(json::to_text(json::value(*taken)), orders);
+    }
     EXPECT_EQ(read_text(app, "orders"), orders);
     EXPECT_EQ(read_text(app, "items"), R"([{"_id":"i1","q":5},{"_id":"i2","q":1}])");
     EXPECT_EQ(read_text(app, "never_written"), "[]");
