@@ -23,6 +23,7 @@
 #include "store/file.hpp"
 #include "store/fs.hpp"
 #include "store/log.hpp"
+#include "store/read_ahead.hpp"
 #include "store/replay.hpp"
 #include "store/root_state.hpp"
 
@@ -174,6 +175,13 @@ Result<std::shared_ptr<const json::array>> load_locked(const AppState& app, Root
     if (key && c.exists == file->exists && (!c.exists || c.id == file->id)) return c.docs;
     let_go(std::move(it->second.docs));  // the tree the file no longer matches goes first
     r.cache.erase(it);
+  }
+  if (key) {
+    if (auto ahead = take_read_ahead(app, r, collection, file->exists, file->id)) {
+      std::shared_ptr<const json::array> shared = ahead->docs;
+      r.cache[name] = std::move(*ahead);
+      return shared;
+    }
   }
   auto docs = decode_opened_file(*file, path, kDbName, key);
   if (!docs) return err(docs.error());
