@@ -173,12 +173,16 @@ Status read_ahead_now(const AppState& app, const std::vector<std::string>& colle
   std::sort(jobs.begin(), jobs.end(), [](const Job& x, const Job& y) { return x.file->size > y.file->size; });
   std::atomic<std::size_t> next{0};
   std::vector<std::shared_ptr<Ahead>> ready(jobs.size());
+  // Each joins as soon as it is decoded (its log records are then applied
+  // off the first command's path), or all after `before_joining`.
   auto work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      if (!g_stopping && decode(jobs[i], key))
+      if (g_stopping || !decode(jobs[i], key))
+        (void)leave(jobs[i].ahead);
+      else if (before_joining)
         ready[i] = jobs[i].ahead;
       else
-        (void)leave(jobs[i].ahead);
+        join(app, jobs[i].ahead, key);
     }
   };
   std::vector<std::thread> helpers;
