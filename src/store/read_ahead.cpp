@@ -23,12 +23,12 @@ namespace vk::store {
 
 namespace {
 
-// One collection read ahead: decoding, then ready to join the cache, then
-// gone (joined, taken by a read, or dropped).
+// One collection read ahead: queued, decoding, then ready to join the
+// cache, then gone (joined, taken or claimed by a read, or dropped).
 struct Ahead {
-  enum class Stage { Decoding, Ready, Gone };
+  enum class Stage { Queued, Decoding, Ready, Gone };
   std::string root, collection;
-  Stage stage = Stage::Decoding;
+  Stage stage = Stage::Queued;
   bool exists = false;
   FileIdentity id;  // of the file decoded
   json::array docs;  // once ready
@@ -43,7 +43,7 @@ struct Job {
 
 std::mutex g_mu;
 std::condition_variable g_changed;
-std::vector<std::shared_ptr<Ahead>> g_ahead;  // decoding or ready
+std::vector<std::shared_ptr<Ahead>> g_ahead;  // queued, decoding or ready
 std::vector<std::thread> g_threads;
 std::atomic<bool> g_stopping{false};
 
@@ -117,8 +117,14 @@ std::vector<Job> look(const AppState& app, const std::vector<std::string>& colle
   return jobs;
 }
 
-// Decodes the job's file; whether it is ready.
+// Decodes the job's file unless a read claimed it first; whether it is
+// ready.
 bool decode(Job& job, const Result<Key>& key) {
+  {
+    std::lock_guard lock(g_mu);
+    if (job.ahead->stage != Ahead::Stage::Queued) return false;
+    job.ahead->stage = Ahead::Stage::Decoding;
+  }
   json::array docs;
   try {
     auto decoded = decode_opened_file(*job.file, job.path, kDbName, key);
@@ -243,7 +249,15 @@ std::optional<Cached> take_read_ahead(const AppState& app, RootState& r, std::st
     std::unique_lock lock(g_mu);
     a = find_locked(app.data_root.string(), collection);
     if (!a) return std::nullopt;
-    // Its decode takes no lock: waiting here, under DB_LOCK, never holds it up.
+    // One not begun may wait behind a join that waits for this caller's
+    // locks: the caller reads it itself.
+    if (a->stage == Ahead::Stage::Queued) {
+      a->stage = Ahead::Stage::Gone;
+      std::erase(g_ahead, a);
+      return std::nullopt;
+    }
+    // A decode takes no lock: waiting for it here, under DB_LOCK, never
+    // holds it up.
     g_changed.wait(lock, [&] { return a->stage != Ahead::Stage::Decoding; });
   }
   Ahead taken = leave(a);

@@ -16,8 +16,8 @@
 //   read afresh by the next read.
 // - A command that reads a collection while it is being decoded waits for
 //   it rather than decoding the file a second time, and takes it as the
-//   join would; one that reads it before it is opened reads it itself, and
-//   the read ahead passes it over.
+//   join would; one that reads it before its decode has begun (or before
+//   its file is opened) reads it itself, and the read ahead passes it over.
 // - Nothing read ahead changes what a read answers. Any failure (a file
 //   that does not decode, a log that does not read, a busy data root)
 //   leaves the collection to the command's own read, which meets the same
