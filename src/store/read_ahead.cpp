@@ -1,6 +1,7 @@
 #include "store/read_ahead.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -143,27 +144,41 @@ bool decode(Job& job, const Result<Key>& key) {
 
 // A ready collection joins the cache under the data root's lock, as a
 // command's read would make it, unless a read took it first or its file
-// changed meanwhile.
-void join(const AppState& app, const std::shared_ptr<Ahead>& a, const Result<Key>& key) {
+// changed meanwhile. False when the lock was not free within `wait`: it
+// stays ready, for a read to take or a later join.
+bool join(const AppState& app, const std::shared_ptr<Ahead>& a, const Result<Key>& key,
+          std::chrono::milliseconds wait = kRootLockWait) {
   Ahead dropped;  // let go of after the locks
-  auto root = lock_data_root(app.data_root);
+  auto root = lock_data_root(app.data_root, RootLock::Mode::Exclusive, wait);
+  if (!root && root.error() == kDataRootBusy && wait < kRootLockWait) return false;
   if (!root || !finish_pending_intents(app)) {
     dropped = leave(a);
-    return;
+    return true;
   }
   auto db = lock_db();
   if (!db) {
     dropped = leave(a);
-    return;
+    return true;
   }
   RootState& r = state_of(app);
   const bool caught = catch_up_locked(app, r).ok();
   dropped = leave(a);
-  if (!caught || dropped.collection.empty() || r.cache.contains(dropped.collection)) return;
+  if (!caught || dropped.collection.empty() || r.cache.contains(dropped.collection)) return true;
   auto file = open_collection_file(db_dir(app) / collection_file_name(dropped.collection), key);
-  if (!file) return;
+  if (!file) return true;
   if (auto cached = adopt(app, r, dropped.collection, dropped, file->exists, file->id))
     r.cache[dropped.collection] = std::move(*cached);
+  return true;
+}
+
+// What the log holds is applied as a command's catch-up applies it (a
+// damaged log set aside), so that the set-up step's catch-up and the joins
+// find it done.
+void catch_up_ahead(const AppState& app) {
+  auto root = lock_data_root(app.data_root);
+  if (!root || !finish_pending_intents(app)) return;
+  auto db = lock_db();
+  if (db) (void)catch_up_locked(app, state_of(app));
 }
 
 unsigned at_least_one(unsigned n) { return n == 0 ? 1 : n; }
@@ -179,32 +194,41 @@ Status read_ahead_now(const AppState& app, const std::vector<std::string>& colle
   std::sort(jobs.begin(), jobs.end(), [](const Job& x, const Job& y) { return x.file->size > y.file->size; });
   std::atomic<std::size_t> next{0};
   std::vector<std::shared_ptr<Ahead>> ready(jobs.size());
-  // Each joins as soon as it is decoded (its log records are then applied
-  // off the first command's path), or all after `before_joining`.
+  // Each joins as soon as it is decoded when the data root's lock is free
+  // (its log records are then applied off the first command's path; the
+  // set-up step and the commands never queue behind the joins), else after
+  // the decodes, as all do with `before_joining`.
   auto work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
       if (g_stopping || !decode(jobs[i], key))
         (void)leave(jobs[i].ahead);
-      else if (before_joining)
+      else if (before_joining || !join(app, jobs[i].ahead, key, std::chrono::milliseconds(0)))
         ready[i] = jobs[i].ahead;
-      else
-        join(app, jobs[i].ahead, key);
     }
   };
   std::vector<std::thread> helpers;
-  const std::size_t wanted = std::min<std::size_t>(at_least_one(threads), jobs.size());
-  for (std::size_t i = 1; i < wanted; ++i) {
+  // False when no thread is to be had: the threads there are decode the rest.
+  auto start = [&](std::function<void()> run) {
     try {
-      helpers.emplace_back(work);
+      helpers.emplace_back(std::move(run));
+      return true;
     } catch (const std::system_error&) {
-      break;  // no thread to be had: this one decodes the rest
+      return false;
     }
-  }
+  };
+  // With more than one thread, one first applies the log beside the decodes.
+  const bool beside = at_least_one(threads) > 1 && start([&] {
+    catch_up_ahead(app);
+    work();
+  });
+  const std::size_t decoders = std::min<std::size_t>(at_least_one(threads), jobs.size());
+  for (std::size_t i = beside ? 2 : 1; i < decoders; ++i)
+    if (!start(work)) break;
   work();
   for (auto& t : helpers) t.join();
   if (before_joining) before_joining();
   for (const auto& a : ready)
-    if (a) join(app, a, key);
+    if (a) (void)join(app, a, key);
   return {};
 }
 

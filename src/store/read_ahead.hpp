@@ -5,7 +5,9 @@
 // - read_ahead opens each named collection's file that this process does
 //   not hold yet, and decodes them, largest first, on up to `threads`
 //   threads at once, without any lock: a file is only ever replaced whole
-//   (renamed into place), so an opened one reads as it was.
+//   (renamed into place), so an opened one reads as it was. With more than
+//   one thread, one of them first applies the log's records under the data
+//   root's lock, as a command's catch-up does, beside the decodes.
 // - Each decoded collection then joins the cache at once, as a command's
 //   read would make it, under the data root's lock held for that collection
 //   alone: a write another process left half-done is finished, what the log
