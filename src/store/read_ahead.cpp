@@ -32,7 +32,9 @@ struct Ahead {
   Stage stage = Stage::Queued;
   bool exists = false;
   FileIdentity id;  // of the file decoded
-  json::array docs;  // once ready
+  // Once ready. Only ever moved by construction: a move assignment into
+  // an array of other storage copies every value.
+  std::optional<json::array> docs;
 };
 
 // What a decoding thread reads for one collection.
@@ -55,12 +57,12 @@ std::shared_ptr<Ahead> find_locked(std::string_view root, std::string_view colle
 }
 
 // Marks it gone; what it held is the caller's, to let go of outside every
-// lock (an empty collection name: a read took it first, or it failed).
-Ahead leave(const std::shared_ptr<Ahead>& a) {
+// lock (none: a read took it first, or it failed).
+std::optional<Ahead> leave(const std::shared_ptr<Ahead>& a) {
   std::lock_guard lock(g_mu);
   std::erase(g_ahead, a);
-  Ahead out;
-  if (a->stage == Ahead::Stage::Ready) out = std::move(*a);
+  std::optional<Ahead> out;
+  if (a->stage == Ahead::Stage::Ready && a->docs) out.emplace(std::move(*a));
   a->stage = Ahead::Stage::Gone;
   g_changed.notify_all();
   return out;
@@ -74,12 +76,12 @@ std::optional<Cached> adopt(const AppState& app, RootState& r, std::string_view 
   if (a.exists != exists || (exists && !(a.id == id))) return std::nullopt;
   Cached cached;
   if (r.touched.contains(collection)) {
-    cached.ids = std::make_shared<IdIndex>(index_ids(a.docs));
-    replay(r.tail, collection, held_through(positions(app, r), collection), r.applied, a.docs, cached.ids.get());
+    cached.ids = std::make_shared<IdIndex>(index_ids(*a.docs));
+    replay(r.tail, collection, held_through(positions(app, r), collection), r.applied, *a.docs, cached.ids.get());
   }
   cached.exists = a.exists;
   cached.id = std::move(a.id);
-  cached.docs = cache_tree(std::move(a.docs));
+  cached.docs = cache_tree(std::move(*a.docs));
   return cached;
 }
 
@@ -126,17 +128,17 @@ bool decode(Job& job, const Result<Key>& key) {
     if (job.ahead->stage != Ahead::Stage::Queued) return false;
     job.ahead->stage = Ahead::Stage::Decoding;
   }
-  json::array docs;
+  std::optional<json::array> docs;
   try {
     auto decoded = decode_opened_file(*job.file, job.path, kDbName, key);
     job.file.reset();
     if (!decoded || g_stopping) return false;
-    docs = std::move(*decoded);
+    docs.emplace(std::move(*decoded));
   } catch (const std::exception&) {
     return false;  // the command's own read meets the fault
   }
   std::lock_guard lock(g_mu);
-  job.ahead->docs = std::move(docs);
+  job.ahead->docs.emplace(std::move(*docs));
   job.ahead->stage = Ahead::Stage::Ready;
   g_changed.notify_all();
   return true;
@@ -148,7 +150,7 @@ bool decode(Job& job, const Result<Key>& key) {
 // stays ready, for a read to take or a later join.
 bool join(const AppState& app, const std::shared_ptr<Ahead>& a, const Result<Key>& key,
           std::chrono::milliseconds wait = kRootLockWait) {
-  Ahead dropped;  // let go of after the locks
+  std::optional<Ahead> dropped;  // let go of after the locks
   auto root = lock_data_root(app.data_root, RootLock::Mode::Exclusive, wait);
   if (!root && root.error() == kDataRootBusy && wait < kRootLockWait) return false;
   if (!root || !finish_pending_intents(app)) {
@@ -163,11 +165,11 @@ bool join(const AppState& app, const std::shared_ptr<Ahead>& a, const Result<Key
   RootState& r = state_of(app);
   const bool caught = catch_up_locked(app, r).ok();
   dropped = leave(a);
-  if (!caught || dropped.collection.empty() || r.cache.contains(dropped.collection)) return true;
-  auto file = open_collection_file(db_dir(app) / collection_file_name(dropped.collection), key);
+  if (!caught || !dropped || r.cache.contains(dropped->collection)) return true;
+  auto file = open_collection_file(db_dir(app) / collection_file_name(dropped->collection), key);
   if (!file) return true;
-  if (auto cached = adopt(app, r, dropped.collection, dropped, file->exists, file->id))
-    r.cache[dropped.collection] = std::move(*cached);
+  if (auto cached = adopt(app, r, dropped->collection, *dropped, file->exists, file->id))
+    r.cache[dropped->collection] = std::move(*cached);
   return true;
 }
 
@@ -284,10 +286,10 @@ std::optional<Cached> take_read_ahead(const AppState& app, RootState& r, std::st
     // holds it up.
     g_changed.wait(lock, [&] { return a->stage != Ahead::Stage::Decoding; });
   }
-  Ahead taken = leave(a);
-  if (taken.collection.empty()) return std::nullopt;
-  auto cached = adopt(app, r, collection, taken, exists, id);
-  if (!cached) let_go(cache_tree(std::move(taken.docs)));  // freed beside the caller's own read
+  auto taken = leave(a);
+  if (!taken) return std::nullopt;
+  auto cached = adopt(app, r, collection, *taken, exists, id);
+  if (!cached && taken->docs) let_go(cache_tree(std::move(*taken->docs)));  // freed beside the caller's own read
   return cached;
 }
 
