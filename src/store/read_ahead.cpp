@@ -1,6 +1,7 @@
 #include "store/read_ahead.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,15 +24,17 @@ namespace vk::store {
 
 namespace {
 
-// One collection read ahead: decoding, then ready to join the cache, then
-// gone (joined, taken by a read, or dropped).
+// One collection read ahead: queued, decoding, then ready to join the
+// cache, then gone (joined, taken or claimed by a read, or dropped).
 struct Ahead {
-  enum class Stage { Decoding, Ready, Gone };
+  enum class Stage { Queued, Decoding, Ready, Gone };
   std::string root, collection;
-  Stage stage = Stage::Decoding;
+  Stage stage = Stage::Queued;
   bool exists = false;
   FileIdentity id;  // of the file decoded
-  json::array docs;  // once ready
+  // Once ready. Only ever moved by construction: a move assignment into
+  // an array of other storage copies every value.
+  std::optional<json::array> docs;
 };
 
 // What a decoding thread reads for one collection.
@@ -43,7 +46,7 @@ struct Job {
 
 std::mutex g_mu;
 std::condition_variable g_changed;
-std::vector<std::shared_ptr<Ahead>> g_ahead;  // decoding or ready
+std::vector<std::shared_ptr<Ahead>> g_ahead;  // queued, decoding or ready
 std::vector<std::thread> g_threads;
 std::atomic<bool> g_stopping{false};
 
@@ -54,12 +57,12 @@ std::shared_ptr<Ahead> find_locked(std::string_view root, std::string_view colle
 }
 
 // Marks it gone; what it held is the caller's, to let go of outside every
-// lock (an empty collection name: a read took it first, or it failed).
-Ahead leave(const std::shared_ptr<Ahead>& a) {
+// lock (none: a read took it first, or it failed).
+std::optional<Ahead> leave(const std::shared_ptr<Ahead>& a) {
   std::lock_guard lock(g_mu);
   std::erase(g_ahead, a);
-  Ahead out;
-  if (a->stage == Ahead::Stage::Ready) out = std::move(*a);
+  std::optional<Ahead> out;
+  if (a->stage == Ahead::Stage::Ready && a->docs) out.emplace(std::move(*a));
   a->stage = Ahead::Stage::Gone;
   g_changed.notify_all();
   return out;
@@ -73,12 +76,12 @@ std::optional<Cached> adopt(const AppState& app, RootState& r, std::string_view 
   if (a.exists != exists || (exists && !(a.id == id))) return std::nullopt;
   Cached cached;
   if (r.touched.contains(collection)) {
-    cached.ids = std::make_shared<IdIndex>(index_ids(a.docs));
-    replay(r.tail, collection, held_through(positions(app, r), collection), r.applied, a.docs, cached.ids.get());
+    cached.ids = std::make_shared<IdIndex>(index_ids(*a.docs));
+    replay(r.tail, collection, held_through(positions(app, r), collection), r.applied, *a.docs, cached.ids.get());
   }
   cached.exists = a.exists;
   cached.id = std::move(a.id);
-  cached.docs = cache_tree(std::move(a.docs));
+  cached.docs = cache_tree(std::move(*a.docs));
   return cached;
 }
 
@@ -117,19 +120,25 @@ std::vector<Job> look(const AppState& app, const std::vector<std::string>& colle
   return jobs;
 }
 
-// Decodes the job's file; whether it is ready.
+// Decodes the job's file unless a read claimed it first; whether it is
+// ready.
 bool decode(Job& job, const Result<Key>& key) {
-  json::array docs;
+  {
+    std::lock_guard lock(g_mu);
+    if (job.ahead->stage != Ahead::Stage::Queued) return false;
+    job.ahead->stage = Ahead::Stage::Decoding;
+  }
+  std::optional<json::array> docs;
   try {
     auto decoded = decode_opened_file(*job.file, job.path, kDbName, key);
     job.file.reset();
     if (!decoded || g_stopping) return false;
-    docs = std::move(*decoded);
+    docs.emplace(std::move(*decoded));
   } catch (const std::exception&) {
     return false;  // the command's own read meets the fault
   }
   std::lock_guard lock(g_mu);
-  job.ahead->docs = std::move(docs);
+  job.ahead->docs.emplace(std::move(*docs));
   job.ahead->stage = Ahead::Stage::Ready;
   g_changed.notify_all();
   return true;
@@ -137,27 +146,41 @@ bool decode(Job& job, const Result<Key>& key) {
 
 // A ready collection joins the cache under the data root's lock, as a
 // command's read would make it, unless a read took it first or its file
-// changed meanwhile.
-void join(const AppState& app, const std::shared_ptr<Ahead>& a, const Result<Key>& key) {
-  Ahead dropped;  // let go of after the locks
-  auto root = lock_data_root(app.data_root);
+// changed meanwhile. False when the lock was not free within `wait`: it
+// stays ready, for a read to take or a later join.
+bool join(const AppState& app, const std::shared_ptr<Ahead>& a, const Result<Key>& key,
+          std::chrono::milliseconds wait = kRootLockWait) {
+  std::optional<Ahead> dropped;  // let go of after the locks
+  auto root = lock_data_root(app.data_root, RootLock::Mode::Exclusive, wait);
+  if (!root && root.error() == kDataRootBusy && wait < kRootLockWait) return false;
   if (!root || !finish_pending_intents(app)) {
     dropped = leave(a);
-    return;
+    return true;
   }
   auto db = lock_db();
   if (!db) {
     dropped = leave(a);
-    return;
+    return true;
   }
   RootState& r = state_of(app);
   const bool caught = catch_up_locked(app, r).ok();
   dropped = leave(a);
-  if (!caught || dropped.collection.empty() || r.cache.contains(dropped.collection)) return;
-  auto file = open_collection_file(db_dir(app) / collection_file_name(dropped.collection), key);
-  if (!file) return;
-  if (auto cached = adopt(app, r, dropped.collection, dropped, file->exists, file->id))
-    r.cache[dropped.collection] = std::move(*cached);
+  if (!caught || !dropped || r.cache.contains(dropped->collection)) return true;
+  auto file = open_collection_file(db_dir(app) / collection_file_name(dropped->collection), key);
+  if (!file) return true;
+  if (auto cached = adopt(app, r, dropped->collection, *dropped, file->exists, file->id))
+    r.cache[dropped->collection] = std::move(*cached);
+  return true;
+}
+
+// What the log holds is applied as a command's catch-up applies it (a
+// damaged log set aside), so that the set-up step's catch-up and the joins
+// find it done.
+void catch_up_ahead(const AppState& app) {
+  auto root = lock_data_root(app.data_root);
+  if (!root || !finish_pending_intents(app)) return;
+  auto db = lock_db();
+  if (db) (void)catch_up_locked(app, state_of(app));
 }
 
 unsigned at_least_one(unsigned n) { return n == 0 ? 1 : n; }
@@ -173,28 +196,41 @@ Status read_ahead_now(const AppState& app, const std::vector<std::string>& colle
   std::sort(jobs.begin(), jobs.end(), [](const Job& x, const Job& y) { return x.file->size > y.file->size; });
   std::atomic<std::size_t> next{0};
   std::vector<std::shared_ptr<Ahead>> ready(jobs.size());
+  // Each joins as soon as it is decoded when the data root's lock is free
+  // (its log records are then applied off the first command's path; the
+  // set-up step and the commands never queue behind the joins), else after
+  // the decodes, as all do with `before_joining`.
   auto work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      if (!g_stopping && decode(jobs[i], key))
-        ready[i] = jobs[i].ahead;
-      else
+      if (g_stopping || !decode(jobs[i], key))
         (void)leave(jobs[i].ahead);
+      else if (before_joining || !join(app, jobs[i].ahead, key, std::chrono::milliseconds(0)))
+        ready[i] = jobs[i].ahead;
     }
   };
   std::vector<std::thread> helpers;
-  const std::size_t wanted = std::min<std::size_t>(at_least_one(threads), jobs.size());
-  for (std::size_t i = 1; i < wanted; ++i) {
+  // False when no thread is to be had: the threads there are decode the rest.
+  auto start = [&](std::function<void()> run) {
     try {
-      helpers.emplace_back(work);
+      helpers.emplace_back(std::move(run));
+      return true;
     } catch (const std::system_error&) {
-      break;  // no thread to be had: this one decodes the rest
+      return false;
     }
-  }
+  };
+  // With more than one thread, one first applies the log beside the decodes.
+  const bool beside = at_least_one(threads) > 1 && start([&] {
+    catch_up_ahead(app);
+    work();
+  });
+  const std::size_t decoders = std::min<std::size_t>(at_least_one(threads), jobs.size());
+  for (std::size_t i = beside ? 2 : 1; i < decoders; ++i)
+    if (!start(work)) break;
   work();
   for (auto& t : helpers) t.join();
   if (before_joining) before_joining();
   for (const auto& a : ready)
-    if (a) join(app, a, key);
+    if (a) (void)join(app, a, key);
   return {};
 }
 
@@ -239,13 +275,21 @@ std::optional<Cached> take_read_ahead(const AppState& app, RootState& r, std::st
     std::unique_lock lock(g_mu);
     a = find_locked(app.data_root.string(), collection);
     if (!a) return std::nullopt;
-    // Its decode takes no lock: waiting here, under DB_LOCK, never holds it up.
+    // One not begun may wait behind a join that waits for this caller's
+    // locks: the caller reads it itself.
+    if (a->stage == Ahead::Stage::Queued) {
+      a->stage = Ahead::Stage::Gone;
+      std::erase(g_ahead, a);
+      return std::nullopt;
+    }
+    // A decode takes no lock: waiting for it here, under DB_LOCK, never
+    // holds it up.
     g_changed.wait(lock, [&] { return a->stage != Ahead::Stage::Decoding; });
   }
-  Ahead taken = leave(a);
-  if (taken.collection.empty()) return std::nullopt;
-  auto cached = adopt(app, r, collection, taken, exists, id);
-  if (!cached) let_go(cache_tree(std::move(taken.docs)));  // freed beside the caller's own read
+  auto taken = leave(a);
+  if (!taken) return std::nullopt;
+  auto cached = adopt(app, r, collection, *taken, exists, id);
+  if (!cached && taken->docs) let_go(cache_tree(std::move(*taken->docs)));  // freed beside the caller's own read
   return cached;
 }
 

@@ -5,19 +5,21 @@
 // - read_ahead opens each named collection's file that this process does
 //   not hold yet, and decodes them, largest first, on up to `threads`
 //   threads at once, without any lock: a file is only ever replaced whole
-//   (renamed into place), so an opened one reads as it was.
-// - Each decoded collection then joins the cache as a command's read would
-//   make it, under the data root's lock held for that collection alone: a
-//   write another process left half-done is finished, what the log holds is
-//   applied (a damaged log is set aside as by any command's catch-up), and
-//   the documents join only while their file is still the one decoded, with
-//   the log's records after the position that file holds. A file replaced
-//   meanwhile (a fold by another process) is dropped and read afresh by the
-//   next read.
+//   (renamed into place), so an opened one reads as it was. With more than
+//   one thread, one of them first applies the log's records under the data
+//   root's lock, as a command's catch-up does, beside the decodes.
+// - Each decoded collection then joins the cache at once, as a command's
+//   read would make it, under the data root's lock held for that collection
+//   alone: a write another process left half-done is finished, what the log
+//   holds is applied (a damaged log is set aside as by any command's
+//   catch-up), and the documents join only while their file is still the
+//   one decoded, with the log's records after the position that file holds.
+//   A file replaced meanwhile (a fold by another process) is dropped and
+//   read afresh by the next read.
 // - A command that reads a collection while it is being decoded waits for
 //   it rather than decoding the file a second time, and takes it as the
-//   join would; one that reads it before it is opened reads it itself, and
-//   the read ahead passes it over.
+//   join would; one that reads it before its decode has begun (or before
+//   its file is opened) reads it itself, and the read ahead passes it over.
 // - Nothing read ahead changes what a read answers. Any failure (a file
 //   that does not decode, a log that does not read, a busy data root)
 //   leaves the collection to the command's own read, which meets the same
