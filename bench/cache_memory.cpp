@@ -11,7 +11,8 @@
 //   through /proc/self/clear_refs before them; where the reset is refused
 //   the process's whole peak is printed, marked so);
 // - the process's whole peak resident memory through the load (VmHWM) over
-//   the JSON text of the collections it holds.
+//   the JSON text of the collections it holds, and the same through the
+//   load and the sales (the headline: what a process that sold holds).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <boost/json/serialize.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -104,6 +106,11 @@ void BM_LoadCache(benchmark::State& state) {
     figures.after = resident_bytes();
   }
   figures.load_peak = status_bytes("VmHWM:");
+}
+
+// The collections' JSON text and files, measured after the sales so that
+// the text made here is no part of the process's memory before them.
+void measure_text(bench::SizedRoot& s) {
   figures.json_bytes = figures.file_bytes = 0;
   for (const char* c : kCollections) {
     figures.json_bytes += static_cast<double>(boost::json::serialize(**store::read_docs_shared(s.app(), c)).size());
@@ -138,6 +145,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   vk::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  measure_text(books());
+  // Through the load and the sales: the higher of the load's peak and the
+  // sales' (which is the process's whole peak when the reset was refused).
+  const double whole_peak = std::max(figures.load_peak, figures.peak);
   const double cache = figures.after - figures.before;
   std::printf("\ncache at %lld orders: resident %.1f MB -> %.1f MB, the cache %.1f MB; JSON text %.1f MB; files %.1f MB\n",
               static_cast<long long>(kOrders), megabytes(figures.before), megabytes(figures.after), megabytes(cache),
@@ -148,9 +159,10 @@ int main(int argc, char** argv) {
               reporter.median("BM_TwoSales"), figures.faults, figures.major_faults,
               megabytes(figures.peak), figures.peak_reset ? "" : " (the process's whole peak)",
               megabytes(figures.resident_before_sales));
-  std::printf("the process's peak resident memory through the load: %.1f MB, %.2fx the JSON text (goal: at most"
-              " 2.5x)\n",
+  std::printf("the process's peak resident memory through the load: %.1f MB, %.2fx the JSON text\n",
               megabytes(figures.load_peak), figures.json_bytes > 0 ? figures.load_peak / figures.json_bytes : 0.0);
+  std::printf("peak/json, through the load and the two sales: %.1f MB, %.2fx the JSON text (goal: at most 2.5x)\n",
+              megabytes(whole_peak), figures.json_bytes > 0 ? whole_peak / figures.json_bytes : 0.0);
   benchmark::Shutdown();
   return 0;
 }

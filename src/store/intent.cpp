@@ -309,32 +309,25 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
 
 }  // namespace
 
-namespace {
-
-std::size_t id_hash(std::string_view id) { return std::hash<std::string_view>{}(id); }
-
-}  // namespace
-
 IdIndex::IdIndex(const json::array& docs) {
   at_.reserve(docs.size());
   for (std::size_t i = 0; i < docs.size(); ++i)
-    if (auto id = doc_id_view(docs[i])) at_.emplace(id_hash(*id), i);
+    if (auto id = doc_id_view(docs[i])) at_.add(PlaceIndex::hash_of(*id), i);
 }
 
 std::vector<std::size_t> IdIndex::find(const json::array& docs, std::string_view id) const {
   std::vector<std::size_t> found;
-  auto [from, to] = at_.equal_range(id_hash(id));
-  for (; from != to; ++from) {
-    if (from->second >= docs.size()) continue;
-    auto stored = doc_id_view(docs[from->second]);
-    if (stored && *stored == id) found.push_back(from->second);
-  }
+  at_.for_each(PlaceIndex::hash_of(id), [&](std::size_t at) {
+    if (at >= docs.size()) return;
+    auto stored = doc_id_view(docs[at]);
+    if (stored && *stored == id) found.push_back(at);
+  });
   return found;
 }
 
-bool IdIndex::may_hold(std::string_view id) const { return at_.contains(id_hash(id)); }
+bool IdIndex::may_hold(std::string_view id) const { return at_.contains(PlaceIndex::hash_of(id)); }
 
-void IdIndex::add(std::string_view id, std::size_t at) { at_.emplace(id_hash(id), at); }
+void IdIndex::add(std::string_view id, std::size_t at) { at_.add(PlaceIndex::hash_of(id), at); }
 
 IdIndex index_ids(const json::array& docs) { return IdIndex(docs); }
 

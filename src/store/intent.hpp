@@ -44,6 +44,7 @@
 #include "core/result.hpp"
 #include "json/json.hpp"
 #include "store/paths.hpp"
+#include "store/place_index.hpp"
 
 namespace vk::store {
 
@@ -88,8 +89,9 @@ bool is_plain_secret_name(std::string_view name);
 bool apply_intent_step(json::array& docs, const json::object& step, json::object* undo = nullptr);
 
 // Where the documents with each id stand in a collection, kept beside it.
-// Places are held by the hash of the id, so that no id is copied; a look-up
-// reads the documents to tell apart ids that share a hash.
+// Places are held by the hash of the id (store/place_index.hpp), so that no
+// id is copied; a look-up reads the documents to tell apart ids that share a
+// hash.
 class IdIndex {
  public:
   IdIndex() = default;
@@ -102,7 +104,7 @@ class IdIndex {
   void add(std::string_view id, std::size_t at);
 
  private:
-  std::unordered_multimap<std::size_t, std::size_t> at_;
+  PlaceIndex at_;
 };
 IdIndex index_ids(const json::array& docs);
 // The same, with the index of the documents' ids: puts find their documents

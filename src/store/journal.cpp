@@ -107,13 +107,13 @@ std::optional<std::string_view> member_id_text(const json::value& doc, std::stri
   return std::nullopt;
 }
 
-std::size_t text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+std::uint32_t text_hash(std::string_view text) { return PlaceIndex::hash_of(text); }
 
 TextIndex index_texts(const json::array& docs, std::string_view field) {
   TextIndex index;
   index.reserve(docs.size());
   for (std::size_t i = 0; i < docs.size(); ++i)
-    if (auto text = member_id_text(docs[i], field)) index.emplace(text_hash(*text), i);
+    if (auto text = member_id_text(docs[i], field)) index.add(text_hash(*text), i);
   return index;
 }
 
@@ -122,11 +122,10 @@ void note_text(TextIndex& index, const json::array& docs, std::string_view field
   if (at >= docs.size()) return;
   auto text = member_id_text(docs[at], field);
   if (!text) return;
-  const std::size_t hash = text_hash(*text);
-  auto [from, to] = index.equal_range(hash);
-  for (; from != to; ++from)
-    if (from->second == at) return;
-  index.emplace(hash, at);
+  const std::uint32_t hash = text_hash(*text);
+  bool there = false;
+  index.for_each(hash, [&](std::size_t filed) { there = there || filed == at; });
+  if (!there) index.add(hash, at);
 }
 
 }  // namespace
@@ -359,9 +358,9 @@ std::vector<std::size_t> positions_with_text(const AppState& app, std::string_vi
   }
   auto index = cached->texts.find(field);
   if (index == cached->texts.end()) index = cached->texts.emplace(std::string(field), index_texts(docs, field)).first;
-  auto [from, to] = index->second.equal_range(text_hash(value));
-  for (; from != to; ++from)
-    if (from->second < docs.size() && holds(from->second)) at.push_back(from->second);
+  index->second.for_each(text_hash(value), [&](std::size_t filed) {
+    if (filed < docs.size() && holds(filed)) at.push_back(filed);
+  });
   std::sort(at.begin(), at.end());
   at.erase(std::unique(at.begin(), at.end()), at.end());
   return at;

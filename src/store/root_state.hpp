@@ -26,7 +26,7 @@ namespace vk::store {
 
 // Places by the hash of their text: no text is copied, and a look-up reads
 // the documents it finds to tell them from another text's with the same hash.
-using TextIndex = std::unordered_multimap<std::size_t, std::size_t>;
+using TextIndex = PlaceIndex;
 
 // A collection as this process holds it: the documents, and the file they
 // were read from (or that there was none).
