@@ -433,8 +433,10 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
 
 std::optional<PreparedRestart> Log::note_restart(std::uint64_t seq) const {
   struct stat st;
-  if (ino_ == 0 || file_size_ != end_ || starts_.size() != next_seq_ - first_seq_ || ::stat(path_.c_str(), &st) != 0 ||
-      static_cast<std::uint64_t>(st.st_ino) != ino_ || static_cast<std::uint64_t>(st.st_size) != file_size_)
+  // Grown since by others' appends, the file is still the one read: what
+  // they appended is copied at the restart.
+  if (ino_ == 0 || starts_.size() != next_seq_ - first_seq_ || ::stat(path_.c_str(), &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_ino) != ino_ || static_cast<std::uint64_t>(st.st_size) < end_)
     return std::nullopt;
   PreparedRestart r;
   r.path = path_;

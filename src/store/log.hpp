@@ -115,8 +115,9 @@ class Log {
   // file started afresh meanwhile is an error, and nothing changes; the
   // records this process has not read are read at its next look.
   Status restart_from(PreparedRestart& ready);
-  // What prepare_restart copies for a restart after `seq`; none unless the
-  // file is the one last read or written, whole. The caller holds DB_LOCK.
+  // What prepare_restart copies for a restart after `seq`: the records this
+  // process has read or written after it; none unless the file is still the
+  // one it read (grown since or not). The caller holds DB_LOCK.
   std::optional<PreparedRestart> note_restart(std::uint64_t seq) const;
 
  private:

@@ -213,7 +213,7 @@ TEST(Checkpoint, AFoldOvertakenByAnotherProcessIsDiscarded) {
   }
 }
 
-// Records another process appends between the writing of the files and
+// Records another process appends while the files are written and before
 // their rename move to the log's fresh start as they stand, an append cut
 // short after them included: this process reads them at its next look, a
 // fresh start finds every record once, and the next fold folds them.
@@ -224,10 +224,13 @@ TEST(Checkpoint, RecordsAnotherProcessAppendsBeforeTheRenameMoveOverUnread) {
   ASSERT_EQ(read_text(app, "orders"), R"([{"_id":"o1"}])");
   auto planned = plan_checkpoint(app);
   ASSERT_TRUE(planned);
-  ASSERT_TRUE(write_checkpoint_files(app, *planned));
-  ASSERT_TRUE(in_child([&] {
-    return put_one(app, "orders", R"({"_id":"o2"})") && put_one(app, "tasks", R"({"_id":"t1"})");
-  }));
+  {
+    FoldWriteHook hook([&](std::string_view) {
+      ASSERT_TRUE(in_child([&] { return static_cast<bool>(put_one(app, "orders", R"({"_id":"o2"})")); }));
+    });
+    ASSERT_TRUE(write_checkpoint_files(app, *planned));
+  }
+  ASSERT_TRUE(in_child([&] { return static_cast<bool>(put_one(app, "tasks", R"({"_id":"t1"})")); }));
   const fs::path log = root.path() / kLogFolder / kLogFileName;
   {
     std::ofstream cut(log, std::ios::binary | std::ios::app);
