@@ -337,7 +337,49 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
   if (known && after + 1 == next_seq_ && after + 1 >= first_seq_ && ino_ != 0 && file_size_ == end_ &&
       static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) > file_size_)
     return read_appended(static_cast<std::uint64_t>(st.st_size));
+  // Started afresh by another process's fold after records this process
+  // has read: they moved as they stood, and only what follows them is read.
+  if (known && after + 1 == next_seq_ && ino_ != 0 && file_size_ == end_ &&
+      starts_.size() == next_seq_ - first_seq_ && static_cast<std::uint64_t>(st.st_ino) != ino_ &&
+      follow_restart(st))
+    return static_cast<std::uint64_t>(st.st_size) > end_ ? read_appended(static_cast<std::uint64_t>(st.st_size))
+                                                         : std::vector<LogRecord>{};
   return read_after_whole(after);
+}
+
+bool Log::follow_restart(const struct stat& st) {
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  auto head = read_range(path_, 0, std::min<std::uint64_t>(size, kMagic.size() + kIdDigits + 22));
+  if (!head) return false;
+  auto scanned = scan_lines(*head, path_);
+  if (!scanned || scanned->id != id_ || scanned->first_seq <= first_seq_ || scanned->first_seq > next_seq_)
+    return false;
+  const std::uint64_t first = scanned->first_seq;
+  const std::uint64_t header = header_text(id_, first).size();
+  const std::uint64_t from = first < next_seq_ ? starts_[first - first_seq_] : end_;
+  const std::uint64_t end = header + (end_ - from);
+  if (size < end) return false;
+  if (first < next_seq_) {
+    // The first and the last of the records that moved stand where they
+    // should, whole, the last ending where the moved bytes end.
+    auto at_first = read_range(path_, header, std::min(end, header + 24));
+    if (!at_first || !at_first->starts_with(std::to_string(first) + " ")) return false;
+    const std::uint64_t last = header + (starts_.back() - from);
+    auto last_line = read_range(path_, last, end);
+    if (!last_line) return false;
+    Scanned lines;
+    scan_records(*last_line, 0, next_seq_ - 1, last, path_, lines);
+    if (lines.damage || lines.lines.size() != 1 || lines.end != end) return false;
+  }
+  std::vector<std::uint64_t> starts;
+  starts.reserve(next_seq_ - first);
+  for (std::size_t k = first - first_seq_; k < starts_.size(); ++k) starts.push_back(starts_[k] - from + header);
+  starts_ = std::move(starts);
+  first_seq_ = first;
+  end_ = end;
+  file_size_ = end;
+  ino_ = static_cast<std::uint64_t>(st.st_ino);
+  return true;
 }
 
 Result<std::vector<LogRecord>> Log::read_after_whole(std::uint64_t after) {

@@ -56,6 +56,8 @@
 #include "core/result.hpp"
 #include "json/json.hpp"
 
+struct stat;
+
 namespace vk::store {
 
 inline constexpr const char* kLogFolder = "log";
@@ -128,6 +130,11 @@ class Log {
   // The records appended past the end last read, the file (the same one)
   // now `size` bytes long.
   Result<std::vector<LogRecord>> read_appended(std::uint64_t size);
+  // After another process started the log afresh past records this one
+  // has read (its fold), follows them to their places in the new file,
+  // `st` its stat, reading only where they start and end: false, and
+  // nothing changed, when the file is not that.
+  bool follow_restart(const struct stat& st);
   // Every record above `after`, the whole file read again.
   Result<std::vector<LogRecord>> read_after_whole(std::uint64_t after);
   Status restart_after_whole(std::uint64_t seq);
