@@ -490,6 +490,7 @@ std::optional<PreparedRestart> Log::note_restart(std::uint64_t seq) const {
   r.first = std::max(seq + 1, first_seq_);
   r.from = r.first - first_seq_ < starts_.size() ? starts_[r.first - first_seq_] : end_;
   r.end = end_;
+  r.next = next_seq_;
   return r;
 }
 
@@ -504,6 +505,28 @@ Status prepare_restart(PreparedRestart& restart) {
   if (!same) return err("the write-ahead log " + path_text(restart.path) + " was started afresh meanwhile");
   auto kept = read_range(restart.path, restart.from, restart.end);
   if (!kept) return err("read " + path_text(restart.path) + ": " + kept.error());
+  // What other processes appended since this one read the log goes too, as
+  // far as its records are whole and open: a record that opens never
+  // changes where it stands (appends only go after the last whole record,
+  // and a log started afresh is another file), so that the restart under
+  // the locks copies only what is appended from here on.
+  if (static_cast<std::uint64_t>(st.st_size) > restart.end) {
+    auto later = read_range(restart.path, restart.end, static_cast<std::uint64_t>(st.st_size));
+    auto key = derive_db_key();
+    if (later && key) {
+      Scanned lines;
+      scan_records(*later, 0, restart.next, restart.end, restart.path, lines);
+      std::uint64_t through = restart.end;
+      for (const auto& line : lines.lines) {
+        if (!decode_collection_file(line.envelope, log_record_aad(restart.id, line.seq), key)) break;
+        through = restart.end + static_cast<std::uint64_t>(line.envelope.data() - later->data()) +
+                  line.envelope.size() + 1;  // past its line feed
+        ++restart.next;
+      }
+      *kept += std::string_view(*later).substr(0, through - restart.end);
+      restart.end = through;
+    }
+  }
   std::string fresh = header_text(restart.id, restart.first);
   restart.header = fresh.size();
   fresh += *kept;

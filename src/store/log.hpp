@@ -76,6 +76,7 @@ struct PreparedRestart {
   std::filesystem::path path, temp;
   std::string id;
   std::uint64_t seq = 0, ino = 0, file_first = 0, first = 0, from = 0, end = 0, header = 0;
+  std::uint64_t next = 0;  // the number of the record that starts at `end`
   bool ready = false;
 };
 

@@ -224,18 +224,22 @@ TEST(Checkpoint, RecordsAnotherProcessAppendsBeforeTheRenameMoveOverUnread) {
   ASSERT_EQ(read_text(app, "orders"), R"([{"_id":"o1"}])");
   auto planned = plan_checkpoint(app);
   ASSERT_TRUE(planned);
+  const fs::path log = root.path() / kLogFolder / kLogFileName;
+  auto cut_short = [&](std::string_view bytes) {  // an append a crash cut short
+    std::ofstream cut(log, std::ios::binary | std::ios::app);
+    cut << bytes;
+  };
   {
     FoldWriteHook hook([&](std::string_view) {
       ASSERT_TRUE(in_child([&] { return static_cast<bool>(put_one(app, "orders", R"({"_id":"o2"})")); }));
+      cut_short("3 900 {\"v\":1,\"algo\"");
     });
     ASSERT_TRUE(write_checkpoint_files(app, *planned));
   }
+  // Written over the first cut-short append, after the log's fresh start
+  // was made ready.
   ASSERT_TRUE(in_child([&] { return static_cast<bool>(put_one(app, "tasks", R"({"_id":"t1"})")); }));
-  const fs::path log = root.path() / kLogFolder / kLogFileName;
-  {
-    std::ofstream cut(log, std::ios::binary | std::ios::app);
-    cut << "4 900 {\"v\":1";  // an append a crash cut short
-  }
+  cut_short("4 900 {\"v\":1");
   ASSERT_TRUE(finish_checkpoint(app, *planned));
   EXPECT_EQ(file_docs(root, "orders"), R"([{"_id":"o1"}])");
   auto text = read_whole_file(log);
