@@ -1,15 +1,17 @@
 // varkona: the desktop program. Start-up in order: the command table, the
 // application context (on its own 8 MiB thread), the window system, the
-// main window, the set-up step (after the window has appeared and before the
-// page can call any command), then the event loop until the window closes.
+// main window (the first screen's collections are read ahead meanwhile),
+// the set-up step (after the window has appeared and before the page can
+// call any command), then the event loop until the window closes, and the
+// end (exit.cpp).
 #include <gtk/gtk.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "app/read_ahead.hpp"
 #include "app/setup.hpp"
 #include "shell/shell.hpp"
 #include "shell_core/identity.hpp"
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
   g_set_application_name(kProductName);
 
   vk::register_all_commands(shell.registry);
+  // The first screen's collections are read while the window starts.
+  if (have_display) vk::app::read_ahead_at_start(shell.registry);
   shell.context = make_app_context_on_own_thread();
 
   if (!have_display) {
@@ -90,20 +94,5 @@ int main(int argc, char** argv) {
   webkit_web_view_load_uri(shell.view, shell.context.main_window.url);
 
   gtk_main();
-
-  // The window has closed. A command still running gets a moment to finish
-  // its write; the process then ends with status 0 either way.
-  bool stopped = shell.worker->stop(std::chrono::seconds(5));
-  // A fold under way gets a moment too, and is otherwise left (its files
-  // are discarded at the next start): the log holds every change either
-  // way, so closing never waits for a large data root's files.
-  stopped = shell.folder->stop(std::chrono::seconds(1)) && stopped;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (!stopped) std::_Exit(0);
-  shell.worker.reset();
-  shell.folder.reset();
-  if (auto folded = vk::bridge::fold_at_exit(shell.states); !folded)
-    std::fprintf(stderr, "[store] the log was not folded at exit: %s\n", folded.error().c_str());
-  return 0;
+  return end_after_close(shell);
 }

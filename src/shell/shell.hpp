@@ -69,6 +69,13 @@ void print_page(Shell& shell);
 // free.
 void fold_log_when_idle(Shell& shell);
 
+// Once the window has closed: lets a running command finish its write (up
+// to 5 s) and a running fold end (up to 1 s), folds a log past its fold size
+// (bridge::fold_at_exit), flushes the standard streams and ends the process
+// with status 0 without freeing what it holds. Gives 0 for main to return
+// only in a build whose leak check wants the destructors run.
+int end_after_close(Shell& shell);
+
 // Window and web view operations of the page ("plugin:window|...").
 bridge::Answer run_window_operation(Shell& shell, const std::string& facility, const std::string& operation,
                                     const json::value& args);
