@@ -38,6 +38,14 @@ Result<std::filesystem::path> prepare_positions(const AppState& app, const std::
   return temp;
 }
 
+// Renamed into place and not synced alone: the log's fresh start, renamed
+// next in the same folder, syncs both. Once the files are synced either
+// stands without the other (the old positions with the fresh log: a
+// collection is its file and the records after an earlier position that
+// the log still has, which the file holds already or not yet; the new
+// positions with the old log: the records the files hold are skipped), and
+// a journaling file system keeps the first of two renames in one folder
+// whenever it keeps the second.
 Status put_positions(const AppState& app, const std::filesystem::path& temp) {
   const std::filesystem::path dir = log_dir(app);
   if (::rename(temp.c_str(), (dir / kPositionsFileName).c_str()) != 0) {
@@ -45,7 +53,6 @@ Status put_positions(const AppState& app, const std::filesystem::path& temp) {
     ::unlink(temp.c_str());
     return err(os_error_text(e));
   }
-  sync_dir(dir);
   return {};
 }
 
@@ -280,8 +287,10 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
   hold(r.log->path());
   if (auto restarted = ready ? r.log->restart_from(*plan.restart)
                              : r.log->restart_after(plan.through, plan.restart ? &*plan.restart : nullptr);
-      !restarted)
+      !restarted) {
+    sync_dir(log_dir(app));  // the positions, at least
     return restarted;
+  }
   // The folded records leave the tail; the fold lets go of them, after the
   // locks (a large record takes a while to free).
   plan.records.clear();

@@ -94,6 +94,7 @@ int write_all(int fd, const char* p, std::size_t left) {
 // would reach the disk in one burst, and every other writer's flush (a
 // command's log append, in this process or another) would queue behind it.
 constexpr std::size_t kPacedPiece = std::size_t{1} << 20;
+constexpr std::size_t kFlushedEvery = 4 * kPacedPiece;
 
 int write_paced(int fd, std::string_view bytes) {
   off_t at = 0, before = -1;
@@ -108,6 +109,9 @@ int write_paced(int fd, std::string_view bytes) {
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     before = at;
     at += static_cast<off_t>(n);
+    // Flushed every few pieces too: a disk's own cache then holds little of
+    // the file when another writer's flush empties it.
+    if (static_cast<std::size_t>(at) % kFlushedEvery == 0) (void)::fdatasync(fd);
   }
   return 0;
 }

@@ -337,7 +337,49 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
   if (known && after + 1 == next_seq_ && after + 1 >= first_seq_ && ino_ != 0 && file_size_ == end_ &&
       static_cast<std::uint64_t>(st.st_ino) == ino_ && static_cast<std::uint64_t>(st.st_size) > file_size_)
     return read_appended(static_cast<std::uint64_t>(st.st_size));
+  // Started afresh by another process's fold after records this process
+  // has read: they moved as they stood, and only what follows them is read.
+  if (known && after + 1 == next_seq_ && ino_ != 0 && file_size_ == end_ &&
+      starts_.size() == next_seq_ - first_seq_ && static_cast<std::uint64_t>(st.st_ino) != ino_ &&
+      follow_restart(st))
+    return static_cast<std::uint64_t>(st.st_size) > end_ ? read_appended(static_cast<std::uint64_t>(st.st_size))
+                                                         : std::vector<LogRecord>{};
   return read_after_whole(after);
+}
+
+bool Log::follow_restart(const struct stat& st) {
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  auto head = read_range(path_, 0, std::min<std::uint64_t>(size, kMagic.size() + kIdDigits + 22));
+  if (!head) return false;
+  auto scanned = scan_lines(*head, path_);
+  if (!scanned || scanned->id != id_ || scanned->first_seq <= first_seq_ || scanned->first_seq > next_seq_)
+    return false;
+  const std::uint64_t first = scanned->first_seq;
+  const std::uint64_t header = header_text(id_, first).size();
+  const std::uint64_t from = first < next_seq_ ? starts_[first - first_seq_] : end_;
+  const std::uint64_t end = header + (end_ - from);
+  if (size < end) return false;
+  if (first < next_seq_) {
+    // The first and the last of the records that moved stand where they
+    // should, whole, the last ending where the moved bytes end.
+    auto at_first = read_range(path_, header, std::min(end, header + 24));
+    if (!at_first || !at_first->starts_with(std::to_string(first) + " ")) return false;
+    const std::uint64_t last = header + (starts_.back() - from);
+    auto last_line = read_range(path_, last, end);
+    if (!last_line) return false;
+    Scanned lines;
+    scan_records(*last_line, 0, next_seq_ - 1, last, path_, lines);
+    if (lines.damage || lines.lines.size() != 1 || lines.end != end) return false;
+  }
+  std::vector<std::uint64_t> starts;
+  starts.reserve(next_seq_ - first);
+  for (std::size_t k = first - first_seq_; k < starts_.size(); ++k) starts.push_back(starts_[k] - from + header);
+  starts_ = std::move(starts);
+  first_seq_ = first;
+  end_ = end;
+  file_size_ = end;
+  ino_ = static_cast<std::uint64_t>(st.st_ino);
+  return true;
 }
 
 Result<std::vector<LogRecord>> Log::read_after_whole(std::uint64_t after) {
@@ -433,8 +475,10 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
 
 std::optional<PreparedRestart> Log::note_restart(std::uint64_t seq) const {
   struct stat st;
-  if (ino_ == 0 || file_size_ != end_ || starts_.size() != next_seq_ - first_seq_ || ::stat(path_.c_str(), &st) != 0 ||
-      static_cast<std::uint64_t>(st.st_ino) != ino_ || static_cast<std::uint64_t>(st.st_size) != file_size_)
+  // Grown since by others' appends, the file is still the one read: what
+  // they appended is copied at the restart.
+  if (ino_ == 0 || starts_.size() != next_seq_ - first_seq_ || ::stat(path_.c_str(), &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_ino) != ino_ || static_cast<std::uint64_t>(st.st_size) < end_)
     return std::nullopt;
   PreparedRestart r;
   r.path = path_;
@@ -446,6 +490,7 @@ std::optional<PreparedRestart> Log::note_restart(std::uint64_t seq) const {
   r.first = std::max(seq + 1, first_seq_);
   r.from = r.first - first_seq_ < starts_.size() ? starts_[r.first - first_seq_] : end_;
   r.end = end_;
+  r.next = next_seq_;
   return r;
 }
 
@@ -460,6 +505,28 @@ Status prepare_restart(PreparedRestart& restart) {
   if (!same) return err("the write-ahead log " + path_text(restart.path) + " was started afresh meanwhile");
   auto kept = read_range(restart.path, restart.from, restart.end);
   if (!kept) return err("read " + path_text(restart.path) + ": " + kept.error());
+  // What other processes appended since this one read the log goes too, as
+  // far as its records are whole and open: a record that opens never
+  // changes where it stands (appends only go after the last whole record,
+  // and a log started afresh is another file), so that the restart under
+  // the locks copies only what is appended from here on.
+  if (static_cast<std::uint64_t>(st.st_size) > restart.end) {
+    auto later = read_range(restart.path, restart.end, static_cast<std::uint64_t>(st.st_size));
+    auto key = derive_db_key();
+    if (later && key) {
+      Scanned lines;
+      scan_records(*later, 0, restart.next, restart.end, restart.path, lines);
+      std::uint64_t through = restart.end;
+      for (const auto& line : lines.lines) {
+        if (!decode_collection_file(line.envelope, log_record_aad(restart.id, line.seq), key)) break;
+        through = restart.end + static_cast<std::uint64_t>(line.envelope.data() - later->data()) +
+                  line.envelope.size() + 1;  // past its line feed
+        ++restart.next;
+      }
+      *kept += std::string_view(*later).substr(0, through - restart.end);
+      restart.end = through;
+    }
+  }
   std::string fresh = header_text(restart.id, restart.first);
   restart.header = fresh.size();
   fresh += *kept;

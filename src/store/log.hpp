@@ -56,6 +56,8 @@
 #include "core/result.hpp"
 #include "json/json.hpp"
 
+struct stat;
+
 namespace vk::store {
 
 inline constexpr const char* kLogFolder = "log";
@@ -74,6 +76,7 @@ struct PreparedRestart {
   std::filesystem::path path, temp;
   std::string id;
   std::uint64_t seq = 0, ino = 0, file_first = 0, first = 0, from = 0, end = 0, header = 0;
+  std::uint64_t next = 0;  // the number of the record that starts at `end`
   bool ready = false;
 };
 
@@ -115,8 +118,9 @@ class Log {
   // file started afresh meanwhile is an error, and nothing changes; the
   // records this process has not read are read at its next look.
   Status restart_from(PreparedRestart& ready);
-  // What prepare_restart copies for a restart after `seq`; none unless the
-  // file is the one last read or written, whole. The caller holds DB_LOCK.
+  // What prepare_restart copies for a restart after `seq`: the records this
+  // process has read or written after it; none unless the file is still the
+  // one it read (grown since or not). The caller holds DB_LOCK.
   std::optional<PreparedRestart> note_restart(std::uint64_t seq) const;
 
  private:
@@ -127,6 +131,11 @@ class Log {
   // The records appended past the end last read, the file (the same one)
   // now `size` bytes long.
   Result<std::vector<LogRecord>> read_appended(std::uint64_t size);
+  // After another process started the log afresh past records this one
+  // has read (its fold), follows them to their places in the new file,
+  // `st` its stat, reading only where they start and end: false, and
+  // nothing changed, when the file is not that.
+  bool follow_restart(const struct stat& st);
   // Every record above `after`, the whole file read again.
   Result<std::vector<LogRecord>> read_after_whole(std::uint64_t after);
   Status restart_after_whole(std::uint64_t seq);

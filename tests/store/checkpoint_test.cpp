@@ -213,7 +213,7 @@ TEST(Checkpoint, AFoldOvertakenByAnotherProcessIsDiscarded) {
   }
 }
 
-// Records another process appends between the writing of the files and
+// Records another process appends while the files are written and before
 // their rename move to the log's fresh start as they stand, an append cut
 // short after them included: this process reads them at its next look, a
 // fresh start finds every record once, and the next fold folds them.
@@ -224,15 +224,22 @@ TEST(Checkpoint, RecordsAnotherProcessAppendsBeforeTheRenameMoveOverUnread) {
   ASSERT_EQ(read_text(app, "orders"), R"([{"_id":"o1"}])");
   auto planned = plan_checkpoint(app);
   ASSERT_TRUE(planned);
-  ASSERT_TRUE(write_checkpoint_files(app, *planned));
-  ASSERT_TRUE(in_child([&] {
-    return put_one(app, "orders", R"({"_id":"o2"})") && put_one(app, "tasks", R"({"_id":"t1"})");
-  }));
   const fs::path log = root.path() / kLogFolder / kLogFileName;
-  {
+  auto cut_short = [&](std::string_view bytes) {  // an append a crash cut short
     std::ofstream cut(log, std::ios::binary | std::ios::app);
-    cut << "4 900 {\"v\":1";  // an append a crash cut short
+    cut << bytes;
+  };
+  {
+    FoldWriteHook hook([&](std::string_view) {
+      ASSERT_TRUE(in_child([&] { return static_cast<bool>(put_one(app, "orders", R"({"_id":"o2"})")); }));
+      cut_short("3 900 {\"v\":1,\"algo\"");
+    });
+    ASSERT_TRUE(write_checkpoint_files(app, *planned));
   }
+  // Written over the first cut-short append, after the log's fresh start
+  // was made ready.
+  ASSERT_TRUE(in_child([&] { return static_cast<bool>(put_one(app, "tasks", R"({"_id":"t1"})")); }));
+  cut_short("4 900 {\"v\":1");
   ASSERT_TRUE(finish_checkpoint(app, *planned));
   EXPECT_EQ(file_docs(root, "orders"), R"([{"_id":"o1"}])");
   auto text = read_whole_file(log);
@@ -252,6 +259,44 @@ TEST(Checkpoint, RecordsAnotherProcessAppendsBeforeTheRenameMoveOverUnread) {
   EXPECT_EQ(temp_files(root), 0u);
   for (const auto& e : fs::directory_iterator(root.path() / kLogFolder))
     EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
+}
+
+// Another holder of the data root (the same root under another spelling,
+// as a second process keeps its own state) folds while this one goes on
+// writing: this one follows the records it has read to the fresh log, reads
+// only what came after them, and its later appends, its own fold and a
+// fresh start find every record once.
+TEST(Checkpoint, AfterAnotherHoldersFoldTheRecordsReadAreFollowedToTheFreshLog) {
+  TempRoot root;
+  AppState& app = root.app();
+  AppState other{app.data_root / "."};
+  ASSERT_TRUE(put_one(app, "orders", R"({"_id":"o1"})"));
+  ASSERT_TRUE(put_one(app, "orders", R"({"_id":"o2"})"));
+  ASSERT_EQ(read_text(app, "orders"), R"([{"_id":"o1"},{"_id":"o2"}])");
+  auto planned = plan_checkpoint(other);
+  ASSERT_TRUE(planned);
+  ASSERT_TRUE(put_one(app, "orders", R"({"_id":"o3"})"));  // after the plan: stays in the log
+  ASSERT_TRUE(write_checkpoint_files(other, *planned));
+  ASSERT_TRUE(put_one(app, "tasks", R"({"_id":"t1"})"));  // after the writing: moved as bytes
+  ASSERT_TRUE(finish_checkpoint(other, *planned));
+  ASSERT_TRUE(put_one(other, "tasks", R"({"_id":"t2"})"));  // not yet seen here
+  EXPECT_EQ(read_text(app, "orders"), R"([{"_id":"o1"},{"_id":"o2"},{"_id":"o3"}])");
+  EXPECT_EQ(read_text(app, "tasks"), R"([{"_id":"t1"},{"_id":"t2"}])");
+  ASSERT_TRUE(put_one(app, "orders", R"({"_id":"o4"})"));
+  auto mine = plan_checkpoint(app);
+  ASSERT_TRUE(mine);
+  ASSERT_TRUE(put_one(app, "tasks", R"({"_id":"t3"})"));  // moved by this holder's own fresh start
+  ASSERT_TRUE(write_checkpoint_files(app, *mine));
+  ASSERT_TRUE(finish_checkpoint(app, *mine));
+  const std::string orders = R"([{"_id":"o1"},{"_id":"o2"},{"_id":"o3"},{"_id":"o4"}])";
+  const std::string tasks = R"([{"_id":"t1"},{"_id":"t2"},{"_id":"t3"}])";
+  EXPECT_EQ(file_docs(root, "orders"), orders);
+  for (AppState* holder : {&app, &other}) {
+    forget_collections(*holder);
+    EXPECT_EQ(read_text(*holder, "orders"), orders);
+    EXPECT_EQ(read_text(*holder, "tasks"), tasks);
+    EXPECT_EQ(unfolded_records(*holder), 1u);
+  }
 }
 
 // A fold let go of after writing its files and before renaming them (its
