@@ -47,6 +47,8 @@ export function selectedTabOutBy(scroller: HTMLElement): number {
 const SETTLE_MS = 450;
 /** A scroll with no scroll event for this long has come to rest. */
 const SCROLL_REST_MS = 120;
+/** How long after a tab is chosen, or the row changes size, the library may still be easing. */
+const EASING_WINDOW_MS = 1000;
 
 /**
  * Keeps the selected tab in view: when it is chosen, and whenever the row or a
@@ -75,21 +77,24 @@ export function keepSelectedTabInView(scroller: HTMLElement): () => void {
   const inputs = ['wheel', 'touchstart', 'pointerdown', 'keydown'] as const;
   for (const type of inputs) row.addEventListener(type, touched, { passive: true });
   // The library's easing toward a tab may end after the row changed size, where the tab stood
-  // before: once such a scroll comes to rest, the row is checked again.
+  // before: a scroll that comes to rest soon after the tab was chosen or the row changed size is
+  // checked again. Later scrolls (a page's own, a test's) are left as they are.
   let rest = 0;
+  let changedAt = performance.now();
   const scrolled = () => {
     const now = selectedTabOutBy(scroller);
     if (now === 0) keep = true;
     else if (person && now > out + 0.5) keep = false;
     out = now;
     window.clearTimeout(rest);
-    if (keep && now > 0) rest = window.setTimeout(bring, SCROLL_REST_MS);
+    if (keep && now > 0 && performance.now() - changedAt < EASING_WINDOW_MS) rest = window.setTimeout(bring, SCROLL_REST_MS);
   };
   scroller.addEventListener('scroll', scrolled, { passive: true });
   const resized =
     typeof ResizeObserver === 'undefined'
       ? null
       : new ResizeObserver(() => {
+          changedAt = performance.now();
           out = selectedTabOutBy(scroller);
           cancelAnimationFrame(frame);
           frame = requestAnimationFrame(bring);
