@@ -4,7 +4,8 @@
 // of its first table), `runs` times, and prints for each the longest task the
 // page ran while it drew and settled (the longest gap between animation
 // frames, and the longest task where the engine reports them), as medians of
-// the runs; then the largest reply each route's first render takes. Prints
+// the runs; then the largest reply each route's first render and each tab
+// switch takes. Prints
 // figures only.
 //
 //   node bench/renders.mjs [count] [runs] [routes]      (routes: a comma list, e.g. /crm,/hr)
@@ -56,6 +57,13 @@ const refresh = (app) => app.script(`
   if (!button) return false;
   button.click();
   return true;`);
+
+/** The largest reply the page took since the sizes were last taken, and all of them together. */
+async function takeReplies(app) {
+  const r = await app.script("const r = window.__replies; window.__replies = null; return r;");
+  const replies = Object.entries(r.sizes).map(([key, size]) => [r.named[key] ?? key.replace(/#\d+$/, ""), size]);
+  return [replies.reduce((a, b) => (b[1] > a[1] ? b : a), ["(none)", 0]), replies.reduce((n, x) => n + x[1], 0)];
+}
 
 const figures = new Map();
 const record = (label, r) => {
@@ -117,10 +125,17 @@ try {
     await go(app, route);
     await settled(app);
     await new Promise((r) => setTimeout(r, 1500));
-    const r = await app.script("const r = window.__replies; window.__replies = null; return r;");
-    const replies = Object.entries(r.sizes).map(([key, size]) => [r.named[key] ?? key.replace(/#\d+$/, ""), size]);
-    const top = replies.reduce((a, b) => (b[1] > a[1] ? b : a), ["(none)", 0]);
-    largest.push([route, top, replies.reduce((n, x) => n + x[1], 0)]);
+    largest.push([route, ...(await takeReplies(app))]);
+    // And each tab switch's replies, measured the same way.
+    for (const [row, labels] of (await tabRows(app)).entries()) {
+      for (const label of labels) {
+        await app.script("window.__replies = { sizes: {}, names: {}, named: {} };");
+        if (!(await clickTab(app, row, label))) continue;
+        await settled(app);
+        await new Promise((r) => setTimeout(r, 1000));
+        largest.push([`${route} › ${label}`, ...(await takeReplies(app))]);
+      }
+    }
   }
   const engine = [...figures.values()].some((f) => f.tasks.length);
   console.log(`longest ${engine ? "task" : "gap between frames (the engine reports no long tasks)"} per page, median of ${runs} runs, ${count} records:`);
@@ -128,9 +143,9 @@ try {
     const task = f.tasks.length ? `task ${median(f.tasks).toFixed(0).padStart(5)} ms, ` : "";
     console.log(`  ${label.padEnd(52)} ${task}frame gap ${median(f.gaps).toFixed(0).padStart(5)} ms`);
   }
-  console.log("largest reply of each first render (and all its replies together):");
+  console.log("largest reply of each first render and tab switch (and all its replies together):");
   for (const [route, [name, size], all] of largest) {
-    console.log(`  ${route.padEnd(14)} ${(size / 1024).toFixed(0).padStart(6)} kB  ${name.padEnd(48)} all ${(all / 1024).toFixed(0).padStart(6)} kB`);
+    console.log(`  ${route.padEnd(30)} ${(size / 1024).toFixed(0).padStart(6)} kB  ${name.padEnd(48)} all ${(all / 1024).toFixed(0).padStart(6)} kB`);
   }
   const worst = [...figures].reduce((a, b) => (median(b[1].gaps) > median(a[1].gaps) ? b : a));
   console.log(`worst: ${worst[0]}, frame gap ${median(worst[1].gaps).toFixed(0)} ms`);

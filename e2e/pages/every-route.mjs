@@ -174,6 +174,8 @@ async function chooseTabs(app, route) {
       const scroller = tab.closest('.MuiTabs-scroller');
       if (scroller) {
         const a = scroller.getBoundingClientRect(), t = tab.getBoundingClientRect();
+        // A person's swipe of the row begins with a wheel or touch event on it.
+        scroller.dispatchEvent(new WheelEvent('wheel', { deltaX: t.left - a.left, bubbles: true }));
         if (t.right > a.right) scroller.scrollLeft += t.left - a.left - 8;
       }
       // Clear of the fixed top bar of a narrow window.

@@ -121,7 +121,7 @@ describe("the till at both widths", () => {
       await snap(app, `till-reach-empty-${width}`);
       // The last tile of the page scrolls into view above the checkout and takes a click.
       // Scrolled to the end until the rows drawn there (measured as they come) no longer move it.
-      const toEnd = "const g = document.querySelector('[data-testid=pos-grid]'); let moved = false; for (const el of [g, g.closest('[data-testid=pos-products]')]) { const before = el.scrollTop; el.scrollTop = el.scrollHeight; moved ||= el.scrollTop !== before; } return moved;";
+      const toEnd = "const g = document.querySelector('[data-testid=pos-grid]'); let moved = false; for (const el of [g, g.closest('[data-testid=pos-products]')].filter(Boolean)) { const before = el.scrollTop; el.scrollTop = el.scrollHeight; moved ||= el.scrollTop !== before; } return moved;";
       for (let i = 0; i < 10 && (await app.script(toEnd)); i++) await app.session.sleep(150);
       const last = await app.session.wait(async () => {
         const tiles = await app.session.findElements(By.css('[data-testid="pos-product"]'));

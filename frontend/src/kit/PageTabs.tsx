@@ -33,34 +33,88 @@ export function bringSelectedTabIntoView(scroller: HTMLElement): boolean {
   return false;
 }
 
+/** How far the row's selected tab stands out of it, in pixels (0 when it lies wholly inside, or there is none). */
+export function selectedTabOutBy(scroller: HTMLElement): number {
+  const tab = scroller.querySelector<HTMLElement>('[role="tab"][aria-selected="true"]');
+  if (!tab) return 0;
+  const row = scroller.getBoundingClientRect();
+  const t = tab.getBoundingClientRect();
+  const by = Math.max(row.left - t.left, t.right - row.right);
+  return by > 0.5 ? by : 0;
+}
+
+/** How long the tabs library eases toward a newly chosen tab; the row is checked again once it has ended. */
+const SETTLE_MS = 450;
+/** A scroll with no scroll event for this long has come to rest. */
+const SCROLL_REST_MS = 120;
+/** How long after a tab is chosen, or the row changes size, the library may still be easing. */
+const EASING_WINDOW_MS = 1000;
+
 /**
  * Keeps the selected tab in view: when it is chosen, and whenever the row or a
  * tab changes size afterwards (the scroll buttons appearing, a label's count
  * arriving, the window narrowing). The tabs library scrolls to a newly chosen
  * tab itself, easing toward where the tab stood when it was chosen; the row
- * is checked again once that has ended. A person scrolling the row is left
- * alone.
+ * is checked again once that has ended. A person who scrolls the row away
+ * from the selected tab (to reach another) is left alone until the row shows
+ * the selected tab again or another is chosen.
  */
+export function keepSelectedTabInView(scroller: HTMLElement): () => void {
+  let keep = true;
+  let person = false;
+  let out = selectedTabOutBy(scroller);
+  const bring = () => {
+    if (keep) bringSelectedTabIntoView(scroller);
+  };
+  let frame = requestAnimationFrame(bring);
+  const settle = window.setTimeout(bring, SETTLE_MS);
+  // A scroll is a person's when they began it (a wheel, a touch, a press on the row or its scroll
+  // buttons, a key); the library's own easing may run late, toward where the tab stood earlier.
+  const row = scroller.parentElement ?? scroller;
+  const touched = () => {
+    person = true;
+  };
+  const inputs = ['wheel', 'touchstart', 'pointerdown', 'keydown'] as const;
+  for (const type of inputs) row.addEventListener(type, touched, { passive: true });
+  // The library's easing toward a tab may end after the row changed size, where the tab stood
+  // before: a scroll that comes to rest soon after the tab was chosen or the row changed size is
+  // checked again. Later scrolls (a page's own, a test's) are left as they are.
+  let rest = 0;
+  let changedAt = performance.now();
+  const scrolled = () => {
+    const now = selectedTabOutBy(scroller);
+    if (now === 0) keep = true;
+    else if (person && now > out + 0.5) keep = false;
+    out = now;
+    window.clearTimeout(rest);
+    if (keep && now > 0 && performance.now() - changedAt < EASING_WINDOW_MS) rest = window.setTimeout(bring, SCROLL_REST_MS);
+  };
+  scroller.addEventListener('scroll', scrolled, { passive: true });
+  const resized =
+    typeof ResizeObserver === 'undefined'
+      ? null
+      : new ResizeObserver(() => {
+          changedAt = performance.now();
+          out = selectedTabOutBy(scroller);
+          cancelAnimationFrame(frame);
+          frame = requestAnimationFrame(bring);
+        });
+  resized?.observe(scroller);
+  for (const tab of scroller.querySelectorAll('[role="tab"]')) resized?.observe(tab);
+  return () => {
+    cancelAnimationFrame(frame);
+    window.clearTimeout(settle);
+    window.clearTimeout(rest);
+    for (const type of inputs) row.removeEventListener(type, touched);
+    scroller.removeEventListener('scroll', scrolled);
+    resized?.disconnect();
+  };
+}
+
 function useSelectedTabInView(root: RefObject<HTMLDivElement | null>, value: unknown) {
   useEffect(() => {
     const scroller = root.current?.querySelector<HTMLElement>('.MuiTabs-scroller');
-    if (!scroller) return undefined;
-    let frame = requestAnimationFrame(() => bringSelectedTabIntoView(scroller));
-    const settle = window.setTimeout(() => bringSelectedTabIntoView(scroller), 450);
-    const resized =
-      typeof ResizeObserver === 'undefined'
-        ? null
-        : new ResizeObserver(() => {
-            cancelAnimationFrame(frame);
-            frame = requestAnimationFrame(() => bringSelectedTabIntoView(scroller));
-          });
-    resized?.observe(scroller);
-    for (const tab of scroller.querySelectorAll('[role="tab"]')) resized?.observe(tab);
-    return () => {
-      cancelAnimationFrame(frame);
-      window.clearTimeout(settle);
-      resized?.disconnect();
-    };
+    return scroller ? keepSelectedTabInView(scroller) : undefined;
   }, [root, value]);
 }
 

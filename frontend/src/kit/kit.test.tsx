@@ -9,7 +9,7 @@ import { readableOn } from '@/platform/frame/contrast';
 import Chip from '@mui/material/Chip';
 import Tab from '@mui/material/Tab';
 import Typography from '@mui/material/Typography';
-import { attention, barSeries, bringSelectedTabIntoView, ChartCard, ErrorNote, FigureCard, IconAction, printOnlyCss, softBreaks, TabStrip, valueFontSize, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
+import { attention, barSeries, bringSelectedTabIntoView, keepSelectedTabInView, ChartCard, ErrorNote, FigureCard, IconAction, printOnlyCss, softBreaks, TabStrip, valueFontSize, moneyLine, NoticeSnackbar, NumberField, plainError, toneColours, withFormatter } from '.';
 
 describe('chart series', () => {
   it('gives a bar series a value formatter only when there is one: the library calls any it finds', () => {
@@ -115,6 +115,43 @@ describe('row of tabs', () => {
     Object.defineProperty(scroller, 'scrollLeft', { get: () => moved, set: (v: number) => { moved = v; } });
     expect(bringSelectedTabIntoView(scroller)).toBe(by !== 0);
     expect(moved).toBe(by);
+  });
+
+  it.each([
+    ['brought back when the row changes size', 'resize', 180],
+    ['brought back after a scroll no person began (the library easing late)', 'scroll', 180],
+    ['left alone after a person scrolls the row away from it', 'person', 0],
+  ])('a selected tab pushed out of view is %s', (_what, how, by) => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame'] });
+    const sizeChanged: Array<() => void> = [];
+    vi.stubGlobal('ResizeObserver', class { constructor(cb: () => void) { sizeChanged.push(cb); } observe() {} disconnect() {} });
+    try {
+      // The selected tab stands at 20..120 of the row's content, the row 300 wide.
+      let left = 0;
+      const scroller = document.createElement('div');
+      scroller.getBoundingClientRect = () => rect(0, 300);
+      const tab = document.createElement('button');
+      tab.setAttribute('role', 'tab');
+      tab.setAttribute('aria-selected', 'true');
+      tab.getBoundingClientRect = () => rect(20 - left, 120 - left);
+      scroller.appendChild(tab);
+      Object.defineProperty(scroller, 'scrollLeft', { get: () => left, set: (v: number) => { left = v; scroller.dispatchEvent(new Event('scroll')); } });
+      const stop = keepSelectedTabInView(scroller);
+      vi.advanceTimersByTime(20);
+      expect(left).toBe(0);
+      // Soon after the row shows, a person swipes it on toward a later tab, or the scroll buttons take
+      // room and push the tab out.
+      if (how === 'person') scroller.dispatchEvent(new Event('wheel'));
+      if (how === 'resize') left = 200;
+      else scroller.scrollLeft = 200;
+      if (how !== 'scroll') sizeChanged.forEach((cb) => cb());
+      vi.advanceTimersByTime(500);
+      expect(200 - left).toBe(by);
+      stop();
+    } finally {
+      vi.unstubAllGlobals();
+      vi.useRealTimers();
+    }
   });
 
   it('never grows past its container, so it scrolls instead of running off the page', () => {
