@@ -22,6 +22,7 @@ import { openApp } from "../lib/harness.mjs";
 import { go, signUpOwner } from "../pages/people.mjs";
 import { median } from "./frames.mjs";
 import { memoryByKind } from "./regions.mjs";
+import { keptAlive, keptAliveText, watchKeptAlive } from "./live.mjs";
 import { seedShop } from "./seed.mjs";
 
 const rounds = Math.max(2, Number(process.argv[2] ?? 5));
@@ -153,12 +154,13 @@ try {
   const web = webProcessOf(app.program.pid);
   if (!web) throw new Error("no web process found");
   await sleep(SETTLE_MS);
-  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)) }];
+  await watchKeptAlive(app);
+  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)), kept: await keptAlive(app) }];
   let idle = [];
   for (let i = 1; i <= rounds; i++) {
     const measured = await round(app, i === 1 && !memoryOnly ? [app.program.pid, web] : null);
     if (i === 1) idle = measured;
-    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)) });
+    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)), kept: await keptAlive(app) });
   }
   console.log(`web process memory, median of ${MEMORY_READS} reads a second apart (spread of the PSS reads):`);
   for (const f of figures) console.log(`${f.label.padEnd(36)} PSS ${String(f.pss).padStart(7)} kB, anonymous ${String(f.anonymous).padStart(7)} kB (spread ${f.spread} kB)`);
@@ -169,6 +171,8 @@ try {
   const later = figures.slice(2);
   console.log(`rounds 2 to ${rounds} / round 1, median: PSS ${median(later.map((f) => f.pss / first.pss)).toFixed(2)}x, anonymous ${median(later.map((f) => f.anonymous / first.anonymous)).toFixed(2)}x   (load ${loadavg().map((l) => l.toFixed(2)).join(" ")})`);
   printKinds(figures.slice(1));
+  console.log("what the page keeps alive, on the dashboard:");
+  for (const f of figures) console.log(`  ${f.label.padEnd(36)} ${keptAliveText(f.kept)}`);
   if (!memoryOnly) printIdle(idle);
 } finally {
   await app.close();
