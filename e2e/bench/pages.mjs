@@ -7,8 +7,8 @@
 // A page that keeps what it made grows round by round; one that does not
 // stays level. In the first round each page, once settled, is left idle for
 // a while and then the CPU time both processes (the program and its web
-// process) spend over a further window is read, with the animations still
-// running at its end: a page that keeps animating or redrawing shows there;
+// process) spend over a few further windows is read (their median), with
+// the animations still running at the end: a page that keeps animating or redrawing shows there;
 // the CPU is read again after 30 s idle, for what only starts (or only
 // stops) later. The pages show a shop's records: `count` (10,000 by default)
 // differing records in every listed collection and 1,000 members, seeded
@@ -34,6 +34,7 @@ const MEMBERS = 1000;
 // BENCH_MEMORY_ONLY=1 leaves out the idle CPU reads (a quicker look at what grows).
 const memoryOnly = process.env.BENCH_MEMORY_ONLY === "1";
 const IDLE_WINDOW_MS = 3000;
+const IDLE_WINDOWS = 3;
 const TICK = 100; // clock ticks per second in /proc/<pid>/stat
 const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/currency", "/audit", "/inventory", "/procurement", "/hr",
@@ -80,13 +81,24 @@ function cpuTicks(pid) {
   return Number(rest[11]) + Number(rest[12]);
 }
 
-/** Per cent of one core each process used over the idle window. */
-async function idleCpu(pids) {
+/** Per cent of one core each process used over one idle window. */
+async function cpuOver(pids) {
   const before = pids.map(cpuTicks);
   const t = Date.now();
   await sleep(IDLE_WINDOW_MS);
   const seconds = (Date.now() - t) / 1000;
   return pids.map((p, i) => ((cpuTicks(p) - before[i]) / TICK / seconds) * 100);
+}
+
+/**
+ * Per cent of one core each process used while idle: the median of a few
+ * windows in a row (one window counts whole clock ticks of a busy machine,
+ * and catches one collection or one late timer as if it were the rule).
+ */
+async function idleCpu(pids) {
+  const windows = [];
+  for (let i = 0; i < IDLE_WINDOWS; i++) windows.push(await cpuOver(pids));
+  return pids.map((_, p) => median(windows.map((w) => w[p])));
 }
 
 /**
@@ -131,7 +143,7 @@ function printKinds(rounds) {
 }
 
 function printIdle(idle) {
-  console.log(`idle CPU per page (% of one core, ${IDLE_WINDOW_MS / 1000} s windows after ${SETTLE_MS / 1000} s and after ${LATER_MS / 1000} s idle): program / web process`);
+  console.log(`idle CPU per page (% of one core, median of ${IDLE_WINDOWS} windows of ${IDLE_WINDOW_MS / 1000} s from ${SETTLE_MS / 1000} s and from ${LATER_MS / 1000} s idle): program / web process`);
   for (const { path, ui, web, uiLater, webLater, running } of idle) {
     const still = running.length ? `   still running: ${running.join(", ")}` : "";
     const pair = (a, b) => `${a.toFixed(1).padStart(5)} % ${b.toFixed(1).padStart(6)} %`;
