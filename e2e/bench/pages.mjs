@@ -15,7 +15,7 @@
 // before the first round (0 seeds nothing). Prints figures only.
 //
 //   node bench/pages.mjs [rounds] [routes] [count]      (routes: a comma list, e.g. /cashier, or "all"; VARKONA_BIN selects the binary;
-//                                                        BENCH_MEMORY_ONLY=1 reads memory only)
+//                                                        BENCH_MEMORY_ONLY=1 reads memory only, BENCH_KEPT_ALIVE=1 counts what the page keeps alive)
 import { readdirSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { openApp } from "../lib/harness.mjs";
@@ -33,6 +33,9 @@ const count = Number(process.argv[4] ?? 10_000);
 const MEMBERS = 1000;
 // BENCH_MEMORY_ONLY=1 leaves out the idle CPU reads (a quicker look at what grows).
 const memoryOnly = process.env.BENCH_MEMORY_ONLY === "1";
+// BENCH_KEPT_ALIVE=1 also counts what the page keeps alive after each round (its wrappers live in the page, so the
+// memory figures of such a run are not those of the page alone).
+const countKept = process.env.BENCH_KEPT_ALIVE === "1";
 const IDLE_WINDOW_MS = 3000;
 const IDLE_WINDOWS = 3;
 const TICK = 100; // clock ticks per second in /proc/<pid>/stat
@@ -166,13 +169,14 @@ try {
   const web = webProcessOf(app.program.pid);
   if (!web) throw new Error("no web process found");
   await sleep(SETTLE_MS);
-  await watchKeptAlive(app);
-  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)), kept: await keptAlive(app) }];
+  if (countKept) await watchKeptAlive(app);
+  const kept = () => (countKept ? keptAlive(app) : null);
+  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)), kept: await kept() }];
   let idle = [];
   for (let i = 1; i <= rounds; i++) {
     const measured = await round(app, i === 1 && !memoryOnly ? [app.program.pid, web] : null);
     if (i === 1) idle = measured;
-    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)), kept: await keptAlive(app) });
+    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)), kept: await kept() });
   }
   console.log(`web process memory, median of ${MEMORY_READS} reads a second apart (spread of the PSS reads):`);
   for (const f of figures) console.log(`${f.label.padEnd(36)} PSS ${String(f.pss).padStart(7)} kB, anonymous ${String(f.anonymous).padStart(7)} kB (spread ${f.spread} kB)`);
@@ -183,8 +187,10 @@ try {
   const later = figures.slice(2);
   console.log(`rounds 2 to ${rounds} / round 1, median: PSS ${median(later.map((f) => f.pss / first.pss)).toFixed(2)}x, anonymous ${median(later.map((f) => f.anonymous / first.anonymous)).toFixed(2)}x   (load ${loadavg().map((l) => l.toFixed(2)).join(" ")})`);
   printKinds(figures.slice(1));
-  console.log("what the page keeps alive, on the dashboard:");
-  for (const f of figures) console.log(`  ${f.label.padEnd(36)} ${keptAliveText(f.kept)}`);
+  if (countKept) {
+    console.log("what the page keeps alive, on the dashboard:");
+    for (const f of figures) console.log(`  ${f.label.padEnd(36)} ${keptAliveText(f.kept)}`);
+  }
   if (!memoryOnly) printIdle(idle);
 } finally {
   await app.close();
