@@ -7,21 +7,22 @@
 // A page that keeps what it made grows round by round; one that does not
 // stays level. In the first round each page, once settled, is left idle for
 // a while and then the CPU time both processes (the program and its web
-// process) spend over a further window is read, with the animations still
-// running at its end: a page that keeps animating or redrawing shows there;
+// process) spend over a few further windows is read (their median), with
+// the animations still running at the end: a page that keeps animating or redrawing shows there;
 // the CPU is read again after 30 s idle, for what only starts (or only
 // stops) later. The pages show a shop's records: `count` (10,000 by default)
 // differing records in every listed collection and 1,000 members, seeded
 // before the first round (0 seeds nothing). Prints figures only.
 //
 //   node bench/pages.mjs [rounds] [routes] [count]      (routes: a comma list, e.g. /cashier, or "all"; VARKONA_BIN selects the binary;
-//                                                        BENCH_MEMORY_ONLY=1 reads memory only)
+//                                                        BENCH_MEMORY_ONLY=1 reads memory only, BENCH_KEPT_ALIVE=1 counts what the page keeps alive)
 import { readdirSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { openApp } from "../lib/harness.mjs";
 import { go, signUpOwner } from "../pages/people.mjs";
 import { median } from "./frames.mjs";
 import { memoryByKind } from "./regions.mjs";
+import { keptAlive, keptAliveText, watchKeptAlive } from "./live.mjs";
 import { seedShop } from "./seed.mjs";
 
 const rounds = Math.max(2, Number(process.argv[2] ?? 5));
@@ -32,7 +33,11 @@ const count = Number(process.argv[4] ?? 10_000);
 const MEMBERS = 1000;
 // BENCH_MEMORY_ONLY=1 leaves out the idle CPU reads (a quicker look at what grows).
 const memoryOnly = process.env.BENCH_MEMORY_ONLY === "1";
+// BENCH_KEPT_ALIVE=1 also counts what the page keeps alive after each round (its wrappers live in the page, so the
+// memory figures of such a run are not those of the page alone).
+const countKept = process.env.BENCH_KEPT_ALIVE === "1";
 const IDLE_WINDOW_MS = 3000;
+const IDLE_WINDOWS = 3;
 const TICK = 100; // clock ticks per second in /proc/<pid>/stat
 const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/currency", "/audit", "/inventory", "/procurement", "/hr",
@@ -79,13 +84,24 @@ function cpuTicks(pid) {
   return Number(rest[11]) + Number(rest[12]);
 }
 
-/** Per cent of one core each process used over the idle window. */
-async function idleCpu(pids) {
+/** Per cent of one core each process used over one idle window. */
+async function cpuOver(pids) {
   const before = pids.map(cpuTicks);
   const t = Date.now();
   await sleep(IDLE_WINDOW_MS);
   const seconds = (Date.now() - t) / 1000;
   return pids.map((p, i) => ((cpuTicks(p) - before[i]) / TICK / seconds) * 100);
+}
+
+/**
+ * Per cent of one core each process used while idle: the median of a few
+ * windows in a row (one window counts whole clock ticks of a busy machine,
+ * and catches one collection or one late timer as if it were the rule).
+ */
+async function idleCpu(pids) {
+  const windows = [];
+  for (let i = 0; i < IDLE_WINDOWS; i++) windows.push(await cpuOver(pids));
+  return pids.map((_, p) => median(windows.map((w) => w[p])));
 }
 
 /**
@@ -130,7 +146,7 @@ function printKinds(rounds) {
 }
 
 function printIdle(idle) {
-  console.log(`idle CPU per page (% of one core, ${IDLE_WINDOW_MS / 1000} s windows after ${SETTLE_MS / 1000} s and after ${LATER_MS / 1000} s idle): program / web process`);
+  console.log(`idle CPU per page (% of one core, median of ${IDLE_WINDOWS} windows of ${IDLE_WINDOW_MS / 1000} s from ${SETTLE_MS / 1000} s and from ${LATER_MS / 1000} s idle): program / web process`);
   for (const { path, ui, web, uiLater, webLater, running } of idle) {
     const still = running.length ? `   still running: ${running.join(", ")}` : "";
     const pair = (a, b) => `${a.toFixed(1).padStart(5)} % ${b.toFixed(1).padStart(6)} %`;
@@ -153,12 +169,14 @@ try {
   const web = webProcessOf(app.program.pid);
   if (!web) throw new Error("no web process found");
   await sleep(SETTLE_MS);
-  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)) }];
+  if (countKept) await watchKeptAlive(app);
+  const kept = () => (countKept ? keptAlive(app) : null);
+  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)), kept: await kept() }];
   let idle = [];
   for (let i = 1; i <= rounds; i++) {
     const measured = await round(app, i === 1 && !memoryOnly ? [app.program.pid, web] : null);
     if (i === 1) idle = measured;
-    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)) });
+    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)), kept: await kept() });
   }
   console.log(`web process memory, median of ${MEMORY_READS} reads a second apart (spread of the PSS reads):`);
   for (const f of figures) console.log(`${f.label.padEnd(36)} PSS ${String(f.pss).padStart(7)} kB, anonymous ${String(f.anonymous).padStart(7)} kB (spread ${f.spread} kB)`);
@@ -169,6 +187,10 @@ try {
   const later = figures.slice(2);
   console.log(`rounds 2 to ${rounds} / round 1, median: PSS ${median(later.map((f) => f.pss / first.pss)).toFixed(2)}x, anonymous ${median(later.map((f) => f.anonymous / first.anonymous)).toFixed(2)}x   (load ${loadavg().map((l) => l.toFixed(2)).join(" ")})`);
   printKinds(figures.slice(1));
+  if (countKept) {
+    console.log("what the page keeps alive, on the dashboard:");
+    for (const f of figures) console.log(`  ${f.label.padEnd(36)} ${keptAliveText(f.kept)}`);
+  }
   if (!memoryOnly) printIdle(idle);
 } finally {
   await app.close();
