@@ -16,6 +16,7 @@
 // rest, blocked (the disk, the lock's pauses).
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,14 +148,62 @@ BENCHMARK(BM_SalesDuringCheckpoint)->Iterations(1)->Unit(benchmark::kMillisecond
 // five times, each after this process has logged some sales. The sale
 // that follows each of its folds is this process's first look at the files
 // the other wrote. Prints the longest sale over the median sale, and the
-// other process's lock holds.
+// other process's lock holds; the first commands after each of its folds
+// apart; the log flushes of this process's commands; and for the longest
+// commands, where their time went: the lock, the log's flush (from
+// store::log_flush_waited), on a processor and waiting for one.
 struct OtherFolds {
   std::atomic<int> logged{0}, folded{0};
   std::atomic<bool> failed{false};
   double plan_held[kCheckpoints], finish_held[kCheckpoints], took[kCheckpoints];
 };
-std::vector<double> across_sales, across_commands;
+std::vector<double> across_sales;
 OtherFolds* other = nullptr;
+
+// One command of the sales while the other folds, and where its time went:
+// waiting for the data root's lock, for its log flush, on a processor,
+// waiting for one; whether it was the first after one of the other's folds
+// (its first look at the files the fold wrote).
+struct CommandTime {
+  double ms = 0, lock = 0, flush = 0, run = 0, queued = 0;
+  bool first_after_fold = false;
+};
+std::vector<CommandTime> across_commands;
+
+// Runs one command and notes its time; its milliseconds, or -1 when it failed.
+// The log file's inode: a fold starts the log afresh in a new file.
+ino_t log_file(const bench::SizedRoot& s) {
+  struct stat st;
+  return ::stat((s.root.path() / store::kLogFolder / store::kLogFileName).c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+template <class Command>
+double timed_command(const bench::SizedRoot& s, Command&& command) {
+  static ino_t log_seen = 0;
+  const auto lock0 = store::root_lock_waited();
+  const auto flush0 = store::log_flush_waited();
+  const Sched sched0 = sched_now();
+  const auto t0 = Clock::now();
+  const bool done = command();
+  CommandTime t;
+  t.ms = millis_since(t0);
+  const Sched sched1 = sched_now();
+  t.lock = millis(store::root_lock_waited() - lock0);
+  t.flush = millis(store::log_flush_waited() - flush0);
+  t.run = (sched1.run - sched0.run) / 1e6;
+  t.queued = (sched1.queued - sched0.queued) / 1e6;
+  // The log started afresh before this command ended, after the last one.
+  const ino_t log_now = log_file(s);
+  t.first_after_fold = log_seen != 0 && log_now != log_seen;
+  log_seen = log_now;
+  across_commands.push_back(t);
+  return done ? t.ms : -1;
+}
+
+void print_command(const char* what, const CommandTime& t) {
+  std::printf("  %s: %.2f ms: %.2f ms the lock, %.2f ms the log's flush, %.2f ms on a processor, %.2f ms waiting for one\n",
+              what, t.ms, t.lock, t.flush, t.run, t.queued);
+}
 
 void BM_SalesWhileAnotherProcessFolds(benchmark::State& state) {
   bench::SizedRoot* s = &the_books();
@@ -181,20 +230,20 @@ void BM_SalesWhileAnotherProcessFolds(benchmark::State& state) {
     int after = -1;
     while (after < kSalesBetween) {
       if (after < 0 && other->folded.load() == kCheckpoints) after = 0;
-      const auto t0 = Clock::now();
-      const std::string order = bench::dispatch(*s, "pos_create_order_cmd", bench::sale_order(*s));
-      const double created = millis_since(t0);
-      const auto t1 = Clock::now();
-      const bool done = bench::succeeded(bench::dispatch(*s, "pos_complete_order_cmd",
-                                                         bench::completion(bench::data_id(order))));
-      const double completed = millis_since(t1);
-      if (!done) {
+      std::string order;
+      const double created = timed_command(*s, [&] {
+        order = bench::dispatch(*s, "pos_create_order_cmd", bench::sale_order(*s));
+        return true;
+      });
+      const double completed = timed_command(*s, [&] {
+        return bench::succeeded(
+            bench::dispatch(*s, "pos_complete_order_cmd", bench::completion(bench::data_id(order))));
+      });
+      if (completed < 0) {
         other->failed = true;
         break;
       }
       across_sales.push_back(created + completed);
-      across_commands.push_back(created);
-      across_commands.push_back(completed);
       ++other->logged;
       if (after >= 0) ++after;
     }
@@ -237,9 +286,26 @@ int main(int argc, char** argv) {
     std::printf("\nwhile another process folds (%d folds, median %.2f ms): %zu sales, median %.2f ms, longest %.2f ms;"
                 " longest command %.2f ms\n",
                 kCheckpoints, median_of(took), across_sales.size(), median_of(across_sales), max_of(across_sales),
-                max_of(across_commands));
+                [] {
+                  double most = 0;
+                  for (const auto& t : across_commands) most = std::max(most, t.ms);
+                  return most;
+                }());
+    std::vector<double> commands, firsts;
+    for (const auto& t : across_commands) (t.first_after_fold ? firsts : commands).push_back(t.ms);
     std::printf("longest sale / median sale: %.2fx; longest command / median sale: %.2fx\n",
-                max_of(across_sales) / median_of(across_sales), max_of(across_commands) / median_of(across_sales));
+                max_of(across_sales) / median_of(across_sales),
+                std::max(max_of(commands), max_of(firsts)) / median_of(across_sales));
+    std::printf("the first command after each of the other's folds: median %.2f ms, longest %.2f ms\n",
+                median_of(firsts), max_of(firsts));
+    std::vector<double> flushes;
+    for (const auto& t : across_commands) flushes.push_back(t.flush);
+    std::printf("a command's log flush: median %.2f ms, longest %.2f ms\n", median_of(flushes), max_of(flushes));
+    auto by_time = across_commands;
+    std::sort(by_time.begin(), by_time.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, by_time.size()); ++i)
+      print_command(by_time[i].first_after_fold ? "a long command (the first after a fold)" : "a long command",
+                    by_time[i]);
     std::printf("the other's lock held to plan: longest %.2f ms; to finish: longest %.2f ms\n", max_of(plan),
                 max_of(finish));
   }

@@ -1,4 +1,4 @@
-// Web-process memory over rounds through every signed-in page (three by
+// Web-process memory over rounds through every signed-in page (five by
 // default): each round opens every route in turn and waits for its page to
 // settle; the web process's memory is read after each round, back on the
 // dashboard, after a pause for the engine to let go of what it no longer
@@ -17,12 +17,14 @@
 //   node bench/pages.mjs [rounds] [routes] [count]      (routes: a comma list, e.g. /cashier, or "all"; VARKONA_BIN selects the binary;
 //                                                        BENCH_MEMORY_ONLY=1 reads memory only)
 import { readdirSync, readFileSync } from "node:fs";
+import { loadavg } from "node:os";
 import { openApp } from "../lib/harness.mjs";
 import { go, signUpOwner } from "../pages/people.mjs";
 import { median } from "./frames.mjs";
+import { memoryByKind } from "./regions.mjs";
 import { seedShop } from "./seed.mjs";
 
-const rounds = Math.max(2, Number(process.argv[2] ?? 3));
+const rounds = Math.max(2, Number(process.argv[2] ?? 5));
 const MEMORY_READS = 5;
 const SETTLE_MS = 5000;
 const LATER_MS = 30_000;
@@ -68,7 +70,7 @@ async function steadyMemory(pid) {
     reads.push(memory(pid));
   }
   const pss = reads.map((r) => r.pss);
-  return { pss: median(pss), anonymous: median(reads.map((r) => r.anonymous)), spread: Math.max(...pss) - Math.min(...pss) };
+  return { pss: median(pss), anonymous: median(reads.map((r) => r.anonymous)), spread: Math.max(...pss) - Math.min(...pss), kinds: memoryByKind(pid) };
 }
 
 function cpuTicks(pid) {
@@ -116,6 +118,17 @@ async function round(app, pids = null) {
   return idle;
 }
 
+/** Where the rounds differ: the kinds of mapping whose PSS moved by a megabyte or more from the first round to the last. */
+function printKinds(rounds) {
+  const [first, last] = [rounds[0].kinds, rounds.at(-1).kinds];
+  const pssOf = (kinds, k) => kinds.get(k)?.pss ?? 0;
+  const moved = [...new Set([...first.keys(), ...last.keys()])]
+    .filter((k) => Math.abs(pssOf(last, k) - pssOf(first, k)) >= 1024)
+    .sort((a, b) => pssOf(last, b) - pssOf(first, b) - (pssOf(last, a) - pssOf(first, a)));
+  console.log(`web process PSS by kind of mapping after each round (kB), where round ${rounds.length} differs from round 1 by 1 MB or more:`);
+  for (const k of moved) console.log(`  ${k.padEnd(40)} ${rounds.map((r) => String(pssOf(r.kinds, k)).padStart(7)).join(" ")}`);
+}
+
 function printIdle(idle) {
   console.log(`idle CPU per page (% of one core, ${IDLE_WINDOW_MS / 1000} s windows after ${SETTLE_MS / 1000} s and after ${LATER_MS / 1000} s idle): program / web process`);
   for (const { path, ui, web, uiLater, webLater, running } of idle) {
@@ -153,6 +166,9 @@ try {
   for (const f of figures.slice(2)) {
     console.log(`${f.label} / round 1: PSS ${(f.pss / first.pss).toFixed(2)}x, anonymous ${(f.anonymous / first.anonymous).toFixed(2)}x`);
   }
+  const later = figures.slice(2);
+  console.log(`rounds 2 to ${rounds} / round 1, median: PSS ${median(later.map((f) => f.pss / first.pss)).toFixed(2)}x, anonymous ${median(later.map((f) => f.anonymous / first.anonymous)).toFixed(2)}x   (load ${loadavg().map((l) => l.toFixed(2)).join(" ")})`);
+  printKinds(figures.slice(1));
   if (!memoryOnly) printIdle(idle);
 } finally {
   await app.close();

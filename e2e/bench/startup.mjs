@@ -24,6 +24,7 @@ import { loadavg, tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { binaryPath, display, makeSandbox } from "../lib/harness.mjs";
+import { memoryByKind } from "./regions.mjs";
 
 const args = process.argv.slice(2);
 const regions = args.includes("--regions");
@@ -65,31 +66,6 @@ function webProcessOf(pid) {
 function memoryKb(pid, field) {
   const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
   return Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(text)[1]);
-}
-
-/** A mapping's kind: anonymous (JIT code apart), the heap, or the file's name. */
-function kindOf(name, perms) {
-  if (!name) return perms.includes("x") ? "anonymous, executable (JIT code)" : "anonymous";
-  if (name.startsWith("[")) return name;
-  return name.split(" (")[0].split("/").pop();
-}
-
-/** Private and PSS kB of a process's mappings, summed by kind. */
-function memoryByKind(pid) {
-  const kinds = new Map();
-  let current = null;
-  for (const line of readFileSync(`/proc/${pid}/smaps`, "utf8").split("\n")) {
-    const head = /^[0-9a-f]+-[0-9a-f]+ (\S+) \S+ \S+ \d+\s*(.*)$/.exec(line);
-    if (head) {
-      const kind = kindOf(head[2].trim(), head[1]);
-      if (!kinds.has(kind)) kinds.set(kind, { private: 0, pss: 0 });
-      current = kinds.get(kind);
-      continue;
-    }
-    const field = /^(Pss|Private_Clean|Private_Dirty):\s+(\d+) kB/.exec(line);
-    if (field && current) current[field[1] === "Pss" ? "pss" : "private"] += Number(field[2]);
-  }
-  return kinds;
 }
 
 function printRegions(appPid, barePid) {

@@ -2,7 +2,8 @@
 // them at the point of sale against the fake fiscal service (parking and
 // resuming a cart, printing the fiscal receipt to a PDF), sells while the
 // service is unreachable and fiscalises the sale later from the history, and
-// issues a credit note; stock, ledger and payments follow each sale.
+// issues a credit note (and one while the service is unreachable, sent later
+// from the history); stock, ledger and payments follow each sale.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -232,6 +233,22 @@ describe("point of sale and inventory", () => {
     assert.equal(fake.log("SubmitReceipt").length, before + 1);
     await app.waitForText("refunded");
     await app.screenshot("sales-history-credit-note");
+    await button(app, "Close");
+  });
+
+  it("issues a credit note while the service is unreachable, then sends it with the control its warning names", async () => {
+    await button(app, "History");
+    const before = fake.log("SubmitReceipt").length;
+    fake.fault({ endpoint: "SubmitReceipt", reset: true });
+    await clickText(app, "Credit note", "button");
+    await button(app, "Issue credit note");
+    // The warning names the history's own control for sending the credit note later, and the card shows it.
+    await app.waitForText("Use “Fiscalise now” in History when you are back online.");
+    await app.screenshot("sales-history-credit-note-offline");
+    await button(app, "Fiscalise now");
+    await app.waitForText("Credit note issued");
+    assert.equal(fake.log("SubmitReceipt").at(-1).body.Receipt.receiptType, "CREDITNOTE");
+    assert.ok(fake.log("SubmitReceipt").length > before);
     await button(app, "Close");
   });
 

@@ -15,6 +15,8 @@ using bridge::ApiResponse;
 using bridge::Call;
 
 void register_commands(bridge::Registry& r) {
+  // The panel's load is among a session's first commands.
+  for (const char* collection : {"users", "orgs", "join_requests"}) r.read_at_start(collection);
   r.add("admin_load_panel_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     auto panel = admin_load_panel(s.app, s.session);

@@ -25,6 +25,11 @@ OptText org_input(Call& c) {
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
+  // The dashboard is the first screen of a kept session: what its figures
+  // and panels read is read ahead while the window starts.
+  for (const char* collection : {"pos_orders", "expenses", "invoices", "cashier_transactions", "payments",
+                                 "inventory_items", "tasks", "leave_requests"})
+    r.read_at_start(collection);
   r.add("analytics_get_overview_analytics_cmd", [](Call& c) {
     auto s = bind_states(c);
     auto org = org_input(c);

@@ -32,6 +32,11 @@ std::vector<std::string> Registry::names() const {
   return out;
 }
 
+void Registry::read_at_start(std::string collection) {
+  if (std::find(read_at_start_.begin(), read_at_start_.end(), collection) == read_at_start_.end())
+    read_at_start_.push_back(std::move(collection));
+}
+
 Registry& registry() {
   static Registry instance;
   return instance;

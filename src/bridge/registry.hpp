@@ -57,6 +57,12 @@ class Registry {
   // Every registered name, in ascending byte order.
   std::vector<std::string> names() const;
 
+  // A collection the window's first screen reads (a module names those its
+  // first commands read): the window's start-up reads them ahead
+  // (store/read_ahead.hpp). Each name once, in the order named.
+  void read_at_start(std::string collection);
+  const std::vector<std::string>& read_at_start() const { return read_at_start_; }
+
  private:
   // Looked up by string_view without copying the name.
   struct NameHash {
@@ -64,6 +70,7 @@ class Registry {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, Handler, NameHash, std::equal_to<>> handlers_;
+  std::vector<std::string> read_at_start_;
 };
 
 // The process's command table, filled once by register_all_commands.

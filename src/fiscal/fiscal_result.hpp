@@ -18,7 +18,7 @@ inline constexpr const char* kOfflineSaleWarning =
     "receipt. Use “Fiscalise now” in History when you are back online.";
 inline constexpr const char* kOfflineCreditNoteWarning =
     "ZIMRA credit note requires an internet connection to FDMS. The refund was recorded locally without a fiscal "
-    "credit note. Submit to FDMS when you are back online.";
+    "credit note. Use “Fiscalise now” in History when you are back online.";
 
 struct FiscalResult {
   bool success = false;

@@ -1,6 +1,8 @@
 #include "inventory/supplier_pages.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "core/unicode.hpp"
@@ -11,13 +13,28 @@ namespace vk::inventory {
 
 namespace {
 
-constexpr const char* kSearchedTexts[] = {"name", "contactEmail", "contactPhone", "contactPerson"};
+constexpr const char* kSearchedTexts[] = {"name", "contactEmail", "contactPhone", "contactPerson", "city"};
 
 bool blank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
+bool has_status(const json::value& s, std::string_view status) {
+  const auto* t = json::find_string(s, "status");
+  return t && std::string_view(t->data(), t->size()) == status;
+}
+
 }  // namespace
 
+json::object supplier_figures(const store::OrgDocs& suppliers) {
+  std::uint64_t active = 0, inactive = 0;
+  for (const auto& s : suppliers) {
+    if (has_status(s, "active")) ++active;
+    else if (has_status(s, "inactive")) ++inactive;
+  }
+  return json::object{{"all", suppliers.size()}, {"active", active}, {"inactive", inactive}};
+}
+
 json::object suppliers_view(store::OrgDocs suppliers, const std::string& search, store::PageAt at) {
+  json::object figures = supplier_figures(suppliers);
   std::string q = unicode::to_lower(search);
   while (!q.empty() && blank(q.back())) q.pop_back();
   q.erase(q.begin(), std::find_if_not(q.begin(), q.end(), blank));
@@ -29,7 +46,9 @@ json::object suppliers_view(store::OrgDocs suppliers, const std::string& search,
       });
     });
   }
-  return store::page_of(suppliers, at);
+  json::object reply = store::page_of(suppliers, at);
+  reply["figures"] = std::move(figures);
+  return reply;
 }
 
 Result<json::object> suppliers_page(const store::AppState& app, const auth::SessionState& session,

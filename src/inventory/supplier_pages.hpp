@@ -1,7 +1,7 @@
 // The suppliers a page shows, a page at a time: those whose name, e-mail,
-// phone or contact holds the search, in the suppliers' order (by name), with
-// the count of all, so neither the suppliers table nor a supplier picker
-// takes every supplier whole.
+// phone, contact or city holds the search, in the suppliers' order (by name),
+// with the count of those found and the figures over every supplier, so
+// neither the suppliers tab nor a supplier picker takes every supplier whole.
 #pragma once
 
 #include <string>
@@ -15,7 +15,10 @@
 
 namespace vk::inventory {
 
-// {total, page, pageSize, rows}; the search as typed, matched lower-cased.
+// {all, active, inactive}: the count of every supplier and of those whose
+// status is "active" or "inactive".
+json::object supplier_figures(const store::OrgDocs& suppliers);
+// {total, page, pageSize, rows, figures}; the search as typed, matched lower-cased.
 json::object suppliers_view(store::OrgDocs suppliers, const std::string& search, store::PageAt at);
 Result<json::object> suppliers_page(const store::AppState& app, const auth::SessionState& session,
                                     const std::string& search, store::PageAt at);

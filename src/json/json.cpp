@@ -10,6 +10,9 @@
 
 #include <boost/json/basic_parser_impl.hpp>
 
+#include "json/collection_arena.hpp"
+#include "json/kept_collection.hpp"
+
 namespace vk::json {
 
 namespace {
@@ -641,9 +644,11 @@ class TreeBuilder {
   static constexpr std::size_t max_key_size = boost::json::string::max_size();
   static constexpr std::size_t max_string_size = boost::json::string::max_size();
 
-  // `scratch` holds the parser's stack of values while it fits.
-  TreeBuilder(boost::json::storage_ptr storage, unsigned char* scratch, std::size_t size)
-      : st(boost::json::storage_ptr(), scratch, size) {
+  // `scratch` holds the parser's stack of values while it fits. With an
+  // `arena` (the storage's resource), member names are shared in it.
+  TreeBuilder(boost::json::storage_ptr storage, unsigned char* scratch, std::size_t size,
+              CollectionArena* arena = nullptr)
+      : st(boost::json::storage_ptr(), scratch, size), arena_(arena) {
     st.reset(std::move(storage));
   }
 
@@ -664,10 +669,15 @@ class TreeBuilder {
   }
   bool on_key_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
     st.push_chars(s);
+    key_in_parts_ = true;
     return true;
   }
   bool on_key(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    // A name that came in parts is made whole by the stack, unshared.
+    if (arena_ && !key_in_parts_) arena_->expect_key(s);
     st.push_key(s);
+    if (arena_) arena_->clear_expected();
+    key_in_parts_ = false;
     return true;
   }
   bool on_string_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
@@ -702,16 +712,22 @@ class TreeBuilder {
   }
   bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
   bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
+
+ private:
+  CollectionArena* arena_;
+  bool key_in_parts_ = false;
 };
 
-// The value of the text, its memory from `storage`.
-Result<value> parse_into(std::string_view text, const ParseOptions& options, boost::json::storage_ptr storage) {
+// The value of the text, its memory from `storage` (whose resource is
+// `arena`, when given).
+Result<value> parse_into(std::string_view text, const ParseOptions& options, boost::json::storage_ptr storage,
+                         CollectionArena* arena = nullptr) {
   boost::json::parse_options opt;
   opt.max_depth = options.max_depth;
   if (options.refuse_duplicate_keys)
     if (auto fault = find_fault(text, opt, true)) return err(*fault);
   unsigned char scratch[4096];
-  boost::json::basic_parser<TreeBuilder> p(opt, std::move(storage), scratch, sizeof scratch);
+  boost::json::basic_parser<TreeBuilder> p(opt, std::move(storage), scratch, sizeof scratch, arena);
   boost::system::error_code ec;
   std::size_t used = p.write_some(true, text.data(), text.size(), ec);
   if (!ec) {
@@ -764,10 +780,15 @@ namespace {
 // through the second are moved under the first without a copy (they share
 // one resource).
 struct KeptArena {
-  boost::json::storage_ptr counted = boost::json::make_shared_resource<boost::json::monotonic_resource>();
+  CollectionArena* made = nullptr;
+  boost::json::storage_ptr counted = boost::json::make_shared_resource<CollectionArena>(&made);
   boost::json::storage_ptr uncounted{counted.get()};
+  CollectionArena& arena = *made;
 
-  array hand_over(array&& docs) { return array(std::move(docs), std::move(counted)); }
+  array hand_over(array&& docs) {
+    arena.forget_names();
+    return array(std::move(docs), std::move(counted));
+  }
 };
 
 }  // namespace
@@ -776,16 +797,70 @@ Result<array> parse_collection_kept(std::string_view text) {
   ParseOptions options;
   options.max_depth = kMaxDepth + 1;
   KeptArena arena;
-  auto parsed = parse_into(text, options, arena.uncounted);
+  auto parsed = parse_into(text, options, arena.uncounted, &arena.arena);
   if (!parsed) return err(parsed.error());
   if (!parsed->is_array()) return array(arena.counted);
   return arena.hand_over(std::move(parsed->get_array()));
 }
 
+struct CollectionParser::Impl {
+  Impl() : parser(options(), arena.uncounted, scratch, sizeof scratch, &arena.arena) {}
+  static boost::json::parse_options options() {
+    boost::json::parse_options opt;
+    opt.max_depth = kMaxDepth + 1;
+    return opt;
+  }
+  KeptArena arena;
+  unsigned char scratch[4096];
+  boost::json::basic_parser<TreeBuilder> parser;
+  bool ended = false;  // the value is whole: only blanks may follow
+  bool failed = false;
+};
+
+CollectionParser::CollectionParser() : impl_(std::make_unique<Impl>()) {}
+CollectionParser::~CollectionParser() = default;
+
+bool CollectionParser::write(std::string_view piece) {
+  Impl& m = *impl_;
+  if (m.failed) return false;
+  std::size_t used = 0;
+  if (!m.ended) {
+    boost::system::error_code ec;
+    used = m.parser.write_some(true, piece.data(), piece.size(), ec);
+    if (ec || m.parser.handler().non_finite) return !(m.failed = true);
+    m.ended = used < piece.size() || m.parser.done();
+  }
+  for (; used < piece.size(); ++used)
+    if (!json_blank(piece[used])) return !(m.failed = true);
+  return true;
+}
+
+std::optional<array> CollectionParser::finish() {
+  Impl& m = *impl_;
+  if (m.failed) return std::nullopt;
+  boost::system::error_code ec;
+  m.parser.write_some(false, nullptr, 0, ec);
+  if (ec || m.parser.handler().non_finite) return std::nullopt;
+  value parsed = m.parser.handler().st.release();
+  if (!parsed.is_array()) return array(m.arena.counted);
+  return m.arena.hand_over(std::move(parsed.get_array()));
+}
+
+namespace {
+// What make_shared_resource<CollectionArena> makes.
+using MadeArena = boost::json::detail::shared_resource_impl<CollectionArena>;
+}  // namespace
+
+bool kept_outgrown(const array& docs) noexcept {
+  auto* made = dynamic_cast<MadeArena*>(docs.storage().get());
+  if (!made) return false;
+  const CollectionArena& arena = CollectionArena::of(*made);
+  constexpr std::size_t kLeast = 1u << 20;
+  return arena.grown() > std::max(arena.built() / 2, kLeast);
+}
+
 void let_go_whole(array& docs) noexcept {
-  // What make_shared_resource<monotonic_resource> makes.
-  using Arena = boost::json::detail::shared_resource_impl<boost::json::monotonic_resource>;
-  if (!dynamic_cast<const Arena*>(docs.storage().get())) {
+  if (!dynamic_cast<const MadeArena*>(docs.storage().get())) {
     array gone(std::move(docs));
     return;
   }
@@ -809,8 +884,12 @@ void let_go_whole(array& docs) noexcept {
 
 array kept_copy(const array& docs) {
   KeptArena arena;
-  array copy(docs, arena.uncounted);
-  return arena.hand_over(std::move(copy));
+  boost::json::value_stack st;
+  st.reset(arena.uncounted);
+  for (const value& d : docs) push_copy(st, arena.arena, d);
+  st.push_array(docs.size());
+  value copy = st.release();
+  return arena.hand_over(std::move(copy.get_array()));
 }
 
 const value* find(const value& v, std::string_view key) {

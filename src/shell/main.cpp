@@ -1,8 +1,9 @@
 // varkona: the desktop program. Start-up in order: the command table, the
 // application context (on its own 8 MiB thread), the window system, the
-// main window, the set-up step (after the window has appeared and before the
-// page can call any command), then the event loop until the window closes,
-// and the end (exit.cpp).
+// main window (the first screen's collections are read ahead meanwhile),
+// the set-up step (after the window has appeared and before the page can
+// call any command), then the event loop until the window closes, and the
+// end (exit.cpp).
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/read_ahead.hpp"
 #include "app/setup.hpp"
 #include "shell/shell.hpp"
 #include "shell_core/identity.hpp"
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
   g_set_application_name(kProductName);
 
   vk::register_all_commands(shell.registry);
+  // The first screen's collections are read while the window starts.
+  if (have_display) vk::app::read_ahead_at_start(shell.registry);
   shell.context = make_app_context_on_own_thread();
 
   if (!have_display) {

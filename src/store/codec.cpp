@@ -152,6 +152,20 @@ Result<std::string> base64_decode(std::string_view text) {
   return out;
 }
 
+bool base64_decode_groups(std::string_view groups, char* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(groups.data());
+  for (std::size_t i = 0; i + 4 <= groups.size(); i += 4) {
+    const std::uint32_t v = kPlaced.v[0][in[i]] | kPlaced.v[1][in[i + 1]] | kPlaced.v[2][in[i + 2]] |
+                            kPlaced.v[3][in[i + 3]];
+    if (v & PlacedTable::kBad) return false;
+    out[0] = static_cast<char>(v >> 16);
+    out[1] = static_cast<char>((v >> 8) & 0xFF);
+    out[2] = static_cast<char>(v & 0xFF);
+    out += 3;
+  }
+  return groups.size() % 4 == 0;
+}
+
 std::string hex_encode(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,14 @@ Result<json::array> decode_collection_file_kept(std::string_view text, std::stri
 // (it is then empty); other text is left as it is.
 Result<json::array> decode_collection_file_kept(std::string&& text, std::string_view additional_data,
                                                 const Result<Key>& key);
+// The documents of an envelope file in that form, read from `fd` a piece at
+// a time and decrypted and parsed as they come, so that neither the file's
+// text nor the plaintext is ever held whole; `head` is the file's first
+// bytes. None when the file is not an envelope exactly as this store writes
+// it or anything in it does not read or open: reading it whole then gives
+// the documents or the message.
+std::optional<json::array> stream_collection_file(int fd, std::string_view head, std::string_view additional_data,
+                                                  const Key& key);
 bool is_encrypted_envelope(const json::value& v);
 
 // RFC 4648 standard alphabet with padding.
@@ -43,6 +52,9 @@ std::string base64_encode(std::string_view bytes);
 // Appends the Base64 of the bytes to `out`.
 void base64_append(std::string& out, std::string_view bytes);
 Result<std::string> base64_decode(std::string_view text);
+// Whole groups of four symbols, none of them padding, as three bytes each
+// at `out`; false at a byte outside the alphabet.
+bool base64_decode_groups(std::string_view groups, char* out);
 std::string hex_encode(std::string_view bytes);
 // Fills the buffer from the operating system's random source; false when
 // the source fails (then nothing that needs the bytes may go on).

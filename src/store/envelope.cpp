@@ -2,13 +2,18 @@
 // around the compact JSON array of a collection, AES-256-GCM with a fresh
 // 12-byte nonce and the file's additional data "{db}:{file name}".
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/unicode.hpp"
+#include "json/kept_collection.hpp"
 #include "store/crypto.hpp"
 
 namespace vk::store {
@@ -293,6 +298,87 @@ class Sealer {
 };
 
 }  // namespace
+
+std::optional<json::array> stream_collection_file(int fd, std::string_view head, std::string_view additional_data,
+                                                  const Key& key) {
+  std::string_view rest = head;
+  if (!take(rest, kEnvelopeHead)) return std::nullopt;
+  auto iv = up_to_quote(rest);
+  if (!iv || !take(rest, R"(,"tag":")")) return std::nullopt;
+  auto tag = up_to_quote(rest);
+  if (!tag || !take(rest, R"(,"data":")")) return std::nullopt;
+  auto div = base64_decode(*iv);
+  auto dtag = base64_decode(*tag);
+  if (!div || !dtag || div->size() != kIvLen || dtag->size() != kTagLen) return std::nullopt;
+  if (additional_data.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+  EVP_CIPHER_CTX* ctx = thread_cipher(false, key, *div);
+  if (!ctx) return std::nullopt;
+  int len = 0;
+  if (EVP_DecryptUpdate(ctx, nullptr, &len, bytes(additional_data), static_cast<int>(additional_data.size())) != 1)
+    return std::nullopt;
+
+  json::CollectionParser parser;
+  constexpr std::size_t kPiece = 256 * 1024;
+  std::vector<char> piece(kPiece);
+  // The Base64 not decoded yet: the last group is held back until the data
+  // is known to end elsewhere, since only the last may carry padding.
+  std::string symbols;
+  symbols.reserve(kPiece + 8);
+  std::string plain(kPiece / 4 * 3 + 8, '\0');
+  std::size_t opened = 0;
+  auto open_bytes = [&](std::size_t n) {
+    opened += n;
+    if (opened > static_cast<std::size_t>(INT32_MAX)) return false;  // as the whole read refuses it
+    auto* p = reinterpret_cast<unsigned char*>(plain.data());
+    int written = 0;
+    if (n > 0 && EVP_DecryptUpdate(ctx, p, &written, p, static_cast<int>(n)) != 1) return false;
+    return parser.write(std::string_view(plain.data(), static_cast<std::size_t>(written)));
+  };
+  std::string after;  // what follows the data's closing quote
+  bool data_ended = false;
+  off_t at = static_cast<off_t>(head.size() - rest.size());
+  while (true) {
+    const ssize_t got = ::pread(fd, piece.data(), piece.size(), at);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    at += got;
+    std::string_view text(piece.data(), static_cast<std::size_t>(got));
+    if (!data_ended) {
+      const void* q = std::memchr(text.data(), '"', text.size());
+      const std::size_t data = q ? static_cast<std::size_t>(static_cast<const char*>(q) - text.data()) : text.size();
+      symbols.append(text.substr(0, data));
+      if (q) {
+        data_ended = true;
+        text.remove_prefix(data + 1);
+      } else {
+        text = {};
+      }
+      if (symbols.size() > 4) {
+        const std::size_t whole = (symbols.size() - 4) / 4 * 4;
+        if (!base64_decode_groups(std::string_view(symbols.data(), whole), plain.data())) return std::nullopt;
+        if (!open_bytes(whole / 4 * 3)) return std::nullopt;
+        symbols.erase(0, whole);
+      }
+    }
+    after.append(text);
+    if (after.size() > 1) return std::nullopt;
+  }
+  if (!data_ended || after != "}" || symbols.size() != 4) return std::nullopt;
+  auto last = base64_decode(symbols);
+  if (!last) return std::nullopt;
+  std::memcpy(plain.data(), last->data(), last->size());
+  if (!open_bytes(last->size())) return std::nullopt;
+  unsigned char tag_copy[kTagLen];
+  std::memcpy(tag_copy, dtag->data(), kTagLen);
+  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag_copy) != 1) return std::nullopt;
+  unsigned char final_bytes[kTagLen];
+  int final_len = 0;
+  if (EVP_DecryptFinal_ex(ctx, final_bytes, &final_len) != 1 || final_len != 0) return std::nullopt;
+  return parser.finish();
+}
 
 Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data,
                                        std::size_t size_hint) {

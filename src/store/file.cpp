@@ -236,6 +236,12 @@ OpenedFile::~OpenedFile() {
 Result<json::array> decode_opened_file(OpenedFile& file, const std::filesystem::path& path, std::string_view db_name,
                                        const Result<Key>& key) {
   if (!file.exists) return json::array();
+  const std::string aad = additional_data(db_name, path.filename().string());
+  // An envelope as this store writes it is read, opened and parsed a piece
+  // at a time: the most a read holds at once is its documents. Anything
+  // else, or a fault, is read whole, which gives the message.
+  if (key)
+    if (auto docs = stream_collection_file(file.fd, file.id.head, aad, *key)) return std::move(*docs);
   auto text = read_rest(file.fd, file.id.head, file.size);
   if (!text) return err("read " + path_text(path) + ": " + text.error());
   // A file that decodes is valid UTF-8 (an envelope's fields are Base64, and
@@ -243,7 +249,7 @@ Result<json::array> decode_opened_file(OpenedFile& file, const std::filesystem::
   // whose message comes first.
   // An envelope's text is let go of as soon as its fields are decoded (an
   // envelope is ASCII, so valid UTF-8); other text stays for the check.
-  auto docs = decode_collection_file_kept(std::move(*text), additional_data(db_name, path.filename().string()), key);
+  auto docs = decode_collection_file_kept(std::move(*text), aad, key);
   if (!docs) {
     if (!unicode::is_valid_utf8(*text)) return err("read " + path_text(path) + ": stream did not contain valid UTF-8");
     return err(docs.error());

@@ -21,18 +21,25 @@ namespace vk::store {
 
 namespace {
 
-Status write_positions(const AppState& app, const RootState& r, const Positions& held) {
+// The positions file a fold will put in place, written and synced ahead
+// under a temporary name: its path.
+Result<std::filesystem::path> prepare_positions(const AppState& app, const std::string& log_id,
+                                                const Positions& held) {
   json::object out;
-  out["log"] = r.log->id();
+  out["log"] = log_id;
   json::object by_collection;
   for (const auto& [name, seq] : held) by_collection[name] = seq;
   out["held"] = std::move(by_collection);
-  const std::filesystem::path dir = log_dir(app);
-  const std::filesystem::path temp = dir / temp_file_name(kPositionsFileName);
+  const std::filesystem::path temp = log_dir(app) / temp_file_name(kPositionsFileName);
   if (auto w = write_file_synced(temp, json::to_text(json::value(std::move(out)))); !w) {
     ::unlink(temp.c_str());
-    return w;
+    return err(w.error());
   }
+  return temp;
+}
+
+Status put_positions(const AppState& app, const std::filesystem::path& temp) {
+  const std::filesystem::path dir = log_dir(app);
   if (::rename(temp.c_str(), (dir / kPositionsFileName).c_str()) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());
@@ -80,6 +87,8 @@ struct PlannedFold::Plan {
   Positions held;
   std::vector<PreparedFile> files;  // written, not yet renamed
   std::optional<PreparedRestart> restart;  // the log's fresh start, made ready
+  Positions folded;  // what the files hold once these are in place
+  std::filesystem::path positions;  // their positions file, written ahead
   bool written = false;
   // The files the renames replace, held open until the fold is let go of:
   // the space of a large one is freed then, after the locks, not by the
@@ -107,6 +116,8 @@ void PlannedFold::discard() {
   for (const auto& f : plan_->files) discard_prepared_file(f);
   plan_->files.clear();
   if (plan_->restart) discard_restart(*plan_->restart);
+  if (!plan_->positions.empty()) ::unlink(plan_->positions.c_str());
+  plan_->positions.clear();
 }
 
 namespace {
@@ -195,8 +206,17 @@ Status write_checkpoint_files(const AppState& app, PlannedFold& fold) {
     plan.files.push_back(std::move(*prepared));
   }
   plan.records.clear();
-  // The log's records after the folded ones are copied ahead too, so that
-  // the finish copies only those appended from here on.
+  // The positions the files will hold, and the log's records after the
+  // folded ones, are written ahead too, so that the finish renames them
+  // and copies only the records appended from here on.
+  plan.folded = plan.held;
+  for (const auto& name : plan.names) plan.folded[name] = plan.through;
+  auto positions = prepare_positions(app, plan.log_id, plan.folded);
+  if (!positions) {
+    fold.discard();
+    return err("write " + path_text(log_dir(app) / kPositionsFileName) + ": " + positions.error());
+  }
+  plan.positions = std::move(*positions);
   if (auto lock = lock_db()) {
     RootState& r = state_of(app);
     if (r.log && r.log->id() == plan.log_id) plan.restart = r.log->note_restart(plan.through);
@@ -213,11 +233,20 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   RootState& r = state_of(app);
-  if (auto caught = catch_up_locked(app, r); !caught) return caught;
-  // Folded by another meanwhile: these files may hold less than theirs.
-  if (!r.log || r.log->id() != plan.log_id || r.log->first_seq() != plan.first) {
-    fold.discard();
-    return {};
+  // With the log's fresh start made ready, the log is not read here: the
+  // file noted, opening with the header it had, is the log the fold
+  // planned (nobody folded it meanwhile), and the records appended since
+  // move over as bytes; this process reads them at its next look. Without
+  // it, the log is read to its end first.
+  const bool ready = plan.restart && plan.restart->file_first == plan.first && r.log &&
+                     r.log->id() == plan.log_id && log_unchanged(*plan.restart);
+  if (!ready) {
+    if (auto caught = catch_up_locked(app, r); !caught) return caught;
+    // Folded by another meanwhile: these files may hold less than theirs.
+    if (!r.log || r.log->id() != plan.log_id || r.log->first_seq() != plan.first) {
+      fold.discard();
+      return {};
+    }
   }
   auto unchanged = files_unchanged(app, plan);
   if (!unchanged || !*unchanged) fold.discard();
@@ -242,14 +271,16 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
       it->second.exists = true;
       it->second.id = std::move(*written);
     }
-    plan.held[name] = plan.through;
   }
   sync_dir(db_dir(app));
-  if (auto w = write_positions(app, r, plan.held); !w)
+  if (auto w = put_positions(app, plan.positions); !w)
     return err("write " + path_text(log_dir(app) / kPositionsFileName) + ": " + w.error());
-  r.positions = std::move(plan.held);
+  plan.positions.clear();
+  r.positions = std::move(plan.folded);
   hold(r.log->path());
-  if (auto restarted = r.log->restart_after(plan.through, plan.restart ? &*plan.restart : nullptr); !restarted)
+  if (auto restarted = ready ? r.log->restart_from(*plan.restart)
+                             : r.log->restart_after(plan.through, plan.restart ? &*plan.restart : nullptr);
+      !restarted)
     return restarted;
   // The folded records leave the tail; the fold lets go of them, after the
   // locks (a large record takes a while to free).

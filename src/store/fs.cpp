@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "store/paths.hpp"
@@ -70,22 +71,58 @@ Result<std::string> read_whole_file(const std::filesystem::path& file, int* errn
   return out;
 }
 
-Status write_file_synced(const std::filesystem::path& file, std::string_view bytes) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EROFS) return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
-  if (fd < 0) return err(os_error_text(errno));
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
+namespace {
+
+// Writes the bytes at the file's offset; the errno of a failure.
+int write_all(int fd, const char* p, std::size_t left) {
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return err(os_error_text(e));
+      return errno;
     }
     p += n;
     left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// A large file is written a piece at a time, each piece handed to the disk
+// as soon as it is written and the one before it waited for, so that what
+// the write leaves in memory for the disk stays at two pieces. Written
+// whole and flushed at the end instead, a fold's hundreds of megabytes
+// would reach the disk in one burst, and every other writer's flush (a
+// command's log append, in this process or another) would queue behind it.
+constexpr std::size_t kPacedPiece = std::size_t{1} << 20;
+
+int write_paced(int fd, std::string_view bytes) {
+  off_t at = 0, before = -1;
+  while (static_cast<std::size_t>(at) < bytes.size()) {
+    const std::size_t n = std::min(kPacedPiece, bytes.size() - static_cast<std::size_t>(at));
+    if (int e = write_all(fd, bytes.data() + at, n)) return e;
+    // Hints only: durability is the fsync's. A file system without them
+    // is written as a whole file is.
+    (void)::sync_file_range(fd, at, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+    if (before >= 0)
+      (void)::sync_file_range(fd, before, static_cast<off_t>(kPacedPiece),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    before = at;
+    at += static_cast<off_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+Status write_file_synced(const std::filesystem::path& file, std::string_view bytes) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EROFS) return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
+  if (fd < 0) return err(os_error_text(errno));
+  const int written =
+      bytes.size() > 2 * kPacedPiece ? write_paced(fd, bytes) : write_all(fd, bytes.data(), bytes.size());
+  if (written != 0) {
+    ::close(fd);
+    return err(os_error_text(written));
   }
   if (::fsync(fd) != 0) {
     int e = errno;

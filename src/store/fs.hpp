@@ -20,7 +20,8 @@ Result<std::string> read_whole_file(const std::filesystem::path& file, int* errn
 inline constexpr const char* kReadOnlyDataRoot = "The data folder is read-only: nothing can be saved";
 
 // Writes the bytes to a new or truncated file and flushes it to stable
-// storage. On a read-only file system the error is kReadOnlyDataRoot with
+// storage; a large file is sent to the disk a piece at a time as it is
+// written, never left whole in memory for the flush. On a read-only file system the error is kReadOnlyDataRoot with
 // the system's text after it.
 Status write_file_synced(const std::filesystem::path& file, std::string_view bytes);
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/kept_collection.hpp"
 #include "store/cache.hpp"
 #include "store/collections.hpp"
 #include "store/db_lock.hpp"
@@ -22,6 +23,7 @@
 #include "store/file.hpp"
 #include "store/fs.hpp"
 #include "store/log.hpp"
+#include "store/read_ahead.hpp"
 #include "store/replay.hpp"
 #include "store/root_state.hpp"
 
@@ -78,9 +80,14 @@ namespace {
 
 // The documents of a cached collection, to be changed: in place when the
 // cache alone holds them, else a copy takes their place (views handed out
-// are never changed).
+// are never changed). A copy also takes their place once their arena holds
+// more replaced documents than is worth keeping; either way every document
+// keeps its place, so the indexes stand.
 json::array& changeable(Cached& cached) {
-  if (cached.docs.use_count() != 1) cached.docs = cache_tree(json::kept_copy(*cached.docs));
+  if (cached.docs.use_count() != 1 || json::kept_outgrown(*cached.docs)) {
+    auto gone = std::exchange(cached.docs, cache_tree(json::kept_copy(*cached.docs)));
+    let_go(std::move(gone));
+  }
   return const_cast<json::array&>(*cached.docs);
 }
 
@@ -168,6 +175,13 @@ Result<std::shared_ptr<const json::array>> load_locked(const AppState& app, Root
     if (key && c.exists == file->exists && (!c.exists || c.id == file->id)) return c.docs;
     let_go(std::move(it->second.docs));  // the tree the file no longer matches goes first
     r.cache.erase(it);
+  }
+  if (key) {
+    if (auto ahead = take_read_ahead(app, r, collection, file->exists, file->id)) {
+      std::shared_ptr<const json::array> shared = ahead->docs;
+      r.cache[name] = std::move(*ahead);
+      return shared;
+    }
   }
   auto docs = decode_opened_file(*file, path, kDbName, key);
   if (!docs) return err(docs.error());

@@ -20,6 +20,16 @@ namespace vk::store {
 
 namespace {
 
+thread_local std::chrono::nanoseconds t_flushed{0};
+
+// fdatasync, its time counted in t_flushed.
+int flush_counted(int fd) {
+  const auto start = std::chrono::steady_clock::now();
+  const int done = ::fdatasync(fd);
+  t_flushed += std::chrono::steady_clock::now() - start;
+  return done;
+}
+
 constexpr std::string_view kMagic = "VKLOG 1 ";
 constexpr std::size_t kIdDigits = 32;
 
@@ -189,6 +199,8 @@ Status put_in_place(const std::filesystem::path& path, std::string_view text) {
 std::string log_record_aad(const std::string& log_id, std::uint64_t seq) {
   return std::string(kDbName) + ":log:" + log_id + ":" + std::to_string(seq);
 }
+
+std::chrono::nanoseconds log_flush_waited() { return t_flushed; }
 
 std::string log_header_text(const std::string& id, std::uint64_t first_seq) { return header_text(id, first_seq); }
 
@@ -399,7 +411,7 @@ Result<std::uint64_t> Log::append(const json::array& steps) {
   // Written over whatever a cut-short append left, then cut to its end.
   Status written = write_all_at(fd, line, at);
   if (written && ::ftruncate(fd, at + static_cast<off_t>(line.size())) != 0) written = err(os_error_text(errno));
-  if (written && ::fdatasync(fd) != 0) written = err(os_error_text(errno));
+  if (written && flush_counted(fd) != 0) written = err(os_error_text(errno));
   if (!written) {
     // Nothing of the record may stay: a later append would otherwise follow
     // part of it, and a reader take the part for damage.
@@ -489,6 +501,69 @@ Status append_synced(const std::filesystem::path& path, std::string_view text) {
 }
 
 }  // namespace
+
+namespace {
+
+// The log file's size when it is still the one the restart was noted
+// from, opening with the header it had then (an inode handed out again to
+// a log started afresh since opens with another); none otherwise.
+std::optional<std::uint64_t> noted_log_size(const PreparedRestart& ready) {
+  const int fd = ::open(ready.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  const bool same = ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_ino) == ready.ino &&
+                    static_cast<std::uint64_t>(st.st_size) >= ready.end;
+  ::close(fd);
+  if (!same) return std::nullopt;
+  const std::string header = header_text(ready.id, ready.file_first);
+  auto head = read_range(ready.path, 0, header.size());
+  if (!head || *head != header) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace
+
+bool log_unchanged(const PreparedRestart& ready) { return ready.ready && noted_log_size(ready).has_value(); }
+
+Status Log::restart_from(PreparedRestart& ready) {
+  if (!ready.ready || ready.path != path_ || ready.id != id_) return err("the log's fresh start was not made ready");
+  const auto noted = noted_log_size(ready);
+  if (!noted) {
+    discard_restart(ready);
+    return err("the write-ahead log " + path_text(path_) + " was started afresh meanwhile");
+  }
+  const std::uint64_t size = *noted;
+  // The bytes appended since it was made ready, as they stand: whole records
+  // keep their numbers and open as before; a last one cut short is cut
+  // short there too, and the next append writes over it.
+  auto later = read_range(path_, ready.end, size);
+  Status done = later ? Status{} : Status(err(later.error()));
+  if (done && !later->empty()) done = append_synced(ready.temp, *later);
+  if (done && ::rename(ready.temp.c_str(), path_.c_str()) != 0) done = err(os_error_text(errno));
+  if (!done) {
+    discard_restart(ready);
+    return err("write " + path_text(path_) + ": " + done.error());
+  }
+  ready.ready = false;
+  sync_dir(path_.parent_path());
+  if (ino_ == ready.ino && file_size_ == end_ && end_ == size && starts_.size() == next_seq_ - first_seq_) {
+    // What this process had read of the log is the whole of what moved.
+    std::vector<std::uint64_t> starts;
+    for (std::size_t k = ready.first - first_seq_; k < starts_.size(); ++k)
+      starts.push_back(starts_[k] - ready.from + ready.header);
+    starts_ = std::move(starts);
+    next_seq_ = ready.first + starts_.size();
+  } else {
+    // Records this process has not read moved too: the file is read whole
+    // at the next look.
+    starts_.clear();
+    next_seq_ = std::max(next_seq_, ready.first);
+  }
+  end_ = ready.header + (size - ready.from);
+  first_seq_ = ready.first;
+  ino_ = 0;  // read again at the next append
+  return {};
+}
 
 Status Log::restart_after(std::uint64_t seq, PreparedRestart* ready) {
   struct stat st;

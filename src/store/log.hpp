@@ -46,6 +46,7 @@
 // one writer at a time, across processes. Not safe for use by two threads.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -107,6 +108,13 @@ class Log {
   // again; a log changed otherwise since it was noted (started afresh by
   // another process) is restarted as without it.
   Status restart_after(std::uint64_t seq, PreparedRestart* ready = nullptr);
+  // The same from a fresh start made ready (prepare_restart), whatever this
+  // process has read of the log since: the file must be the one noted, and
+  // the bytes appended since are copied as they stand, without being read
+  // as records, so that the step under the locks costs the bytes alone. A
+  // file started afresh meanwhile is an error, and nothing changes; the
+  // records this process has not read are read at its next look.
+  Status restart_from(PreparedRestart& ready);
   // What prepare_restart copies for a restart after `seq`; none unless the
   // file is the one last read or written, whole. The caller holds DB_LOCK.
   std::optional<PreparedRestart> note_restart(std::uint64_t seq) const;
@@ -133,6 +141,9 @@ class Log {
 // appends only add after them. A log file that is no longer the one noted
 // is an error, and nothing is left behind.
 Status prepare_restart(PreparedRestart& restart);
+// Whether the log file is still the one the restart was noted from (no
+// process started it afresh since), made ready.
+bool log_unchanged(const PreparedRestart& restart);
 // Removes the temporary file of a restart that will not be used.
 void discard_restart(PreparedRestart& restart);
 
@@ -155,6 +166,11 @@ Result<LogInspection> inspect_log(const std::filesystem::path& path);
 // file, rename, the folder synced).
 std::string log_header_text(const std::string& id, std::uint64_t first_seq);
 Status write_log_file(const std::filesystem::path& path, std::string_view text);
+
+// How long the calling thread has waited in all for its appends to reach
+// stable storage (the flush after each record): the difference across a
+// command is what its log flush cost.
+std::chrono::nanoseconds log_flush_waited();
 
 // The additional data of record `seq` of the log `log_id`.
 std::string log_record_aad(const std::string& log_id, std::uint64_t seq);

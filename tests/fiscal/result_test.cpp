@@ -15,9 +15,9 @@ TEST(FiscalResultRecord, WritesItsMembersInDeclaredOrderLeavingAbsentOnesOut) {
             R"({"success":false,"error":"Order not found"})");
   EXPECT_EQ(fiscal_result_text(offline_sale_result()),
             R"({"success":true,"skipped":true,"warning":")" + std::string(kOfflineSaleWarning) + R"("})");
-  // The warning names the control that fiscalises the sale later.
+  // Both warnings name the control that sends the sale or the credit note later.
   EXPECT_NE(std::string(kOfflineSaleWarning).find("“Fiscalise now” in History"), std::string::npos);
-  EXPECT_EQ(std::string(kOfflineCreditNoteWarning).size(), 161u);
+  EXPECT_NE(std::string(kOfflineCreditNoteWarning).find("“Fiscalise now” in History"), std::string::npos);
 }
 
 TEST(OfflineErrors, PhrasesAndUnavailableStatuses) {

@@ -20,10 +20,10 @@ class SuppliersPage : public ::testing::Test {
   std::string org;
 };
 
-TEST_F(SuppliersPage, SearchesNameEmailPhoneAndContact) {
+TEST_F(SuppliersPage, SearchesNameEmailPhoneContactAndCity) {
   h.put_docs("suppliers", R"([
-    {"_id":"a","orgId":")" + org + R"(","name":"Mbare Mills","contactEmail":"orders@mbare.example"},
-    {"_id":"b","orgId":")" + org + R"(","name":"Gweru Dairy","contactPhone":"+263 77 111","contactPerson":"Tafadzwa"},
+    {"_id":"a","orgId":")" + org + R"(","name":"Mbare Mills","contactEmail":"orders@mbare.example","status":"active"},
+    {"_id":"b","orgId":")" + org + R"(","name":"Gweru Dairy","contactPhone":"+263 77 111","contactPerson":"Tafadzwa","city":"Kwekwe","status":"inactive"},
     {"_id":"c","orgId":")" + org + R"(","name":"Acme","contactPerson":5},
     {"_id":"x","orgId":"other","name":"Mbare Steel"}])");
   struct Case { const char* args; const char* want; } cases[] = {
@@ -32,9 +32,13 @@ TEST_F(SuppliersPage, SearchesNameEmailPhoneAndContact) {
       {R"({"search":"@mbare"})", "Mbare Mills;"},
       {R"({"search":"77 111"})", "Gweru Dairy;"},
       {R"({"search":"tafad"})", "Gweru Dairy;"},
+      {R"({"search":"kwekwe"})", "Gweru Dairy;"},
       {R"({"search":"5"})", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(names(c.args), c.want) << c.args;
+  // The figures count every supplier of the organisation, whatever the search finds.
+  EXPECT_EQ(text(h.ok("inventory_get_suppliers_page_cmd", R"({"search":"mbare"})").at("figures")),
+            R"({"active":1,"all":3,"inactive":1})");
 }
 
 TEST_F(SuppliersPage, PagesCoverEverySupplier) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "json/json.hpp"
+#include "json/kept_collection.hpp"
 
 namespace vk::json {
 namespace {
@@ -127,6 +128,77 @@ TEST(KeptCollection, LettingGoWholeEmptiesAndSparesOtherHolders) {
   added.push_back(object{{"b", 2}});
   let_go_whole(added);
   EXPECT_TRUE(counted.empty() && added.empty());
+}
+
+// A collection given a piece at a time reads as the whole text does, wherever
+// the pieces break (inside names, strings, numbers and escapes), and is
+// refused where the whole text is.
+TEST(KeptCollection, ReadInPiecesAsTheWholeText) {
+  auto in_pieces = [](std::string_view text, std::size_t size) {
+    CollectionParser parser;
+    bool ok = true;
+    for (std::size_t at = 0; at < text.size() && ok; at += size) ok = parser.write(text.substr(at, size));
+    return ok ? parser.finish() : std::nullopt;
+  };
+  const std::string text =
+      R"([{"_id":"65f0c1a2b3c4d5e6f7a8b9c0","name":"caf\u00e9 \"au lait\"","qty":12,"price":2.5,)"
+      R"("big":18446744073709551615,"neg":-7,"at":"2026-12-17T11:39:27.000Z","on":true,"off":null,)"
+      R"("a_member_name_long_enough_to_come_in_several_pieces":[1,2.0,{"x":"y"}]},{"_id":"b","qty":1}]  )"
+      "\n";
+  const std::string whole = to_text(*parse_collection_kept(text));
+  for (std::size_t size = 1; size <= text.size(); ++size) {
+    auto docs = in_pieces(text, size);
+    ASSERT_TRUE(docs) << size;
+    EXPECT_EQ(to_text(*docs), whole) << size;
+  }
+  for (const char* refused : {"[1,", "[1] x", "[{\"n\":1e309}]", "[\"\xff\"]", "", "[1]]", "[{\"a\" 1}]"})
+    for (std::size_t size : {std::size_t(1), std::size_t(3), std::size_t(1000)}) {
+      EXPECT_FALSE(parse_collection_kept(refused)) << refused;
+      EXPECT_FALSE(in_pieces(refused, size)) << refused << " in pieces of " << size;
+    }
+  auto object_text = in_pieces(R"({"a":1})", 2);  // not an array: no documents, as the whole read gives
+  ASSERT_TRUE(object_text);
+  EXPECT_TRUE(object_text->empty());
+}
+
+// Every object of a collection points at one copy of each member name, in a
+// parse and in a copy; documents changed in place many times keep their
+// values and leave the others' names alone, and the arena is known to have
+// outgrown them once the replaced ones take more than half of it.
+TEST(KeptCollection, MemberNamesAreSharedAndChangesInPlaceKeepTheirValues) {
+  std::string text = "[";
+  for (int i = 0; i < 200; ++i)
+    text += (i ? "," : "") + std::string(R"({"_id":"d)") + std::to_string(i) + R"(","quantity":1,"name":"n"})";
+  text += "]";
+  auto parsed = parse_collection_kept(text);
+  array docs(std::move(*parsed));
+  auto name_at = [](const array& a, std::size_t i) { return a[i].get_object().begin()[1].key().data(); };
+  EXPECT_EQ(name_at(docs, 0), name_at(docs, 199));
+  array copy = kept_copy(docs);
+  EXPECT_EQ(name_at(copy, 0), name_at(copy, 199));
+  EXPECT_NE(name_at(copy, 0), name_at(docs, 0));
+  EXPECT_EQ(to_text(copy), to_text(docs));
+  EXPECT_FALSE(kept_outgrown(docs));
+
+  const std::string padding(4000, 'p');
+  for (int round = 0; round < 600; ++round) {
+    object& d = docs[7].get_object();
+    d.erase("name");
+    d["quantity"] = round;
+    d["note"] = padding + std::to_string(round);
+    for (int m = 0; m < 20; ++m) d["m" + std::to_string(m)] = m;  // grown past a small object's size
+    docs[8] = object{{"_id", "d8"}, {"quantity", round}, {"name", "n"}};
+  }
+  EXPECT_EQ(docs[7].at("quantity"), 599);
+  EXPECT_EQ(docs[7].at("note").as_string(), padding + "599");
+  EXPECT_FALSE(docs[7].get_object().contains("name"));
+  EXPECT_EQ(to_text(docs[8]), R"({"_id":"d8","name":"n","quantity":599})");
+  for (std::size_t i : {std::size_t(0), std::size_t(9), std::size_t(199)})
+    EXPECT_EQ(to_text(docs[i]), to_text(copy[i]));
+  EXPECT_TRUE(kept_outgrown(docs));
+  array remade = kept_copy(docs);
+  EXPECT_FALSE(kept_outgrown(remade));
+  EXPECT_EQ(to_text(remade), to_text(docs));
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ OFFLINE_SALE = ('{"success":true,"skipped":true,"warning":"ZIMRA fiscalisation r
                 'FDMS. This sale was completed without a fiscal receipt. Use “Fiscalise now” in History when you are '
                 'back online."}')
 OFFLINE_CREDIT = ('{"success":true,"skipped":true,"warning":"ZIMRA credit note requires an internet connection to '
-                  'FDMS. The refund was recorded locally without a fiscal credit note. Submit to FDMS when you are '
-                  'back online."}')
+                  'FDMS. The refund was recorded locally without a fiscal credit note. Use “Fiscalise now” in History '
+                  'when you are back online."}')
 TEA_AND_WATER = [{"name": "Tea", "price": 10, "quantity": 2},
                  {"name": "Water", "price": 5, "quantity": 1, "taxPercent": 0}]
 

@@ -44,6 +44,36 @@ TEST(CollectionCache, ATakenCollectionIsNeverOneSomeoneStillLooksAt) {
 
 // Every one of these writes comes from another process; each is seen by the
 // next read, also when the size stays the same.
+// A document put many times into a cached collection keeps its last value,
+// and the room the replaced ones took is given back whenever it passes a
+// megabyte: the collection is made again in room of its own (about every 50
+// of these puts of 20 KB), never left to grow with every put.
+TEST(CollectionCache, ADocumentPutManyTimesKeepsItsValueAndTheRoomOfOldOnesIsBounded) {
+  TempRoot root;
+  json::array docs;
+  for (int i = 0; i < 50; ++i) docs.push_back(json::object{{"_id", "d" + std::to_string(i)}, {"n", i}});
+  ASSERT_TRUE(write_docs(root.app(), "notes", docs));
+  const std::string note(20000, 'x');
+  const json::array* last = nullptr;
+  int remade = 0;
+  for (int round = 0; round < 200; ++round) {
+    json::array steps;
+    steps.push_back(json::object{
+        {"collection", "notes"}, {"put", json::array{json::object{{"_id", "d7"}, {"n", round}, {"note", note}}}}});
+    ASSERT_TRUE(commit_steps(root.app(), steps));
+    auto now = read_docs_shared(root.app(), "notes");
+    ASSERT_TRUE(now);
+    if (last && now->get() != last) ++remade;
+    last = now->get();
+    EXPECT_EQ((**now)[7].at("n"), round);
+  }
+  EXPECT_GE(remade, 3);
+  EXPECT_LE(remade, 6);
+  auto now = read_docs_shared(root.app(), "notes");
+  EXPECT_EQ(json::to_text((**now)[8]), R"({"_id":"d8","n":8})");
+  EXPECT_EQ((**now).size(), 50u);
+}
+
 TEST(CollectionCache, AnotherProcesssWriteIsSeenAtTheNextRead) {
   TempRoot root;
   ASSERT_TRUE(write_docs(root.app(), "notes", docs_of(R"([{"_id":"a","n":1}])")));

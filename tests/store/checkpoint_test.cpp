@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -210,6 +211,47 @@ TEST(Checkpoint, AFoldOvertakenByAnotherProcessIsDiscarded) {
     EXPECT_EQ(read_text(app, "orders"), R"([{"_id":"o1"},{"_id":"o2"}])") << c.name;
     EXPECT_EQ(read_text(app, "tasks"), R"([{"_id":"t1"}])") << c.name;
   }
+}
+
+// Records another process appends between the writing of the files and
+// their rename move to the log's fresh start as they stand, an append cut
+// short after them included: this process reads them at its next look, a
+// fresh start finds every record once, and the next fold folds them.
+TEST(Checkpoint, RecordsAnotherProcessAppendsBeforeTheRenameMoveOverUnread) {
+  TempRoot root;
+  AppState& app = root.app();
+  ASSERT_TRUE(put_one(app, "orders", R"({"_id":"o1"})"));
+  ASSERT_EQ(read_text(app, "orders"), R"([{"_id":"o1"}])");
+  auto planned = plan_checkpoint(app);
+  ASSERT_TRUE(planned);
+  ASSERT_TRUE(write_checkpoint_files(app, *planned));
+  ASSERT_TRUE(in_child([&] {
+    return put_one(app, "orders", R"({"_id":"o2"})") && put_one(app, "tasks", R"({"_id":"t1"})");
+  }));
+  const fs::path log = root.path() / kLogFolder / kLogFileName;
+  {
+    std::ofstream cut(log, std::ios::binary | std::ios::app);
+    cut << "4 900 {\"v\":1";  // an append a crash cut short
+  }
+  ASSERT_TRUE(finish_checkpoint(app, *planned));
+  EXPECT_EQ(file_docs(root, "orders"), R"([{"_id":"o1"}])");
+  auto text = read_whole_file(log);
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(text->ends_with("4 900 {\"v\":1")) << "the bytes move as they stand";
+  EXPECT_EQ(read_text(app, "orders"), R"([{"_id":"o1"},{"_id":"o2"}])");
+  EXPECT_EQ(read_text(app, "tasks"), R"([{"_id":"t1"}])");
+  ASSERT_TRUE(put_one(app, "tasks", R"({"_id":"t2"})"));  // written over the cut-short append
+  forget_collections(app);
+  EXPECT_EQ(read_text(app, "orders"), R"([{"_id":"o1"},{"_id":"o2"}])");
+  EXPECT_EQ(read_text(app, "tasks"), R"([{"_id":"t1"},{"_id":"t2"}])");
+  EXPECT_EQ(unfolded_records(app), 3u);
+  ASSERT_TRUE(checkpoint(app));
+  EXPECT_EQ(unfolded_records(app), 0u);
+  EXPECT_EQ(file_docs(root, "orders"), R"([{"_id":"o1"},{"_id":"o2"}])");
+  EXPECT_EQ(file_docs(root, "tasks"), R"([{"_id":"t1"},{"_id":"t2"}])");
+  EXPECT_EQ(temp_files(root), 0u);
+  for (const auto& e : fs::directory_iterator(root.path() / kLogFolder))
+    EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
 }
 
 // A fold let go of after writing its files and before renaming them (its

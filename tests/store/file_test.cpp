@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "store/crypto.hpp"
 #include "store/db_lock.hpp"
 #include "store/file.hpp"
+#include "store/fs.hpp"
 #include "store/journal.hpp"
 #include "support/temp_root.hpp"
 
@@ -64,6 +66,21 @@ TEST(CollectionFile, WriteThenReadGivesTheSameValuesInOrder) {
 
 // An independent AES-256-GCM decryption of the written file with the raw key
 // and the additional data gives the compact array.
+// A file of several megabytes is written a piece at a time: every byte
+// lands where it belongs, whatever the sizes (a piece's edge, one past it,
+// an odd remainder), and a shorter file written over a longer one is cut.
+TEST(CollectionFile, ALargeFileIsWrittenWholeAPieceAtATime) {
+  TempRoot root;
+  const fs::path path = root.path() / "large.bin";
+  for (std::size_t size : {std::size_t{3} << 20, (std::size_t{3} << 20) + 1, (std::size_t{7} << 20) + 4093,
+                           std::size_t{5} << 20}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(write_file_synced(path, bytes));
+    EXPECT_TRUE(slurp(path) == bytes) << size;
+  }
+}
+
 TEST(CollectionFile, EnvelopeDecryptsIndependently) {
   TempRoot root;
   ASSERT_TRUE(write_file(root.app(), "users", sample_docs()));
@@ -169,6 +186,52 @@ TEST(CollectionFile, ReadFailures) {
   // Blank files are empty collections.
   put(root.db() / "currencies.json", " \n\t\r\n");
   EXPECT_TRUE(read_docs(root.app(), "currencies")->empty());
+}
+
+// A file of many pieces is read, opened and parsed a piece at a time; the
+// same file changed anywhere (a line feed after it, a byte flipped late in
+// its data or in its tag, a symbol outside Base64, cut short) reads as its
+// whole text decodes: the same documents or the same message.
+TEST(CollectionFile, ReadInPiecesAsItsWholeTextDecodes) {
+  TempRoot root;
+  json::array docs;
+  for (int i = 0; i < 8000; ++i)
+    docs.push_back(json::object{{"_id", "doc-" + std::to_string(i)}, {"name", "Caf\u00e9 " + std::to_string(i)},
+                                {"amount", i * 0.25}, {"lines", json::array{i, "x", nullptr}}});
+  ASSERT_TRUE(write_file(root.app(), "pos_orders", docs));
+  const fs::path path = root.db() / "pos-orders.sales.json";
+  const std::string text = slurp(path);
+  ASSERT_GT(text.size(), 3u * 256 * 1024);
+  auto read_as_whole = [&](const std::string& changed) {
+    put(path, changed);
+    forget_collections(root.app());
+    auto read = read_docs(root.app(), "pos_orders");
+    auto whole = decode_collection_file(changed, "varkona:pos-orders.sales.json");
+    ASSERT_EQ(read.ok(), whole.ok()) << (read ? whole.error() : read.error());
+    if (read) EXPECT_EQ(json::to_text(*read), json::to_text(*whole));
+    else EXPECT_EQ(read.error(), whole.error());
+  };
+  read_as_whole(text);
+  EXPECT_EQ(json::to_text(*read_docs(root.app(), "pos_orders")), json::to_text(docs));
+  {  // read in pieces indeed, not whole after a fault
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    auto streamed = stream_collection_file(fd, text.substr(0, 128), "varkona:pos-orders.sales.json", *derive_db_key());
+    ::close(fd);
+    ASSERT_TRUE(streamed);
+    EXPECT_EQ(json::to_text(*streamed), json::to_text(docs));
+  }
+  read_as_whole(text + "\n");
+  const std::size_t data = text.find(R"("data":")") + 8, tag = text.find(R"("tag":")") + 7;
+  for (std::size_t at : {text.size() - 100, data + 600000, tag + 3}) {
+    std::string flipped = text;
+    flipped[at] = flipped[at] == 'A' ? 'B' : 'A';
+    read_as_whole(flipped);
+  }
+  std::string bad_symbol = text;
+  bad_symbol[data + 500000] = '!';
+  read_as_whole(bad_symbol);
+  read_as_whole(text.substr(0, text.size() - 5) + "\"}");
+  read_as_whole(text.substr(0, 400000));
 }
 
 TEST(CollectionFile, MissingDatabaseFolderReadsEmptyAndWriteRecreatesIt) {

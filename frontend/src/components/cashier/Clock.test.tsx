@@ -1,3 +1,4 @@
+import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { Clock } from './Clock';
@@ -51,11 +52,19 @@ describe('cashier clock', () => {
     expect(remove).toHaveBeenCalledWith('visibilitychange', expect.any(Function));
   });
 
-  it('redraws itself alone on a tick, not the page around it', () => {
-    render(<PageAround />);
+  it('redraws itself alone on a tick: one text node changes, and React renders nothing, the clock included', () => {
+    const commits = vi.fn();
+    render(
+      <Profiler id="page" onRender={commits}>
+        <PageAround />
+      </Profiler>,
+    );
+    const node = screen.getByTestId('cashier-clock').firstChild;
     act(() => vi.advanceTimersByTime(5000));
     expect(text()).toBe('09:15:12 AM');
+    expect(screen.getByTestId('cashier-clock').firstChild).toBe(node);
     expect(pageBodies).toBe(1);
+    expect(commits).toHaveBeenCalledTimes(1);
   });
 });
 

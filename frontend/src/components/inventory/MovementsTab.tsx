@@ -22,11 +22,11 @@ import {
 } from "@mui/material";
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
 import { downloadCsv, toCsv, todayUtc } from "@/platform/files";
-import { createStockMovement, deleteStockMovement, getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
+import { createStockMovement, deleteStockMovement, getInventoryItemsPage, getStockMovements } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
 import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import { qtyOf, type Item } from "./stock";
-import { TableFrame, HeadRow, usePaging } from "@/kit";
+import { TableFrame, HeadRow, SearchPicker, usePaging } from "@/kit";
 import { ConfirmDelete } from "./ConfirmDelete";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 import { thrownText } from "@/kit";
@@ -45,6 +45,17 @@ export function movementsCsv(list: Item[]): string {
   );
 }
 
+/** The few items whose name, SKU or location holds the text, asked of the back end for the item picker. */
+async function findItems(text: string) {
+  const reply = await getInventoryItemsPage({ search: text, filter: "all", sort: "name" }, 0, 20);
+  return reply?.success && reply.data ? { rows: reply.data.rows as Item[], total: reply.data.total } : null;
+}
+
+/** "Tea (TEA-1)": the chosen item in the field; its quantity shows under the quantity field. */
+const itemName = (i: Item) => `${t(i.name)}${t(i.sku) ? ` (${t(i.sku)})` : ""}`;
+/** "Tea (TEA-1) - Qty: 5": an item among the choices. */
+export const itemChoice = (i: Item) => `${itemName(i)} - Qty: ${qtyOf(i)}`;
+
 interface MovementsTabProps {
   show: (s: "success" | "error", t: string) => void;
   /** Told after a movement is recorded or reversed, so the page's stock figures follow. */
@@ -53,23 +64,22 @@ interface MovementsTabProps {
 
 export function MovementsTab({ show, onChanged }: MovementsTabProps) {
   const [moves, setMoves] = useState<Item[]>([]);
-  const [items, setItems] = useState<Item[]>([]);
   const [loading, setLoading] = useState(true);
   const [search, setSearch] = useState("");
   const [type, setType] = useState<keyof typeof TYPES>("all");
   const [open, setOpen] = useState(false);
   const [confirm, setConfirm] = useState<Item | null>(null);
-  const [form, setForm] = useState({ itemId: "", type: "IN", quantity: "", reason: "", reference: "" });
+  const [form, setForm] = useState({ type: "IN", quantity: "", reason: "", reference: "" });
+  const [chosen, setChosen] = useState<Item | null>(null);
   const [busy, setBusy] = useState(false);
 
   async function load() {
     setLoading(true);
     try {
-      const [m, i] = await Promise.all([getStockMovements({ limit: 200 }), getAllInventoryItems()]);
-      // The tab drawn from the replies renders in slices that leave the window free to paint.
+      const m = await getStockMovements({ limit: 200 });
+      // The tab drawn from the reply renders in slices that leave the window free to paint.
       startTransition(() => {
         setMoves(rowsOf(m));
-        setItems(rowsOf(i));
         setLoading(false);
       });
     } catch (err) {
@@ -93,10 +103,10 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
   const sum = (k: string) => moves.filter((m) => m.type === k).reduce((s, m) => s + n(m.quantity), 0);
   const amount = Number(form.quantity);
   const qty = Number.isFinite(amount) ? amount : 0;
-  const chosen = items.find((i) => idText(i._id) === form.itemId);
   const close = () => {
     setOpen(false);
-    setForm({ itemId: "", type: "IN", quantity: "", reason: "", reference: "" });
+    setForm({ type: "IN", quantity: "", reason: "", reference: "" });
+    setChosen(null);
   };
 
   async function record() {
@@ -104,7 +114,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
     setBusy(true);
     try {
       const r = await createStockMovement({
-        itemId: form.itemId,
+        itemId: idText(chosen._id),
         itemName: chosen.name,
         itemSku: chosen.sku,
         location: chosen.location,
@@ -240,14 +250,19 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
         </DialogTitle>
         <DialogContent>
           <Stack spacing={2} sx={{ pt: 1 }}>
-            <TextField select label="Item *" value={form.itemId} onChange={(e) => setForm({ ...form, itemId: e.target.value })}>
-              {items.map((i) => (
-                <MenuItem key={idText(i._id)} value={idText(i._id)}>
-                  {t(i.name)}
-                  {t(i.sku) ? ` (${t(i.sku)})` : ""} - Qty: {qtyOf(i)}
-                </MenuItem>
-              ))}
-            </TextField>
+            <SearchPicker<Item>
+              value={chosen}
+              onChange={setChosen}
+              search={findItems}
+              label={itemName}
+              renderOption={itemChoice}
+              same={(a, b) => idText(a._id) === idText(b._id)}
+              optionKey={(i) => idText(i._id)}
+              fieldLabel="Item *"
+              placeholder="Search by name, SKU, or location…"
+              noOptionsText="No items found — add them in Products"
+              testId="movement-item"
+            />
             <TextField select label="Movement Type *" value={form.type} onChange={(e) => setForm({ ...form, type: e.target.value })}>
               <MenuItem value="IN">Stock In (Add)</MenuItem>
               <MenuItem value="OUT">Stock Out (Remove)</MenuItem>
@@ -272,7 +287,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
         </DialogContent>
         <DialogActions>
           <Button onClick={close}>Cancel</Button>
-          <Button variant="contained" disabled={busy || !form.itemId || qty <= 0} onClick={() => void record()}>
+          <Button variant="contained" disabled={busy || !chosen || qty <= 0} onClick={() => void record()}>
             Record Movement
           </Button>
         </DialogActions>

@@ -1,5 +1,5 @@
 // "Suppliers": the vendor directory with its form, import and export.
-import { useEffect, useMemo, useState } from "react";
+import { useCallback, useDeferredValue, useState } from "react";
 import {
   Box,
   Button,
@@ -16,7 +16,7 @@ import {
   Typography,
 } from "@mui/material";
 import { downloadCsv, todayUtc } from "@/platform/files";
-import { createSupplier, deleteSupplier, getAllSuppliers, updateSupplier } from "@/platform/services/inventory";
+import { createSupplier, deleteSupplier, getAllSuppliers, getSuppliersPage, updateSupplier } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
 import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import type { Item } from "./stock";
@@ -26,7 +26,7 @@ import { SupplierDetailsDialog, SupplierMenu, SupplierStatusChip } from "./Suppl
 import { ImportDialog } from "./ImportDialog";
 import { SUPPLIER_IMPORT } from "./importKinds";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
-import { thrownText, usePaging } from "@/kit";
+import { ErrorNote, thrownText, useServerPaging } from "@/kit";
 
 const FIELDS: Array<[string, string, string]> = [
   ["name", "Supplier Name *", "Enter supplier name"],
@@ -43,33 +43,35 @@ const FIELDS: Array<[string, string, string]> = [
 const t = (v: unknown) => (typeof v === "string" ? v : "");
 
 export function SuppliersTab({ show }: { show: (s: "success" | "error", t: string) => void }) {
-  const [list, setList] = useState<Item[]>([]);
-  const [loading, setLoading] = useState(true);
   const [search, setSearch] = useState("");
   const [form, setForm] = useState<{ item: Item | null; values: Record<string, string> } | null>(null);
   const [confirm, setConfirm] = useState<Item | null>(null);
   const [viewing, setViewing] = useState<Item | null>(null);
   const [importing, setImporting] = useState(false);
+  const [exporting, setExporting] = useState(false);
   const [busy, setBusy] = useState(false);
+  // The back end searches and pages the suppliers; the search as typed goes a moment later.
+  const query = useDeferredValue(search.trim());
+  const loadPage = useCallback((page: number, size: number) => getSuppliersPage(query, page, size), [query]);
+  const paging = useServerPaging(loadPage, { perPage: 24, sizes: [12, 24, 48, 96], resetKey: query, testId: "suppliers-pager" });
+  const shown = (paging.data?.rows ?? []) as Item[];
+  const found = paging.data?.total ?? 0;
+  const all = paging.data?.figures.all ?? 0;
+  const loading = paging.loading;
+  const load = () => void paging.reload();
 
-  async function load() {
-    setLoading(true);
+  async function exportCsv() {
+    setExporting(true);
     try {
-      setList(rowsOf(await getAllSuppliers()));
+      const reply = await getAllSuppliers();
+      if (!reply.success) throw new Error(reply.error ?? "The suppliers could not be read");
+      downloadCsv(suppliersCsv(rowsOf(reply)), `suppliers-${todayUtc()}.csv`);
     } catch (err) {
-      console.error("Error fetching suppliers:", err);
+      show("error", `Export failed: ${thrownText(err)}`);
     } finally {
-      setLoading(false);
+      setExporting(false);
     }
   }
-  useEffect(() => {
-    void load();
-  }, []);
-  const shown = useMemo(() => {
-    const q = search.trim().toLowerCase();
-    return list.filter((s) => !q || ["name", "contactEmail", "contactPhone", "contactPerson", "city"].some((k) => t(s[k]).toLowerCase().includes(q)));
-  }, [list, search]);
-  const page = usePaging(shown, { perPage: 24, sizes: [12, 24, 48, 96], resetKey: search });
 
   const openForm = (item: Item | null) =>
     setForm({
@@ -88,7 +90,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
       if (!r?.success) return show("error", errorOf(r, form.item ? "Failed to update supplier" : "Failed to create supplier"));
       show("success", form.item ? "Supplier updated successfully!" : "Supplier created successfully!");
       setForm(null);
-      void load();
+      load();
     } catch (err) {
       show("error", thrownText(err));
     } finally {
@@ -101,10 +103,9 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
       () => deleteSupplier(idText(s._id)),
       { done: "Supplier deleted successfully!", failed: "Failed to delete supplier" },
       show,
-      () => void load(),
+      load,
     );
 
-  const active = list.filter((s) => s.status === "active").length;
   return (
     <Stack spacing={2}>
       <Stack direction={{ xs: "column", md: "row" }} spacing={1} alignItems={{ md: "center" }}>
@@ -115,14 +116,14 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
           </Typography>
         </Box>
         <Stack direction="row" spacing={1} flexWrap="wrap" useFlexGap>
-          <Chip label={`${list.length} total`} />
-          <Chip color="success" label={`${active} active`} />
-          <Chip label={`${list.filter((s) => s.status === "inactive").length} inactive`} />
+          <Chip label={`${all} total`} />
+          <Chip color="success" label={`${paging.data?.figures.active ?? 0} active`} />
+          <Chip label={`${paging.data?.figures.inactive ?? 0} inactive`} />
           <Button variant="outlined" onClick={() => setImporting(true)}>
             Import CSV
           </Button>
-          <Button variant="outlined" disabled={!list.length} onClick={() => downloadCsv(suppliersCsv(list), `suppliers-${todayUtc()}.csv`)}>
-            Export CSV
+          <Button variant="outlined" disabled={!all || exporting} onClick={() => void exportCsv()}>
+            {exporting ? "Exporting…" : "Export CSV"}
           </Button>
           <Button variant="contained" onClick={() => openForm(null)}>
             Add supplier
@@ -130,9 +131,10 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
         </Stack>
       </Stack>
       <TextField size="small" placeholder="Search suppliers by name, email, phone, contact person, or city..." value={search} onChange={(e) => setSearch(e.target.value)} />
-      <Typography variant="body2">
-        Showing {shown.length} of {list.length} suppliers
+      <Typography variant="body2" data-testid="suppliers-shown">
+        Showing {found} of {all} suppliers
       </Typography>
+      <ErrorNote error={shown.length ? null : paging.error} testId="suppliers-load-error" onRetry={load} />
       {shown.length === 0 ? (
         loading ? (
           <CircularProgress />
@@ -154,7 +156,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
         )
       ) : (
         <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(260px, 1fr))" }}>
-          {page.shown.map((s) => (
+          {shown.map((s) => (
             <Paper key={idText(s._id)} variant="outlined" sx={{ p: 1.5 }} data-testid="supplier-card">
               <Stack direction="row" alignItems="center" spacing={1}>
                 <Typography fontWeight={700} sx={{ flex: 1, minWidth: 0, overflowWrap: "anywhere" }}>
@@ -173,7 +175,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
           ))}
         </Box>
       )}
-      {page.pager}
+      {paging.pager}
       <Dialog open={!!form} onClose={() => setForm(null)} maxWidth="sm" fullWidth>
         <DialogTitle>
           {form?.item ? "Edit Supplier" : "Add New Supplier"}
@@ -213,7 +215,7 @@ export function SuppliersTab({ show }: { show: (s: "success" | "error", t: strin
         }}
       />
       <ConfirmDelete item={confirm} text="Are you sure you want to delete this supplier?" onClose={() => setConfirm(null)} onDelete={(it) => void remove(it)} />
-      <ImportDialog kind={SUPPLIER_IMPORT} open={importing} onClose={() => setImporting(false)} onImported={() => void load()} />
+      <ImportDialog kind={SUPPLIER_IMPORT} open={importing} onClose={() => setImporting(false)} onImported={load} />
     </Stack>
   );
 }

@@ -8,8 +8,8 @@ import { OrdersTab } from './OrdersTab';
 import { ProductsTab } from './ProductsTab';
 import { SuppliersTab } from './SuppliersTab';
 
-const many = (n: number, make: (i: number) => Record<string, unknown>) => Array.from({ length: n }, (_, i) => ({ _id: `id-${i}`, ...make(i) }));
-const suppliers = many(3000, (i) => ({ name: `Supplier ${i}`, contactEmail: `s${i}@example.com`, status: 'active' }));
+const many = (n: number, make: (i: number) => Record<string, unknown>): Record<string, unknown>[] => Array.from({ length: n }, (_, i) => ({ _id: `id-${i}`, ...make(i) }));
+const suppliers = many(3000, (i) => ({ name: `Supplier ${i}`, contactEmail: `s${i}@example.com`, status: i % 3 ? 'active' : 'inactive' }));
 const movements = many(3000, (i) => ({ itemName: `Item ${i}`, type: 'IN', quantity: 2, createdAt: new Date(2026, 0, 1, 0, i).toISOString() }));
 
 let shell: FakeShell | null = null;
@@ -28,8 +28,19 @@ const itemsPage = (args: Record<string, unknown>) => {
   return { success: true, data: { total: found.length, page, pageSize, rows: found.slice(page * pageSize, (page + 1) * pageSize), figures } };
 };
 
+// The back end's suppliers page: searched and paged there, with the counts over every supplier.
+const suppliersPage = (args: Record<string, unknown>) => {
+  const q = String(args.search ?? '').toLowerCase();
+  const { page, pageSize } = (args.paging ?? { page: 0, pageSize: 25 }) as { page: number; pageSize: number };
+  const found = suppliers.filter((s) => String(s.name).toLowerCase().includes(q));
+  const active = suppliers.filter((s) => s.status === 'active').length;
+  const figures = { all: suppliers.length, active, inactive: suppliers.length - active };
+  return { success: true, data: { total: found.length, page, pageSize, rows: found.slice(page * pageSize, (page + 1) * pageSize), figures } };
+};
+
 const answer = (command: string, args: Record<string, unknown> = {}) => {
   if (command === 'inventory_get_items_page_cmd') return itemsPage(args);
+  if (command === 'inventory_get_suppliers_page_cmd') return suppliersPage(args);
   if (command === 'inventory_get_all_suppliers_cmd') return { success: true, data: suppliers };
   if (command === 'inventory_get_stock_movements_cmd') return { success: true, data: movements };
   if (command === 'purchase_orders_get_for_current_org_cmd') return { success: true, data: many(80, (i) => ({ vendor: `Vendor ${i}`, status: 'draft', total: 5 })) };
@@ -38,12 +49,19 @@ const answer = (command: string, args: Record<string, unknown> = {}) => {
 };
 
 describe('inventory lists of thousands', () => {
-  it('shows one page of supplier cards, counting every supplier', async () => {
+  it('asks the back end for one page of supplier cards, counting every supplier, and finds one far beyond it', async () => {
     shell = installFakeShell(answer);
     render(<SuppliersTab show={() => undefined} />);
     expect(await screen.findByText('Showing 3000 of 3000 suppliers')).toBeTruthy();
     expect(screen.getAllByTestId('supplier-card')).toHaveLength(24);
     expect(screen.getByText('1–24 of 3000')).toBeTruthy();
+    expect(screen.getByText('2000 active')).toBeTruthy();
+    expect(screen.getByText('1000 inactive')).toBeTruthy();
+    fireEvent.change(screen.getByPlaceholderText(/^Search suppliers by name/), { target: { value: 'supplier 2999' } });
+    await waitFor(() => expect(screen.getByText('Showing 1 of 3000 suppliers')).toBeTruthy());
+    expect(screen.getAllByTestId('supplier-card')).toHaveLength(1);
+    expect(screen.getByText('3000 total')).toBeTruthy();
+    expect(shell.calls.some((c) => c.command === 'inventory_get_all_suppliers_cmd')).toBe(false);
   });
 
   it('asks the back end for one page of items and finds one far beyond it', async () => {
@@ -65,6 +83,29 @@ describe('inventory lists of thousands', () => {
     await screen.findAllByTestId('movement-row');
     expect(screen.getAllByTestId('movement-row')).toHaveLength(25);
     expect(screen.getByText('1–25 of 3000')).toBeTruthy();
+  });
+
+  it('picks the item of a movement from a back-end search, never the whole list', async () => {
+    shell = installFakeShell(answer);
+    render(<MovementsTab show={() => undefined} onChanged={() => undefined} />);
+    await screen.findAllByTestId('movement-row');
+    fireEvent.click(screen.getByRole('button', { name: 'Record movement' }));
+    const field = await screen.findByRole('combobox', { name: 'Item *' });
+    field.focus();
+    fireEvent.mouseDown(field);
+    await waitFor(() => expect(screen.getAllByRole('option')).toHaveLength(20));
+    expect(screen.getByText('2980 more — type more to narrow the list')).toBeTruthy();
+    fireEvent.change(field, { target: { value: 'item 2999' } });
+    await waitFor(() => expect(screen.getAllByRole('option').map((o) => o.textContent)).toEqual(['Item 2999 (SKU-2999) - Qty: 3']));
+    const option = screen.getByRole('option');
+    fireEvent.click(option);
+    fireEvent.change(screen.getByLabelText('Quantity *'), { target: { value: '2' } });
+    expect(screen.getByText('Current quantity: 3 → 5')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Record Movement' }));
+    await waitFor(() => expect(shell!.calls.some((c) => c.command === 'inventory_create_stock_movement_cmd')).toBe(true));
+    const sent = shell.calls.find((c) => c.command === 'inventory_create_stock_movement_cmd')!.args as { data: Record<string, unknown> };
+    expect(sent.data).toMatchObject({ itemId: 'id-2999', itemName: 'Item 2999', itemSku: 'SKU-2999', type: 'IN', quantity: 2 });
+    expect(shell.calls.some((c) => c.command === 'inventory_get_all_items_cmd')).toBe(false);
   });
 
   it('shows one page of the orders, purchases and sales together', async () => {

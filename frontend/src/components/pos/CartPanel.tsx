@@ -97,7 +97,7 @@ export function CartPanel(p: CartPanelProps) {
   const t = cartTotals(p.cart, p.taxEnabled);
   const empty = lines.length === 0;
   return (
-    <Stack sx={{ height: "100%", p: 2, minHeight: 0 }} spacing={1}>
+    <Stack sx={{ height: "100%", p: { xs: 1.5, md: 2 }, minHeight: 0, boxSizing: "border-box" }} spacing={{ xs: 0.75, md: 1 }}>
       <Stack direction="row" alignItems="center" spacing={1}>
         <Typography variant="h6" sx={{ flex: 1 }}>
           Order Summary
@@ -107,11 +107,13 @@ export function CartPanel(p: CartPanelProps) {
           <DeleteSweepRounded />
         </IconButton>
       </Stack>
-      <ParkedList held={p.held} onResume={p.onResume} onDiscard={p.onDiscard} />
-      {/* The empty cart's words never shrink under the rule below them: the panel scrolls instead. */}
-      <Box sx={{ flex: empty ? "1 0 auto" : 1, overflow: empty ? "visible" : "auto", minHeight: 60 }} data-testid="cart-lines">
+      {/* The parked carts and the lines scroll between the title and the totals, so the totals and the
+          buttons under them stay in view however short the panel is, and the empty cart's words scroll
+          with the lines rather than running under the rule above "Subtotal". */}
+      <Box sx={{ flex: "1 1 auto", minHeight: 0, overflow: "auto" }} data-testid="cart-lines">
+        <ParkedList held={p.held} onResume={p.onResume} onDiscard={p.onDiscard} />
         {empty ? (
-          <Box sx={{ textAlign: "center", py: 3 }}>
+          <Box sx={{ textAlign: "center", py: { xs: 1.5, md: 3 } }}>
             <Typography>No items in order</Typography>
             <Typography variant="body2" color="text.secondary">
               {p.held.length ? "Resume a parked order above or add new items" : "Add items from the menu to get started"}

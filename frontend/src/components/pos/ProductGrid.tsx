@@ -1,5 +1,5 @@
 // The product tiles, virtualised by rows so a long page of them stays quick.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { Box, Chip, IconButton, Paper, Stack, Typography } from "@mui/material";
 import AddRounded from "@mui/icons-material/AddRounded";
@@ -108,13 +108,45 @@ export function ProductTile({ p, inCart, stacked, onAdd }: { p: PosProduct; inCa
   );
 }
 
-export function ProductGrid({ products, cart, onAdd }: { products: PosProduct[]; cart: Cart; onAdd: (p: PosProduct) => void }) {
+/** Where the grid starts inside the area that scrolls it, measured again as the area or what stands above the grid changes size. */
+function useOffsetIn(grid: RefObject<HTMLElement | null>, scroller: RefObject<HTMLElement | null> | undefined): number {
+  const [offset, setOffset] = useState(0);
+  useLayoutEffect(() => {
+    const s = scroller?.current, g = grid.current;
+    if (!s || !g) return undefined;
+    const measure = () => {
+      const next = Math.round(g.getBoundingClientRect().top - s.getBoundingClientRect().top + s.scrollTop);
+      setOffset((o) => (o === next ? o : next));
+    };
+    measure();
+    const ro = new ResizeObserver(measure);
+    ro.observe(s);
+    for (const child of s.children) if (child !== g) ro.observe(child);
+    return () => ro.disconnect();
+  }, [grid, scroller]);
+  return scroller ? offset : 0;
+}
+
+/**
+ * The tiles, a row at a time. Beside the checkout the grid scrolls itself; given `scroller`, the
+ * area around it scrolls the tiles together with what stands above and below them (the till's
+ * area over a docked checkout, too short for a grid that scrolls on its own).
+ */
+export function ProductGrid({ products, cart, onAdd, scroller }: { products: PosProduct[]; cart: Cart; onAdd: (p: PosProduct) => void; scroller?: RefObject<HTMLElement | null> }) {
   const ref = useRef<HTMLDivElement | null>(null);
   const { cols, stacked } = useColumns(ref);
   const rows = Math.ceil(products.length / cols);
-  const v = useVirtualizer({ count: rows, getScrollElement: () => ref.current, estimateSize: () => ROW_HEIGHT, overscan: 4 });
+  const offset = useOffsetIn(ref, scroller);
+  const v = useVirtualizer({
+    count: rows,
+    getScrollElement: () => scroller?.current ?? ref.current,
+    estimateSize: () => ROW_HEIGHT,
+    overscan: 4,
+    scrollMargin: offset,
+  });
   return (
-    <Box ref={ref} data-testid="pos-grid" sx={{ flex: 1, minHeight: 240, overflow: "auto" }}>
+    // Beside the checkout the grid is at least a row of tiles high and scrolls.
+    <Box ref={ref} data-testid="pos-grid" sx={scroller ? { flex: "none" } : { flex: 1, minHeight: 240, overflow: "auto" }}>
       {/* Sizes and offsets that change with every scroll are inline styles, not style rules the page would keep. */}
       <Box sx={{ position: "relative" }} style={{ height: v.getTotalSize() }}>
         {v.getVirtualItems().map((row) => (
@@ -133,7 +165,7 @@ export function ProductGrid({ products, cart, onAdd }: { products: PosProduct[];
               pr: 0.5,
               pb: 1.5,
             }}
-            style={{ transform: `translateY(${row.start}px)` }}
+            style={{ transform: `translateY(${row.start - offset}px)` }}
           >
             {products.slice(row.index * cols, row.index * cols + cols).map((p) => (
               <ProductTile key={p.id} p={p} inCart={cart[p.id]?.qty ?? 0} stacked={stacked} onAdd={() => onAdd(p)} />

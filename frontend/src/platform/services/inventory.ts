@@ -15,12 +15,17 @@ export interface BulkUpsertResult extends Record<string, unknown> {
   errors: unknown[];
 }
 
-/** One page of the suppliers a search finds, with the count of all of them. */
-export interface SuppliersPage {
+/** One page of the records a search finds, with the count of those found. */
+export interface FoundPage {
   total: number;
   page: number;
   pageSize: number;
   rows: Doc[];
+}
+
+/** One page of the suppliers a search finds, with the counts over all of them. */
+export interface SuppliersPage extends FoundPage {
+  figures: SupplierFigures;
 }
 
 /** The stock figures over every item of the company, whatever a page shows. */
@@ -38,8 +43,15 @@ export interface ItemFigures {
   newest: Doc[];
 }
 
+/** The counts over every supplier of the company, whatever a search finds. */
+export interface SupplierFigures {
+  all: number;
+  active: number;
+  inactive: number;
+}
+
 /** One page of the items a search and a stock filter find, in the order asked. */
-export interface ItemsPage extends SuppliersPage {
+export interface ItemsPage extends FoundPage {
   figures: ItemFigures;
 }
 

@@ -1,5 +1,5 @@
 // The till: products by location, the cart, parked carts and checkout.
-import { useDeferredValue, useState } from "react";
+import { useDeferredValue, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import {
   Alert,
   Box,
@@ -41,6 +41,35 @@ import { ErrorNote, TabStrip } from '@/kit';
 
 const clone = (c: Cart): Cart => JSON.parse(JSON.stringify(c));
 
+/**
+ * How far the docked checkout reaches over the till's area, from the dock's
+ * top edge (its toggle included) to the area's bottom, with a small gap: the
+ * room below the products that keeps the grid and its pager clear of the
+ * dock. Measured again whenever the dock or the window changes size.
+ */
+function useDockCover(area: RefObject<HTMLElement | null>, dock: RefObject<HTMLElement | null>, docked: boolean, minimised: boolean): number {
+  const [cover, setCover] = useState(0);
+  useLayoutEffect(() => {
+    const a = area.current, d = dock.current;
+    if (!docked || !a || !d) return undefined;
+    const measure = () => {
+      const tops = [d, ...d.querySelectorAll<HTMLElement>("[data-dock-edge]")].map((el) => el.getBoundingClientRect().top);
+      const next = Math.max(0, Math.ceil(a.getBoundingClientRect().bottom - Math.min(...tops)) + 8);
+      setCover((c) => (c === next ? c : next));
+    };
+    measure();
+    const ro = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(measure);
+    ro?.observe(d);
+    ro?.observe(a);
+    window.addEventListener("resize", measure);
+    return () => {
+      ro?.disconnect();
+      window.removeEventListener("resize", measure);
+    };
+  }, [area, dock, docked, minimised]);
+  return docked ? cover : 0;
+}
+
 export default function PosPage() {
   const theme = useTheme();
   const narrow = useMediaQuery(theme.breakpoints.down("md"));
@@ -59,6 +88,10 @@ export default function PosPage() {
   const [note, setNote] = useState<string | null>(null);
   const [dialog, setDialog] = useState<"pay" | "history" | "register" | "fiscal" | null>(null);
   const [minimised, setMinimised] = useState(false);
+  const area = useRef<HTMLDivElement>(null);
+  const scroller = useRef<HTMLDivElement>(null);
+  const dock = useRef<HTMLDivElement>(null);
+  const cover = useDockCover(area, dock, narrow, minimised);
 
   const setHeld = (list: HeldOrder[]) => {
     setHeldState(list);
@@ -108,8 +141,16 @@ export default function PosPage() {
   );
 
   return (
-    <Box sx={{ display: "flex", height: { xs: "calc(100vh - 120px)", md: "calc(100vh - 136px)" }, gap: 2, minHeight: 0 }}>
-      <Stack sx={{ flex: 1, minWidth: 0, pb: narrow ? (minimised ? "70px" : "40vh") : 0 }} spacing={1.5}>
+    <Box ref={area} sx={{ display: "flex", height: { xs: "calc(100vh - 120px)", md: "calc(100vh - 136px)" }, gap: 2, minHeight: 0 }}>
+      {/* Docked, the checkout stands over the bottom of the till: the area stops above it and scrolls
+          the tiles with the rest. */}
+      <Stack
+        ref={scroller}
+        sx={[{ flex: 1, minWidth: 0, minHeight: 0 }, narrow && { overflowY: "auto", "& > *": { flexShrink: 0 } }]}
+        style={{ marginBottom: cover }}
+        spacing={1.5}
+        data-testid="pos-products"
+      >
         {categories.length > 0 && (
           <TabStrip value={category} onChange={(v) => setCategory(v)}>
             {categories.map((c) => (
@@ -167,17 +208,20 @@ export default function PosPage() {
             </Typography>
           </Box>
         ) : (
-          <ProductGrid products={shown} cart={cart} onAdd={(p) => setCart((c) => addToCart(c, p))} />
+          <ProductGrid products={shown} cart={cart} onAdd={(p) => setCart((c) => addToCart(c, p))} scroller={narrow ? scroller : undefined} />
         )}
         {!loading && pager}
       </Stack>
       {narrow ? (
         <Paper
+          ref={dock}
           elevation={8}
-          sx={{ position: "fixed", left: 0, right: 0, bottom: 0, height: minimised ? 60 : "40vh", zIndex: 1100 }}
+          sx={{ position: "fixed", left: 0, right: 0, bottom: 0, height: minimised ? 60 : "50vh", zIndex: 1100 }}
+          data-testid="pos-checkout"
         >
           <Fab
             size="small"
+            data-dock-edge
             aria-label={minimised ? "Expand checkout" : "Minimize checkout"}
             onClick={() => setMinimised(!minimised)}
             sx={{ position: "absolute", left: "calc(50% - 20px)", top: -20, zIndex: 1 }}

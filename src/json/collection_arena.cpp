@@ -1,0 +1,98 @@
+#include "json/collection_arena.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+namespace vk::json {
+
+namespace {
+
+// Names longer than this are seldom repeated; past so many different names
+// the table stops growing (what it holds is still shared).
+constexpr std::size_t kLongestShared = 64;
+constexpr std::size_t kMostNames = 4096;
+
+std::size_t name_hash(std::string_view s) {
+  std::uint64_t h = 1469598103934665603ull ^ s.size();
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+void CollectionArena::forget_names() noexcept {
+  std::vector<Name>().swap(names_);
+  named_ = 0;
+  expecting_ = false;
+  built_ = taken_;
+}
+
+void* CollectionArena::shared_name(std::string_view key) {
+  if (names_.empty()) names_.resize(256);
+  const std::size_t mask = names_.size() - 1;
+  std::size_t at = name_hash(key) & mask;
+  for (; names_[at].text; at = (at + 1) & mask) {
+    const Name& n = names_[at];
+    if (n.size == key.size() && std::memcmp(n.text, key.data(), key.size()) == 0)
+      return const_cast<char*>(n.text);
+  }
+  taken_ += key.size() + 1;
+  auto* made = static_cast<char*>(blocks_.allocate(key.size() + 1, 1));
+  std::memcpy(made, key.data(), key.size());
+  made[key.size()] = '\0';
+  if (named_ >= kMostNames) return made;
+  names_[at] = {made, key.size()};
+  if (++named_ * 2 > names_.size()) {
+    std::vector<Name> old(names_.size() * 2);
+    old.swap(names_);
+    const std::size_t wider = names_.size() - 1;
+    for (const Name& n : old) {
+      if (!n.text) continue;
+      std::size_t i = name_hash({n.text, n.size}) & wider;
+      while (names_[i].text) i = (i + 1) & wider;
+      names_[i] = n;
+    }
+  }
+  return made;
+}
+
+void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
+  if (n == 0 && align == kSelf) return this;
+  if (expecting_ && align == 1 && n == expected_.size() + 1 && expected_.size() <= kLongestShared) {
+    expecting_ = false;
+    return shared_name(expected_);
+  }
+  expecting_ = false;
+  taken_ += n;
+  return blocks_.allocate(n, align);
+}
+
+void push_copy(boost::json::value_stack& st, CollectionArena& arena, const value& v) {
+  switch (v.kind()) {
+    case boost::json::kind::object: {
+      const object& o = v.get_object();
+      for (const auto& member : o) {
+        arena.expect_key(member.key());
+        st.push_key(member.key());
+        arena.clear_expected();
+        push_copy(st, arena, member.value());
+      }
+      st.push_object(o.size());
+      return;
+    }
+    case boost::json::kind::array: {
+      const array& a = v.get_array();
+      for (const value& e : a) push_copy(st, arena, e);
+      st.push_array(a.size());
+      return;
+    }
+    case boost::json::kind::string: st.push_string(v.get_string()); return;
+    case boost::json::kind::int64: st.push_int64(v.get_int64()); return;
+    case boost::json::kind::uint64: st.push_uint64(v.get_uint64()); return;
+    case boost::json::kind::double_: st.push_double(v.get_double()); return;
+    case boost::json::kind::bool_: st.push_bool(v.get_bool()); return;
+    case boost::json::kind::null: st.push_null(); return;
+  }
+}
+
+}  // namespace vk::json
