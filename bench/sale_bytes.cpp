@@ -9,17 +9,22 @@
 // bytes (goal: at most 3x), the folds made, and what one fold of the books
 // writes, so that the cost of a fold per sale over a longer run can be
 // read off: its bytes over the sales that fill the log to its fold size.
-// Then what the process does when the window closes (bridge::fold_at_exit)
-// after ten sales, at 100 orders and at the books' size: `close at N /
-// close at 100` (goal: at most 1.5x).
+// Then what the process does when the window closes after ten sales
+// (bridge::fold_at_exit, then its end, memory handed back whole), at 100
+// orders and at the books' size: `close at N / close at 100` (goal: at most
+// 1.5x).
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/registry.hpp"
 #include "sale_books.hpp"
@@ -113,14 +118,39 @@ void BM_ThousandSales(benchmark::State& state) {
 BENCHMARK(BM_ThousandSales)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What closing the window does after ten sales: the fold at exit, when one
-// is worth it, and letting go of the collections held.
+// is worth it, and the end of the process, which frees nothing of its own
+// (the system takes its memory back). Timed in forked children that hold
+// what this process holds, from the fold to this process seeing the child
+// gone; the median of kCloses.
+constexpr int kCloses = 5;
+
+double one_close(bench::SizedRoot& s) {
+  int stamp[2];
+  if (::pipe(stamp) != 0) return 0;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const auto t0 = Clock::now();
+    (void)!::write(stamp[1], &t0, sizeof t0);
+    (void)bridge::fold_at_exit(s.states);
+    ::_exit(0);
+  }
+  Clock::time_point t0{};
+  const bool stamped = pid > 0 && ::read(stamp[0], &t0, sizeof t0) == static_cast<ssize_t>(sizeof t0);
+  int status = 0;
+  if (pid > 0) ::waitpid(pid, &status, 0);
+  const auto gone = Clock::now();
+  ::close(stamp[0]);
+  ::close(stamp[1]);
+  return stamped ? std::chrono::duration<double, std::milli>(gone - t0).count() : 0;
+}
+
 double close_after_sales(std::int64_t orders) {
   auto s = make_books(orders);
   for (int i = 0; i < 10; ++i) (void)bench::sell(*s);
-  const auto t0 = Clock::now();
-  (void)bridge::fold_at_exit(s->states);
-  store::forget_collections(s->app());  // what the process's end lets go of
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  std::vector<double> closes;
+  for (int i = 0; i < kCloses; ++i) closes.push_back(one_close(*s));
+  std::sort(closes.begin(), closes.end());
+  return closes[closes.size() / 2];
 }
 
 void BM_CloseSmall(benchmark::State& state) {

@@ -71,10 +71,12 @@ const envOf = (d) => ({
 /** Closes the window as its close button does; resolves with the ms from the request to the process's exit. */
 async function closeWindow(app) {
   const asked = Date.now();
+  // Stamped when the exit is seen, not when the driver gets round to answering.
+  const ended = app.exited.then((exit) => ({ exit, at: Date.now() }));
   // The window closing ends the session; the driver may answer with an error.
   await withTimeout(app.session.close(), EXIT_MS, "close the window").catch(() => {});
-  const exit = await withTimeout(app.exited, EXIT_MS, "the program's exit");
-  const ms = Date.now() - asked;
+  const { exit, at } = await withTimeout(ended, EXIT_MS, "the program's exit");
+  const ms = at - asked;
   if (exit.code !== 0) throw new Error(`the program ended with ${exit.code ?? exit.signal}`);
   return ms;
 }
