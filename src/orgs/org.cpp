@@ -38,7 +38,7 @@ json::value with_company(const json::value* stored, const MemberEntry& e) {
 
 }  // namespace
 
-void put_member_entry(json::array& users, const MemberEntry& e) {
+bool put_member_entry(json::array& users, const MemberEntry& e) {
   json::object* existing = nullptr;
   for (auto& doc : users)
     if (auth::user_doc_matches(doc, e.account_id)) {
@@ -59,8 +59,10 @@ void put_member_entry(json::array& users, const MemberEntry& e) {
   entry["publicMetadata"] = with_company(existing ? existing->if_contains("publicMetadata") : nullptr, e);
   // A member joins when the entry is first made; a date it has is kept.
   if (!entry.contains("createdAt") && (!existing || e.joining)) entry["createdAt"] = store::now_iso();
+  if (existing && *existing == entry) return false;
   if (existing) *existing = std::move(entry);
   else users.push_back(std::move(entry));
+  return true;
 }
 
 Result<bool> ensure_org(const store::AppState& app, const auth::OfflineUser& account, const EnsureOrg& r) {
@@ -83,15 +85,19 @@ Result<bool> ensure_org(const store::AppState& app, const auth::OfflineUser& acc
     json::value& doc = (*orgs)[*at];
     owner = owner || auth::text_member_is(doc, "ownerId", account.id);
     if (r.refresh && doc.is_object()) {
+      const json::value before = doc;
       if (r.name) doc.get_object()["name"] = *r.name;
       if (r.email) doc.get_object()["email"] = *r.email;
-      intent.put("orgs", doc);
+      if (doc != before) intent.put("orgs", doc);
     }
   }
   auto users = store::read_docs(app, "users");
   if (!users) return std::move(users).take_error();
-  put_member_entry(*users, MemberEntry{account.id, account.email, r.company_id, r.name.value_or("Company"), owner, false});
-  intent.replace("users", std::move(*users));
+  // Every start of the window calls this: an entry that already stands as it
+  // would be written is not logged again (the users mirror is logged whole).
+  if (put_member_entry(*users, MemberEntry{account.id, account.email, r.company_id, r.name.value_or("Company"), owner, false}))
+    intent.replace("users", std::move(*users));
+  if (intent.empty()) return true;
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();
   return true;
 }

@@ -36,7 +36,8 @@ struct MemberEntry {
   bool joining = false;  // an approval: the entry is dated now unless it has a date
 };
 // A new entry is dated now; one without a date is dated now when joining.
-void put_member_entry(json::array& users, const MemberEntry& entry);
+// Whether the users changed (false when the document already held the entry).
+bool put_member_entry(json::array& users, const MemberEntry& entry);
 
 struct EnsureOrg {
   std::string company_id;

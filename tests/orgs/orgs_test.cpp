@@ -1,7 +1,10 @@
 // org_* commands end to end: create, get, search and sync.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "auth/identity_harness.hpp"
+#include "store/log.hpp"
 
 namespace vk::orgs {
 void register_commands(bridge::Registry&);
@@ -104,6 +107,22 @@ TEST_F(Orgs, SyncRefreshesOrRecreatesForTheOwner) {
             R"({"success":false,"error":"Organization not found"})");
   EXPECT_EQ(h.rejection("org_sync_local_cmd", R"({"input":{"companyName":5}})"),
             "invalid args `input` for command `org_sync_local_cmd`: invalid type: integer `5`, expected a string");
+}
+
+// The window syncs the organisation at every start, and the admin panel at
+// every opening: once the records stand as they would be written, the log is
+// left alone (it used to take the whole users mirror each time).
+TEST_F(Orgs, ARepeatedSyncOrPanelLoadWritesNothing) {
+  const auto log = h.root().path() / "log" / store::kLogFileName;
+  ASSERT_EQ(text_at(h.reply("org_sync_local_cmd"), "data._id"), company);
+  const auto size = std::filesystem::file_size(log);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(text_at(h.reply("org_sync_local_cmd"), "data._id"), company);
+  EXPECT_EQ(std::filesystem::file_size(log), size);
+  // A change still lands.
+  auto r = h.reply("org_sync_local_cmd", R"({"input":{"email":"new@x.io"}})");
+  EXPECT_EQ(text_at(r, "data.email"), "new@x.io");
+  EXPECT_GT(std::filesystem::file_size(log), size);
+  EXPECT_EQ(text_at(h.docs("orgs")[0], "email"), "new@x.io");
 }
 
 TEST_F(Orgs, SyncNeverMakesAMemberTheOwner) {
