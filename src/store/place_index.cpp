@@ -8,9 +8,18 @@ std::uint32_t PlaceIndex::hash_of(std::string_view text) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
 }
 
+namespace {
+
+// At most three quarters of the slots are used, so that a look-up for a hash
+// not filed ends in a few steps.
+bool fits(std::size_t used, std::size_t slots) { return used * 4 <= slots * 3; }
+
+}  // namespace
+
 void PlaceIndex::reserve(std::size_t n) {
-  std::size_t size = 16;
-  while (size < n * 2) size *= 2;
+  // Half as many slots again as places: a collection indexed once can grow
+  // by a sixth before its table is made again.
+  const std::size_t size = n < 11 ? 16 : n + n / 2;
   if (size <= slots_.size()) return;
   std::vector<Slot> old(size);
   old.swap(slots_);
@@ -20,10 +29,9 @@ void PlaceIndex::reserve(std::size_t n) {
 }
 
 void PlaceIndex::add(std::uint32_t hash, std::size_t at) {
-  if ((used_ + 1) * 2 > slots_.size()) reserve(slots_.empty() ? 8 : slots_.size());
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = hash & mask;
-  while (slots_[i].at) i = (i + 1) & mask;
+  if (!fits(used_ + 1, slots_.size())) reserve(used_ + used_ / 2 + 1);
+  std::size_t i = home(hash);
+  while (slots_[i].at) i = next(i);
   slots_[i] = {hash, static_cast<std::uint32_t>(at + 1)};
   ++used_;
 }

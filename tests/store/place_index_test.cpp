@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "store/place_index.hpp"
@@ -29,6 +30,24 @@ TEST(PlaceIndex, GivesEveryPlaceFiledUnderAHashThroughItsGrowth) {
   EXPECT_TRUE(index.contains(PlaceIndex::hash_of("x")) == false);
   index.add(PlaceIndex::hash_of("x"), 0);
   EXPECT_TRUE(index.contains(PlaceIndex::hash_of("x")));
+}
+
+// A collection's index takes about twelve bytes a document, and has room for
+// the documents its next writes add without being made again.
+TEST(PlaceIndex, AnIndexBuiltForItsPlacesIsSmallAndHasRoomForMore) {
+  constexpr std::size_t kPlaces = 100'000;
+  PlaceIndex index;
+  index.reserve(kPlaces);
+  for (std::size_t at = 0; at < kPlaces; ++at) index.add(PlaceIndex::hash_of("doc-" + std::to_string(at)), at);
+  const std::size_t built = index.bytes();
+  EXPECT_LE(built, kPlaces * 12);
+  for (std::size_t at = kPlaces; at < kPlaces + 100; ++at) index.add(PlaceIndex::hash_of("doc-" + std::to_string(at)), at);
+  EXPECT_EQ(index.bytes(), built);
+  for (std::size_t at : {std::size_t{0}, kPlaces / 2, kPlaces + 99}) {
+    std::vector<std::size_t> found;
+    index.for_each(PlaceIndex::hash_of("doc-" + std::to_string(at)), [&](std::size_t filed) { found.push_back(filed); });
+    EXPECT_NE(std::find(found.begin(), found.end(), at), found.end());
+  }
 }
 
 }  // namespace
