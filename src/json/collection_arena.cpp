@@ -24,7 +24,6 @@ void CollectionArena::forget_names() noexcept {
   std::vector<Name>().swap(names_);
   named_ = 0;
   expecting_ = false;
-  built_ = taken_;
 }
 
 void* CollectionArena::shared_name(std::string_view key) {
@@ -63,8 +62,32 @@ void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
     return shared_name(expected_);
   }
   expecting_ = false;
+  if (idle_ != 0 && align != 1) {
+    auto at = idle_pieces_.find(kind_of(n, align));
+    if (at != idle_pieces_.end()) {
+      void* piece = at->second;
+      void* next;
+      std::memcpy(&next, piece, sizeof next);
+      if (next)
+        at->second = next;
+      else
+        idle_pieces_.erase(at);
+      idle_ -= n;
+      return piece;
+    }
+  }
   taken_ += n;
   return blocks_.allocate(n, align);
+}
+
+void CollectionArena::do_deallocate(void* p, std::size_t n, std::size_t align) {
+  // Member names (byte alignment) may be shared by every object of the
+  // collection; a piece too small to hold the link is left where it is.
+  if (align == 1 || n < sizeof(void*) || align > alignof(std::max_align_t)) return;
+  void*& head = idle_pieces_[kind_of(n, align)];
+  std::memcpy(p, &head, sizeof head);
+  head = p;
+  idle_ += n;
 }
 
 void push_copy(boost::json::value_stack& st, CollectionArena& arena, const value& v) {
