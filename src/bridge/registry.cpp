@@ -51,6 +51,7 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
   // before this command reads anything.
   std::optional<store::RootLock> root_lock;
   if (const auto* app = states.get<store::AppState>()) {
+    store::decode_log_ahead(*app, true);
     auto locked = store::lock_data_root(app->data_root);
     if (!locked) return Answer::reject(locked.error());
     root_lock.emplace(std::move(*locked));
@@ -97,6 +98,7 @@ Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait
   };
   Clock::time_point since;
   store::PlannedFold fold;
+  store::decode_log_ahead(*app);
   {
     auto locked = locked_step(wait, since);
     if (!locked) return err(locked.error());

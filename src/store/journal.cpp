@@ -285,6 +285,24 @@ Status catch_up(const AppState& app) {
   return catch_up_locked(app, state_of(app));
 }
 
+void decode_log_ahead(const AppState& app, bool unread_log_only) {
+  std::filesystem::path path = log_dir(app) / kLogFileName;
+  std::string id;
+  std::uint64_t from = 0, next = 0;
+  {
+    auto lock = lock_db();
+    if (!lock) return;
+    const RootState& r = state_of(app);
+    if (r.log) {
+      if (unread_log_only) return;
+      id = r.log->id();
+      from = r.log->size();
+      next = r.log->next_seq();
+    }
+  }
+  decode_ahead(path, id, from, next);
+}
+
 Status commit_steps(const AppState& app, const json::array& steps, const std::vector<HeldCollection>& held) {
   {
     auto lock = lock_db();

@@ -41,6 +41,13 @@ namespace vk::store {
 // lock.
 Status catch_up(const AppState& app);
 
+// Decodes what the log holds past what this process has read, with no lock
+// held (Log's decode_ahead), so that the catch-up after it under the locks
+// holds them for little more than reading the bytes: before a fold's plan,
+// and before a process's first command (`unread_log_only`: only while it
+// has read nothing of the log).
+void decode_log_ahead(const AppState& app, bool unread_log_only = false);
+
 // Appends one record of the collection steps (Intent's forms) and applies
 // it to the collections in memory and to the held ones. A failed append
 // changes nothing.

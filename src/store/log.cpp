@@ -7,8 +7,13 @@
 #include <cerrno>
 #include <algorithm>
 #include <charconv>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "store/crypto.hpp"
 #include "store/file.hpp"
@@ -277,6 +282,130 @@ Result<LogInspection> inspect_log(const std::filesystem::path& path) {
   return out;
 }
 
+namespace {
+
+// Records decoded with no lock held (decode_ahead), for the next read of
+// the log in this process: each with the envelope it was decoded from.
+struct DecodedAhead {
+  std::string id;
+  Key key;
+  std::unordered_map<std::uint64_t, std::pair<std::string, json::array>> records;
+};
+std::mutex g_ahead_mu;
+std::unique_ptr<DecodedAhead> g_ahead;
+
+using Decoded = std::vector<std::optional<Result<json::array>>>;
+
+// Each line from `from` decoded (or taken from `ahead`, when it was decoded
+// there from the same bytes), on several threads when there are many: a
+// fresh process reads the whole log (and a fold plans from it) with the
+// data root's lock held, so that every other process waits for the
+// decoding. With `to_first_fault`, in one thread, what follows a line that
+// does not decode is left undecoded.
+Decoded decode_each(const std::vector<Scanned::Line>& lines, std::size_t from, const std::string& id,
+                    const Result<Key>& key, DecodedAhead* ahead) {
+  const std::size_t count = lines.size() - from;
+  Decoded decoded(count);
+  if (ahead && (ahead->id != id || !key || ahead->key != *key)) ahead = nullptr;
+  auto decode = [&](std::size_t i) {
+    const auto& line = lines[from + i];
+    if (ahead) {
+      auto at = ahead->records.find(line.seq);
+      if (at != ahead->records.end() && at->second.first == line.envelope) {
+        decoded[i].emplace(std::move(at->second.second));
+        return;
+      }
+    }
+    decoded[i].emplace(decode_collection_file(line.envelope, log_record_aad(id, line.seq), key));
+  };
+  constexpr std::size_t kLinesAThread = 256;
+  const std::size_t threads =
+      std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), count / kLinesAThread});
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < count; ++i) {
+      decode(i);
+      if (!*decoded[i]) break;
+    }
+    return decoded;
+  }
+  std::vector<std::thread> helpers;
+  auto share = [&](std::size_t t) {
+    for (std::size_t i = t; i < count; i += threads) decode(i);
+  };
+  try {
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(share, t);
+  } catch (const std::system_error&) {
+    // no more threads to be had: this one decodes what they did not take
+  }
+  const std::size_t started = helpers.size() + 1;
+  for (std::size_t t = 0; t < threads; ++t)
+    if (t == 0 || t >= started) share(t);
+  for (auto& h : helpers) h.join();
+  return decoded;
+}
+
+// The records of the lines after `after`; the first line that does not
+// decode is the error, as one pass in order finds it.
+Result<std::vector<LogRecord>> decode_lines(const std::vector<Scanned::Line>& lines, std::uint64_t after,
+                                            const std::string& id, const std::filesystem::path& path) {
+  auto key = derive_db_key();
+  if (!key) return err(key.error());
+  std::unique_ptr<DecodedAhead> ahead;
+  {
+    std::lock_guard<std::mutex> guard(g_ahead_mu);
+    ahead.swap(g_ahead);
+  }
+  std::size_t from = 0;
+  while (from < lines.size() && lines[from].seq <= after) ++from;
+  Decoded decoded = decode_each(lines, from, id, key, ahead.get());
+  std::vector<LogRecord> out;
+  out.reserve(decoded.size());
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    auto& steps = *decoded[i];
+    if (!steps) return err(damaged(lines[from + i].seq, path, steps.error()));
+    out.push_back({lines[from + i].seq, std::move(*steps)});
+  }
+  return out;
+}
+
+}  // namespace
+
+void decode_ahead(const std::filesystem::path& path, const std::string& id, std::uint64_t from,
+                  std::uint64_t next) {
+  Scanned scanned;
+  std::string text;
+  if (from == 0) {
+    auto whole = read_whole_file(path);
+    if (!whole) return;
+    text = std::move(*whole);
+    auto lines = scan_lines(text, path);
+    if (!lines) return;
+    scanned = std::move(*lines);
+  } else {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= from) return;
+    auto range = read_range(path, from, static_cast<std::uint64_t>(st.st_size));
+    if (!range) return;
+    text = std::move(*range);
+    scanned.id = id;
+    scan_records(text, 0, next, from, path, scanned);
+  }
+  // A few records cost the read under the locks little.
+  constexpr std::size_t kWorthAhead = 64;
+  if (scanned.lines.size() < kWorthAhead) return;
+  auto key = derive_db_key();
+  if (!key) return;
+  Decoded decoded = decode_each(scanned.lines, 0, scanned.id, key, nullptr);
+  auto ahead = std::make_unique<DecodedAhead>();
+  ahead->id = scanned.id;
+  ahead->key = *key;
+  for (std::size_t i = 0; i < decoded.size() && decoded[i] && *decoded[i]; ++i)
+    ahead->records.emplace(scanned.lines[i].seq,
+                           std::pair(std::string(scanned.lines[i].envelope), std::move(**decoded[i])));
+  std::lock_guard<std::mutex> guard(g_ahead_mu);
+  g_ahead = std::move(ahead);
+}
+
 Result<Log> Log::open(const std::filesystem::path& data_root) {
   Log log;
   log.path_ = data_root / kLogFolder / kLogFileName;
@@ -391,15 +520,8 @@ Result<std::vector<LogRecord>> Log::read_after_whole(std::uint64_t after) {
   if (!scanned) return err(scanned.error());
   if (!id_.empty() && scanned->id != id_)
     return err("the write-ahead log " + path_text(path_) + " belongs to another data root");
-  auto key = derive_db_key();
-  if (!key) return err(key.error());
-  std::vector<LogRecord> out;
-  for (const auto& line : scanned->lines) {
-    if (line.seq <= after) continue;
-    auto steps = decode_collection_file(line.envelope, log_record_aad(scanned->id, line.seq), key);
-    if (!steps) return err(damaged(line.seq, path_, steps.error()));
-    out.push_back({line.seq, std::move(*steps)});
-  }
+  auto out = decode_lines(scanned->lines, after, scanned->id, path_);
+  if (!out) return err(out.error());
   id_ = scanned->id;
   first_seq_ = scanned->first_seq;
   next_seq_ = first_seq_ + scanned->lines.size();
@@ -421,15 +543,8 @@ Result<std::vector<LogRecord>> Log::read_appended(std::uint64_t size) {
   Scanned scanned;
   scan_records(*text, 0, next_seq_, end_, path_, scanned);
   if (scanned.damage) return err(*scanned.damage);
-  auto key = derive_db_key();
-  if (!key) return err(key.error());
-  std::vector<LogRecord> out;
-  out.reserve(scanned.lines.size());
-  for (const auto& line : scanned.lines) {
-    auto steps = decode_collection_file(line.envelope, log_record_aad(id_, line.seq), key);
-    if (!steps) return err(damaged(line.seq, path_, steps.error()));
-    out.push_back({line.seq, std::move(*steps)});
-  }
+  auto out = decode_lines(scanned.lines, 0, id_, path_);
+  if (!out) return err(out.error());
   for (const auto& line : scanned.lines) starts_.push_back(line.start);
   next_seq_ += scanned.lines.size();
   end_ = scanned.end;

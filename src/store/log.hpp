@@ -181,6 +181,17 @@ Status write_log_file(const std::filesystem::path& path, std::string_view text);
 // command is what its log flush cost.
 std::chrono::nanoseconds log_flush_waited();
 
+// Decodes, with no lock held, the records that stand whole in the log file
+// at `path` from `from` (where record `next` of the log `id` starts; 0: the
+// whole file, its header read), and keeps them for this process's next read
+// of the log: a record found there byte for byte as it was decoded here
+// gives these steps instead of being decrypted again, so that the read under
+// the locks (a fresh process's first, a fold's plan) costs little more than
+// its bytes. Only reads: whatever does not read is left for that read to
+// judge, and what it does not take is let go of.
+void decode_ahead(const std::filesystem::path& path, const std::string& id, std::uint64_t from,
+                  std::uint64_t next);
+
 // The additional data of record `seq` of the log `log_id`.
 std::string log_record_aad(const std::string& log_id, std::uint64_t seq);
 

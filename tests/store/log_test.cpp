@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "store/fs.hpp"
+#include "scoped_env.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/temp_root.hpp"
 
@@ -68,6 +69,55 @@ TEST(Log, RecordsReadBackInOrderAcrossOpensAndAfterAPosition) {
   EXPECT_EQ(text.rfind("VKLOG 1 " + log.id() + " 1\n", 0), 0u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
   EXPECT_EQ(text.find("pos_orders"), std::string::npos);
+}
+
+// Records decoded ahead with no lock held give the next read nothing but
+// what the file holds when it is read: a record written again under its
+// number since (an append cut back, then another) reads as it now stands,
+// records appended since are read too, and under another key nothing
+// decoded ahead is taken for a record that no longer opens.
+TEST(Log, RecordsDecodedAheadReadAsTheFileStandsWhenRead) {
+  TempRoot root;
+  Log log = log_with(root, 299);
+  const std::string first_299 = file_text(log.path());
+  ASSERT_TRUE(log.append(step_putting("d300", 300)));
+  auto text_of = [](const std::vector<LogRecord>& records) {
+    std::string out;
+    for (const auto& r : records) out += std::to_string(r.seq) + json::to_text(json::value(r.steps)) + "\n";
+    return out;
+  };
+  for (std::uint64_t from : {std::uint64_t(0), std::uint64_t(1)}) {
+    // From the file's start, and from where a process that read 100 records stands.
+    auto reader = Log::open(root.path());
+    ASSERT_TRUE(reader);
+    if (from == 1) {
+      put_text(log.path(), first_299.substr(0, first_299.find("\n101 ") + 1));
+      reader = Log::open(root.path());
+      ASSERT_TRUE(reader && reader->read_after(0));
+      put_text(log.path(), first_299);
+      ASSERT_TRUE(Log::open(root.path())->append(step_putting("d300", 300)));
+    }
+    decode_ahead(log.path(), reader->id(), from ? reader->size() : 0, reader->next_seq());
+    put_text(log.path(), first_299);
+    auto writer = Log::open(root.path());
+    ASSERT_TRUE(writer->append(step_putting("again", 7)) && writer->append(step_putting("d301", 301)));
+    auto read = reader->read_after(from ? 100 : 0);
+    ASSERT_TRUE(read) << read.error();
+    auto fresh = Log::open(root.path());
+    auto expected = fresh->read_after(from ? 100 : 0);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(text_of(*read), text_of(*expected)) << from;
+    EXPECT_EQ(read->size(), from ? 201u : 301u);
+    EXPECT_EQ(json::to_text(json::value(read->at(read->size() - 2).steps)),
+              json::to_text(json::value(step_putting("again", 7))));
+  }
+  decode_ahead(log.path(), "", 0, 0);
+  vk::testing::ScopedEnv other_key("LOCAL_DB_ENCRYPTION_KEY", std::string(64, 'c'));
+  auto under_other = Log::open(root.path());
+  ASSERT_TRUE(under_other);
+  auto refused = under_other->read_after(0);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("damaged write-ahead log record 1 "), std::string::npos) << refused.error();
 }
 
 TEST(Log, AppendsFromTwoHoldersFollowEachOther) {
