@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.hpp"
 #include "json/json.hpp"
@@ -78,6 +79,9 @@ std::shared_ptr<const json::array> cache_tree(json::array&& docs);
 // Documents nobody else holds go to the store's freeing thread; few, or ones
 // still held elsewhere, just lose this reference.
 void let_go(std::shared_ptr<const json::array> docs);
+// Many trees at once (a fold's thousands of parsed log records, say), freed
+// there too, whatever their sizes: the next command does not wait for them.
+void let_go_all(std::vector<std::shared_ptr<const json::array>> trees);
 // The documents in an arena of their own (one release for the whole tree).
 json::array own_copy(const json::array& docs);
 

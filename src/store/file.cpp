@@ -139,6 +139,18 @@ class Reclaimer {
     return true;
   }
 
+  bool take_all(std::vector<std::shared_ptr<const json::array>>& trees) {
+    if (::getpid() != owner_) return false;
+    {
+      std::lock_guard<std::mutex> guard(mu_);
+      if (stopping_) return false;
+      queue_.insert(queue_.end(), std::make_move_iterator(trees.begin()), std::make_move_iterator(trees.end()));
+    }
+    trees.clear();
+    work_.notify_one();
+    return true;
+  }
+
  private:
   void run() {
     std::unique_lock<std::mutex> lock(mu_);
@@ -177,6 +189,15 @@ void let_go(std::shared_ptr<const json::array> docs) {
   if (!docs || docs.use_count() > 1 || docs->size() < kFew) return;
   try {
     (void)Reclaimer::instance().take(docs);
+  } catch (const std::system_error&) {
+    // no thread to be had: freed here
+  }
+}
+
+void let_go_all(std::vector<std::shared_ptr<const json::array>> trees) {
+  if (trees.empty()) return;
+  try {
+    (void)Reclaimer::instance().take_all(trees);
   } catch (const std::system_error&) {
     // no thread to be had: freed here
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "store/cache.hpp"
 #include "store/collections.hpp"
 #include "store/crypto.hpp"
 #include "store/fold.hpp"
@@ -58,6 +59,19 @@ Status reread(RootState& r) {
 
 namespace {
 
+// Records that leave the tail are freed beside the caller: after another
+// process's fold that is every record it folded, parsed, which would
+// otherwise be freed node by node by the command that notices the fold.
+void let_go_records(Records records) {
+  std::vector<std::shared_ptr<const json::array>> trees;
+  trees.reserve(records.size());
+  for (auto& rec : records) {
+    const json::array* steps = &rec->steps;
+    trees.emplace_back(std::move(rec), steps);
+  }
+  let_go_all(std::move(trees));
+}
+
 // After another process's fold: the files it rewrote hold what this
 // process's collections hold through the fold's last record, which this
 // process has applied. Each collection keeps its documents and takes its
@@ -107,7 +121,9 @@ Status catch_up_through(const AppState& app, RootState& r) {
   if (r.log->first_seq() != first_before) {
     // Folded by another process: the records the files hold leave the tail,
     // and nothing held is read again.
-    trim_tail(r, r.log->first_seq() - 1);
+    Records folded;
+    trim_tail(r, r.log->first_seq() - 1, &folded);
+    let_go_records(std::move(folded));
     r.positions.reset();
     adopt_folded_files(app, r);
   }
