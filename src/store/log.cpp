@@ -374,14 +374,7 @@ void decode_ahead(const std::filesystem::path& path, const std::string& id, std:
                   std::uint64_t next) {
   Scanned scanned;
   std::string text;
-  if (from == 0) {
-    auto whole = read_whole_file(path);
-    if (!whole) return;
-    text = std::move(*whole);
-    auto lines = scan_lines(text, path);
-    if (!lines) return;
-    scanned = std::move(*lines);
-  } else {
+  if (from != 0) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= from) return;
     auto range = read_range(path, from, static_cast<std::uint64_t>(st.st_size));
@@ -390,18 +383,31 @@ void decode_ahead(const std::filesystem::path& path, const std::string& id, std:
     scanned.id = id;
     scan_records(text, 0, next, from, path, scanned);
   }
+  // Record `next` does not start there once the log was started afresh
+  // (by this process's own fold, say): the records after it are looked for
+  // in the whole file.
+  if (from == 0 || (scanned.lines.empty() && scanned.damage)) {
+    auto whole = read_whole_file(path);
+    if (!whole) return;
+    text = std::move(*whole);
+    auto lines = scan_lines(text, path);
+    if (!lines || (!id.empty() && lines->id != id)) return;
+    scanned = std::move(*lines);
+  }
+  std::size_t first = 0;
+  while (first < scanned.lines.size() && scanned.lines[first].seq < next) ++first;
   // A few records cost the read under the locks little.
   constexpr std::size_t kWorthAhead = 64;
-  if (scanned.lines.size() < kWorthAhead) return;
+  if (scanned.lines.size() - first < kWorthAhead) return;
   auto key = derive_db_key();
   if (!key) return;
-  Decoded decoded = decode_each(scanned.lines, 0, scanned.id, key, nullptr);
+  Decoded decoded = decode_each(scanned.lines, first, scanned.id, key, nullptr);
   auto ahead = std::make_unique<DecodedAhead>();
   ahead->id = scanned.id;
   ahead->key = *key;
   for (std::size_t i = 0; i < decoded.size() && decoded[i] && *decoded[i]; ++i)
-    ahead->records.emplace(scanned.lines[i].seq,
-                           std::pair(std::string(scanned.lines[i].envelope), std::move(**decoded[i])));
+    ahead->records.emplace(scanned.lines[first + i].seq,
+                           std::pair(std::string(scanned.lines[first + i].envelope), std::move(**decoded[i])));
   std::lock_guard<std::mutex> guard(g_ahead_mu);
   g_ahead = std::move(ahead);
 }
