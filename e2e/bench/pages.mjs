@@ -15,7 +15,8 @@
 // before the first round (0 seeds nothing). Prints figures only.
 //
 //   node bench/pages.mjs [rounds] [routes] [count]      (routes: a comma list, e.g. /cashier, or "all"; VARKONA_BIN selects the binary;
-//                                                        BENCH_MEMORY_ONLY=1 reads memory only, BENCH_KEPT_ALIVE=1 counts what the page keeps alive)
+//                                                        BENCH_MEMORY_ONLY=1 reads memory only, BENCH_KEPT_ALIVE=1 counts what the page keeps alive,
+//                                                        BENCH_JS_HEAP=1 reads the JavaScript heap's size from the engine's log)
 import { readdirSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { openApp } from "../lib/harness.mjs";
@@ -23,6 +24,7 @@ import { go, signUpOwner } from "../pages/people.mjs";
 import { median } from "./frames.mjs";
 import { memoryByKind } from "./regions.mjs";
 import { keptAlive, keptAliveText, watchKeptAlive } from "./live.mjs";
+import { JS_HEAP_ENV, jsHeapText, watchJsHeap } from "./jsheap.mjs";
 import { seedShop } from "./seed.mjs";
 
 const rounds = Math.max(2, Number(process.argv[2] ?? 5));
@@ -36,6 +38,8 @@ const memoryOnly = process.env.BENCH_MEMORY_ONLY === "1";
 // BENCH_KEPT_ALIVE=1 also counts what the page keeps alive after each round (its wrappers live in the page, so the
 // memory figures of such a run are not those of the page alone).
 const countKept = process.env.BENCH_KEPT_ALIVE === "1";
+// BENCH_JS_HEAP=1 has the engine log its collections, for the JavaScript heap's own size beside the process's memory.
+const readJsHeap = process.env.BENCH_JS_HEAP === "1";
 const IDLE_WINDOW_MS = 3000;
 const IDLE_WINDOWS = 3;
 const TICK = 100; // clock ticks per second in /proc/<pid>/stat
@@ -157,7 +161,8 @@ function printIdle(idle) {
   console.log(`worst idle CPU: program ${ui.ui.toFixed(1)} % on ${ui.path}, web process ${web.web.toFixed(1)} % on ${web.path} after 5 s, ${webLater.webLater.toFixed(1)} % on ${webLater.path} after 30 s`);
 }
 
-const app = await openApp({ attach: true });
+const app = await openApp({ attach: true, env: readJsHeap ? JS_HEAP_ENV : {} });
+const jsHeap = readJsHeap ? watchJsHeap(app.program.stderr) : null;
 try {
   await app.waitForFrontEnd();
   await signUpOwner(app, owner);
@@ -171,12 +176,13 @@ try {
   await sleep(SETTLE_MS);
   if (countKept) await watchKeptAlive(app);
   const kept = () => (countKept ? keptAlive(app) : null);
-  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)), kept: await kept() }];
+  const heapNow = () => (jsHeap ? { full: jsHeap.latest(), now: Date.now() } : null);
+  const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)), kept: await kept(), heap: heapNow() }];
   let idle = [];
   for (let i = 1; i <= rounds; i++) {
     const measured = await round(app, i === 1 && !memoryOnly ? [app.program.pid, web] : null);
     if (i === 1) idle = measured;
-    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)), kept: await kept() });
+    figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)), kept: await kept(), heap: heapNow() });
   }
   console.log(`web process memory, median of ${MEMORY_READS} reads a second apart (spread of the PSS reads):`);
   for (const f of figures) console.log(`${f.label.padEnd(36)} PSS ${String(f.pss).padStart(7)} kB, anonymous ${String(f.anonymous).padStart(7)} kB (spread ${f.spread} kB)`);
@@ -187,6 +193,10 @@ try {
   const later = figures.slice(2);
   console.log(`rounds 2 to ${rounds} / round 1, median: PSS ${median(later.map((f) => f.pss / first.pss)).toFixed(2)}x, anonymous ${median(later.map((f) => f.anonymous / first.anonymous)).toFixed(2)}x   (load ${loadavg().map((l) => l.toFixed(2)).join(" ")})`);
   printKinds(figures.slice(1));
+  if (jsHeap) {
+    console.log("the JavaScript heap, from the engine's log of its collections:");
+    for (const f of figures) console.log(`  ${f.label.padEnd(36)} ${jsHeapText(f.heap.full, f.heap.now)}`);
+  }
   if (countKept) {
     console.log("what the page keeps alive, on the dashboard:");
     for (const f of figures) console.log(`  ${f.label.padEnd(36)} ${keptAliveText(f.kept)}`);
