@@ -1,7 +1,13 @@
 #include "json/collection_arena.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace vk::json {
 
@@ -18,7 +24,40 @@ std::size_t name_hash(std::string_view s) {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+std::size_t whole_pages(std::size_t n) {
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (n + page - 1) / page * page;
+}
+
 }  // namespace
+
+CollectionArena::~CollectionArena() {
+  for (const Pages& p : own_) ::munmap(p.at, p.size);
+}
+
+void* CollectionArena::own_pages(std::size_t n) {
+  // Anonymous pages are the system's zero page until written: what is not
+  // written yet takes no memory.
+  const std::size_t size = whole_pages(n);
+  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  try {
+    own_.push_back({at, size});
+  } catch (...) {
+    ::munmap(at, size);
+    throw;
+  }
+  return at;
+}
+
+void CollectionArena::do_deallocate(void* p, std::size_t n, std::size_t) {
+  if (n < kOwnPages) return;  // the blocks' memory goes with the arena
+  auto it = std::find_if(own_.begin(), own_.end(), [&](const Pages& own) { return own.at == p; });
+  if (it == own_.end()) return;
+  ::munmap(it->at, it->size);
+  *it = own_.back();
+  own_.pop_back();
+}
 
 void CollectionArena::forget_names() noexcept {
   std::vector<Name>().swap(names_);
@@ -63,6 +102,7 @@ void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
     return shared_name(expected_);
   }
   expecting_ = false;
+  if (n >= kOwnPages && align <= alignof(std::max_align_t)) return own_pages(n);
   taken_ += n;
   return blocks_.allocate(n, align);
 }

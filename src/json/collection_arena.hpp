@@ -3,8 +3,11 @@
 // of members repeat in every document of a collection, so while the tree is
 // built each name is made once and every object naming it points at that
 // one: a name is never changed or freed on its own, and the arena frees
-// nothing before it goes whole, so sharing it is safe. For the json
-// module's sources only.
+// nothing before it goes whole, so sharing it is safe. A large allocation
+// (a large collection's table of documents) has pages of its own instead,
+// given back when it is freed: a table that grows leaves nothing behind, and
+// the room a table is made with takes no memory before documents fill it.
+// For the json module's sources only.
 #pragma once
 
 #include <boost/json/memory_resource.hpp>
@@ -24,6 +27,12 @@ class CollectionArena final : public boost::json::memory_resource {
   // `self` is told where the arena is: made through make_shared_resource,
   // it is reached no other way.
   explicit CollectionArena(CollectionArena** self) { *self = this; }
+  ~CollectionArena() override;
+  CollectionArena(const CollectionArena&) = delete;
+  CollectionArena& operator=(const CollectionArena&) = delete;
+
+  // Allocations of at least this many bytes have pages of their own.
+  static constexpr std::size_t kOwnPages = std::size_t(1) << 20;
 
   // The next allocation of one byte more than `key` holds, at byte
   // alignment, is that member name's (how Boost.JSON makes an object's
@@ -43,8 +52,9 @@ class CollectionArena final : public boost::json::memory_resource {
   static CollectionArena& of(boost::json::memory_resource& made) {
     return *static_cast<CollectionArena*>(made.allocate(0, kSelf));
   }
-  // What the arena has handed out since the tree was built, and what the
-  // tree took.
+  // What the arena's blocks have handed out since the tree was built, and
+  // what the tree took of them (allocations with pages of their own aside:
+  // they are given back when replaced).
   std::size_t grown() const noexcept { return taken_ - built_; }
   std::size_t built() const noexcept { return built_; }
 
@@ -56,10 +66,11 @@ class CollectionArena final : public boost::json::memory_resource {
 
   static constexpr std::size_t kSelf = std::size_t(1) << 20;
   void* do_allocate(std::size_t n, std::size_t align) override;
-  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  void do_deallocate(void* p, std::size_t n, std::size_t align) override;
   bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
 
   void* shared_name(std::string_view key);
+  void* own_pages(std::size_t n);
 
   boost::json::monotonic_resource blocks_;
   std::string_view expected_;
@@ -67,6 +78,11 @@ class CollectionArena final : public boost::json::memory_resource {
   std::vector<Name> names_;  // open addressing, a power of two in size
   std::size_t named_ = 0;
   std::size_t taken_ = 0, built_ = 0;
+  struct Pages {
+    void* at = nullptr;
+    std::size_t size = 0;
+  };
+  std::vector<Pages> own_;  // the allocations with pages of their own, unfreed
 };
 
 // Pushes a copy of `v` onto the stack, its member names shared in `arena`
