@@ -29,18 +29,45 @@ std::size_t whole_pages(std::size_t n) {
   return (n + page - 1) / page * page;
 }
 
+// Anonymous pages are the system's zero page until written: what is not
+// written yet takes no memory.
+void* map_pages(std::size_t size) {
+  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  return at;
+}
+
+bool large(std::size_t n, std::size_t align) {
+  return n >= CollectionArena::kOwnPages && align <= alignof(std::max_align_t);
+}
+
+class StackResource final : public boost::json::memory_resource {
+  void* do_allocate(std::size_t n, std::size_t align) override {
+    return large(n, align) ? map_pages(whole_pages(n)) : ::operator new(n, std::align_val_t(align));
+  }
+  void do_deallocate(void* p, std::size_t n, std::size_t align) override {
+    if (large(n, align))
+      ::munmap(p, whole_pages(n));
+    else
+      ::operator delete(p, n, std::align_val_t(align));
+  }
+  bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
+};
+
 }  // namespace
+
+boost::json::memory_resource* stack_resource() noexcept {
+  static StackResource resource;
+  return &resource;
+}
 
 CollectionArena::~CollectionArena() {
   for (const Pages& p : own_) ::munmap(p.at, p.size);
 }
 
 void* CollectionArena::own_pages(std::size_t n) {
-  // Anonymous pages are the system's zero page until written: what is not
-  // written yet takes no memory.
   const std::size_t size = whole_pages(n);
-  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (at == MAP_FAILED) throw std::bad_alloc();
+  void* at = map_pages(size);
   try {
     own_.push_back({at, size});
   } catch (...) {
@@ -50,8 +77,8 @@ void* CollectionArena::own_pages(std::size_t n) {
   return at;
 }
 
-void CollectionArena::do_deallocate(void* p, std::size_t n, std::size_t) {
-  if (n < kOwnPages) return;  // the blocks' memory goes with the arena
+void CollectionArena::do_deallocate(void* p, std::size_t n, std::size_t align) {
+  if (!large(n, align)) return;  // the blocks' memory goes with the arena
   auto it = std::find_if(own_.begin(), own_.end(), [&](const Pages& own) { return own.at == p; });
   if (it == own_.end()) return;
   ::munmap(it->at, it->size);
@@ -102,7 +129,7 @@ void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
     return shared_name(expected_);
   }
   expecting_ = false;
-  if (n >= kOwnPages && align <= alignof(std::max_align_t)) return own_pages(n);
+  if (large(n, align)) return own_pages(n);
   taken_ += n;
   return blocks_.allocate(n, align);
 }

@@ -85,6 +85,12 @@ class CollectionArena final : public boost::json::memory_resource {
   std::vector<Pages> own_;  // the allocations with pages of their own, unfreed
 };
 
+// Memory for a parser's stack of values, whose blocks of kOwnPages or more
+// have pages of their own, given back to the system when freed: a large
+// collection's stack, let go of before its table is given room, leaves
+// nothing behind for the table's pages to come on top of.
+boost::json::memory_resource* stack_resource() noexcept;
+
 // Pushes a copy of `v` onto the stack, its member names shared in `arena`
 // as a parse through it shares them.
 void push_copy(boost::json::value_stack& st, CollectionArena& arena, const value& v);

@@ -648,7 +648,7 @@ class TreeBuilder {
   // `arena` (the storage's resource), member names are shared in it.
   TreeBuilder(boost::json::storage_ptr storage, unsigned char* scratch, std::size_t size,
               CollectionArena* arena = nullptr)
-      : st(boost::json::storage_ptr(), scratch, size), arena_(arena) {
+      : st(boost::json::storage_ptr(stack_resource()), scratch, size), arena_(arena) {
     st.reset(std::move(storage));
   }
 
@@ -894,7 +894,7 @@ array kept_copy(const array& docs) {
   KeptArena arena;
   std::optional<value> copy;
   {  // the stack of values goes before the copy is handed over
-    boost::json::value_stack st;
+    boost::json::value_stack st{boost::json::storage_ptr(stack_resource())};
     st.reset(arena.uncounted);
     for (const value& d : docs) push_copy(st, arena.arena, d);
     st.push_array(docs.size());
