@@ -307,10 +307,6 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
   return changed;
 }
 
-}  // namespace
-
-namespace {
-
 // The hash of the id of the document at a place, for an index that grows.
 auto id_hash_in(const json::array& docs) {
   return [&docs](std::size_t at) -> std::optional<std::uint32_t> {
