@@ -1,7 +1,13 @@
 #include "json/collection_arena.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace vk::json {
 
@@ -18,7 +24,76 @@ std::size_t name_hash(std::string_view s) {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+std::size_t whole_pages(std::size_t n) {
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (n + page - 1) / page * page;
+}
+
+// Anonymous pages are the system's zero page until written: what is not
+// written yet takes no memory.
+void* map_pages(std::size_t size) {
+  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  return at;
+}
+
+bool large(std::size_t n, std::size_t align) {
+  return n >= CollectionArena::kOwnPages && align <= alignof(std::max_align_t);
+}
+
+class StackResource final : public boost::json::memory_resource {
+  void* do_allocate(std::size_t n, std::size_t align) override {
+    return large(n, align) ? map_pages(whole_pages(n)) : ::operator new(n, std::align_val_t(align));
+  }
+  void do_deallocate(void* p, std::size_t n, std::size_t align) override {
+    if (large(n, align))
+      ::munmap(p, whole_pages(n));
+    else
+      ::operator delete(p, n, std::align_val_t(align));
+  }
+  bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
+};
+
 }  // namespace
+
+boost::json::memory_resource* stack_resource() noexcept {
+  static StackResource resource;
+  return &resource;
+}
+
+CollectionArena::~CollectionArena() {
+  for (const Pages& p : own_) ::munmap(p.at, p.size);
+}
+
+void* CollectionArena::own_pages(std::size_t n) {
+  const std::size_t size = whole_pages(n);
+  void* at = map_pages(size);
+  try {
+    own_.push_back({at, size});
+  } catch (...) {
+    ::munmap(at, size);
+    throw;
+  }
+  return at;
+}
+
+void CollectionArena::do_deallocate(void* p, std::size_t n, std::size_t align) {
+  if (large(n, align)) {
+    auto it = std::find_if(own_.begin(), own_.end(), [&](const Pages& own) { return own.at == p; });
+    if (it == own_.end()) return;
+    ::munmap(it->at, it->size);
+    *it = own_.back();
+    own_.pop_back();
+    return;
+  }
+  // Member names (byte alignment) may be shared by every object of the
+  // collection; a piece too small to hold the link is left where it is.
+  if (align == 1 || n < sizeof(void*) || align > alignof(std::max_align_t)) return;
+  void*& head = idle_pieces_[kind_of(n, align)];
+  std::memcpy(p, &head, sizeof head);
+  head = p;
+  idle_ += n;
+}
 
 void CollectionArena::forget_names() noexcept {
   std::vector<Name>().swap(names_);
@@ -62,6 +137,7 @@ void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
     return shared_name(expected_);
   }
   expecting_ = false;
+  if (large(n, align)) return own_pages(n);
   if (idle_ != 0 && align != 1) {
     auto at = idle_pieces_.find(kind_of(n, align));
     if (at != idle_pieces_.end()) {
@@ -80,15 +156,7 @@ void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
   return blocks_.allocate(n, align);
 }
 
-void CollectionArena::do_deallocate(void* p, std::size_t n, std::size_t align) {
-  // Member names (byte alignment) may be shared by every object of the
-  // collection; a piece too small to hold the link is left where it is.
-  if (align == 1 || n < sizeof(void*) || align > alignof(std::max_align_t)) return;
-  void*& head = idle_pieces_[kind_of(n, align)];
-  std::memcpy(p, &head, sizeof head);
-  head = p;
-  idle_ += n;
-}
+
 
 void push_copy(boost::json::value_stack& st, CollectionArena& arena, const value& v) {
   switch (v.kind()) {

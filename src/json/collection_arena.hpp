@@ -7,7 +7,11 @@
 // so sharing it is safe. What a replaced or removed document gave back is
 // handed out again to a later value of the same size and alignment, so a
 // collection changed in place, as a till's orders and items are at every
-// sale, grows with what it holds rather than with every version it held.
+// sale, grows with what it holds rather than with every version it held. A
+// large allocation (a large collection's table of documents) has pages of
+// its own instead, given back when it is freed: a table that grows leaves
+// nothing behind, and the room a table is made with takes no memory before
+// documents fill it.
 // For the json module's sources only.
 #pragma once
 
@@ -30,6 +34,12 @@ class CollectionArena final : public boost::json::memory_resource {
   // `self` is told where the arena is: made through make_shared_resource,
   // it is reached no other way.
   explicit CollectionArena(CollectionArena** self) { *self = this; }
+  ~CollectionArena() override;
+  CollectionArena(const CollectionArena&) = delete;
+  CollectionArena& operator=(const CollectionArena&) = delete;
+
+  // Allocations of at least this many bytes have pages of their own.
+  static constexpr std::size_t kOwnPages = std::size_t(1) << 20;
 
   // The next allocation of one byte more than `key` holds, at byte
   // alignment, is that member name's (how Boost.JSON makes an object's
@@ -49,7 +59,8 @@ class CollectionArena final : public boost::json::memory_resource {
     return *static_cast<CollectionArena*>(made.allocate(0, kSelf));
   }
   // What values gave back that no later one has taken again, and what the
-  // values alive now hold (both by their own sizes).
+  // values alive now hold (both by their own sizes; allocations with pages
+  // of their own aside: they are given back when replaced).
   std::size_t idle() const noexcept { return idle_; }
   std::size_t held() const noexcept { return taken_ - idle_; }
 
@@ -69,6 +80,7 @@ class CollectionArena final : public boost::json::memory_resource {
   // kind at its start.
   static std::uint64_t kind_of(std::size_t n, std::size_t align) noexcept { return (std::uint64_t(n) << 8) | align; }
   std::unordered_map<std::uint64_t, void*> idle_pieces_;
+  void* own_pages(std::size_t n);
 
   boost::json::monotonic_resource blocks_;
   std::string_view expected_;
@@ -76,7 +88,18 @@ class CollectionArena final : public boost::json::memory_resource {
   std::vector<Name> names_;  // open addressing, a power of two in size
   std::size_t named_ = 0;
   std::size_t taken_ = 0, idle_ = 0;
+  struct Pages {
+    void* at = nullptr;
+    std::size_t size = 0;
+  };
+  std::vector<Pages> own_;  // the allocations with pages of their own, unfreed
 };
+
+// Memory for a parser's stack of values, whose blocks of kOwnPages or more
+// have pages of their own, given back to the system when freed: a large
+// collection's stack, let go of before its table is given room, leaves
+// nothing behind for the table's pages to come on top of.
+boost::json::memory_resource* stack_resource() noexcept;
 
 // Pushes a copy of `v` onto the stack, its member names shared in `arena`
 // as a parse through it shares them.

@@ -648,7 +648,7 @@ class TreeBuilder {
   // `arena` (the storage's resource), member names are shared in it.
   TreeBuilder(boost::json::storage_ptr storage, unsigned char* scratch, std::size_t size,
               CollectionArena* arena = nullptr)
-      : st(boost::json::storage_ptr(), scratch, size), arena_(arena) {
+      : st(boost::json::storage_ptr(stack_resource()), scratch, size), arena_(arena) {
     st.reset(std::move(storage));
   }
 
@@ -786,6 +786,10 @@ struct KeptArena {
   CollectionArena& arena = *made;
 
   array hand_over(array&& docs) {
+    // A large collection's table has pages of its own, and is given room for
+    // half as many documents again: the room takes no memory before
+    // documents fill it, and the first added copy no table.
+    if (docs.size() * sizeof(value) >= CollectionArena::kOwnPages) docs.reserve(docs.size() + docs.size() / 2);
     arena.forget_names();
     return array(std::move(docs), std::move(counted));
   }
@@ -804,7 +808,7 @@ Result<array> parse_collection_kept(std::string_view text) {
 }
 
 struct CollectionParser::Impl {
-  Impl() : parser(options(), arena.uncounted, scratch, sizeof scratch, &arena.arena) {}
+  Impl() { parser.emplace(options(), arena.uncounted, scratch, sizeof scratch, &arena.arena); }
   static boost::json::parse_options options() {
     boost::json::parse_options opt;
     opt.max_depth = kMaxDepth + 1;
@@ -812,7 +816,9 @@ struct CollectionParser::Impl {
   }
   KeptArena arena;
   unsigned char scratch[4096];
-  boost::json::basic_parser<TreeBuilder> parser;
+  // Let go of once the tree is whole, with its stack of values, before the
+  // tree is handed over.
+  std::optional<boost::json::basic_parser<TreeBuilder>> parser;
   bool ended = false;  // the value is whole: only blanks may follow
   bool failed = false;
 };
@@ -826,9 +832,9 @@ bool CollectionParser::write(std::string_view piece) {
   std::size_t used = 0;
   if (!m.ended) {
     boost::system::error_code ec;
-    used = m.parser.write_some(true, piece.data(), piece.size(), ec);
-    if (ec || m.parser.handler().non_finite) return !(m.failed = true);
-    m.ended = used < piece.size() || m.parser.done();
+    used = m.parser->write_some(true, piece.data(), piece.size(), ec);
+    if (ec || m.parser->handler().non_finite) return !(m.failed = true);
+    m.ended = used < piece.size() || m.parser->done();
   }
   for (; used < piece.size(); ++used)
     if (!json_blank(piece[used])) return !(m.failed = true);
@@ -839,9 +845,11 @@ std::optional<array> CollectionParser::finish() {
   Impl& m = *impl_;
   if (m.failed) return std::nullopt;
   boost::system::error_code ec;
-  m.parser.write_some(false, nullptr, 0, ec);
-  if (ec || m.parser.handler().non_finite) return std::nullopt;
-  value parsed = m.parser.handler().st.release();
+  m.parser->write_some(false, nullptr, 0, ec);
+  if (ec || m.parser->handler().non_finite) return std::nullopt;
+  value parsed = m.parser->handler().st.release();
+  m.parser.reset();
+  m.failed = true;  // the text is read: a later write or finish gives none
   if (!parsed.is_array()) return array(m.arena.counted);
   return m.arena.hand_over(std::move(parsed.get_array()));
 }
@@ -884,12 +892,15 @@ void let_go_whole(array& docs) noexcept {
 
 array kept_copy(const array& docs) {
   KeptArena arena;
-  boost::json::value_stack st;
-  st.reset(arena.uncounted);
-  for (const value& d : docs) push_copy(st, arena.arena, d);
-  st.push_array(docs.size());
-  value copy = st.release();
-  return arena.hand_over(std::move(copy.get_array()));
+  std::optional<value> copy;
+  {  // the stack of values goes before the copy is handed over
+    boost::json::value_stack st{boost::json::storage_ptr(stack_resource())};
+    st.reset(arena.uncounted);
+    for (const value& d : docs) push_copy(st, arena.arena, d);
+    st.push_array(docs.size());
+    copy.emplace(st.release());
+  }
+  return arena.hand_over(std::move(copy->get_array()));
 }
 
 const value* find(const value& v, std::string_view key) {

@@ -291,7 +291,7 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
         docs.push_back(doc);
         if (id) {
           undo_remove.push_back(json::value(*id));
-          if (ids) ids->add(*id, docs.size() - 1);
+          if (ids) ids->add(docs, *id, docs.size() - 1);
         }
         changed = true;
       } else if (docs[*index] != doc) {
@@ -307,12 +307,22 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
   return changed;
 }
 
+// The hash of the id of the document at a place, for an index that grows.
+auto id_hash_in(const json::array& docs) {
+  return [&docs](std::size_t at) -> std::optional<std::uint32_t> {
+    if (at >= docs.size()) return std::nullopt;
+    auto id = doc_id_view(docs[at]);
+    if (!id) return std::nullopt;
+    return PlaceIndex::hash_of(*id);
+  };
+}
+
 }  // namespace
 
 IdIndex::IdIndex(const json::array& docs) {
   at_.reserve(docs.size());
   for (std::size_t i = 0; i < docs.size(); ++i)
-    if (auto id = doc_id_view(docs[i])) at_.add(PlaceIndex::hash_of(*id), i);
+    if (auto id = doc_id_view(docs[i])) at_.add(PlaceIndex::hash_of(*id), i, id_hash_in(docs));
 }
 
 std::vector<std::size_t> IdIndex::find(const json::array& docs, std::string_view id) const {
@@ -327,7 +337,9 @@ std::vector<std::size_t> IdIndex::find(const json::array& docs, std::string_view
 
 bool IdIndex::may_hold(std::string_view id) const { return at_.contains(PlaceIndex::hash_of(id)); }
 
-void IdIndex::add(std::string_view id, std::size_t at) { at_.add(PlaceIndex::hash_of(id), at); }
+void IdIndex::add(const json::array& docs, std::string_view id, std::size_t at) {
+  at_.add(PlaceIndex::hash_of(id), at, id_hash_in(docs));
+}
 
 IdIndex index_ids(const json::array& docs) { return IdIndex(docs); }
 

@@ -101,7 +101,9 @@ class IdIndex {
   std::vector<std::size_t> find(const json::array& docs, std::string_view id) const;
   // False only when no document has the id.
   bool may_hold(std::string_view id) const;
-  void add(std::string_view id, std::size_t at);
+  // Files the document at `at` of `docs` (the documents indexed) under its
+  // id; were the index to grow, it reads the others' ids again from `docs`.
+  void add(const json::array& docs, std::string_view id, std::size_t at);
 
  private:
   PlaceIndex at_;

@@ -109,11 +109,22 @@ std::optional<std::string_view> member_id_text(const json::value& doc, std::stri
 
 std::uint32_t text_hash(std::string_view text) { return PlaceIndex::hash_of(text); }
 
+// The hash of the text under the member of the document at a place, for an
+// index that grows.
+auto text_hash_in(const json::array& docs, std::string_view field) {
+  return [&docs, field](std::size_t at) -> std::optional<std::uint32_t> {
+    if (at >= docs.size()) return std::nullopt;
+    auto text = member_id_text(docs[at], field);
+    if (!text) return std::nullopt;
+    return text_hash(*text);
+  };
+}
+
 TextIndex index_texts(const json::array& docs, std::string_view field) {
   TextIndex index;
   index.reserve(docs.size());
   for (std::size_t i = 0; i < docs.size(); ++i)
-    if (auto text = member_id_text(docs[i], field)) index.add(text_hash(*text), i);
+    if (auto text = member_id_text(docs[i], field)) index.add(text_hash(*text), i, text_hash_in(docs, field));
   return index;
 }
 
@@ -125,7 +136,7 @@ void note_text(TextIndex& index, const json::array& docs, std::string_view field
   const std::uint32_t hash = text_hash(*text);
   bool there = false;
   index.for_each(hash, [&](std::size_t filed) { there = there || filed == at; });
-  if (!there) index.add(hash, at);
+  if (!there) index.add(hash, at, text_hash_in(docs, field));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "store/place_index.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <functional>
 
 namespace vk::store {
@@ -8,31 +10,49 @@ std::uint32_t PlaceIndex::hash_of(std::string_view text) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
 }
 
-namespace {
-
-// At most three quarters of the slots are used, so that a look-up for a hash
-// not filed ends in a few steps.
-bool fits(std::size_t used, std::size_t slots) { return used * 4 <= slots * 3; }
-
-}  // namespace
-
 void PlaceIndex::reserve(std::size_t n) {
+  if (used_ == 0) make_room(n, 0);
+}
+
+void PlaceIndex::make_room(std::size_t n, std::uint32_t last) {
   // Half as many slots again as places: a collection indexed once can grow
   // by a sixth before its table is made again.
   const std::size_t size = n < 11 ? 16 : n + n / 2;
-  if (size <= slots_.size()) return;
-  std::vector<Slot> old(size);
-  old.swap(slots_);
+  if (used_ == 0 && size <= slots_.size()) return;
+  std::vector<std::uint32_t>(size).swap(slots_);
   used_ = 0;
-  for (const Slot& s : old)
-    if (s.at) add(s.hash, s.at - 1);
+  place_bits_ = static_cast<unsigned>(std::min<std::uint64_t>(
+      32, std::max(std::bit_width(std::uint64_t{size}), std::bit_width(std::uint64_t{last} + 1))));
 }
 
-void PlaceIndex::add(std::uint32_t hash, std::size_t at) {
-  if (!fits(used_ + 1, slots_.size())) reserve(used_ + used_ / 2 + 1);
+std::vector<std::uint32_t> PlaceIndex::filed_places() {
+  std::vector<std::uint32_t> places;
+  places.reserve(used_);
+  for (std::uint32_t slot : slots_)
+    if (slot) places.push_back((slot & place_mask()) - 1);
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  std::vector<std::uint32_t>().swap(slots_);
+  used_ = 0;
+  return places;
+}
+
+void PlaceIndex::widen_places(std::uint32_t at) {
+  const unsigned was = place_bits_;
+  const std::uint32_t old_mask = place_mask();
+  place_bits_ = static_cast<unsigned>(std::min<std::uint64_t>(32, std::bit_width(std::uint64_t{at} + 1)));
+  // A shorter tag is the same hash's fewer low bits.
+  const std::uint64_t tag_mask = (std::uint64_t{1} << (32 - place_bits_)) - 1;
+  for (std::uint32_t& slot : slots_)
+    if (slot)
+      slot = static_cast<std::uint32_t>((((std::uint64_t{slot} >> was) & tag_mask) << place_bits_) | (slot & old_mask));
+}
+
+void PlaceIndex::put(std::uint32_t hash, std::uint32_t at) {
+  if (std::uint64_t{at} + 1 > place_mask()) widen_places(at);
   std::size_t i = home(hash);
-  while (slots_[i].at) i = next(i);
-  slots_[i] = {hash, static_cast<std::uint32_t>(at + 1)};
+  while (slots_[i]) i = next(i);
+  slots_[i] = static_cast<std::uint32_t>((std::uint64_t{tag_of(hash)} << place_bits_) | (std::uint64_t{at} + 1));
   ++used_;
 }
 

@@ -210,5 +210,50 @@ TEST(KeptCollection, MemberNamesAreSharedAndChangesInPlaceKeepTheirValues) {
   EXPECT_EQ(to_text(remade), to_text(docs));
 }
 
+// A large collection's table of documents has room for half as many again,
+// read whole, in pieces or copied: documents added within it leave the table
+// where it is, and past it the table grows with every document kept. A
+// document holding a large array of its own reads, copies and is replaced
+// as any other.
+TEST(KeptCollection, ALargeCollectionHasRoomToGrowAndKeepsItsDocuments) {
+  constexpr std::size_t kDocs = 70'000;  // a table past a megabyte
+  std::string text = "[";
+  for (std::size_t i = 0; i < kDocs; ++i) text += (i ? "," : "") + std::string(R"({"i":)") + std::to_string(i) + "}";
+  std::string inner = R"({"big":[)";
+  for (std::size_t i = 0; i < kDocs; ++i) inner += (i ? "," : "") + std::to_string(i);
+  text += "," + inner + "]}]";
+  const std::string whole = to_text(*parse_collection(text));
+
+  CollectionParser parser;
+  for (std::size_t at = 0; at < text.size(); at += 4096) ASSERT_TRUE(parser.write(std::string_view(text).substr(at, 4096)));
+  std::optional<array> pieces = parser.finish();
+  ASSERT_TRUE(pieces);
+  EXPECT_FALSE(parser.finish());  // read once
+  auto parsed = parse_collection_kept(text);
+  array docs(std::move(*parsed));
+  array copy = kept_copy(docs);
+  for (const array* a : {&docs, &*pieces, &copy}) {
+    EXPECT_EQ(a->size(), kDocs + 1);
+    EXPECT_GE(a->capacity(), a->size() + a->size() / 2) << (a == &docs ? "whole" : a == &copy ? "copy" : "pieces");
+    EXPECT_EQ(to_text(*a), whole);
+  }
+
+  const value* table = docs.data();
+  const std::size_t room = docs.capacity();
+  while (docs.size() < room) docs.push_back(object{{"i", docs.size()}});
+  EXPECT_EQ(docs.data(), table);
+  for (int i = 0; i < 3; ++i) docs.push_back(object{{"i", docs.size()}});
+  EXPECT_GT(docs.capacity(), room);
+  docs[kDocs] = copy[0];  // the document with the large array replaced
+  copy[1] = docs[kDocs - 1];
+  for (std::size_t i : {std::size_t(0), kDocs - 1, kDocs + 1, room, docs.size() - 1})
+    EXPECT_EQ(docs[i].at("i").to_number<std::size_t>(), i == kDocs ? 0 : i) << i;
+  EXPECT_EQ(to_text(copy[kDocs]), to_text(pieces->back()));
+  EXPECT_EQ(copy[1].at("i").to_number<std::size_t>(), kDocs - 1);
+  let_go_whole(docs);
+  let_go_whole(copy);
+  EXPECT_TRUE(docs.empty() && copy.empty());
+}
+
 }  // namespace
 }  // namespace vk::json

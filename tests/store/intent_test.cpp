@@ -140,17 +140,24 @@ TEST(IntentStep, TheIndexOfIdsGivesTheSameDocumentsAndFollowsThem) {
       R"({"collection":"x","docs":[{"_id":"g"},{"_id":"a","orgId":"B"}]})",
       R"({"collection":"x","put":[{"_id":"a","orgId":"B","n":11},{"_id":"h"}]})",
   };
+  // Many documents added at once, beside one replaced: the index grows
+  // past its room, reading every id again.
+  std::string many = R"({"collection":"x","put":[{"_id":"c","n":40})";
+  for (int i = 0; i < 60; ++i) many += R"(,{"_id":"m)" + std::to_string(i % 50) + R"(","n":)" + std::to_string(i) + "}";
+  many += "]}";
+  std::vector<std::string> texts(std::begin(steps), std::end(steps));
+  texts.insert(texts.begin() + 2, many);
   json::array plain = docs_of(start);
   json::array indexed = docs_of(start);
   IdIndex ids = index_ids(indexed);
-  for (const char* text : steps) {
+  for (const std::string& text : texts) {
     auto step = json::parse(text)->get_object();
     json::object plain_undo, indexed_undo;
     EXPECT_EQ(apply_intent_step(plain, step, &plain_undo), apply_intent_step(indexed, step, &indexed_undo, ids))
         << text;
     EXPECT_EQ(json::to_text(json::value(indexed)), json::to_text(json::value(plain))) << text;
     EXPECT_EQ(json::value(indexed_undo), json::value(plain_undo)) << text;
-    for (const char* id : {"a", "b", "c", "e", "f", "g", "h", "zz"}) {
+    for (const char* id : {"a", "b", "c", "e", "f", "g", "h", "zz", "m0", "m9", "m49", "m50"}) {
       std::vector<std::size_t> scanned;
       for (std::size_t i = 0; i < indexed.size(); ++i)
         if (doc_id(indexed[i]) == std::optional<std::string>(id)) scanned.push_back(i);

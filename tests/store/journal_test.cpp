@@ -242,6 +242,14 @@ TEST(Journal, TheIndexOfTextsFindsWhatLookingThroughFinds) {
   agree("a text changed");
   ASSERT_TRUE(put_one(app, "moves", R"({"_id":"f","ref":"r2"})"));  // a document added
   agree("a document added");
+  {  // many added, and one's text changed: the index grows past its room
+    Intent intent;
+    intent.put("moves", json::parse(R"({"_id":"c","ref":"r2"})").value());
+    for (int i = 0; i < 40; ++i)
+      intent.put("moves", json::object{{"_id", "g" + std::to_string(i)}, {"ref", "r" + std::to_string(1 + i % 3)}});
+    ASSERT_TRUE(intent.commit(app));
+  }
+  agree("many documents added");
   auto held = read_docs_shared(app, "moves");  // a view kept while the collection changes
   ASSERT_TRUE(in_child([&] { return put_one(app, "moves", R"({"_id":"b","ref":"r1"})").ok(); }));
   ASSERT_TRUE(catch_up(app));
