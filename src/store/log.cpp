@@ -300,8 +300,8 @@ using Decoded = std::vector<std::optional<Result<json::array>>>;
 // there from the same bytes), on several threads when there are many: a
 // fresh process reads the whole log (and a fold plans from it) with the
 // data root's lock held, so that every other process waits for the
-// decoding. With `to_first_fault`, in one thread, what follows a line that
-// does not decode is left undecoded.
+// decoding. In one thread, what follows a line that does not decode is
+// left undecoded.
 Decoded decode_each(const std::vector<Scanned::Line>& lines, std::size_t from, const std::string& id,
                     const Result<Key>& key, DecodedAhead* ahead) {
   const std::size_t count = lines.size() - from;
