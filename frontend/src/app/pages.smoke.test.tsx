@@ -144,6 +144,19 @@ describe('pages over a fake back end', () => {
     expect(screen.getByText('Open payroll')).toBeTruthy();
   });
 
+  it("keeps the till's tab row in place while its first page of products loads", async () => {
+    let answer: (reply: unknown) => void = () => {};
+    const products = new Promise((done) => (answer = done));
+    open('/pos', true, owner, { pos_get_products_page_cmd: products });
+    expect(await screen.findByRole('button', { name: 'ZIMRA' }, WAIT)).toBeTruthy();
+    // The row the buttons sit under is there before the reply, so nothing moves when it comes.
+    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(['All Items']);
+    const rows = [{ _id: 'p1', name: 'Bread', price: 4, quantity: 3, location: 'Counter' }];
+    answer({ success: true, data: { total: 1, page: 0, pageSize: 50, rows, categories: [{ id: 'all', title: 'All Items', itemsCount: 1 }, { id: 'Counter', title: 'Counter', itemsCount: 1 }] } });
+    expect(await screen.findByRole('tab', { name: 'Counter (1)' }, WAIT)).toBeTruthy();
+    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(['All Items (1)', 'Counter (1)']);
+  });
+
   it('tells a signed-out visitor of a module page that it is not allowed', async () => {
     open('/pos', false);
     expect(await screen.findByText('Not allowed', undefined, WAIT)).toBeTruthy();

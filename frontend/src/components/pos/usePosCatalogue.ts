@@ -25,6 +25,8 @@ export function usePosCatalogue(category: string, search: string) {
     categories,
     total: data?.total ?? 0,
     loading: paged.loading,
+    // No reply yet: the first page is on its way.
+    first: data === null && !paged.error,
     error: paged.error,
     reload: paged.reload,
     pager: paged.pager,

@@ -79,7 +79,7 @@ export default function PosPage() {
   const [category, setCategory] = useState("all");
   const [search, setSearch] = useState("");
   const deferred = useDeferredValue(search);
-  const { products: shown, categories, total, loading, error, reload, pager } = usePosCatalogue(category, deferred);
+  const { products: shown, categories, total, loading, first, error, reload, pager } = usePosCatalogue(category, deferred);
   const [cart, setCart] = useState<Cart>({});
   const [taxEnabled, setTaxEnabled] = useState(true);
   const [held, setHeldState] = useState<HeldOrder[]>(() => readHeld());
@@ -151,12 +151,20 @@ export default function PosPage() {
         spacing={1.5}
         data-testid="pos-products"
       >
-        {categories.length > 0 && (
+        {/* The tab row holds its place while the first page loads, so the row of buttons under it
+            does not move as a cashier reaches for it. */}
+        {categories.length > 0 ? (
           <TabStrip value={category} onChange={(v) => setCategory(v)}>
             {categories.map((c) => (
               <Tab key={c.id} value={c.id} label={`${c.title} (${c.itemsCount})`} />
             ))}
           </TabStrip>
+        ) : (
+          first && (
+            <TabStrip value="all" onChange={() => {}}>
+              <Tab value="all" label="All Items" disabled />
+            </TabStrip>
+          )
         )}
         <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
           <TextField
