@@ -9,9 +9,24 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace vk::json {
 
 namespace {
+
+// Under the address sanitizer a piece given back may not be read until it
+// is handed out again: a reader still holding a document replaced since is
+// caught where it reads, not when the piece's next value shows through.
+#if defined(__SANITIZE_ADDRESS__)
+void given_back(void* p, std::size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+void handed_out(void* p, std::size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+void given_back(void*, std::size_t) {}
+void handed_out(void*, std::size_t) {}
+#endif
 
 // Names longer than this are seldom repeated; past so many different names
 // the table stops growing (what it holds is still shared).
@@ -78,19 +93,32 @@ void* CollectionArena::own_pages(std::size_t n) {
 }
 
 void CollectionArena::do_deallocate(void* p, std::size_t n, std::size_t align) {
-  if (!large(n, align)) return;  // the blocks' memory goes with the arena
-  auto it = std::find_if(own_.begin(), own_.end(), [&](const Pages& own) { return own.at == p; });
-  if (it == own_.end()) return;
-  ::munmap(it->at, it->size);
-  *it = own_.back();
-  own_.pop_back();
+  if (large(n, align)) {
+    auto it = std::find_if(own_.begin(), own_.end(), [&](const Pages& own) { return own.at == p; });
+    if (it == own_.end()) return;
+    ::munmap(it->at, it->size);
+    *it = own_.back();
+    own_.pop_back();
+    return;
+  }
+  // Member names (byte alignment) may be shared by every object of the
+  // collection; a piece too small to hold the link is left where it is.
+  if (align == 1 || align > alignof(std::max_align_t)) return;
+  if (n < sizeof(void*)) {
+    given_back(p, n);
+    return;
+  }
+  void*& head = idle_pieces_[kind_of(n, align)];
+  std::memcpy(p, &head, sizeof head);
+  head = p;
+  idle_ += n;
+  given_back(p, n);
 }
 
 void CollectionArena::forget_names() noexcept {
   std::vector<Name>().swap(names_);
   named_ = 0;
   expecting_ = false;
-  built_ = taken_;
 }
 
 void* CollectionArena::shared_name(std::string_view key) {
@@ -130,9 +158,26 @@ void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
   }
   expecting_ = false;
   if (large(n, align)) return own_pages(n);
+  if (idle_ != 0 && align != 1) {
+    auto at = idle_pieces_.find(kind_of(n, align));
+    if (at != idle_pieces_.end()) {
+      void* piece = at->second;
+      handed_out(piece, n);
+      void* next;
+      std::memcpy(&next, piece, sizeof next);
+      if (next)
+        at->second = next;
+      else
+        idle_pieces_.erase(at);
+      idle_ -= n;
+      return piece;
+    }
+  }
   taken_ += n;
   return blocks_.allocate(n, align);
 }
+
+
 
 void push_copy(boost::json::value_stack& st, CollectionArena& arena, const value& v) {
   switch (v.kind()) {

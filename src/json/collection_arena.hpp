@@ -2,11 +2,16 @@
 // arena, let go of whole, whose blocks carry no per-value header. The names
 // of members repeat in every document of a collection, so while the tree is
 // built each name is made once and every object naming it points at that
-// one: a name is never changed or freed on its own, and the arena frees
-// nothing before it goes whole, so sharing it is safe. A large allocation
-// (a large collection's table of documents) has pages of its own instead,
-// given back when it is freed: a table that grows leaves nothing behind, and
-// the room a table is made with takes no memory before documents fill it.
+// one: a name is never changed or freed on its own (member names are the
+// only values made at byte alignment, and those the arena never takes back),
+// so sharing it is safe. What a replaced or removed document gave back is
+// handed out again to a later value of the same size and alignment, so a
+// collection changed in place, as a till's orders and items are at every
+// sale, grows with what it holds rather than with every version it held. A
+// large allocation (a large collection's table of documents) has pages of
+// its own instead, given back when it is freed: a table that grows leaves
+// nothing behind, and the room a table is made with takes no memory before
+// documents fill it.
 // For the json module's sources only.
 #pragma once
 
@@ -15,7 +20,9 @@
 #include <boost/json/value_stack.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "json/json.hpp"
@@ -43,8 +50,7 @@ class CollectionArena final : public boost::json::memory_resource {
     expecting_ = true;
   }
   void clear_expected() noexcept { expecting_ = false; }
-  // The tree is built: the table of names goes (the names stay), and what
-  // the arena holds is what the tree took.
+  // The tree is built: the table of names goes (the names stay).
   void forget_names() noexcept;
   // The arena behind a resource make_shared_resource<CollectionArena> made
   // (which keeps it out of reach otherwise), asked through an allocation
@@ -52,11 +58,11 @@ class CollectionArena final : public boost::json::memory_resource {
   static CollectionArena& of(boost::json::memory_resource& made) {
     return *static_cast<CollectionArena*>(made.allocate(0, kSelf));
   }
-  // What the arena's blocks have handed out since the tree was built, and
-  // what the tree took of them (allocations with pages of their own aside:
-  // they are given back when replaced).
-  std::size_t grown() const noexcept { return taken_ - built_; }
-  std::size_t built() const noexcept { return built_; }
+  // What values gave back that no later one has taken again, and what the
+  // values alive now hold (both by their own sizes; allocations with pages
+  // of their own aside: they are given back when replaced).
+  std::size_t idle() const noexcept { return idle_; }
+  std::size_t held() const noexcept { return taken_ - idle_; }
 
  private:
   struct Name {
@@ -70,6 +76,10 @@ class CollectionArena final : public boost::json::memory_resource {
   bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
 
   void* shared_name(std::string_view key);
+  // Given back pieces by size and alignment, each holding the next of its
+  // kind at its start.
+  static std::uint64_t kind_of(std::size_t n, std::size_t align) noexcept { return (std::uint64_t(n) << 8) | align; }
+  std::unordered_map<std::uint64_t, void*> idle_pieces_;
   void* own_pages(std::size_t n);
 
   boost::json::monotonic_resource blocks_;
@@ -77,7 +87,7 @@ class CollectionArena final : public boost::json::memory_resource {
   bool expecting_ = false;
   std::vector<Name> names_;  // open addressing, a power of two in size
   std::size_t named_ = 0;
-  std::size_t taken_ = 0, built_ = 0;
+  std::size_t taken_ = 0, idle_ = 0;
   struct Pages {
     void* at = nullptr;
     std::size_t size = 0;
@@ -96,10 +106,3 @@ boost::json::memory_resource* stack_resource() noexcept;
 void push_copy(boost::json::value_stack& st, CollectionArena& arena, const value& v);
 
 }  // namespace vk::json
-
-namespace boost::json {
-template <>
-struct is_deallocate_trivial<vk::json::CollectionArena> {
-  static constexpr bool value = true;
-};
-}  // namespace boost::json

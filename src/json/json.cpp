@@ -864,7 +864,7 @@ bool kept_outgrown(const array& docs) noexcept {
   if (!made) return false;
   const CollectionArena& arena = CollectionArena::of(*made);
   constexpr std::size_t kLeast = 1u << 20;
-  return arena.grown() > std::max(arena.built() / 2, kLeast);
+  return arena.idle() > std::max(arena.held() / 2, kLeast);
 }
 
 void let_go_whole(array& docs) noexcept {

@@ -29,11 +29,12 @@ class CollectionParser {
   std::unique_ptr<Impl> impl_;
 };
 
-// Whether the documents' arena has taken more since they were made than is
-// worth keeping: an arena frees nothing before it goes whole, so every
-// replaced document stays in it. True past half of what they took when made
-// (and at least a megabyte); a kept_copy then holds them in what they need.
-// False for documents of any other form.
+// Whether the documents' arena holds more that no value uses than is worth
+// keeping: what a replaced document gave back is taken again only by values
+// of the same sizes, and the arena's blocks go only with it whole. True once
+// that is more than half of what the documents hold (and at least a
+// megabyte); a kept_copy then holds them in what they need. False for
+// documents of any other form.
 bool kept_outgrown(const array& docs) noexcept;
 
 }  // namespace vk::json

@@ -163,8 +163,11 @@ TEST(KeptCollection, ReadInPiecesAsTheWholeText) {
 
 // Every object of a collection points at one copy of each member name, in a
 // parse and in a copy; documents changed in place many times keep their
-// values and leave the others' names alone, and the arena is known to have
-// outgrown them once the replaced ones take more than half of it.
+// values and leave the others' names alone. What a replaced value gave back
+// is taken again by the next of its size, so a collection changed in place
+// does not outgrow its arena; values of ever new sizes leave pieces no one
+// takes, and the arena is known to have outgrown them once those are more
+// than half of what it holds.
 TEST(KeptCollection, MemberNamesAreSharedAndChangesInPlaceKeepTheirValues) {
   std::string text = "[";
   for (int i = 0; i < 200; ++i)
@@ -181,20 +184,26 @@ TEST(KeptCollection, MemberNamesAreSharedAndChangesInPlaceKeepTheirValues) {
   EXPECT_FALSE(kept_outgrown(docs));
 
   const std::string padding(4000, 'p');
-  for (int round = 0; round < 600; ++round) {
+  auto change = [&](int round, std::size_t note_size) {
     object& d = docs[7].get_object();
     d.erase("name");
     d["quantity"] = round;
-    d["note"] = padding + std::to_string(round);
+    d["note"] = padding.substr(0, note_size);
     for (int m = 0; m < 20; ++m) d["m" + std::to_string(m)] = m;  // grown past a small object's size
     docs[8] = object{{"_id", "d8"}, {"quantity", round}, {"name", "n"}};
-  }
-  EXPECT_EQ(docs[7].at("quantity"), 599);
-  EXPECT_EQ(docs[7].at("note").as_string(), padding + "599");
+    docs[9] = object{{"_id", "d9"}, {"quantity", round}, {"name", "n"}, {"note", padding.substr(0, note_size)}};
+  };
+  for (int round = 0; round < 2000; ++round) change(round, 4000);  // sizes that come again
+  EXPECT_EQ(docs[7].at("quantity"), 1999);
+  EXPECT_EQ(docs[7].at("note").as_string(), padding);
   EXPECT_FALSE(docs[7].get_object().contains("name"));
-  EXPECT_EQ(to_text(docs[8]), R"({"_id":"d8","name":"n","quantity":599})");
-  for (std::size_t i : {std::size_t(0), std::size_t(9), std::size_t(199)})
+  EXPECT_EQ(to_text(docs[8]), R"({"_id":"d8","name":"n","quantity":1999})");
+  for (std::size_t i : {std::size_t(0), std::size_t(10), std::size_t(199)})
     EXPECT_EQ(to_text(docs[i]), to_text(copy[i]));
+  EXPECT_FALSE(kept_outgrown(docs));
+
+  for (int round = 0; round < 600; ++round) change(round, 1000 + 5 * round);  // each size once
+  EXPECT_EQ(docs[9].at("note").as_string(), padding.substr(0, 1000 + 5 * 599));
   EXPECT_TRUE(kept_outgrown(docs));
   array remade = kept_copy(docs);
   EXPECT_FALSE(kept_outgrown(remade));

@@ -45,9 +45,9 @@ TEST(CollectionCache, ATakenCollectionIsNeverOneSomeoneStillLooksAt) {
 // Every one of these writes comes from another process; each is seen by the
 // next read, also when the size stays the same.
 // A document put many times into a cached collection keeps its last value,
-// and the room the replaced ones took is given back whenever it passes a
-// megabyte: the collection is made again in room of its own (about every 50
-// of these puts of 20 KB), never left to grow with every put.
+// and each put takes the room the one before it gave back: the collection is
+// changed where it stands, never made again (a copy of a large collection
+// would hold up the command that makes it) nor left to grow with every put.
 TEST(CollectionCache, ADocumentPutManyTimesKeepsItsValueAndTheRoomOfOldOnesIsBounded) {
   TempRoot root;
   json::array docs;
@@ -67,8 +67,7 @@ TEST(CollectionCache, ADocumentPutManyTimesKeepsItsValueAndTheRoomOfOldOnesIsBou
     last = now->get();
     EXPECT_EQ((**now)[7].at("n"), round);
   }
-  EXPECT_GE(remade, 3);
-  EXPECT_LE(remade, 6);
+  EXPECT_EQ(remade, 0);
   auto now = read_docs_shared(root.app(), "notes");
   EXPECT_EQ(json::to_text((**now)[8]), R"({"_id":"d8","n":8})");
   EXPECT_EQ((**now).size(), 50u);
