@@ -155,6 +155,8 @@ describe('pages over a fake back end', () => {
     answer({ success: true, data: { total: 1, page: 0, pageSize: 50, rows, categories: [{ id: 'all', title: 'All Items', itemsCount: 1 }, { id: 'Counter', title: 'Counter', itemsCount: 1 }] } });
     expect(await screen.findByRole('tab', { name: 'Counter (1)' }, WAIT)).toBeTruthy();
     expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(['All Items (1)', 'Counter (1)']);
+    expect(await screen.findByTestId('pos-grid', undefined, WAIT)).toBeTruthy();
+    expect(screen.queryByText('Something went wrong')).toBeNull();
   });
 
   it('tells a signed-out visitor of a module page that it is not allowed', async () => {

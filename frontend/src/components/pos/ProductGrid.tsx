@@ -24,6 +24,10 @@ function useColumns(ref: React.RefObject<HTMLDivElement | null>): { cols: number
       setFit((f) => (f.cols === cols && f.stacked === stacked ? f : { cols, stacked }));
     };
     measure();
+    if (typeof ResizeObserver === "undefined") {
+      window.addEventListener("resize", measure);
+      return () => window.removeEventListener("resize", measure);
+    }
     const ro = new ResizeObserver(measure);
     ro.observe(el);
     return () => ro.disconnect();
