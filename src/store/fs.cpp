@@ -94,11 +94,7 @@ int write_all(int fd, const char* p, std::size_t left) {
 // would reach the disk in one burst, and every other writer's flush (a
 // command's log append, in this process or another) would queue behind it.
 constexpr std::size_t kPacedPiece = std::size_t{1} << 20;
-// Flushed every 16 MB: flushed every 4 MB, a fold of a 100,000-order
-// shop's books held another process's log flush up longer (the longest of
-// a run 56-170 ms, 102 ms the median of six runs, against 42-125 ms and
-// 50 ms every 16 MB, and 50-134 ms with no flush before the end).
-constexpr std::size_t kFlushedEvery = 16 * kPacedPiece;
+constexpr std::size_t kFlushedEvery = 4 * kPacedPiece;
 
 int write_paced(int fd, std::string_view bytes) {
   off_t at = 0, before = -1;
