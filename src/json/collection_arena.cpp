@@ -177,8 +177,6 @@ void* CollectionArena::do_allocate(std::size_t n, std::size_t align) {
   return blocks_.allocate(n, align);
 }
 
-
-
 void push_copy(boost::json::value_stack& st, CollectionArena& arena, const value& v) {
   switch (v.kind()) {
     case boost::json::kind::object: {

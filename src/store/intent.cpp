@@ -309,12 +309,7 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
 
 // The hash of the id of the document at a place, for an index that grows.
 auto id_hash_in(const json::array& docs) {
-  return [&docs](std::size_t at) -> std::optional<std::uint32_t> {
-    if (at >= docs.size()) return std::nullopt;
-    auto id = doc_id_view(docs[at]);
-    if (!id) return std::nullopt;
-    return PlaceIndex::hash_of(*id);
-  };
+  return PlaceIndex::hashes_in(docs, [](const json::value& doc) { return doc_id_view(doc); });
 }
 
 }  // namespace

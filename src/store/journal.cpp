@@ -112,12 +112,7 @@ std::uint32_t text_hash(std::string_view text) { return PlaceIndex::hash_of(text
 // The hash of the text under the member of the document at a place, for an
 // index that grows.
 auto text_hash_in(const json::array& docs, std::string_view field) {
-  return [&docs, field](std::size_t at) -> std::optional<std::uint32_t> {
-    if (at >= docs.size()) return std::nullopt;
-    auto text = member_id_text(docs[at], field);
-    if (!text) return std::nullopt;
-    return text_hash(*text);
-  };
+  return PlaceIndex::hashes_in(docs, [field](const json::value& doc) { return member_id_text(doc, field); });
 }
 
 TextIndex index_texts(const json::array& docs, std::string_view field) {

@@ -44,6 +44,17 @@ class PlaceIndex {
     }
     put(hash, static_cast<std::uint32_t>(at));
   }
+  // The `hash_at` for `add` of an index of `docs` (any sequence) under
+  // `text_of(doc)` (an optional text).
+  template <class Docs, class TextOf>
+  static auto hashes_in(const Docs& docs, TextOf text_of) {
+    return [&docs, text_of](std::size_t at) -> std::optional<std::uint32_t> {
+      if (at >= docs.size()) return std::nullopt;
+      auto text = text_of(docs[at]);
+      if (!text) return std::nullopt;
+      return hash_of(*text);
+    };
+  }
   bool contains(std::uint32_t hash) const;
   // Calls `f` with every place filed under the hash, in no particular order,
   // and now and then with a place of another hash (the caller reads the
