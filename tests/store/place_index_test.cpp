@@ -56,6 +56,39 @@ TEST(PlaceIndex, AnIndexBuiltForItsPlacesIsSmallAndHasRoomForMore) {
   }
 }
 
+// A table grows a few places at a time: no add asks for more than a few
+// places' hashes however large the index, and every place is found while
+// it grows and after.
+TEST(PlaceIndex, GrowsAFewPlacesAnAddNotAllAtOnce) {
+  constexpr std::size_t kPlaces = 100'000;
+  std::size_t asked = 0;
+  auto counted = [&](std::size_t at) {
+    ++asked;
+    return doc_hash(at);
+  };
+  PlaceIndex index;
+  index.reserve(kPlaces);
+  for (std::size_t at = 0; at < kPlaces; ++at) index.add(*doc_hash(at), at, counted);
+  std::size_t most = 0, grew = 0;
+  bool was_growing = false;
+  for (std::size_t at = kPlaces; at < 4 * kPlaces; ++at) {
+    asked = 0;
+    index.add(*doc_hash(at), at, counted);
+    most = std::max(most, asked);
+    if (index.growing() && !was_growing) ++grew;
+    was_growing = index.growing();
+    if (at % 9973 == 0)
+      for (std::size_t place : {std::size_t{0}, at / 2, at - 1, at}) {
+        std::vector<std::size_t> found;
+        index.for_each(*doc_hash(place), [&](std::size_t filed) { found.push_back(filed); });
+        EXPECT_EQ(std::count(found.begin(), found.end(), place), 1) << place << " at " << at;
+      }
+  }
+  EXPECT_GE(grew, 2u);
+  EXPECT_LE(most, 8u);
+  EXPECT_LE(index.bytes(), 4 * kPlaces * 8);
+}
+
 // Every place filed under `hash`, sorted, as the index gives them.
 std::vector<std::size_t> filed_under(const PlaceIndex& index, std::uint32_t hash) {
   std::vector<std::size_t> found;
@@ -130,7 +163,7 @@ TEST(PlaceIndex, GrowingFilesEveryPlaceOnceUnderItsTextAsItIsNow) {
   const std::uint32_t was_4 = PlaceIndex::hash_of("t4"), was_5 = PlaceIndex::hash_of("t5");
   EXPECT_EQ(filed_under(index, was_4), std::vector<std::size_t>{4});  // passed over when read, until the table grows
   const std::size_t small = index.bytes();
-  for (std::size_t at = 12; index.bytes() == small; ++at) {
+  for (std::size_t at = 12; index.bytes() == small || index.growing(); ++at) {
     texts.push_back("t" + std::to_string(at));
     index.add(*hash_at(at), at, hash_at);
   }
