@@ -13,7 +13,11 @@
 // checkpoint holds a command up by. For the longest sale during a
 // checkpoint, where its time went by the kernel's count for the thread
 // (/proc/thread-self/schedstat): on a processor, waiting for one, and the
-// rest, blocked (the disk, the lock's pauses).
+// rest, blocked (the disk, the lock's pauses). Then the same sales while
+// another process folds, and beside them what bounds them: the same
+// number of sales alone, the SQLite peer's alone and beside another
+// process's checkpoints, and the disk alone with and without another
+// process writing a fold's bytes.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -25,10 +29,14 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "floor_write.hpp"
 #include "sale_books.hpp"
+#include "sqlite_sale.hpp"
 #include "bridge/registry.hpp"
 #include "store/journal.hpp"
 #include "store/log.hpp"
@@ -156,6 +164,7 @@ struct OtherFolds {
   std::atomic<int> logged{0}, folded{0};
   std::atomic<bool> failed{false};
   double plan_held[kCheckpoints], finish_held[kCheckpoints], took[kCheckpoints];
+  double wrote[kCheckpoints];  // bytes the fold handed to write()
 };
 std::vector<double> across_sales;
 OtherFolds* other = nullptr;
@@ -168,7 +177,20 @@ struct CommandTime {
   double ms = 0, lock = 0, flush = 0, run = 0, queued = 0;
   bool first_after_fold = false;
 };
-std::vector<CommandTime> across_commands;
+std::vector<CommandTime> across_commands, alone_commands;
+
+// The bytes this process has handed to write() (/proc/self/io's wchar).
+double written_by_me() {
+  double out = 0;
+  if (std::FILE* f = std::fopen("/proc/self/io", "r")) {
+    char key[32];
+    double value = 0;
+    while (std::fscanf(f, "%31s %lf", key, &value) == 2)
+      if (std::string_view(key) == "wchar:") out = value;
+    std::fclose(f);
+  }
+  return out;
+}
 
 // Runs one command and notes its time; its milliseconds, or -1 when it failed.
 // The log file's inode: a fold starts the log afresh in a new file.
@@ -178,7 +200,7 @@ ino_t log_file(const bench::SizedRoot& s) {
 }
 
 template <class Command>
-double timed_command(const bench::SizedRoot& s, Command&& command) {
+double timed_command(const bench::SizedRoot& s, Command&& command, std::vector<CommandTime>& into = across_commands) {
   static ino_t log_seen = 0;
   const auto lock0 = store::root_lock_waited();
   const auto flush0 = store::log_flush_waited();
@@ -196,7 +218,7 @@ double timed_command(const bench::SizedRoot& s, Command&& command) {
   const ino_t log_now = log_file(s);
   t.first_after_fold = log_seen != 0 && log_now != log_seen;
   log_seen = log_now;
-  across_commands.push_back(t);
+  into.push_back(t);
   return done ? t.ms : -1;
 }
 
@@ -217,9 +239,11 @@ void BM_SalesWhileAnotherProcessFolds(benchmark::State& state) {
       for (int round = 0; round < kCheckpoints; ++round) {
         while (other->logged.load() < (round + 1) * kSalesBetween) ::usleep(200);
         const auto t0 = Clock::now();
+        const double wchar0 = written_by_me();
         bridge::FoldHolds held;
         if (!bridge::checkpoint_data_root(s->states, store::kRootLockWait, &held)) other->failed = true;
         other->took[round] = millis_since(t0);
+        other->wrote[round] = written_by_me() - wchar0;
         other->plan_held[round] = millis(held.plan);
         other->finish_held[round] = millis(held.finish);
         ++other->folded;
@@ -253,6 +277,194 @@ void BM_SalesWhileAnotherProcessFolds(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SalesWhileAnotherProcessFolds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same number of sales beside what bounds them, each run on its own:
+// this process's sales with nothing else running; the SQLite peer's
+// (sqlite_sale.hpp) while another process checkpoints its WAL after every
+// kSalesBetween sales, as the other process folds here, and with nothing
+// else running; and the disk alone (floor_write.hpp, no store or SQLite
+// code): a sale's two log records appended with their data synced, while
+// another process writes as many bytes as the other's median fold wrote
+// (files of 32 MB in 1 MB writes, synced every 4 MB, as a fold writes
+// them), and with nothing else writing. What the longest of a run over its
+// median is, where nothing of this store's takes part.
+struct SideBySide {
+  std::vector<double> sales, commands;  // milliseconds
+};
+SideBySide store_alone, sqlite_other, sqlite_alone, disk_other, disk_alone;
+
+// Shared with the process forked for a run: how many sales are made, how
+// many of the other's turns are done, and whether it may start.
+struct Turns {
+  std::atomic<int> sold{0}, done{0};
+  std::atomic<bool> ready{false}, failed{false};
+};
+
+std::size_t sales_wanted() { return std::max<std::size_t>(across_sales.size(), 500); }
+
+template <class Clocked>
+double clocked(SideBySide& run, Clocked&& step) {
+  const auto t0 = Clock::now();
+  const bool ok = step();
+  const double ms = millis_since(t0);
+  run.commands.push_back(ms);
+  return ok ? ms : -1;
+}
+
+// Sales until `wanted` are made and the other's turns (when there is one)
+// are done, and kSalesBetween after them; false when a sale failed.
+template <class Create, class Complete>
+bool sell_beside(SideBySide& run, Turns* turns, Create&& create, Complete&& complete) {
+  int after = -1;
+  while (run.sales.size() < sales_wanted() || (after >= 0 && after < kSalesBetween) || (turns && after < 0)) {
+    if (after < 0 && (!turns || turns->done.load() == kCheckpoints)) after = 0;
+    const double a = clocked(run, create), b = clocked(run, complete);
+    if (a < 0 || b < 0) return false;
+    run.sales.push_back(a + b);
+    if (turns) ++turns->sold;
+    if (after >= 0) ++after;
+  }
+  return true;
+}
+
+// A process forked for the other's turns: each after kSalesBetween more
+// sales, once `ready` is set. Nothing of the parent's is used in it.
+template <class Turn>
+pid_t fork_turns(Turns* turns, Turn&& turn) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  while (!turns->ready.load()) ::usleep(200);
+  for (int round = 0; round < kCheckpoints; ++round) {
+    while (turns->sold.load() < (round + 1) * kSalesBetween) ::usleep(200);
+    if (!turn()) turns->failed = true;
+    ++turns->done;
+  }
+  ::_exit(0);
+}
+
+Turns* shared_turns() {
+  void* at = ::mmap(nullptr, sizeof(Turns), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  return new (at) Turns;
+}
+
+void BM_SalesAlone(benchmark::State& state) {
+  bench::SizedRoot& s = the_books();
+  for (auto _ : state) {
+    std::string order;
+    const bool ok = sell_beside(
+        store_alone, nullptr,
+        [&] {
+          return timed_command(
+                     s,
+                     [&] {
+                       order = bench::dispatch(s, "pos_create_order_cmd", bench::sale_order(s));
+                       return !bench::data_id(order).empty();
+                     },
+                     alone_commands) >= 0;
+        },
+        [&] {
+          return timed_command(
+                     s,
+                     [&] {
+                       return bench::succeeded(
+                           bench::dispatch(s, "pos_complete_order_cmd", bench::completion(bench::data_id(order))));
+                     },
+                     alone_commands) >= 0;
+        });
+    if (!ok) state.SkipWithError("a sale failed");
+  }
+}
+BENCHMARK(BM_SalesAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteSales(benchmark::State& state) {
+  bench::SizedRoot& s = the_books();
+  for (auto _ : state) {
+    Turns* turns = shared_turns();
+    const std::filesystem::path file = bench::SqliteSale::file_of(s);
+    // Forked before the peer opens its database: a connection must not
+    // cross a fork.
+    const pid_t pid = fork_turns(turns, [&] {
+      sqlite3* db = nullptr;
+      bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
+      ok = ok && sqlite3_busy_timeout(db, 5000) == SQLITE_OK;
+      ok = ok && sqlite3_exec(db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr) == SQLITE_OK;
+      sqlite3_close(db);
+      return ok;
+    });
+    bench::SqliteSale peer(s);
+    std::int64_t n = 0;
+    auto create = [&] { return peer.create(s, ++n); };
+    auto complete = [&] { return peer.complete(s); };
+    bool ok = sell_beside(sqlite_alone, nullptr, create, complete);
+    turns->ready = true;
+    ok = sell_beside(sqlite_other, turns, create, complete) && ok;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ok || turns->failed) state.SkipWithError("a peer's sale or checkpoint failed");
+  }
+}
+BENCHMARK(BM_SqliteSales)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The bytes of a sale's two log records, as this store appended them.
+std::pair<std::size_t, std::size_t> sale_records(bench::SizedRoot& s) {
+  const auto log_size = [&] {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(s.root.path() / store::kLogFolder / store::kLogFileName, ec);
+    return ec ? 0 : static_cast<std::size_t>(n);
+  };
+  const std::size_t before = log_size();
+  const std::string id = bench::data_id(bench::dispatch(s, "pos_create_order_cmd", bench::sale_order(s)));
+  const std::size_t created = log_size();
+  (void)bench::dispatch(s, "pos_complete_order_cmd", bench::completion(id));
+  const std::size_t completed = log_size();
+  return {created > before ? created - before : 1024, completed > created ? completed - created : 8192};
+}
+
+void BM_DiskAlone(benchmark::State& state) {
+  bench::SizedRoot& s = the_books();
+  const auto [created, completed] = sale_records(s);
+  const std::filesystem::path dir = std::filesystem::path(store::db_dir(s.app())).parent_path();
+  const double fold_bytes = other ? median_of(std::vector<double>(other->wrote, other->wrote + kCheckpoints)) : 0;
+  for (auto _ : state) {
+    std::string noise(1 << 20, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    Turns* turns = shared_turns();
+    const pid_t pid = fork_turns(turns, [&] {
+      constexpr std::size_t kFile = 32, kSyncEvery = 4;  // megabytes
+      const auto megabytes = static_cast<std::size_t>(fold_bytes / (1 << 20)) + 1;
+      for (std::size_t at = 0, file = 0; at < megabytes; ++file) {
+        const auto path = dir / ("floor.fold." + std::to_string(file));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        for (std::size_t m = 0; m < kFile && at < megabytes; ++m, ++at) {
+          if (::write(fd, noise.data(), noise.size()) != static_cast<ssize_t>(noise.size())) return false;
+          if ((m + 1) % kSyncEvery == 0) (void)::fdatasync(fd);
+        }
+        (void)::fdatasync(fd);
+        ::close(fd);
+        std::filesystem::remove(path);
+      }
+      return true;
+    });
+    bench::FloorAppend log(dir / "floor.sales.log");
+    auto create = [&, n = created] { return log.append(noise.substr(0, n - 1)); };
+    auto complete = [&, n = completed] { return log.append(noise.substr(0, n - 1)); };
+    bool ok = sell_beside(disk_alone, nullptr, create, complete);
+    turns->ready = true;
+    ok = sell_beside(disk_other, turns, create, complete) && ok;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ok || turns->failed) state.SkipWithError("the floor's writes failed");
+  }
+}
+BENCHMARK(BM_DiskAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void print_side(const char* what, const SideBySide& run) {
+  if (run.sales.empty()) return;
+  const double median = median_of(run.sales);
+  std::printf("  %-58s %6zu %9.2f %9.2f %9.2f %8.2fx\n", what, run.sales.size(), median, max_of(run.sales),
+              max_of(run.commands), median > 0 ? max_of(run.commands) / median : 0.0);
+}
 
 }  // namespace
 
@@ -309,6 +521,25 @@ int main(int argc, char** argv) {
     std::printf("the other's lock held to plan: longest %.2f ms; to finish: longest %.2f ms\n", max_of(plan),
                 max_of(finish));
   }
+  std::printf("\nside by side (median sale, longest sale, longest command in ms; longest command / median sale):\n");
+  std::printf("  %-58s %6s %9s %9s %9s %9s\n", "", "sales", "median", "longest", "command", "ratio");
+  SideBySide folding;
+  folding.sales = across_sales;
+  for (const auto& t : across_commands) folding.commands.push_back(t.ms);
+  print_side("this store, another process folding", folding);
+  print_side("this store, alone", store_alone);
+  if (!alone_commands.empty()) {
+    auto longest = std::max_element(alone_commands.begin(), alone_commands.end(),
+                                    [](const auto& a, const auto& b) { return a.ms < b.ms; });
+    print_command("    its longest command", *longest);
+  }
+  print_side("SQLite, another process checkpointing", sqlite_other);
+  print_side("SQLite, alone", sqlite_alone);
+  if (other)
+    std::printf("  the disk alone: a sale's two log records synced, beside %.1f MB written a fold at a time:\n",
+                median_of(std::vector<double>(other->wrote, other->wrote + kCheckpoints)) / (1 << 20));
+  print_side("the disk, another process writing", disk_other);
+  print_side("the disk, nothing else writing", disk_alone);
   books.reset();
   benchmark::Shutdown();
   return 0;

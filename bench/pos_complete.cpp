@@ -33,7 +33,7 @@
 #include "commands.hpp"
 #include "floor_write.hpp"
 #include "medians.hpp"
-#include "sqlite_docs.hpp"
+#include "sqlite_sale.hpp"
 #include "store/collections.hpp"
 #include "store/file.hpp"
 #include "store/journal.hpp"
@@ -119,62 +119,9 @@ double fold_share_millis(std::int64_t orders) {
   return per_sale > 0 ? fold * per_sale / static_cast<double>(store::kCheckpointLogBytes) : 0;
 }
 
-// The peer: the same collections in SQLite (sqlite_docs.hpp), WAL mode,
-// synchronous=FULL, doing the sale's two commits.
-class SqlitePeer {
- public:
-  explicit SqlitePeer(const SizedRoot& s)
-      : db_(std::filesystem::path(store::db_dir(s.app())).parent_path() / "peer.sqlite") {
-    for (const char* c : {"pos_orders", "inventory_items", "stock_movements", "journal_entries", "payments"})
-      db_.add_table(c, **store::read_docs_shared(s.app(), c));
-  }
-
-  // The sale's two commits; false when a step failed.
-  bool sale(const SizedRoot& s, std::int64_t n) {
-    const std::string id = store::new_object_id(), at = store::now_iso(), ref = "ORD-peer-" + std::to_string(n);
-    json::value order = json::object{{"_id", id}, {"orgId", s.org}, {"orderId", ref}, {"status", "pending"},
-                                     {"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}},
-                                     {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
-                                     {"createdAt", at}};
-    bool ok = db_.begin() && db_.insert("pos_orders", order) && db_.commit();
-
-    ok = ok && db_.begin() && db_.read("pos_orders", id).has_value();
-    order.as_object()["status"] = "completed";
-    order.as_object()["completedAt"] = at;
-    ok = ok && db_.update("pos_orders", order);
-    for (const auto* item : {&s.sold_a, &s.sold_b}) {
-      auto doc = db_.read("inventory_items", *item);
-      if (!doc) return false;
-      json::object& o = doc->as_object();
-      o["quantity"] = o["quantity"].to_number<std::int64_t>() - 1;
-      o["updatedAt"] = at;
-      ok = ok && db_.update("inventory_items", *doc);
-      json::value movement = json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"itemId", *item},
-                                          {"itemName", "Item"}, {"type", "OUT"}, {"quantity", 1},
-                                          {"previousQuantity", 5}, {"newQuantity", 4}, {"reason", "POS sale"},
-                                          {"reference", ref}, {"createdBy", "bench"}, {"createdAt", at}};
-      ok = ok && db_.insert("stock_movements", movement);
-    }
-    json::value entry = json::object{
-        {"_id", store::new_object_id()}, {"orgId", s.org}, {"date", at}, {"memo", "POS sale"}, {"sourceType", "pos"},
-        {"sourceId", id}, {"sourceRef", "pos:completed:" + id}, {"status", "posted"},
-        {"lines", json::array{json::object{{"accountCode", "1000"}, {"debit", 5.0}, {"credit", 0.0}},
-                              json::object{{"accountCode", "4100"}, {"debit", 0.0}, {"credit", 5.0}}}},
-        {"postedAt", at}, {"createdAt", at}};
-    json::value payment = json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"amount", 5.0},
-                                       {"method", "cash"}, {"status", "completed"}, {"sourceType", "pos"},
-                                       {"sourceRef", "pos:" + id}, {"sourceId", id}, {"transactionId", ref},
-                                       {"createdAt", at}};
-    return ok && db_.insert("journal_entries", entry) && db_.insert("payments", payment) && db_.commit();
-  }
-
- private:
-  bench::SqliteDocs db_;
-};
-
 void BM_SqliteSale(benchmark::State& state) {
   SizedRoot& s = root_of(state.range(0));
-  SqlitePeer peer(s);
+  bench::SqliteSale peer(s);
   std::int64_t n = 0;
   for (auto _ : state)
     if (!peer.sale(s, ++n)) {
