@@ -157,9 +157,12 @@ export async function press(app, testId) {
 
 /**
  * Clicks what `find` returns. A closing dialog or a message sliding in may
- * cover it for a moment, or the page may draw it anew: such a click is tried
- * again, with the element found afresh, until the step's time is up.
+ * cover it for a moment, a row of tabs scrolling to its selected tab may
+ * carry it out of reach, or the page may draw it anew: such a click is
+ * tried again, with the element found afresh, until the step's time is up.
  */
+const PASSING_CLICK_ERRORS = new Set(["ElementClickInterceptedError", "ElementNotInteractableError", "StaleElementReferenceError"]);
+
 export async function clickWhenFree(app, find) {
   const deadline = Date.now() + STEP_MS;
   for (;;) {
@@ -168,7 +171,7 @@ export async function clickWhenFree(app, find) {
       await el.click();
       return el;
     } catch (err) {
-      const passing = err?.name === "ElementClickInterceptedError" || err?.name === "StaleElementReferenceError";
+      const passing = PASSING_CLICK_ERRORS.has(err?.name);
       if (!passing || Date.now() > deadline) throw err;
       await new Promise((r) => setTimeout(r, 200));
     }
