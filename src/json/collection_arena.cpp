@@ -69,7 +69,82 @@ class StackResource final : public boost::json::memory_resource {
   bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
 };
 
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t whole(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+
+char* align_up(char* p, std::size_t align) {
+  return reinterpret_cast<char*>(whole(reinterpret_cast<std::uintptr_t>(p), align));
+}
+
+// Pages of `size` (whole huge pages) at a huge page's boundary.
+char* map_huge_aligned(std::size_t size) {
+  auto* mapped = static_cast<char*>(map_pages(size + kHugePage));
+  char* at = align_up(mapped, kHugePage);
+  if (at > mapped) ::munmap(mapped, static_cast<std::size_t>(at - mapped));
+  if (char* tail = at + size; tail < mapped + size + kHugePage)
+    ::munmap(tail, static_cast<std::size_t>(mapped + size + kHugePage - tail));
+  return at;
+}
+
 }  // namespace
+
+Blocks::~Blocks() {
+  for (const Block& b : blocks_)
+    if (b.size >= kHugePage)
+      ::munmap(b.at, b.size);
+    else
+      ::operator delete(b.at, b.size);
+}
+
+void Blocks::add_block(std::size_t at_least) {
+  std::size_t size = std::max(next_size_, at_least);
+  Block b;
+  if (size >= kHugePage) {
+    size = whole(size, kHugePage);
+    b = {map_huge_aligned(size), size};
+    // Where the system has no huge pages to give it uses small ones, as
+    // for any other pages.
+    if (huge_) (void)::madvise(b.at, size, MADV_HUGEPAGE);
+  } else {
+    b = {static_cast<char*>(::operator new(size)), size};
+  }
+  try {
+    blocks_.push_back(b);
+  } catch (...) {
+    if (size >= kHugePage)
+      ::munmap(b.at, size);
+    else
+      ::operator delete(b.at, size);
+    throw;
+  }
+  next_ = b.at;
+  end_ = b.at + size;
+  next_size_ = size * 2;
+}
+
+void* Blocks::allocate(std::size_t n, std::size_t align) {
+  char* at = next_ ? align_up(next_, align) : nullptr;
+  if (!at || at > end_ || static_cast<std::size_t>(end_ - at) < n) {
+    add_block(n + align);
+    at = align_up(next_, align);
+  }
+  next_ = at + n;
+  return at;
+}
+
+void Blocks::settle() noexcept {
+  if (!huge_) return;
+  huge_ = false;
+  if (blocks_.empty() || blocks_.back().size < kHugePage) return;
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  char* written = align_up(next_, page);
+  char* huge_end = std::min(align_up(next_, kHugePage), end_);
+  // The pages of the last huge page past what is written go back; the rest
+  // of the block, not touched yet, grows in small pages.
+  if (written < huge_end) (void)::madvise(written, static_cast<std::size_t>(huge_end - written), MADV_DONTNEED);
+  if (huge_end < end_) (void)::madvise(huge_end, static_cast<std::size_t>(end_ - huge_end), MADV_NOHUGEPAGE);
+}
 
 boost::json::memory_resource* stack_resource() noexcept {
   static StackResource resource;
@@ -116,6 +191,7 @@ void CollectionArena::do_deallocate(void* p, std::size_t n, std::size_t align) {
 }
 
 void CollectionArena::forget_names() noexcept {
+  blocks_.settle();
   std::vector<Name>().swap(names_);
   named_ = 0;
   expecting_ = false;

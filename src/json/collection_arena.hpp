@@ -11,12 +11,17 @@
 // large allocation (a large collection's table of documents) has pages of
 // its own instead, given back when it is freed: a table that grows leaves
 // nothing behind, and the room a table is made with takes no memory before
-// documents fill it.
+// documents fill it. While the tree is built, the arena's large blocks are
+// asked of the system in huge pages where it gives them: a large shop's
+// collections are filled in a few hundred page faults instead of a hundred
+// thousand, and the system takes them back at the end of the process in a
+// fraction of the time. Once the tree is built, the huge page it ends in is
+// trimmed to what it holds and the arena grows in small pages again, so
+// that what a collection holds beyond its documents stays small.
 // For the json module's sources only.
 #pragma once
 
 #include <boost/json/memory_resource.hpp>
-#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
 
 #include <cstddef>
@@ -28,6 +33,35 @@
 #include "json/json.hpp"
 
 namespace vk::json {
+
+// Memory handed out from the start of blocks that double in size, taken
+// back only all at once. Blocks of a huge page or more lie at a huge
+// page's boundary and, until `settle`, are marked for huge pages.
+class Blocks {
+ public:
+  Blocks() = default;
+  ~Blocks();
+  Blocks(const Blocks&) = delete;
+  Blocks& operator=(const Blocks&) = delete;
+
+  void* allocate(std::size_t n, std::size_t align);
+  // The filling is done: the huge page the last block ends in keeps only
+  // the pages written, and what follows is in small pages.
+  void settle() noexcept;
+
+ private:
+  struct Block {
+    char* at = nullptr;
+    std::size_t size = 0;
+  };
+  void add_block(std::size_t at_least);
+
+  std::vector<Block> blocks_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::size_t next_size_ = 1024;
+  bool huge_ = true;
+};
 
 class CollectionArena final : public boost::json::memory_resource {
  public:
@@ -82,7 +116,7 @@ class CollectionArena final : public boost::json::memory_resource {
   std::unordered_map<std::uint64_t, void*> idle_pieces_;
   void* own_pages(std::size_t n);
 
-  boost::json::monotonic_resource blocks_;
+  Blocks blocks_;
   std::string_view expected_;
   bool expecting_ = false;
   std::vector<Name> names_;  // open addressing, a power of two in size
