@@ -270,13 +270,22 @@ bool apply_step_to(json::array& docs, const json::object& step, json::object* un
     for (const auto& id : removes->get_array()) {
       if (!id.is_string()) continue;
       if (ids && !removed && !ids->may_hold(id.get_string())) continue;
-      auto kept = std::remove_if(docs.begin(), docs.end(), [&](const json::value& d) {
-        auto did = doc_id(d);
-        return did && *did == id.get_string();
-      });
-      for (auto it = kept; it != docs.end(); ++it) undo_put.push_back(*it);
-      removed = removed || kept != docs.end();
-      docs.erase(kept, docs.end());
+      // The documents kept close up by swaps, so that the removed ones end
+      // up behind them whole, for the undo. A move into another document's
+      // place would leave a moved-from value there instead, and would give
+      // the moved document that place's hold on the collection's memory
+      // while what is inside it kept its own, which letting go of the
+      // collection whole then misses.
+      std::size_t kept = 0;
+      for (std::size_t at = 0; at < docs.size(); ++at) {
+        auto did = doc_id(docs[at]);
+        if (did && *did == id.get_string()) continue;
+        if (kept != at) docs[kept].swap(docs[at]);
+        ++kept;
+      }
+      for (std::size_t at = kept; at < docs.size(); ++at) undo_put.push_back(docs[at]);
+      removed = removed || kept != docs.size();
+      docs.erase(docs.begin() + static_cast<std::ptrdiff_t>(kept), docs.end());
     }
     if (removed && ids) *ids = index_ids(docs);
     changed = removed;

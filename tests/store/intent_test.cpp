@@ -114,17 +114,25 @@ TEST(RootLock, ATakerThatComesBackWaitsBehindThoseAlreadyWaiting) {
 
 TEST(IntentStep, PutsReplaceByIdOrAppendAndRemovesTakeOutAndTheUndoPutsBack) {
   const std::string before = R"([{"_id":"a","n":1},{"_id":"b","n":2},{"_id":"c","n":3}])";
-  json::array docs = docs_of(before);
-  auto step = json::parse(R"({"collection":"x","put":[{"_id":"a","n":10},{"_id":"d","n":4},{"_id":"b","n":2}],
-                               "remove":["c"]})")->get_object();
-  json::object undo;
-  EXPECT_TRUE(apply_intent_step(docs, step, &undo));
-  EXPECT_EQ(json::to_text(json::value(docs)), R"([{"_id":"a","n":10},{"_id":"b","n":2},{"_id":"d","n":4}])");
-  EXPECT_FALSE(apply_intent_step(docs, step)) << "applied again, nothing changes";
-  EXPECT_TRUE(apply_intent_step(docs, undo));
-  json::array expected = docs_of(before);
-  EXPECT_EQ(docs.size(), expected.size());
-  for (const auto& d : expected) EXPECT_NE(std::find(docs.begin(), docs.end(), d), docs.end()) << d;
+  // A removal from the end, and one from the front, which moves the
+  // documents after it: the undo puts back the removed document itself.
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"collection":"x","put":[{"_id":"a","n":10},{"_id":"d","n":4},{"_id":"b","n":2}],"remove":["c"]})",
+       R"([{"_id":"a","n":10},{"_id":"b","n":2},{"_id":"d","n":4}])"},
+      {R"({"collection":"x","put":[{"_id":"c","n":30}],"remove":["a"]})", R"([{"_id":"b","n":2},{"_id":"c","n":30}])"},
+  };
+  for (const auto& [text, after] : cases) {
+    json::array docs = docs_of(before);
+    auto step = json::parse(text)->get_object();
+    json::object undo;
+    EXPECT_TRUE(apply_intent_step(docs, step, &undo));
+    EXPECT_EQ(json::to_text(json::value(docs)), after);
+    EXPECT_FALSE(apply_intent_step(docs, step)) << "applied again, nothing changes";
+    EXPECT_TRUE(apply_intent_step(docs, undo));
+    json::array expected = docs_of(before);
+    EXPECT_EQ(docs.size(), expected.size()) << text;
+    for (const auto& d : expected) EXPECT_NE(std::find(docs.begin(), docs.end(), d), docs.end()) << text << d;
+  }
 }
 
 // Applied with the index of ids, a step gives what it gives without one, and
