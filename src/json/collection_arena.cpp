@@ -71,6 +71,16 @@ class StackResource final : public boost::json::memory_resource {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
+// Under the address sanitizer blocks come from the allocator it watches, so
+// that its leak check reads the values in them (it does not read pages
+// mapped by hand) and sees what they hold as held.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMappedBlocks = false;
+#else
+constexpr bool kMappedBlocks = true;
+#endif
+bool mapped(std::size_t size) { return kMappedBlocks && size >= kHugePage; }
+
 std::size_t whole(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
 
 char* align_up(char* p, std::size_t align) {
@@ -79,11 +89,11 @@ char* align_up(char* p, std::size_t align) {
 
 // Pages of `size` (whole huge pages) at a huge page's boundary.
 char* map_huge_aligned(std::size_t size) {
-  auto* mapped = static_cast<char*>(map_pages(size + kHugePage));
-  char* at = align_up(mapped, kHugePage);
-  if (at > mapped) ::munmap(mapped, static_cast<std::size_t>(at - mapped));
-  if (char* tail = at + size; tail < mapped + size + kHugePage)
-    ::munmap(tail, static_cast<std::size_t>(mapped + size + kHugePage - tail));
+  auto* got = static_cast<char*>(map_pages(size + kHugePage));
+  char* at = align_up(got, kHugePage);
+  if (at > got) ::munmap(got, static_cast<std::size_t>(at - got));
+  if (char* tail = at + size; tail < got + size + kHugePage)
+    ::munmap(tail, static_cast<std::size_t>(got + size + kHugePage - tail));
   return at;
 }
 
@@ -91,7 +101,7 @@ char* map_huge_aligned(std::size_t size) {
 
 Blocks::~Blocks() {
   for (const Block& b : blocks_)
-    if (b.size >= kHugePage)
+    if (mapped(b.size))
       ::munmap(b.at, b.size);
     else
       ::operator delete(b.at, b.size);
@@ -100,7 +110,7 @@ Blocks::~Blocks() {
 void Blocks::add_block(std::size_t at_least) {
   std::size_t size = std::max(next_size_, at_least);
   Block b;
-  if (size >= kHugePage) {
+  if (mapped(size)) {
     size = whole(size, kHugePage);
     b = {map_huge_aligned(size), size};
     // Where the system has no huge pages to give it uses small ones, as
@@ -112,7 +122,7 @@ void Blocks::add_block(std::size_t at_least) {
   try {
     blocks_.push_back(b);
   } catch (...) {
-    if (size >= kHugePage)
+    if (mapped(size))
       ::munmap(b.at, size);
     else
       ::operator delete(b.at, size);
@@ -136,7 +146,7 @@ void* Blocks::allocate(std::size_t n, std::size_t align) {
 void Blocks::settle() noexcept {
   if (!huge_) return;
   huge_ = false;
-  if (blocks_.empty() || blocks_.back().size < kHugePage) return;
+  if (blocks_.empty() || !mapped(blocks_.back().size)) return;
   static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   char* written = align_up(next_, page);
   char* huge_end = std::min(align_up(next_, kHugePage), end_);
