@@ -64,6 +64,9 @@ std::unique_ptr<bench::SizedRoot> make_books(std::uint64_t log) {
 
 std::unique_ptr<bench::SizedRoot> folded, unfolded;
 
+// Reads of each kind, each in a fresh process; the figures are their medians.
+constexpr int kReads = 7;
+
 // The milliseconds `work` takes in a process forked for it, or a negative
 // figure when it failed.
 template <class Work>
@@ -120,9 +123,9 @@ void BM_FloorRead(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_FirstReadEmptyLog)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstReadLongLog)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorRead)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstReadEmptyLog)->UseManualTime()->Iterations(1)->Repetitions(kReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstReadLongLog)->UseManualTime()->Iterations(1)->Repetitions(kReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRead)->UseManualTime()->Iterations(1)->Repetitions(kReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
