@@ -1,7 +1,7 @@
 // The page's message: a snackbar at the bottom centre, clear of the page's
 // title, that hides itself after a while; marked as success or error. An
 // error is said in plain words with the original text under Details.
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Snackbar from '@mui/material/Snackbar';
 import type { PageMessage, Severity } from '@/platform/formats/messages';
@@ -23,9 +23,28 @@ function NoticeText({ message, service }: { message: PageMessage; service?: stri
   return message.severity === 'error' ? <PlainWords text={message.text} service={service} /> : <>{message.text}</>;
 }
 
+// Each message shown gets a number of its own: a snackbar counts its time
+// from when it opens, so a message that takes an open one's place is shown
+// in a snackbar of its own (keyed by the number) for its whole time, not
+// for what was left of the other's. Going back to none keeps the number,
+// so the last message slides away as it closes.
+const messageNumbers = new WeakMap<PageMessage, number>();
+let lastNumber = 0;
+function numberOf(message: PageMessage): number {
+  let n = messageNumbers.get(message);
+  if (n === undefined) {
+    n = ++lastNumber;
+    messageNumbers.set(message, n);
+  }
+  return n;
+}
+
 export function NoticeSnackbar({ message, onClose, duration = 4000, position = 'center', testId = 'page-message', service }: NoticeOptions & { message: PageMessage | null; onClose: () => void }) {
+  const shown = useRef(0);
+  if (message) shown.current = numberOf(message);
   return (
     <Snackbar
+      key={shown.current}
       open={message !== null}
       autoHideDuration={message?.severity === 'error' ? Math.max(duration, 5000) : duration}
       onClose={(_e, reason) => reason !== 'clickaway' && onClose()}

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import { fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import Button from '@mui/material/Button';
 import { ThemeProvider } from '@mui/material/styles';
 import { getContrastRatio } from '@mui/material/styles';
@@ -258,6 +258,23 @@ describe('page notice', () => {
     rerender(<NoticeSnackbar message={{ severity: 'error', text: 'Insufficient stock for Widget' }} onClose={() => {}} />);
     expect(screen.getByTestId('page-message').textContent).toBe('Insufficient stock for Widget');
     expect(screen.queryByTestId('error-details')).toBeNull();
+  });
+
+  it('gives a message that takes an open one\'s place its own time, not what was left of the other\'s', () => {
+    vi.useFakeTimers();
+    try {
+      const onClose = vi.fn();
+      const { rerender } = render(<NoticeSnackbar message={{ severity: 'success', text: 'Contact created' }} onClose={onClose} duration={4000} />);
+      act(() => { vi.advanceTimersByTime(3500); });
+      rerender(<NoticeSnackbar message={{ severity: 'success', text: 'Deal added' }} onClose={onClose} duration={4000} />);
+      act(() => { vi.advanceTimersByTime(3500); });
+      expect(onClose).not.toHaveBeenCalled();
+      expect(screen.getByTestId('page-message').textContent).toBe('Deal added');
+      act(() => { vi.advanceTimersByTime(600); });
+      expect(onClose).toHaveBeenCalledTimes(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 
