@@ -342,6 +342,19 @@ pid_t fork_turns(Turns* turns, Turn&& turn) {
   ::_exit(0);
 }
 
+// The sales with nothing else running, then beside the other's turns, which
+// start now; false when a sale or one of the other's turns failed.
+template <class Create, class Complete>
+bool alone_then_beside(SideBySide& alone, SideBySide& beside, Turns* turns, pid_t other_pid, Create& create,
+                       Complete& complete) {
+  bool ok = sell_beside(alone, nullptr, create, complete);
+  turns->ready = true;
+  ok = sell_beside(beside, turns, create, complete) && ok;
+  int status = 0;
+  ::waitpid(other_pid, &status, 0);
+  return ok && !turns->failed;
+}
+
 Turns* shared_turns() {
   void* at = ::mmap(nullptr, sizeof(Turns), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   return new (at) Turns;
@@ -395,12 +408,8 @@ void BM_SqliteSales(benchmark::State& state) {
     std::int64_t n = 0;
     auto create = [&] { return peer.create(s, ++n); };
     auto complete = [&] { return peer.complete(s); };
-    bool ok = sell_beside(sqlite_alone, nullptr, create, complete);
-    turns->ready = true;
-    ok = sell_beside(sqlite_other, turns, create, complete) && ok;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!ok || turns->failed) state.SkipWithError("a peer's sale or checkpoint failed");
+    if (!alone_then_beside(sqlite_alone, sqlite_other, turns, pid, create, complete))
+      state.SkipWithError("a peer's sale or checkpoint failed");
   }
 }
 BENCHMARK(BM_SqliteSales)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -449,12 +458,8 @@ void BM_DiskAlone(benchmark::State& state) {
     bench::FloorAppend log(dir / "floor.sales.log");
     auto create = [&, n = created] { return log.append(noise.substr(0, n - 1)); };
     auto complete = [&, n = completed] { return log.append(noise.substr(0, n - 1)); };
-    bool ok = sell_beside(disk_alone, nullptr, create, complete);
-    turns->ready = true;
-    ok = sell_beside(disk_other, turns, create, complete) && ok;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!ok || turns->failed) state.SkipWithError("the floor's writes failed");
+    if (!alone_then_beside(disk_alone, disk_other, turns, pid, create, complete))
+      state.SkipWithError("the floor's writes failed");
   }
 }
 BENCHMARK(BM_DiskAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
