@@ -201,7 +201,12 @@ describe("finance and cashier pages", () => {
     await financeTab(app, "journal");
     await app.waitForText("Cash count surplus");
     await financeTab(app, "statements");
-    assert.equal(await textOf(app, '[data-testid="tb-debit"]'), await textOf(app, '[data-testid="tb-credit"]'));
+    // The statements are drawn afresh when their tab opens: read once both sides are there.
+    await byTestId(app, "trial-balance");
+    await app.session.wait(async () => {
+      const debit = await textOf(app, '[data-testid="tb-debit"]');
+      return debit !== null && debit === (await textOf(app, '[data-testid="tb-credit"]'));
+    }, 20_000, "the trial balance's two sides, in agreement");
     await financeTab(app, "journal");
     await app.screenshot("finance-ledger-journal");
   });
