@@ -20,6 +20,7 @@
 // process writing a fold's bytes.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +176,7 @@ OtherFolds* other = nullptr;
 // (its first look at the files the fold wrote).
 struct CommandTime {
   double ms = 0, lock = 0, flush = 0, run = 0, queued = 0;
+  long faults = 0;
   bool first_after_fold = false;
 };
 std::vector<CommandTime> across_commands, alone_commands;
@@ -199,17 +201,26 @@ ino_t log_file(const bench::SizedRoot& s) {
   return ::stat((s.root.path() / store::kLogFolder / store::kLogFileName).c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The page faults this thread has taken that read nothing from disk.
+long minor_faults() {
+  struct rusage use {};
+  ::getrusage(RUSAGE_THREAD, &use);
+  return use.ru_minflt;
+}
+
 template <class Command>
 double timed_command(const bench::SizedRoot& s, Command&& command, std::vector<CommandTime>& into = across_commands) {
   static ino_t log_seen = 0;
   const auto lock0 = store::root_lock_waited();
   const auto flush0 = store::log_flush_waited();
   const Sched sched0 = sched_now();
+  const long faults0 = minor_faults();
   const auto t0 = Clock::now();
   const bool done = command();
   CommandTime t;
   t.ms = millis_since(t0);
   const Sched sched1 = sched_now();
+  t.faults = minor_faults() - faults0;
   t.lock = millis(store::root_lock_waited() - lock0);
   t.flush = millis(store::log_flush_waited() - flush0);
   t.run = (sched1.run - sched0.run) / 1e6;
@@ -223,8 +234,8 @@ double timed_command(const bench::SizedRoot& s, Command&& command, std::vector<C
 }
 
 void print_command(const char* what, const CommandTime& t) {
-  std::printf("  %s: %.2f ms: %.2f ms the lock, %.2f ms the log's flush, %.2f ms on a processor, %.2f ms waiting for one\n",
-              what, t.ms, t.lock, t.flush, t.run, t.queued);
+  std::printf("  %s: %.2f ms: %.2f ms the lock, %.2f ms the log's flush, %.2f ms on a processor, %.2f ms waiting for one, %ld page faults\n",
+              what, t.ms, t.lock, t.flush, t.run, t.queued, t.faults);
 }
 
 void BM_SalesWhileAnotherProcessFolds(benchmark::State& state) {
