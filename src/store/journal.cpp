@@ -268,7 +268,7 @@ Status commit_locked(const AppState& app, json::array steps, const std::vector<H
     }
   }
   if (!reread_all) {
-    add_to_tail(r, std::make_shared<const LogRecord>(LogRecord{*seq, std::move(steps)}));
+    add_to_tail(r, std::make_shared<const LogRecord>(own_record(*seq, steps)));
     r.applied = *seq;
   }
   if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);

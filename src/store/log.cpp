@@ -363,7 +363,7 @@ Result<std::vector<LogRecord>> decode_lines(const std::vector<Scanned::Line>& li
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     auto& steps = *decoded[i];
     if (!steps) return err(damaged(lines[from + i].seq, path, steps.error()));
-    out.push_back({lines[from + i].seq, std::move(*steps)});
+    out.push_back({.seq = lines[from + i].seq, .memory = nullptr, .steps = std::move(*steps)});
   }
   return out;
 }
@@ -556,6 +556,14 @@ Result<std::vector<LogRecord>> Log::read_appended(std::uint64_t size) {
   end_ = scanned.end;
   file_size_ = size;
   return out;
+}
+
+LogRecord own_record(std::uint64_t seq, const json::array& steps) {
+  // A sale's record takes a few kilobytes; the blocks double from there.
+  constexpr std::size_t kFirstBlock = 4096;
+  auto memory = std::make_unique<boost::json::monotonic_resource>(kFirstBlock);
+  boost::json::storage_ptr in(memory.get());
+  return LogRecord{.seq = seq, .memory = std::move(memory), .steps = json::array(steps, std::move(in))};
 }
 
 Result<std::uint64_t> Log::append(const json::array& steps) {

@@ -49,6 +49,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,8 +66,19 @@ inline constexpr const char* kLogFileName = "varkona.log";
 
 struct LogRecord {
   std::uint64_t seq = 0;
+  // Where the steps of a record this process committed live (own_record);
+  // none for a record read from the log, whose steps hold their own arena.
+  std::unique_ptr<boost::json::monotonic_resource> memory;
   json::array steps;
 };
+
+// A record of this process's own commit, its steps copied into memory of
+// their own: letting go of it gives back a few blocks, where steps made
+// value by value would be freed one value at a time. A fold lets go of
+// thousands of records at once, on the freeing thread; freed value by
+// value, they would pile up in the allocator's lists of small pieces for
+// the next command to sort through.
+LogRecord own_record(std::uint64_t seq, const json::array& steps);
 
 // A fresh start of the log made ready ahead, with no lock held: the
 // records after `seq` that the log held when it was noted, copied after the

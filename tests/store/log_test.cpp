@@ -48,6 +48,26 @@ std::vector<std::uint64_t> seqs(const std::vector<LogRecord>& records) {
   return out;
 }
 
+// A record of this process's commit outlives the steps it was made from,
+// through moves, and is let go of without visiting its values (a fold lets
+// go of thousands at once). Steps larger than the first block of its memory
+// take more blocks.
+TEST(Log, AnOwnRecordHoldsItsStepsInMemoryOfItsOwn) {
+  for (const std::size_t filler : {std::size_t(0), std::size_t(50'000)}) {
+    json::array steps = step_putting("d1", 1);
+    steps[0].get_object()["note"] = std::string(filler, 'x');
+    const json::array expected = steps;
+    auto rec = std::make_shared<const LogRecord>(own_record(7, steps));
+    steps.clear();
+    steps.shrink_to_fit();
+    EXPECT_EQ(rec->seq, 7u);
+    EXPECT_EQ(rec->steps, expected) << filler;
+    ASSERT_TRUE(rec->memory);
+    EXPECT_EQ(rec->steps.storage().get(), rec->memory.get());
+    EXPECT_TRUE(rec->steps.storage().is_not_shared_and_deallocate_is_trivial());
+  }
+}
+
 TEST(Log, RecordsReadBackInOrderAcrossOpensAndAfterAPosition) {
   TempRoot root;
   Log log = log_with(root, 3);
