@@ -9,6 +9,7 @@
 #include <charconv>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -558,10 +559,52 @@ Result<std::vector<LogRecord>> Log::read_appended(std::uint64_t size) {
   return out;
 }
 
+namespace {
+
+// Memory handed out by another resource, and the most a copy made through
+// it takes: each piece with room to align it.
+class Measured final : public boost::json::memory_resource {
+ public:
+  explicit Measured(boost::json::memory_resource& from) : from_(from) {}
+  std::size_t bytes() const noexcept { return bytes_; }
+
+ private:
+  void* do_allocate(std::size_t n, std::size_t align) override {
+    bytes_ += n + align - 1;
+    return from_.allocate(n, align);
+  }
+  void do_deallocate(void* p, std::size_t n, std::size_t align) override { from_.deallocate(p, n, align); }
+  bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
+
+  boost::json::memory_resource& from_;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace
+
+void RecordMemoryFree::operator()(boost::json::monotonic_resource* memory) const noexcept {
+  memory->~monotonic_resource();
+  ::operator delete(static_cast<void*>(memory));
+}
+
 LogRecord own_record(std::uint64_t seq, const json::array& steps) {
-  // A sale's record takes a few kilobytes; the blocks double from there.
-  constexpr std::size_t kFirstBlock = 4096;
-  auto memory = std::make_unique<boost::json::monotonic_resource>(kFirstBlock);
+  // The steps are copied twice: first into scratch memory, kept for the
+  // next record, to learn what they take; then into one block of that size,
+  // which holds the arena too.
+  constexpr std::size_t kScratch = 64 * 1024;
+  thread_local const std::unique_ptr<unsigned char[]> room(new unsigned char[kScratch]);
+  thread_local boost::json::monotonic_resource scratch(room.get(), kScratch);
+  std::size_t bytes = 0;
+  {
+    Measured measured(scratch);
+    const json::array sized(steps, boost::json::storage_ptr(&measured));
+    bytes = measured.bytes();
+  }
+  scratch.release();
+  constexpr std::size_t kArena = sizeof(boost::json::monotonic_resource);
+  void* block = ::operator new(kArena + bytes);
+  std::unique_ptr<boost::json::monotonic_resource, RecordMemoryFree> memory(
+      ::new (block) boost::json::monotonic_resource(static_cast<unsigned char*>(block) + kArena, bytes));
   boost::json::storage_ptr in(memory.get());
   return LogRecord{.seq = seq, .memory = std::move(memory), .steps = json::array(steps, std::move(in))};
 }

@@ -64,20 +64,26 @@ namespace vk::store {
 inline constexpr const char* kLogFolder = "log";
 inline constexpr const char* kLogFileName = "varkona.log";
 
+// Gives back the memory of a record's steps (own_record): the arena and
+// the block it sits in.
+struct RecordMemoryFree {
+  void operator()(boost::json::monotonic_resource* memory) const noexcept;
+};
+
 struct LogRecord {
   std::uint64_t seq = 0;
   // Where the steps of a record this process committed live (own_record);
   // none for a record read from the log, whose steps hold their own arena.
-  std::unique_ptr<boost::json::monotonic_resource> memory;
+  std::unique_ptr<boost::json::monotonic_resource, RecordMemoryFree> memory;
   json::array steps;
 };
 
-// A record of this process's own commit, its steps copied into memory of
-// their own: letting go of it gives back a few blocks, where steps made
-// value by value would be freed one value at a time. A fold lets go of
-// thousands of records at once, on the freeing thread; freed value by
-// value, they would pile up in the allocator's lists of small pieces for
-// the next command to sort through.
+// A record of this process's own commit, its steps copied into one block
+// of memory of their own, as large as they need: letting go of it gives
+// back that block, where steps made value by value would be freed one
+// value at a time. A fold lets go of thousands of records at once, on the
+// freeing thread; freed value by value, they would pile up in the
+// allocator's lists of small pieces for the next command to sort through.
 LogRecord own_record(std::uint64_t seq, const json::array& steps);
 
 // A fresh start of the log made ready ahead, with no lock held: the

@@ -50,8 +50,7 @@ std::vector<std::uint64_t> seqs(const std::vector<LogRecord>& records) {
 
 // A record of this process's commit outlives the steps it was made from,
 // through moves, and is let go of without visiting its values (a fold lets
-// go of thousands at once). Steps larger than the first block of its memory
-// take more blocks.
+// go of thousands at once), small steps and large alike.
 TEST(Log, AnOwnRecordHoldsItsStepsInMemoryOfItsOwn) {
   for (const std::size_t filler : {std::size_t(0), std::size_t(50'000)}) {
     json::array steps = step_putting("d1", 1);
