@@ -230,8 +230,10 @@ Result<std::uint64_t> append_locked(const AppState& app, RootState& r, const jso
   return seq;
 }
 
-Status commit_locked(const AppState& app, json::array steps, const std::vector<HeldCollection>& held,
-                     const json::array* whole = nullptr, json::array* keep = nullptr) {
+// `owned`: the steps themselves, when the caller has no more use for them
+// (a whole collection's write), taken into the log's tail as they are.
+Status commit_locked(const AppState& app, const json::array& steps, const std::vector<HeldCollection>& held,
+                     const json::array* whole = nullptr, json::array* keep = nullptr, json::array* owned = nullptr) {
   RootState& r = state_of(app);
   if (auto caught = catch_up_locked(app, r); !caught) return caught;
   const std::uint64_t before = r.applied;
@@ -268,7 +270,8 @@ Status commit_locked(const AppState& app, json::array steps, const std::vector<H
     }
   }
   if (!reread_all) {
-    add_to_tail(r, std::make_shared<const LogRecord>(own_record(*seq, steps)));
+    add_to_tail(r, std::make_shared<const LogRecord>(
+                       owned ? LogRecord{.seq = *seq, .memory = nullptr, .steps = std::move(*owned)} : own_record(*seq, steps)));
     r.applied = *seq;
   }
   if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
@@ -280,7 +283,7 @@ Status write_whole(const AppState& app, std::string_view collection, const json:
   steps.push_back(json::object{{"collection", collection}, {"docs", docs}});
   auto lock = lock_db();
   if (!lock) return err(lock.error());
-  return commit_locked(app, std::move(steps), {}, &docs, keep);
+  return commit_locked(app, steps, {}, &docs, keep, &steps);
 }
 
 }  // namespace
