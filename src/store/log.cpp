@@ -581,6 +581,14 @@ class Measured final : public boost::json::memory_resource {
 };
 
 }  // namespace
+}  // namespace vk::store
+
+// What is copied through it goes with the scratch memory's release: the copy
+// is not visited again to be destroyed.
+template <>
+struct boost::json::is_deallocate_trivial<vk::store::Measured> : std::true_type {};
+
+namespace vk::store {
 
 void RecordMemoryFree::operator()(boost::json::monotonic_resource* memory) const noexcept {
   memory->~monotonic_resource();
