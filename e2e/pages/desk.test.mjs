@@ -172,7 +172,7 @@ describe("service desk pages", () => {
     const lines = readFileSync(join(app.dirs.downloads, name), "utf8").split("\n");
     assert.equal(lines[0], '"Timestamp","Source","Action","Actor","Category","Severity","Summary"');
     assert.equal(lines.length, 2);
-    assert.match(lines[1], /"audit_log","update","Dee Desk","Finance","medium","update on invoice"$/);
+    assert.match(lines[1], /^"\d{4}-\d{2}-\d{2} \d{2}:\d{2}","audit_log","update","Dee Desk","Finance","medium","update on invoice"$/);
   }));
 
   it("counts the pending expenses and files the payroll on the audit page", journey("audit-figures", async () => {

@@ -66,7 +66,7 @@ describe("procurement and currency pages", () => {
     await button(app, "Export CSV");
     const csv = (await csvNamed(app, "purchase-orders-")).split("\n");
     assert.equal(csv[0], '"PO","Vendor","Status","Total","Date"');
-    assert.match(csv[1], /^"[^"]+","'=Acme, Ltd","draft",10\.00,"[A-Z][a-z]{2} \d{1,2}, \d{4}"$/);
+    assert.match(csv[1], /^"[^"]+","'=Acme, Ltd","draft",10\.00,"\d{4}-\d{2}-\d{2}"$/);
   });
 
   it("adds, edits and exports a currency", async () => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { buildDashboard, categoryOf, filingsOf, filterEvents, severityOf, trailCsv, type AuditSources } from './auditModel';
+import { csvDateTime } from '@/platform/files';
 
 const NOW = new Date('2026-03-15T10:00:00.000Z');
 const base: AuditSources = {
@@ -100,6 +101,6 @@ describe('audit dashboard', () => {
     const d = buildDashboard({ ...base, logs: [{ _id: 'q', action: 'say "hi"', resource: 'x', timestamp: '2026-03-14T00:00:00.000Z' }] }, NOW);
     expect(filterEvents(d.events, { search: ' HI ', severity: 'all', source: 'audit_log' })).toHaveLength(1);
     expect(filterEvents(d.events, { search: '', severity: 'critical', source: 'all' })).toHaveLength(0);
-    expect(trailCsv(d.events).split('\n')[1]).toBe('"2026-03-14T00:00:00.000Z","audit_log","say ""hi""","System","Operations","info","say ""hi"" on x"');
+    expect(trailCsv(d.events).split('\n')[1]).toBe(`"${csvDateTime('2026-03-14T00:00:00.000Z')}","audit_log","say ""hi""","System","Operations","info","say ""hi"" on x"`);
   });
 });

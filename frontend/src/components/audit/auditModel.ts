@@ -3,7 +3,7 @@
 // overdue invoice count. The back end counts the payroll filings and the
 // pending expenses over every record and sends the few records shown.
 
-import { toCsv } from '@/platform/files';
+import { csvDateTime, toCsv } from '@/platform/files';
 import { memberDisplayName, memberId } from '../desk/common';
 import { formatMoney } from '@/platform/formats';
 import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
@@ -296,7 +296,7 @@ export function filterEvents(events: AuditEvent[], f: TrailFilter): AuditEvent[]
 
 export function trailCsv(events: AuditEvent[]): string {
   return toCsv(['Timestamp', 'Source', 'Action', 'Actor', 'Category', 'Severity', 'Summary'],
-    events.map((e) => [e.timestamp.toISOString(), e.source, e.action, e.actor, e.category, e.severity, e.summary]));
+    events.map((e) => [csvDateTime(e.timestamp), e.source, e.action, e.actor, e.category, e.severity, e.summary]));
 }
 
 export const listOrEmpty = (r: { success?: boolean; data?: unknown } | null | undefined): Doc[] =>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { adjustTermFigures, buildCashierReceipt, cashierCsv, cashierDisplayName, cashierQuery, viewTransactions, NO_FILTER } from './cashierRules';
+import { csvDateTime } from '@/platform/files';
 import { EMPTY_DRAFT, isReady, transactionData } from './cashierDraft';
 
 const tuition = { isSchoolPayment: true, studentId: 's1', paymentTypeId: 'tuition-fees', paymentType: 'Tuition Fees', type: 'sale', amount: 200, termFeesTotal: 600 };
@@ -41,7 +42,7 @@ describe('register view', () => {
     expect(viewTransactions(txs, { ...NO_FILTER, from: '2027-01-01' }).map((t) => t._id)).toEqual(['2']);
   });
   it('exports text quoted with inner quotes doubled and the amount at two decimals', () => {
-    expect(cashierCsv(txs).split('\n')[1]).toBe('"2026-03-01T10:00:00.000Z","sale","Cash","","He said ""hi""","",100.00');
+    expect(cashierCsv(txs).split('\n')[1]).toBe(`"${csvDateTime('2026-03-01T10:00:00.000Z')}","sale","Cash","","He said ""hi""","",100.00`);
   });
   it('names the cashier', () => {
     expect(cashierDisplayName({ fullName: 'Rudo Moyo' })).toBe('Rudo');

@@ -1,5 +1,5 @@
 // Figures, filters, export and receipt of the cashier register.
-import { csvAmount, csvLine } from '@/platform/files';
+import { csvAmount, csvDateTime, csvLine } from '@/platform/files';
 import type { PosReceipt } from '@/components/receipt';
 import { endOfDay, startOfDay, timeOf } from '@/platform/formats';
 import { isTuitionPaymentType } from '@/components/finance/money';
@@ -73,7 +73,7 @@ export function cashierCsv(view: readonly Rec[]): string {
   return [
     csvLine(['Date', 'Type', 'Category', 'Payment Type', 'Description', 'Reference', 'Amount']),
     ...view.map((tx) =>
-      csvLine([timeOf(tx.createdAt)?.toISOString() ?? '', text(tx.type), text(tx.accountCategory), text(tx.paymentType), text(tx.description), text(tx.reference), csvAmount(toAmount(tx.amount))]),
+      csvLine([csvDateTime(tx.createdAt), text(tx.type), text(tx.accountCategory), text(tx.paymentType), text(tx.description), text(tx.reference), csvAmount(toAmount(tx.amount))]),
     ),
   ].join('\n');
 }

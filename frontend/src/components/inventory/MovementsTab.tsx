@@ -21,7 +21,7 @@ import {
   Typography,
 } from "@mui/material";
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
-import { downloadCsv, toCsv, todayUtc } from "@/platform/files";
+import { csvDateTime, downloadCsv, toCsv, todayUtc } from "@/platform/files";
 import { createStockMovement, deleteStockMovement, getInventoryItemsPage, getStockMovements } from "@/platform/services/inventory";
 import { idText } from "@/components/pos/catalogue";
 import { deleteWithNote } from "@/components/inventory/deleteWithNote";
@@ -41,7 +41,7 @@ const n = (v: unknown) => (typeof v === "number" ? v : 0);
 export function movementsCsv(list: Item[]): string {
   return toCsv(
     ["date", "type", "itemName", "itemSku", "quantity", "reason", "reference"],
-    list.map((m) => [t(m.createdAt), t(m.type), t(m.itemName), t(m.itemSku), n(m.quantity), t(m.reason), t(m.reference)]),
+    list.map((m) => [csvDateTime(m.createdAt), t(m.type), t(m.itemName), t(m.itemSku), n(m.quantity), t(m.reason), t(m.reference)]),
   );
 }
 

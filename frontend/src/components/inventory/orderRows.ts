@@ -1,5 +1,5 @@
 // Purchase orders and till sales as one list of order rows.
-import { csvAmount, toCsv } from "@/platform/files";
+import { csvAmount, csvDateTime, toCsv } from "@/platform/files";
 import type { Item } from "./stock";
 
 export interface OrderRow {
@@ -67,5 +67,5 @@ export function orderRows(purchases: Item[], sales: Item[], now = new Date()): O
 export const ordersCsv = (rows: OrderRow[]) =>
   toCsv(
     ["Type", "Reference", "Partner", "Total", "Status", "Date", "Items"],
-    rows.map((r) => [r.type, r.reference, r.partner, csvAmount(r.total), r.status, r.date, r.itemsCount]),
+    rows.map((r) => [r.type, r.reference, r.partner, csvAmount(r.total), r.status, csvDateTime(r.date), r.itemsCount]),
   );

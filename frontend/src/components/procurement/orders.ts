@@ -1,5 +1,5 @@
 // Purchase orders as the procurement page reads and writes them.
-import { csvAmount, toCsv } from "@/platform/files";
+import { csvAmount, csvDate, toCsv } from "@/platform/files";
 import { localeText } from "@/platform/formats";
 
 export type Doc = Record<string, unknown>;
@@ -29,7 +29,7 @@ export const poDate = (po: Doc) => {
 export const poCsv = (list: Doc[]) =>
   toCsv(
     ["PO", "Vendor", "Status", "Total", "Date"],
-    list.map((po) => [poNumber(po).slice(-8), text(po.vendor), poStatus(po), csvAmount(Number(po.total) || 0), poDate(po)]),
+    list.map((po) => [poNumber(po).slice(-8), text(po.vendor), poStatus(po), csvAmount(Number(po.total) || 0), csvDate(po.createdAt)]),
   );
 
 export function spendByVendor(list: Doc[]) {

@@ -37,7 +37,7 @@ describe('work rules', () => {
 
   it('quotes every CSV field and keeps six fields a row', () => {
     const csv = toCsv(['Task'], taskCsvRows([{ name: '=SUM(A1), "x"', dueDate: '2026-01-05T12:00:00.000Z' }], [], []));
-    expect(csv.split('\n')[1]).toBe(`"'=SUM(A1), ""x""","—","—","","","Jan 5, 2026"`);
+    expect(csv.split('\n')[1]).toBe(`"'=SUM(A1), ""x""","—","—","","","2026-01-05"`);
   });
 });
 

@@ -1,7 +1,7 @@
 // The work pages' rules over tasks, projects and board columns: ids and
 // names, column labels, overdue, dates, board cards, column ids and the
 // CSV rows.
-import type { CsvValue } from '@/platform/files';
+import { csvDate, type CsvValue } from '@/platform/files';
 import { localeText } from '@/platform/formats';
 import { idText, text, type Doc } from '@/components/payroll/payrollFigures';
 
@@ -212,7 +212,7 @@ export function taskCsvRows(tasks: readonly Doc[], projects: readonly Doc[], mem
     memberName(members, t.assignedTo),
     text(t.status),
     text(t.priority),
-    typeof t.dueDate === 'string' && t.dueDate !== '' ? tableDate(t.dueDate) : '',
+    csvDate(t.dueDate),
   ]);
 }
 

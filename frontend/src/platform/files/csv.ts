@@ -1,12 +1,13 @@
 // CSV files written by the pages, through papaparse's writer. Numbers stay
 // numbers: they are written bare, amounts at their currency's decimals
-// (csvAmount). Text cells are quoted (RFC 4180: inner quotes doubled), and
+// (csvAmount); dates and times are ISO 8601 (csvDate, csvDateTime). Text cells are quoted (RFC 4180: inner quotes doubled), and
 // one whose text starts with '=', '+', '-', '@', a tab or a carriage return
 // is prefixed with an apostrophe so that a spreadsheet shows it instead of
 // running it as a formula; plain decimal text ("-5", "12.50") is data, not a
 // formula, and is left as it is. Lines are joined by line feeds.
 
 import Papa from 'papaparse';
+import { isoDate, isoDateTime } from '../formats/dates';
 import { downloadText } from './download';
 
 /** An amount already written at its currency's decimals (see csvAmount). */
@@ -31,6 +32,12 @@ export function csvAmount(value: unknown, decimals = 2): CsvAmount {
   const text = (Number.isFinite(n) ? n : 0).toFixed(decimals);
   return new CsvAmount(/^-0(?:\.0*)?$/.test(text) ? text.slice(1) : text);
 }
+
+/** A date cell: 2026-12-03 (ISO 8601); empty when the value is no time. */
+export const csvDate = (value: unknown): string => isoDate(value);
+
+/** A time cell: 2026-12-03 14:05 (ISO 8601, local time); empty when the value is no time. */
+export const csvDateTime = (value: unknown): string => isoDateTime(value);
 
 // Empty cells are written as empty text (quoted like any text when text is
 // quoted); a number that is not finite is empty too.

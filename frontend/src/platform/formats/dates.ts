@@ -54,6 +54,27 @@ export function localDateText(d: Date): string {
   return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
 }
 
+/**
+ * A date as ISO 8601, 2026-12-03: the local day of a time, a YYYY-MM-DD text
+ * as it stands (a day, not a moment, never moved by the zone); `none` when the
+ * value is no time. The form every export writes, which any spreadsheet reads
+ * as a date whatever its locale.
+ */
+export function isoDate(value: unknown, none = ''): string {
+  if (typeof value === 'string' && /^\d{4}-\d{2}-\d{2}$/.test(value)) return value;
+  const d = timeOf(value);
+  return d ? localDateText(d) : none;
+}
+
+/** A time as ISO 8601 to the minute in local time, 2026-12-03 14:05; `none` when the value is no time. */
+export function isoDateTime(value: unknown, none = ''): string {
+  if (typeof value === 'string' && /^\d{4}-\d{2}-\d{2}$/.test(value)) return value;
+  const d = timeOf(value);
+  if (!d) return none;
+  const p = (n: number) => String(n).padStart(2, '0');
+  return `${localDateText(d)} ${p(d.getHours())}:${p(d.getMinutes())}`;
+}
+
 /** "YYYY-MM" of a local time. */
 export const monthKey = (d: Date) => localDateText(d).slice(0, 7);
 

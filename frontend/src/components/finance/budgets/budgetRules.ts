@@ -1,5 +1,5 @@
-import { csvAmount, csvLine } from '@/platform/files';
-import { localeDate, utcMidnight } from '@/platform/formats';
+import { csvAmount, csvDate, csvLine } from '@/platform/files';
+import { utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
@@ -109,8 +109,8 @@ export function budgetsCsv(rows: readonly Rec[]): string {
         csvAmount(toAmount(b.spent)),
         csvAmount(toAmount(b.amount) - toAmount(b.spent)),
         usage(b).toFixed(2),
-        localeDate(b.startDate, ''),
-        localeDate(b.endDate, ''),
+        csvDate(b.startDate),
+        csvDate(b.endDate),
       ]),
     ),
   ].join('\n');

@@ -1,5 +1,5 @@
-import { csvAmount, csvLine } from '@/platform/files';
-import { localeDate, utcMidnight } from '@/platform/formats';
+import { csvAmount, csvDate, csvLine } from '@/platform/files';
+import { utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
@@ -65,6 +65,6 @@ export function bulkMessage(outcome: BulkOutcome, status: 'approved' | 'rejected
 export function expensesCsv(view: readonly Rec[]): string {
   return [
     csvLine(['Date', 'Category', 'Description', 'Amount', 'Status']),
-    ...view.map((e) => csvLine([localeDate(e.date, ''), e.category as string, (e.description as string) ?? '', csvAmount(toAmount(e.amount)), e.status as string])),
+    ...view.map((e) => csvLine([csvDate(e.date), e.category as string, (e.description as string) ?? '', csvAmount(toAmount(e.amount)), e.status as string])),
   ].join('\n');
 }

@@ -1,6 +1,5 @@
-import { csvAmount, csvLine } from '@/platform/files';
+import { csvAmount, csvDate, csvLine } from '@/platform/files';
 import { computeZwPayroll } from '@/components/payroll/zimbabwePayroll';
-import { localeDate } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
@@ -90,7 +89,7 @@ export function payrollData(form: PayrollForm, members: readonly Rec[], withName
 export function payrollCsv(records: readonly Rec[], members: readonly Rec[], today = new Date()): string {
   return [
     csvLine(['Payroll Report']),
-    csvLine([`Generated: ${today.toLocaleDateString()}`]),
+    csvLine([`Generated: ${csvDate(today)}`]),
     '',
     csvLine(['Employee', 'Pay Period', 'Gross Pay', 'Tax', 'Insurance', 'Retirement', 'Other Deductions', 'Total Deductions', 'Net Pay', 'Date']),
     ...records.map((r) => {
@@ -105,7 +104,7 @@ export function payrollCsv(records: readonly Rec[], members: readonly Rec[], tod
         csvAmount(toAmount(d.other)),
         csvAmount(deductionsOf(r)),
         csvAmount(toAmount(r.net)),
-        localeDate(r.createdAt, ''),
+        csvDate(r.createdAt),
       ]);
     }),
   ].join('\n');

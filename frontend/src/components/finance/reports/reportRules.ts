@@ -1,6 +1,6 @@
-import { csvAmount, csvLine } from '@/platform/files';
+import { csvAmount, csvDate, csvLine } from '@/platform/files';
 import { tail } from '../dates';
-import { shortDate, timeOf } from '@/platform/formats';
+import { timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
@@ -69,7 +69,7 @@ export function reportFigures(
 }
 
 export function reportCsv(key: RangeKey, f: ReturnType<typeof reportFigures>, invoices: readonly Rec[], expenses: readonly Rec[]): string {
-  const item = (r: Rec, last: unknown) => csvLine([String(r._id ?? r.id ?? ''), shortDate(r.createdAt ?? r.date, ''), csvAmount(toAmount(r.amount ?? r.total)), String(r.status ?? ''), String(last || 'N/A')]);
+  const item = (r: Rec, last: unknown) => csvLine([String(r._id ?? r.id ?? ''), csvDate(r.createdAt ?? r.date), csvAmount(toAmount(r.amount ?? r.total)), String(r.status ?? ''), String(last || 'N/A')]);
   return [
     csvLine(['Financial Report Summary']),
     csvLine([`Date Range: ${key}`]),
