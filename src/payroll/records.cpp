@@ -62,9 +62,10 @@ void post_accrual(const store::AppState& app, std::string_view org, const json::
   accounting::post_payroll_accrual(app, org, id, amount, employee_name(stored));
 }
 
-// A gross the update sets must be pay: a positive number.
-bool gross_refused(const json::object& patch) {
-  const json::value* gross = patch.if_contains("gross");
+// A gross a record is given, at its creation or by an edit, must be pay: a
+// positive JSON number (a text such as "1500" is not one).
+bool gross_refused(const json::object& record) {
+  const json::value* gross = record.if_contains("gross");
   if (!gross) return false;
   auto g = zw::json_number(gross);
   return !g || !(*g > 0.0);
@@ -138,6 +139,7 @@ Result<json::object> create_payroll_record(const store::AppState& app, const aut
   const std::string* org = &acting->org;
   auto record = object_without(data, {"companyId"}, "Invalid payroll payload");
   if (!record) return record;
+  if (gross_refused(*record)) return err(kGrossRequired);
   json::object doc = zw::compute_zw_payroll(std::move(record).value());
   name_employee(app, acting->ctx, doc, doc);
   doc["createdAt"] = store::now_iso();

@@ -145,8 +145,7 @@ TEST_F(PayrollRecordsTest, AccrualAmountsOfOtherCountriesAndNoneWithoutPay) {
   } cases[] = {
       {R"({"payrollCountry":"ZA","gross":1000,"net":900})", "1000.0"},
       {R"({"payrollCountry":"ZA","gross":1000,"amount":2000})", "2000.0"},
-      {R"({"gross":0,"net":500})", ""},
-      {R"({"gross":-5})", ""},
+      {R"({"payrollCountry":"ZA","net":500})", "500.0"},
   };
   for (const auto& c : cases) {
     l.put("journal_entries", "[]");
@@ -155,6 +154,27 @@ TEST_F(PayrollRecordsTest, AccrualAmountsOfOtherCountriesAndNoneWithoutPay) {
     EXPECT_EQ(accruals(), want) << c.data;
   }
   EXPECT_EQ(text_of(l.docs("payroll_records")[0].at("net")), "900");
+}
+
+// One rule for the gross of a new record and of an edit: pay is a positive
+// number. A gross given as a text, or one of 0 or less, is refused by both,
+// with no record, expense or accrual behind it.
+TEST_F(PayrollRecordsTest, AGrossThatIsNotPayIsRefusedByCreateAsByUpdate) {
+  json::value rec = create(R"({"employeeName":"Rudo","payPeriod":"2026-06","gross":1500})");
+  const std::string stored = text_of(json::value(l.docs("payroll_records")));
+  const std::string books = text_of(json::value(l.docs("expenses"))) + text_of(json::value(l.docs("journal_entries")));
+  for (const char* gross : {R"("1500")", "0", "-5", "null", "true"}) {
+    EXPECT_EQ(l.fail("payroll_create_record_cmd", std::string(R"({"data":{"employeeName":"Tendai","gross":)") + gross +
+                                                      "}}"),
+              "Gross pay must be above 0")
+        << gross;
+    EXPECT_EQ(l.fail("payroll_update_record_cmd",
+                     R"({"recordId":")" + str(rec, "_id") + R"(","data":{"gross":)" + gross + "}}"),
+              "Gross pay must be above 0")
+        << gross;
+  }
+  EXPECT_EQ(text_of(json::value(l.docs("payroll_records"))), stored);
+  EXPECT_EQ(text_of(json::value(l.docs("expenses"))) + text_of(json::value(l.docs("journal_entries"))), books);
 }
 
 // A gross whose tax or cost would not be finite is refused: no record, no

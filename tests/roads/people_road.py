@@ -76,8 +76,8 @@ def payroll(c, r, org):
     c.eq("the expense follows", [e["amount"] for e in expenses if e["sourceRef"] == f"payroll:{ids[350]}"], [1800])
     listed = [d["_id"] for d in r.ok("payroll_get_records_for_current_org_cmd", {"limit": 500})]
     c.eq("every record listed", sorted(listed), sorted(ids.values()))
-    c.eq("a gross of 0 is stored without figures",
-         "zwPaye" in r.ok("payroll_create_record_cmd", {"data": {"gross": 0, "payPeriod": "2026-06"}}), False)
+    c.eq("a gross of 0 is refused, as an edit refuses it",
+         r.fail("payroll_create_record_cmd", {"data": {"gross": 0, "payPeriod": "2026-06"}}), "Gross pay must be above 0")
     c.eq("and posts nothing", len(r.value("read_collection", {"collection": "journal_entries"})), len(PAYROLL) + 1)
     return ids
 
