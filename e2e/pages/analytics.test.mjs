@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { darkShare, pdfGreyPages, savePdfPicture } from "../lib/pdf.mjs";
+import { darkShare, pdfGreyPages, pdfText, savePdfPicture } from "../lib/pdf.mjs";
 import { byTestId, clickText, clickWhenFree, commandData, go, signUpOwner, waitForPath, windowWidth } from "./people.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Moyo", email: "rudo@figures.example", username: "rudo", password: "figures-pass-1", company: "Figures Co" };
@@ -29,6 +29,9 @@ async function trade(app) {
     { _id: "run1", orgId: org, gross: 1000, net: 800, employeeName: "Tendai", payPeriod: new Date().toISOString().slice(0, 7) }] });
   await commandData(app, "finance_get_financial_summary_cmd", { input: {} });
 }
+
+/** This month's trend label, as the reports name it ("Dec 26"). */
+const monthLabel = (d = new Date()) => `${["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"][d.getUTCMonth()]} ${String(d.getUTCFullYear() % 100).padStart(2, "0")}`;
 
 /** The texts of an element's leaves, joined by blanks. */
 const leafText = (app, css) => app.script(
@@ -137,49 +140,37 @@ describe("dashboard and reports", () => {
       return bytes.trimEnd().endsWith("%%EOF");
     }, 20_000, "the whole PDF");
     assert.ok(bytes.startsWith("%PDF-"), "a PDF file");
-    assert.ok(bytes.trimEnd().endsWith("%%EOF"), "a whole PDF file");
-    assert.equal((bytes.match(/\/Type \/Page\b/g) ?? []).length, 1, "one page");
     assert.match(bytes, /\/MediaBox \[0 0 595\.2\d+ 841\.8\d+\]/, "A4 portrait");
-    // The image is the export area captured at twice the screen scale.
-    const area = await app.script("const r = document.querySelector('[data-testid=\"export-area\"]').getBoundingClientRect(); return [r.width, r.height]");
-    const width = Number(bytes.match(/\/Subtype \/Image[\s\S]*?\/Width (\d+)/)?.[1]);
-    const height = Number(bytes.match(/\/Subtype \/Image[\s\S]*?\/Height (\d+)/)?.[1]);
-    assert.ok(Math.abs(width - 2 * area[0]) <= 2 && Math.abs(height - 2 * area[1]) <= 2, `image ${width}x${height}, area ${area}`);
-    // The page drawn at one pixel per pixel of the capture: the area's title
-    // is there, its export buttons are not.
-    const [page] = pdfGreyPages(join(app.dirs.downloads, pdf), width / (210 / 25.4));
+    // Text, not a picture of the area: the tab's trend month by month, the stock snapshot, no export button.
+    assert.doesNotMatch(bytes, /\/Subtype \/Image/);
+    const text = pdfText(join(app.dirs.downloads, pdf));
     savePdfPicture(join(app.dirs.downloads, pdf), "analytics-reports-pdf");
-    const boxes = await app.script(`
-      const area = document.querySelector('[data-testid="export-area"]').getBoundingClientRect();
-      const box = (el) => { const r = el.getBoundingClientRect();
-        return { x: 2 * (r.left - area.left), y: 2 * (r.top - area.top), width: 2 * r.width, height: 2 * r.height }; };
-      return { buttons: box(document.querySelector('button[aria-label="Export PDF"]').parentElement),
-        title: box(document.querySelector('[data-testid="export-area"] h6')) };`);
-    assert.ok(darkShare(page, boxes.title) > 0.02, `the title drawn: ${darkShare(page, boxes.title)}`);
-    assert.equal(darkShare(page, boxes.buttons), 0, "no export button in the PDF");
+    assert.match(text, /Trend · Last 12 months/);
+    assert.match(text, /Inventory performance/);
+    assert.match(text, new RegExp(`${monthLabel()}\\s+\\$10\\.00\\s+\\$500\\.00`), text);
+    assert.match(text, /Stock snapshot[\s\S]*Total SKUs\s+1/);
+    assert.doesNotMatch(text, /Export (CSV|PDF)/);
     await narrow(app, "analytics-reports-narrow", ["export-area"]);
   });
 
-  it("saves the whole report over as many pages as it needs", async () => {
+  it("saves the same whole report from a narrow window, the payment methods' chips as text", async () => {
     await windowWidth(app, 420);
-    await app.waitForText("Stock snapshot");
-    const [w, h] = await app.script("const r = document.querySelector('[data-testid=\"export-area\"]').getBoundingClientRect(); return [r.width, r.height]");
+    // The row of tabs scrolls at this width: the tab is brought into view first.
+    await clickWhenFree(app, async () => {
+      const tab = await app.session.findElement(By.xpath('//button[@role="tab" and normalize-space(.)="Overview"]'));
+      await app.session.executeScript("arguments[0].scrollIntoView({ block: 'center', inline: 'center' })", tab);
+      return tab;
+    });
+    await app.waitForText("Overview performance");
     await clickWhenFree(app, () => app.session.findElement(By.css('button[aria-label="Export PDF"]')));
     const [pdf] = await app.waitForDownload((n) => n.startsWith("reports-12m") && n.endsWith(".pdf") && n !== "reports-12m.pdf");
-    let bytes = "";
-    await app.session.wait(async () => {
-      bytes = readFileSync(join(app.dirs.downloads, pdf)).toString("latin1");
-      return bytes.trimEnd().endsWith("%%EOF");
-    }, 20_000, "the whole PDF");
-    // The area as wide as the page: a page holds 297/210 of its width in height.
-    const pages = Math.ceil(h / ((w * 297) / 210) - 0.01);
-    assert.ok(pages >= 2, `a tall area at 420 px: ${w}x${h}`);
-    const drawn = pdfGreyPages(join(app.dirs.downloads, pdf), 50);
-    assert.equal(drawn.length, pages);
-    // Every page holds a part of the report (the last one its foot), none is blank.
-    for (const [i, page] of drawn.entries()) assert.ok(darkShare(page, undefined, 250) > 0.005, `page ${i + 1} drawn`);
-    const heights = [...bytes.matchAll(/\/Subtype \/Image[\s\S]*?\/Height (\d+)/g)].map((m) => Number(m[1]));
-    assert.ok(Math.abs(heights.reduce((a, b) => a + b, 0) - 2 * h) <= 2 * pages, `strips ${heights} of ${2 * h}`);
+    await app.session.wait(async () => readFileSync(join(app.dirs.downloads, pdf)).toString("latin1").trimEnd().endsWith("%%EOF"), 20_000, "the whole PDF");
+    const text = pdfText(join(app.dirs.downloads, pdf));
+    assert.match(text, /Overview performance/);
+    assert.match(text, /Top products[\s\S]*Tea\s+4\s+\$10\.00/);
+    assert.match(text, /Payment methods[\s\S]*cash: \$10\.00 \(1\)/);
+    // Every page holds text: none is blank.
+    for (const [i, page] of pdfGreyPages(join(app.dirs.downloads, pdf), 50).entries()) assert.ok(darkShare(page, undefined, 250) > 0.002, `page ${i + 1} drawn`);
     savePdfPicture(join(app.dirs.downloads, pdf), "analytics-reports-pdf-narrow");
     await windowWidth(app, 1280);
   });

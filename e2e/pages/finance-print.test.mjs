@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { openApp } from "../lib/harness.mjs";
 import { pdfText, savePdfPicture } from "../lib/pdf.mjs";
-import { clickButton, go, signUpOwner, waitForPath } from "./people.mjs";
+import { clickButton, commandData, go, signUpOwner, waitForPath } from "./people.mjs";
 import { financeTab } from "./steps.mjs";
 
 const owner = { firstName: "Farai", lastName: "Ncube", email: "farai@ledger.example", username: "farai", password: "owner-pass-1", company: "Ledger Works" };
@@ -21,6 +21,8 @@ describe("finance reports on paper", () => {
     await app.waitForFrontEnd();
     await waitForPath(app, "/sign-in");
     await signUpOwner(app, owner);
+    // A month at a loss: the report's net income is negative.
+    await commandData(app, "finance_create_expense_cmd", { data: { category: "Rent", amount: 4967.94, status: "approved", description: "Shop rent (December)", date: new Date().toISOString() } });
   });
   after(async () => {
     await app?.close();
@@ -41,6 +43,8 @@ describe("finance reports on paper", () => {
     const text = pdfText(join(printDir, pdf)).toLowerCase();
     savePdfPicture(join(printDir, pdf), "finance-reports-print");
     for (const words of ["Financial Reports", "Total Revenue", "Profitability Analysis"]) assert.ok(text.includes(words.toLowerCase()), `${words} on paper:\n${text.slice(0, 400)}`);
+    // Every figure keeps its sign, and the colons and brackets of its words (none is dropped by the print's font).
+    for (const words of ["-$4,967.94", "Profit Margin"]) assert.ok(text.includes(words.toLowerCase()), `${words} on paper:\n${text}`);
     for (const words of ["Watch tutorials", "Finance & accounting", "Point of sale", "Operations accounting"]) assert.ok(!text.includes(words.toLowerCase()), `${words} left off:\n${text.slice(0, 400)}`);
   });
 });

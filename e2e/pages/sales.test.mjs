@@ -13,7 +13,7 @@ import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { byTestId, clickText, go, signUpOwner, type } from "./people.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
-import { darkShare, pdfGreyPages, pdfPictures, savePdfPicture } from "../lib/pdf.mjs";
+import { darkShare, pdfGreyPages, pdfPictures, pdfText, savePdfPicture } from "../lib/pdf.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Till", email: "nyasha@kiosk.example", username: "nyasha", password: "s3cret-pass", company: "Kiosk & Co" };
 const STEP = 20_000;
@@ -49,6 +49,27 @@ async function clickWhenFree(app, locator, what) {
     }
     return false;
   }, STEP, what);
+}
+
+/**
+ * The box of the first block of pixels a test picks from the top of a page:
+ * the run of rows, one after the other, holding 20 or more of them, and the
+ * columns holding 20 or more of them within those rows.
+ */
+function inkBox(page, picked) {
+  const count = (y) => { let n = 0; for (let x = 0; x < page.width; x++) if (picked(page.pixels[y * page.width + x])) n++; return n; };
+  let top = 0;
+  while (top < page.height && count(top) < 20) top++;
+  let bottom = top;
+  while (bottom < page.height && count(bottom) >= 20) bottom++;
+  const xs = [];
+  for (let x = 0; x < page.width; x++) {
+    let n = 0;
+    for (let y = top; y < bottom; y++) if (picked(page.pixels[y * page.width + x])) n++;
+    if (n >= 20) xs.push(x);
+  }
+  if (bottom === top || !xs.length) return null;
+  return { x: xs[0], y: top, width: xs.at(-1) - xs[0] + 1, height: bottom - top };
 }
 
 const tile = (app, name) => clickWhenFree(app, By.css(`[data-testid="pos-product"][data-name="${name}"]`), `tile ${name}`);
@@ -212,16 +233,18 @@ describe("point of sale and inventory", () => {
     const pages = pdfPictures(join(app.dirs.downloads, name));
     savePdfPicture(join(app.dirs.downloads, name), "sales-history-receipt-pdf");
     assert.equal(pages.length, 1, "one A4 page");
-    // A drawn receipt: lines of text and rules, not a white sheet.
-    assert.ok(pages[0].dark > 0.01, `dark share ${pages[0].dark}`);
     assert.ok(order.fiscal?.qrCodeUrl, JSON.stringify(order).slice(0, 300));
     assert.deepEqual(pages[0].codes, [order.fiscal.qrCodeUrl]);
-    // The logo stands at the top left, left of the company name (the sheet drawn
-    // at 150 dpi: 8 mm of margin, the receipt's 760 px at 194 mm).
+    // The receipt is text, as the stored order has it: the bread with VAT, the cash handed over and the change.
+    const text = pdfText(join(app.dirs.downloads, name));
+    for (const row of [/Subtotal\s+\$4\.00/, /VAT \(15\.5%\)\s+\$0\.62/, /Total\s+\$4\.62/, /Paid\s+\$5\.00/, /Change\s+\$0\.38/, /Date: .*\d{2}:\d{2}/, /Fiscal invoice · Day \d+/])
+      assert.match(text, row);
+    // The logo stands at the top left in its own square shape (the page drawn at 150 dpi: 8 mm of margin, 30 mm a side).
     const [page] = pdfGreyPages(join(app.dirs.downloads, name));
-    const px = (cssPx) => 47 + cssPx * (1146 / 760);
-    const logo = { x: px(30), y: px(30), width: px(170) - px(30), height: px(110) - px(30) };
+    const mm = (v) => (v * 150) / 25.4;
+    const logo = { x: mm(10), y: mm(10), width: mm(26), height: mm(26) };
     assert.ok(darkShare(page, logo, 200) > 0.3, `the logo drawn: ${darkShare(page, logo, 200)}`);
+    assert.ok(darkShare(page, { x: mm(39), y: mm(10), width: mm(2), height: mm(26) }, 250) < 0.2, "the logo no wider than it is high");
   });
 
   it("issues a credit note from the history", async () => {
@@ -252,14 +275,31 @@ describe("point of sale and inventory", () => {
     await button(app, "Close");
   });
 
-  it("prints a fiscal receipt to a PDF in the print folder", async () => {
-    await tile(app, "Tea");
-    await payCash(app, 20);
+  it("prints a fiscal receipt to a PDF in the print folder, with the stored figures, what was paid and the change", async () => {
+    // Two scones at 3.50 with VAT: 1.085 of VAT, stored at cents as 1.09.
+    await app.invoke("inventory_create_item_cmd", { data: { name: "Scone", sku: "SCN-1", price: 3.5, quantity: 10, location: "Counter" } });
+    await go(app, "/inventory");
+    await go(app, "/pos");
+    await tile(app, "Scone");
+    await tile(app, "Scone");
+    await payCash(app, 10);
     await app.session.wait(until.elementLocated(By.css('img[alt="ZIMRA verification QR"]')), STEP, "the fiscal QR");
+    const slip = await app.text('[data-testid="receipt-view"]');
+    for (const row of [/Subtotal\s*\$7\.00/, /VAT \(15\.5%\)\s*\$1\.09/, /Total\s*\$8\.09/, /Paid\s*\$10\.00/, /Change\s*\$1\.91/]) assert.match(slip, row);
+    const stored = (await app.invoke("pos_get_orders_cmd", { limit: 1 })).value.data[0];
+    assert.deepEqual([stored.subtotal, stored.tax, stored.total, stored.paidAmount], [7, 1.09, 8.09, 10]);
     await button(app, "Print Receipt");
     await app.session.wait(async () => readdirSync(printDir).some((f) => f.endsWith(".pdf")), STEP, "the printed PDF");
     const pdf = readdirSync(printDir).find((f) => f.endsWith(".pdf"));
-    await app.session.wait(async () => readFileSync(join(printDir, pdf)).subarray(0, 5).toString() === "%PDF-", STEP, "PDF content");
+    await app.session.wait(async () => readFileSync(join(printDir, pdf)).toString("latin1").trimEnd().endsWith("%%EOF"), STEP, "PDF content");
+    savePdfPicture(join(printDir, pdf), "sales-printed-receipt");
+    const text = pdfText(join(printDir, pdf));
+    for (const row of [/Subtotal\s+\$7\.00/, /VAT \(15\.5%\)\s+\$1\.09/, /Total\s+\$8\.09/, /Paid\s+\$10\.00/, /Change\s+\$1\.91/, /Date: .*\d{2}:\d{2}/])
+      assert.match(text, row, text);
+    // The square logo prints square: its drawn box (dark enough to be the logo's green) as high as it is wide.
+    const [page] = pdfGreyPages(join(printDir, pdf));
+    const box = inkBox(page, (v) => v > 60 && v < 190);
+    assert.ok(box && Math.abs(box.width / box.height - 1) < 0.1, `the logo's box ${JSON.stringify(box)}`);
     await button(app, "Close");
   });
 

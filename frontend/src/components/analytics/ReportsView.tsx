@@ -28,7 +28,7 @@ import RefreshRounded from '@mui/icons-material/RefreshRounded';
 import TrendingUpRounded from '@mui/icons-material/TrendingUpRounded';
 import { downloadCsv } from '@/platform/files';
 import { getReportsPageData } from '@/platform/services/analytics';
-import { exportElementPdf, PDF_SKIP } from './exportPdf';
+import { exportReportsPdf } from './exportPdf';
 import { grouped, toNumber } from './money';
 import { formatMoney, formatMoneyAbs } from '@/platform/formats';
 import { dataOf, type Figures } from './replies';
@@ -63,9 +63,8 @@ export function ReportsView() {
   const [data, setData] = useState<Figures | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
-  // The capture shows the area as it stands, so an export under way changes nothing in it.
+  // One export at a time: a second press while one is written does nothing.
   const exporting = useRef(false);
-  const exportArea = useRef<HTMLDivElement>(null);
 
   const load = useCallback(async (code: string) => {
     setLoading(true);
@@ -96,10 +95,10 @@ export function ReportsView() {
     if (text !== null) downloadCsv(text, `reports-${period}.csv`, 'text/csv');
   };
   const exportPdf = async () => {
-    if (!exportArea.current || exporting.current) return;
+    if (exporting.current) return;
     exporting.current = true;
     try {
-      await exportElementPdf(exportArea.current, `reports-${period}.pdf`);
+      await exportReportsPdf({ tab: TABS[tab], periodLabel: label, figures, series }, `reports-${period}.pdf`);
     } catch (e) {
       setError(`PDF export failed: ${errorText(e)}`);
     } finally {
@@ -145,7 +144,7 @@ export function ReportsView() {
           <TabStrip value={tab} onChange={(v: number) => setTab(v)}>
             {TABS.map((t) => <Tab key={t} label={t} />)}
           </TabStrip>
-          <Box ref={exportArea} data-testid="export-area"
+          <Box data-testid="export-area"
             sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: 'minmax(0, 1fr)', lg: 'minmax(0, 2fr) minmax(0, 1fr)' }, bgcolor: 'background.default' }}>
             <Card variant="outlined" sx={{ p: 2, borderRadius: 3, minWidth: 0 }}>
               <Stack direction="row" justifyContent="space-between" alignItems="flex-start" sx={{ mb: 1 }}>
@@ -153,7 +152,7 @@ export function ReportsView() {
                   <Typography variant="caption" color="text.secondary">{`Trend · ${label}`}</Typography>
                   <Typography variant="h6" sx={{ fontWeight: 700 }}>{`${TABS[tab]} performance`}</Typography>
                 </Box>
-                <Stack direction="row" {...{ [PDF_SKIP]: '' }}>
+                <Stack direction="row">
                   <Tooltip title="Export CSV"><IconButton onClick={exportCsv} aria-label="Export CSV"><DownloadRounded /></IconButton></Tooltip>
                   <Tooltip title="Export PDF">
                     <IconButton onClick={() => void exportPdf()} aria-label="Export PDF"><PictureAsPdfRounded /></IconButton>

@@ -279,7 +279,7 @@ export function PaymentDialog(p: PaymentDialogProps) {
                 You are recording
               </Typography>
               <Typography fontWeight={700}>
-                ${(Number.parseFloat(draft.amount) || 0).toFixed(2)} · {p.paymentType?.name} · {TYPE_LABELS[draft.type]}
+                {formatMoney(Number.parseFloat(draft.amount) || 0)} · {p.paymentType?.name} · {TYPE_LABELS[draft.type]}
               </Typography>
               {schoolFee && student ? (
                 <Typography variant="body2">

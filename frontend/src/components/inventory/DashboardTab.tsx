@@ -1,5 +1,5 @@
 // "Overview": figures, low-stock alerts and the newest items.
-import { formatWholeMoney } from '@/platform/formats';
+import { formatMoney, formatWholeMoney } from '@/platform/formats';
 import { useEffect, useState } from "react";
 import { Box, Chip, CircularProgress, LinearProgress, Paper, Stack, Typography } from "@mui/material";
 import type { ItemFigures } from "@/platform/services/inventory";
@@ -94,7 +94,7 @@ export function DashboardTab({ figures: f }: { figures: ItemFigures | null }) {
             recent.map((i, n) => (
               <Typography key={n} variant="body2" sx={{ mt: 1 }}>
                 <b>{String(i.name ?? "")}</b> · Qty: {qtyOf(i)}
-                {priceOf(i) > 0 ? ` · Price: $${priceOf(i).toFixed(2)}` : ""}
+                {priceOf(i) > 0 ? ` · Price: ${formatMoney(priceOf(i))}` : ""}
                 {i.sku ? ` · SKU: ${String(i.sku)}` : ""}
               </Typography>
             ))

@@ -22,7 +22,7 @@ import MoreVertRounded from "@mui/icons-material/MoreVertRounded";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { deleteInventoryItem, getAllInventoryItems, getInventoryItemsPage, type ItemFilter, type ItemSort } from "@/platform/services/inventory";
 import { getMenuCategories } from "@/platform/services/pos";
-import { money } from "@/components/receipt";
+import { formatMoney } from "@/platform/formats";
 import { idText } from "@/components/pos/catalogue";
 import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import { ImportDialog } from "./ImportDialog";
@@ -190,7 +190,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
                       Quantity <b data-testid="item-qty">{qtyOf(i)}</b>
                     </span>
                     <span>
-                      Price <b>{money(priceOf(i))}</b>
+                      Price <b>{formatMoney(priceOf(i))}</b>
                     </span>
                   </Stack>
                   {Number(i.reorderLevel) > 0 && (
@@ -235,7 +235,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
               <Chip size="small" color={stockStatus(details).color} label={stockStatus(details).label} />
               <Typography>SKU: {text(details.sku)}</Typography>
               <Typography>Quantity: {qtyOf(details)}</Typography>
-              <Typography>Price: {money(priceOf(details))}</Typography>
+              <Typography>Price: {formatMoney(priceOf(details))}</Typography>
               {text(details.location) && <Typography>Location: {text(details.location)}</Typography>}
               {Number(details.reorderLevel) > 0 && (
                 <>

@@ -16,7 +16,8 @@ import RemoveRounded from "@mui/icons-material/RemoveRounded";
 import DeleteSweepRounded from "@mui/icons-material/DeleteSweepRounded";
 import PlayArrowRounded from "@mui/icons-material/PlayArrowRounded";
 import CloseRounded from "@mui/icons-material/CloseRounded";
-import { money, vatLabel } from "@/components/receipt";
+import { vatLabel } from "@/components/receipt";
+import { formatMoney } from "@/platform/formats";
 import { cartCount, cartLines, cartTotals, type Cart } from "./cart";
 import type { PosProduct } from "./catalogue";
 import { heldAge, type HeldOrder } from "./storage";
@@ -65,7 +66,7 @@ function ParkedList({ held, onResume, onDiscard }: Pick<CartPanelProps, "held" |
                     {h.label}
                   </Typography>
                   <Typography variant="caption" color="text.secondary">
-                    {n} {n === 1 ? "item" : "items"} · {money(t.total)} · {heldAge(h.heldAt)}
+                    {n} {n === 1 ? "item" : "items"} · {formatMoney(t.total)} · {heldAge(h.heldAt)}
                   </Typography>
                 </Box>
                 <Tooltip title="Resume order">
@@ -128,11 +129,11 @@ export function CartPanel(p: CartPanelProps) {
                 </Typography>
                 <Typography variant="caption" color="text.secondary">
                   {e.item.sku ? `${e.item.sku} · ` : ""}
-                  {money(e.item.price)} × {e.qty}
+                  {formatMoney(e.item.price)} × {e.qty}
                 </Typography>
               </Box>
               <Typography variant="body2" fontWeight={600}>
-                {money(e.item.price * e.qty)}
+                {formatMoney(e.item.price * e.qty)}
               </Typography>
               <IconButton size="small" aria-label={`Remove one ${e.item.name}`} onClick={() => p.onRemove(e.item.id)}>
                 <RemoveRounded fontSize="small" />
@@ -147,7 +148,7 @@ export function CartPanel(p: CartPanelProps) {
       <Divider />
       <Stack direction="row" justifyContent="space-between">
         <span>Subtotal</span>
-        <span>{money(t.subtotal)}</span>
+        <span>{formatMoney(t.subtotal)}</span>
       </Stack>
       <Stack direction="row" spacing={1}>
         <Button size="small" variant={p.taxEnabled ? "contained" : "outlined"} onClick={p.onToggleTax}>
@@ -161,11 +162,11 @@ export function CartPanel(p: CartPanelProps) {
       </Stack>
       <Stack direction="row" justifyContent="space-between">
         <span>{vatLabel()}</span>
-        <span data-testid="cart-tax">{money(t.tax)}</span>
+        <span data-testid="cart-tax">{formatMoney(t.tax)}</span>
       </Stack>
       <Stack direction="row" justifyContent="space-between" sx={{ fontWeight: 700, fontSize: "1.2rem" }}>
         <span>Total</span>
-        <span data-testid="cart-total">{money(t.total)}</span>
+        <span data-testid="cart-total">{formatMoney(t.total)}</span>
       </Stack>
       <Stack direction="row" spacing={1}>
         <Button variant="outlined" disabled={empty} onClick={p.onClear}>

@@ -1,11 +1,11 @@
 // Asks the reason of a credit note, naming the order it refunds and its amount.
 import { Button, Dialog, DialogActions, DialogContent, DialogTitle, TextField, Typography } from "@mui/material";
-import { money } from "@/components/receipt";
+import { formatMoney } from "@/platform/formats";
 import { orderKey, type PosOrderDoc } from "./orders";
 
 /** "Order #12345678 · $11.95": the order as its history card names it, and its total. */
 export function creditNoteSubject(order: PosOrderDoc): string {
-  return `Order #${orderKey(order).slice(-8)} · ${money(Number(order.total) || 0)}`;
+  return `Order #${orderKey(order).slice(-8)} · ${formatMoney(Number(order.total) || 0)}`;
 }
 
 export interface CreditDraft {

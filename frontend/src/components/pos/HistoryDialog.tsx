@@ -22,7 +22,8 @@ import {
 import { LoadError, PlainWords, SERVICES, useServerPaging } from "@/kit";
 import DownloadRounded from "@mui/icons-material/DownloadRounded";
 import DeleteOutlineRounded from "@mui/icons-material/DeleteOutlineRounded";
-import { downloadReceiptPdf, money, useReceiptDesign } from "@/components/receipt";
+import { downloadReceiptPdf, useReceiptDesign } from "@/components/receipt";
+import { formatMoney } from "@/platform/formats";
 import { getPOSOrdersPage } from "@/platform/services/pos";
 import { fiscalisePosCreditNote } from "@/platform/services/fiscal";
 import { idText } from "./catalogue";
@@ -210,7 +211,7 @@ function History({ onClose }: { onClose: () => void }) {
                           {count > 0 ? ` · ${count} ${count === 1 ? "item" : "items"}` : ""}
                         </Typography>
                       </Box>
-                      <Typography fontWeight={700}>{money(Number(o.total) || 0)}</Typography>
+                      <Typography fontWeight={700}>{formatMoney(Number(o.total) || 0)}</Typography>
                       <Stack direction="row" spacing={0.5} alignItems="center">
                         {busy === id && <CircularProgress size={18} />}
                         {(pending || creditLater) && (

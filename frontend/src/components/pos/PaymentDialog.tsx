@@ -18,7 +18,8 @@ import {
   Typography,
 } from "@mui/material";
 import { ErrorNote, PlainWords, SERVICES } from "@/kit";
-import { ReceiptView, money, type PosReceipt } from "@/components/receipt";
+import { ReceiptView, type PosReceipt } from "@/components/receipt";
+import { formatMoney } from "@/platform/formats";
 import { initiatePOSPayNowPayment, checkPlanPaymentStatus } from "@/platform/services/payments";
 import { idText } from "./catalogue";
 import { cartLines, cartTotals, type Cart } from "./cart";
@@ -103,16 +104,17 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
       setFiscalFailed(out.failed);
       return;
     }
-    showReceipt(out.fiscal, out.warning);
+    showReceipt(sale, out.fiscal, out.warning);
   }
 
-  function showReceipt(fiscal: PosReceipt["fiscal"], warning?: string) {
+  function showReceipt(sale: CompletedSale, fiscal: PosReceipt["fiscal"], warning?: string) {
     setBusy("Preparing receipt…");
     try {
       const p = payRef.current;
       const r = saleReceipt({
         cart,
         taxEnabled,
+        order: sale.order,
         method: p.method,
         paidAmount: p.method === "cash" ? amount : undefined,
         cardReference: p.reference,
@@ -136,7 +138,7 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
     setBusy("Completing sale…");
     let sale: CompletedSale;
     try {
-      sale = await saveAndComplete(cart, taxEnabled, m, reference, setBusy);
+      sale = await saveAndComplete(cart, taxEnabled, m, reference, setBusy, m === "cash" ? amount : undefined);
     } catch (err) {
       console.error("Checkout failed:", err);
       const text = err instanceof Error ? err.message : typeof err === "string" ? err : "";
@@ -234,7 +236,7 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
               Total to pay
             </Typography>
             <Typography variant="h4" data-testid="pay-total">
-              {money(totals.total)}
+              {formatMoney(totals.total)}
             </Typography>
           </Box>
           <ErrorNote error={error?.text} title={error?.title} service={SERVICES.payments} testId="payment-error" />
@@ -247,7 +249,7 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
                   <Button size="small" color="inherit" onClick={() => void fiscalise(completed)} disabled={!!busy}>
                     Retry fiscalisation
                   </Button>
-                  <Button size="small" color="inherit" onClick={() => showReceipt(undefined, fiscalFailed)}>
+                  <Button size="small" color="inherit" onClick={() => showReceipt(completed, undefined, fiscalFailed)}>
                     Show receipt
                   </Button>
                 </Stack>
@@ -290,7 +292,7 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
                     }}
                     slotProps={{ htmlInput: { inputMode: "decimal", "data-testid": "cash-received" } }}
                   />
-                  <Typography>Change due: {money(change)}</Typography>
+                  <Typography>Change due: {formatMoney(change)}</Typography>
                   {amount > 0 && amount < totals.total && (
                     <Alert severity="warning">Amount received is less than total.</Alert>
                   )}

@@ -3,7 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "re
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { Box, Chip, IconButton, Paper, Stack, Typography } from "@mui/material";
 import AddRounded from "@mui/icons-material/AddRounded";
-import { money } from "@/components/receipt";
+import { formatMoney } from "@/platform/formats";
 import type { PosProduct } from "./catalogue";
 import type { Cart } from "./cart";
 
@@ -99,7 +99,7 @@ export function ProductTile({ p, inCart, stacked, onAdd }: { p: PosProduct; inCa
         <Typography variant="caption" color="text.secondary" sx={{ overflowWrap: "break-word" }}>
           {p.sku || "—"}
         </Typography>
-        <Typography fontWeight={700}>{money(p.price)}</Typography>
+        <Typography fontWeight={700}>{formatMoney(p.price)}</Typography>
         <Stack direction="row" alignItems="center" spacing={1}>
           <Typography variant="caption" color={out ? "error" : "text.secondary"}>
             {left} left

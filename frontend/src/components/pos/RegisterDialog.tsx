@@ -18,7 +18,7 @@ import {
   TextField,
   Typography,
 } from "@mui/material";
-import { money } from "@/components/receipt";
+import { formatMoney } from "@/platform/formats";
 import { getPOSRegisterPage } from "@/platform/services/pos";
 import { LoadError, TableFrame, useServerPaging } from "@/kit";
 import { orderKey, type PosOrderDoc } from "./orders";
@@ -96,7 +96,7 @@ function Register({ onClose }: { onClose: () => void }) {
                         </TableCell>
                         <TableCell>{nameOf(o.createdByName)}</TableCell>
                         <TableCell>{nameOf(o.completedByName)}</TableCell>
-                        <TableCell align="right">{money(Number(o.total) || 0)}</TableCell>
+                        <TableCell align="right">{formatMoney(Number(o.total) || 0)}</TableCell>
                       </TableRow>
                     ))
                   )}

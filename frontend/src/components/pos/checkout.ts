@@ -7,6 +7,7 @@ import { fiscalisePosSale } from "@/platform/services/fiscal";
 import type { SessionUser } from "@/platform/session";
 import { cartLines, cartTotals, fiscalPrice, type Cart } from "./cart";
 import { idText } from "./catalogue";
+import { orderFigures, type PosOrderDoc } from "./orders";
 
 export type PayMethod = "cash" | "paynow" | "card";
 
@@ -64,15 +65,18 @@ export async function fiscaliseOrder(
 export interface CompletedSale {
   orderId: string;
   invoiceNo: string;
+  /** The order as the back end stored it: its subtotal, tax and total are the receipt's. */
+  order: PosOrderDoc;
 }
 
-/** Creates and completes the order; throws the error text to show. */
+/** Creates and completes the order (with the cash handed over, for a cash sale); throws the error text to show. */
 export async function saveAndComplete(
   cart: Cart,
   taxEnabled: boolean,
   method: PayMethod,
   reference: string | undefined,
   progress: (text: string) => void,
+  paidAmount?: number,
 ): Promise<CompletedSale> {
   const t = cartTotals(cart, taxEnabled);
   const invoiceNo = `INV-${Date.now()}`;
@@ -92,14 +96,17 @@ export async function saveAndComplete(
     total: t.total,
     paymentMethod: method,
     ...(reference ? { paymentReference: reference } : {}),
+    ...(method === "cash" && typeof paidAmount === "number" ? { paidAmount } : {}),
     createdBy: null,
   });
-  const orderId = created?.success ? idText((created.data as Record<string, unknown> | undefined)?._id) : "";
+  const stored = created?.success ? (created.data as PosOrderDoc | undefined) : undefined;
+  const orderId = idText(stored?._id);
   if (!orderId) throw new Error(errText(created, "Failed to save order"));
   progress("Recording payment…");
   const done = await completePOSOrder({ orderId, method, reference: reference ?? null });
   if (!done?.success) throw new Error(errText(done, "Failed to complete order"));
-  return { orderId, invoiceNo };
+  const order = done.data && typeof done.data === "object" ? (done.data as PosOrderDoc) : (stored as PosOrderDoc);
+  return { orderId, invoiceNo, order };
 }
 
 export function cashierDisplayName(user: SessionUser | null | undefined): string {
@@ -118,6 +125,8 @@ export function localReceiptId(now = Date.now()): string {
 export interface ReceiptInputs {
   cart: Cart;
   taxEnabled: boolean;
+  /** The stored order: the receipt shows its figures, never the cart's own sums. */
+  order?: PosOrderDoc;
   method: PayMethod;
   paidAmount?: number;
   cardReference?: string;
@@ -127,12 +136,9 @@ export interface ReceiptInputs {
 }
 
 export function saleReceipt(i: ReceiptInputs): PosReceipt {
-  const t = cartTotals(i.cart, i.taxEnabled);
+  const t = i.order ? orderFigures(i.order) : cartTotals(i.cart, i.taxEnabled);
   const payment: ReceiptPayment = { method: i.method };
-  if (i.method === "cash" && typeof i.paidAmount === "number") {
-    payment.paidAmount = i.paidAmount;
-    payment.changeAmount = Math.max(0, i.paidAmount - t.total);
-  }
+  if (i.method === "cash" && typeof i.paidAmount === "number") payment.paidAmount = i.paidAmount;
   if (i.cardReference) payment.reference = payment.cardReference = i.cardReference;
   if (i.paynowNumber) payment.paynowNumber = payment.ecocashNumber = i.paynowNumber;
   const invoice = i.fiscal && typeof i.fiscal.invoiceNo === "string" ? i.fiscal.invoiceNo : undefined;

@@ -1,5 +1,5 @@
 // Stored orders as the history shows them and as reprinted receipts.
-import type { PosReceipt, ReceiptFiscal } from "@/components/receipt";
+import type { PosReceipt, ReceiptFiscal, ReceiptPayment } from "@/components/receipt";
 import { idText } from "./catalogue";
 import type { FiscalLine } from "./checkout";
 import { localeText } from "@/platform/formats";
@@ -15,8 +15,23 @@ export const orderStatus = (o: PosOrderDoc) => s(o.status) || "completed";
 export const fiscalReceiptId = (o: PosOrderDoc) =>
   o.fiscal && typeof o.fiscal === "object" ? (o.fiscal as ReceiptFiscal).receiptId : undefined;
 
-export function orderToReceipt(o: PosOrderDoc): PosReceipt {
+/** The sale's figures as the order stores them: the subtotal is the total where none is stored, the tax 0. */
+export function orderFigures(o: PosOrderDoc): { subtotal: number; tax: number; total: number } {
   const total = n(o.total, 0);
+  return { subtotal: n(o.subtotal, total), tax: n(o.tax, 0), total };
+}
+
+/** The payment as the order stores it: its method, its reference and, for cash, what was handed over. */
+function orderPayment(o: PosOrderDoc): ReceiptPayment {
+  const method = s(o.paymentMethod) || "cash";
+  return {
+    method,
+    ...(s(o.paymentReference) ? { reference: s(o.paymentReference) } : {}),
+    ...(method === "cash" && typeof o.paidAmount === "number" && Number.isFinite(o.paidAmount) ? { paidAmount: o.paidAmount } : {}),
+  };
+}
+
+export function orderToReceipt(o: PosOrderDoc): PosReceipt {
   return {
     id: orderKey(o),
     date: s(o.createdAt) || new Date().toISOString(),
@@ -25,10 +40,8 @@ export function orderToReceipt(o: PosOrderDoc): PosReceipt {
       item: { id: s(l.itemId) || String(i), name: s(l.name) || "Item", price: n(l.price, 0) },
       qty: n(l.quantity, 1),
     })),
-    subtotal: n(o.subtotal, total),
-    tax: n(o.tax, 0),
-    total,
-    payment: { method: s(o.paymentMethod) || "cash", ...(s(o.paymentReference) ? { reference: s(o.paymentReference) } : {}) },
+    ...orderFigures(o),
+    payment: orderPayment(o),
     ...(s(o.completedByName) || s(o.createdByName) ? { cashierName: s(o.completedByName) || s(o.createdByName) } : {}),
     ...(o.fiscal && typeof o.fiscal === "object" ? { fiscal: o.fiscal as ReceiptFiscal } : {}),
   };

@@ -1,7 +1,11 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { printableReceipt, receiptChange, receiptDesignFromOrg } from "@/components/receipt";
+import { completePOSOrder, createPOSOrder } from "@/platform/services/pos";
 import { addToCart, cartTotals, fiscalPrice, removeFromCart, type Cart } from "./cart";
 import { toProducts } from "./catalogue";
-import { saleReceipt } from "./checkout";
+import { saleReceipt, saveAndComplete } from "./checkout";
+
+vi.mock("@/platform/services/pos", () => ({ createPOSOrder: vi.fn(), completePOSOrder: vi.fn() }));
 import { orderFiscalLines, orderToReceipt } from "./orders";
 import { normaliseMsisdn, validMsisdn } from "./paynow";
 import { RECEIPTS_KEY, heldAge, readReceipts, storeReceipt } from "./storage";
@@ -40,10 +44,34 @@ describe("cart", () => {
     expect(fiscalPrice(10, true)).toBeCloseTo(11.55, 10);
     expect(fiscalPrice(10, false)).toBe(10);
     const r = saleReceipt({ cart: c, taxEnabled: true, method: "cash", paidAmount: 20, cashierName: "Ann" });
-    expect(r.payment).toMatchObject({ paidAmount: 20, changeAmount: 8.45 });
+    expect(r.payment).toMatchObject({ paidAmount: 20 });
+    expect(receiptChange(r)).toBe(8.45);
     const fiscalised = saleReceipt({ cart: c, taxEnabled: true, method: "card", cardReference: "C-1", cashierName: "Ann", fiscal: { invoiceNo: "INV-9" } });
     expect(fiscalised.id).toBe("INV-9");
     expect(fiscalised.payment).toMatchObject({ reference: "C-1", cardReference: "C-1" });
+  });
+});
+
+describe("the slip's figures", () => {
+  // Two scones at 3.50 with VAT: the cart's own sums are 7, 1.085 and 8.085.
+  const scone = toProducts([{ _id: "s", name: "Scone", price: 3.5, quantity: 9 }])[0];
+  const cart = addToCart(addToCart({}, scone), scone);
+  const stored = { _id: "o1", orderId: "ORD-7", status: "completed", items: [{ name: "Scone", price: 3.5, quantity: 2 }], subtotal: 7, tax: 1.09, total: 8.09, paymentMethod: "cash", paidAmount: 10 };
+  const rows = (r: Parameters<typeof printableReceipt>[0]) =>
+    printableReceipt(r, receiptDesignFromOrg({})).totals.map((t) => `${t.label} ${t.value}`);
+  const slip = ["Subtotal $7.00", "VAT (15.5%) $1.09", "Total $8.09", "Paid $10.00", "Change $1.91"];
+
+  it("are the stored order's, on the till's slip and on a reprint from the history, with what was paid and the change", () => {
+    expect(rows(saleReceipt({ cart, taxEnabled: true, order: stored, method: "cash", paidAmount: 10, cashierName: "Ann" }))).toEqual(slip);
+    expect(rows(orderToReceipt(stored))).toEqual(slip);
+  });
+
+  it("come from the order the back end answers, and the cash handed over is stored with it", async () => {
+    vi.mocked(createPOSOrder).mockResolvedValueOnce({ success: true, data: { ...stored, status: "pending" } } as never);
+    vi.mocked(completePOSOrder).mockResolvedValueOnce({ success: true, data: stored } as never);
+    const sale = await saveAndComplete(cart, true, "cash", undefined, () => {}, 10);
+    expect(vi.mocked(createPOSOrder).mock.calls[0][0]).toMatchObject({ paidAmount: 10, paymentMethod: "cash" });
+    expect(sale.order).toBe(stored);
   });
 });
 

@@ -9,11 +9,11 @@ import {
   capitalise,
   drawReceiptQr,
   formatReceiptDate,
-  money,
   nonEmpty,
   paynowNumberOf,
   receiptChange,
 } from "./figures";
+import { formatMoney } from "@/platform/formats";
 import type { PosReceipt, ReceiptDesign, ReceiptSchoolFee } from "./types";
 import { useReceiptDesign } from "./useReceiptDesign";
 import { vatLabel } from "./vat";
@@ -95,19 +95,19 @@ function TermFee({ fee }: { fee: ReceiptSchoolFee }) {
         TERM FEE STATEMENT{fee.termLabel ? ` · ${fee.termLabel}` : ""}
       </Typography>
       {who && <Typography variant="body2">{who}</Typography>}
-      <Line label="Term fees" value={money(Number(fee.termFeesTotal ?? 0))} />
-      <Line label="Paid this term" value={money(Number(fee.paidThisTerm ?? 0))} />
+      <Line label="Term fees" value={formatMoney(Number(fee.termFeesTotal ?? 0))} />
+      <Line label="Paid this term" value={formatMoney(Number(fee.paidThisTerm ?? 0))} />
       <LinearProgress
         variant="determinate"
         value={Math.max(0, Math.min(100, Number(fee.percentPaid ?? 0)))}
         color={done ? "success" : "primary"}
         sx={{ my: 0.5 }}
       />
-      <Line label="Remaining balance" value={money(remaining)} color={done ? "green" : "red"} />
-      {credit > 0 && <Line label="Credit (paid beyond the fees)" value={money(credit)} />}
+      <Line label="Remaining balance" value={formatMoney(remaining)} color={done ? "green" : "red"} />
+      {credit > 0 && <Line label="Credit (paid beyond the fees)" value={formatMoney(credit)} />}
       {done && (
         <Typography variant="body2">
-          {credit > 0 ? `Term fees fully paid — ${money(credit)} held as credit.` : "Term fees fully paid — thank you!"}
+          {credit > 0 ? `Term fees fully paid — ${formatMoney(credit)} held as credit.` : "Term fees fully paid — thank you!"}
         </Typography>
       )}
     </Box>
@@ -145,7 +145,7 @@ export function ReceiptView({ receipt, onClose, design: given, onPrint }: Receip
               src={logoSrc}
               alt=""
               onError={() => logoSrc !== DEFAULT_LOGO_URL && setLogoSrc(DEFAULT_LOGO_URL)}
-              sx={{ maxWidth: 160, maxHeight: 80, "@media print": { width: 140 } }}
+              sx={{ maxWidth: 160, maxHeight: 80, width: "auto", height: "auto", objectFit: "contain", "@media print": { maxWidth: 140 } }}
             />
           )}
           {s.showCompanyName && <Typography variant="h6">{b.companyName}</Typography>}
@@ -165,18 +165,18 @@ export function ReceiptView({ receipt, onClose, design: given, onPrint }: Receip
         <Line
           key={`${e.item?.id}-${i}`}
           label={`${e.item?.name ?? ""} × ${e.qty}`}
-          value={money(Number(e.item?.price) * Number(e.qty))}
+          value={formatMoney(Number(e.item?.price) * Number(e.qty))}
         />
       ))}
       <Divider sx={{ my: 1 }} />
-      {s.showSubtotal && <Line label="Subtotal" value={money(receipt.subtotal)} />}
-      {s.showTax && <Line label={vatLabel()} value={money(receipt.tax)} />}
+      {s.showSubtotal && <Line label="Subtotal" value={formatMoney(receipt.subtotal)} />}
+      {s.showTax && <Line label={vatLabel()} value={formatMoney(receipt.tax)} />}
       <Box sx={{ fontSize: "1.15rem" }}>
-        <Line label="Total" value={money(receipt.total)} strong />
+        <Line label="Total" value={formatMoney(receipt.total)} strong />
       </Box>
-      {s.showPaidAmount && typeof p.paidAmount === "number" && <Line label="Paid" value={money(p.paidAmount)} />}
+      {s.showPaidAmount && typeof p.paidAmount === "number" && <Line label="Paid" value={formatMoney(p.paidAmount)} />}
       {fee && Number(fee.termFeesTotal) > 0 && <TermFee fee={fee} />}
-      {s.showChange && change > 0 && <Line label="Change" value={money(change)} />}
+      {s.showChange && change > 0 && <Line label="Change" value={formatMoney(change)} />}
       {s.showPaymentReference && nonEmpty(p.reference) && <Line label="Reference" value={p.reference} />}
       {s.showPaynowNumber && paynow && <Line label="PayNow" value={paynow} />}
       {s.showCardReference && nonEmpty(p.cardReference) && <Line label="Card Ref" value={p.cardReference} />}

@@ -1,18 +1,17 @@
 // What both receipt forms compute from a receipt: change, QR data, dates, money.
 import QRCode from "qrcode";
+import { roundMoney } from "@/platform/formats";
 import type { PosReceipt } from "./types";
-
-export const money = (n: number) => `$${(Number.isFinite(n) ? n : 0).toFixed(2)}`;
 
 export function nonEmpty(value: unknown): value is string {
   return typeof value === "string" && value.trim() !== "";
 }
 
-/** The change to show: the recorded change, else for cash the paid amount less the total. */
+/** The change to show: the recorded change, else for cash the paid amount less the total, at cents. */
 export function receiptChange(r: PosReceipt): number {
   const p = r.payment ?? { method: "" };
   if (typeof p.changeAmount === "number") return p.changeAmount;
-  if (p.method === "cash" && typeof p.paidAmount === "number") return Math.max(0, p.paidAmount - r.total);
+  if (p.method === "cash" && typeof p.paidAmount === "number") return Math.max(0, roundMoney(p.paidAmount - r.total));
   return 0;
 }
 

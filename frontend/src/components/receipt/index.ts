@@ -8,7 +8,8 @@
 //       shell (dialog, or a PDF in VARKONA_PRINT_DIR) unless `onPrint` is given. While shown, printing shows only the receipt.
 //   buildReceiptHtml(r, design?) -> Promise<string>   printable HTML, texts escaped, QR drawn
 //   buildReceiptHtmlWithQr(r, design?, qrDataUrl?) -> string   the same, synchronous
-//   downloadReceiptPdf(r, design?) -> Promise<void>   saves "receipt-<id>.pdf" (A4, paged); rejects on failure
+//   downloadReceiptPdf(r, design?) -> Promise<void>   saves "receipt-<id>.pdf" (A4 pages of text); rejects on failure
+//   printableReceipt(r, design) -> what the printable form and the PDF hold, in order
 //   useReceiptDesign() -> { design, loading, reload }
 //   receiptDesignFromOrg(org), normaliseReceiptDesign(reply), mergeReceiptSettings(partial),
 //   DEFAULT_RECEIPT_SETTINGS, RECEIPT_FEATURE_GROUPS, RECEIPT_FEATURES   design helpers for the editor
@@ -18,8 +19,9 @@
 export * from "./types";
 export * from "./vat";
 export * from "./design";
-export { receiptChange, receiptQrData, formatReceiptDate, drawReceiptQr, money } from "./figures";
+export { receiptChange, receiptQrData, formatReceiptDate, drawReceiptQr } from "./figures";
 export { escapeHtml, buildReceiptHtml, buildReceiptHtmlWithQr } from "./receiptHtml";
-export { downloadReceiptPdf, pdfStrips } from "./receiptPdf";
+export { downloadReceiptPdf } from "./receiptPdf";
+export { printableReceipt, type PrintableReceipt } from "./printable";
 export { useReceiptDesign, type ReceiptDesignState } from "./useReceiptDesign";
 export { ReceiptView, type ReceiptViewProps } from "./ReceiptView";

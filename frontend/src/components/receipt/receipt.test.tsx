@@ -5,7 +5,7 @@ import {
   buildReceiptHtmlWithQr,
   escapeHtml,
   mergeReceiptSettings,
-  pdfStrips,
+  printableReceipt,
   receiptChange,
   receiptDesignFromOrg,
   receiptQrData,
@@ -13,6 +13,10 @@ import {
   type PosReceipt,
   type ReceiptDesign,
 } from "./index";
+
+import { openTextPdf } from "@/platform/files";
+import { pdfTextOf } from "@/platform/testing/pdfText";
+import { writeReceipt } from "./receiptPdf";
 
 vi.mock("@/platform/services/receipt", () => ({ getReceiptDesignForCurrentOrg: async () => null }));
 
@@ -64,12 +68,44 @@ describe("receipt figures", () => {
     expect(receiptQrData({ ...base, fiscal })).toBe(fiscal.qrCodeUrl);
   });
 
-  it("splits a tall image into equal strips instead of shrinking it", () => {
-    expect(pdfStrips(1520, 1000, 210, 297)).toEqual([{ y: 0, height: 1000 }]);
-    const strips = pdfStrips(1520, 5000, 210, 297);
-    expect(strips.length).toBe(3);
-    expect(strips[0].height).toBe(strips[1].height);
-    expect(strips.reduce((n, s) => n + s.height, 0)).toBe(5000);
+  it("shows amounts as the one money text rounds them, never a float's toFixed", () => {
+    // 7.00 at 15.5 % is 1.085, whose double lies just below it: toFixed gave $1.08.
+    const r = printableReceipt({ ...base, subtotal: 7, tax: 7 * 0.155, total: 7 + 7 * 0.155, payment: { method: "card" } }, design());
+    expect(r.totals.slice(0, 3).map((t) => t.value)).toEqual(["$7.00", "$1.09", "$8.09"]);
+  });
+});
+
+describe("the saved PDF", () => {
+  const paid = { ...base, subtotal: 7, tax: 1.09, total: 8.09, payment: { method: "cash", paidAmount: 10 }, fiscal };
+  const named = design({ showLogo: false }, {
+    name: "Mutasa Hardware and Building Supplies of Greater Harare (Private) Limited",
+    orgSettings: { tagline: "Everything for the roof over your head" },
+  });
+
+  it("holds the printable receipt as text: the figures paid and the change, colons and brackets whole", async () => {
+    const pdf = await openTextPdf(8);
+    await writeReceipt(pdf, printableReceipt(paid, named), null);
+    const { text, pages } = await pdfTextOf(pdf.blob());
+    const flat = text.replace(/\s+/g, " ");
+    expect(pages).toBe(1);
+    for (const row of [/Subtotal\s+\$7\.00/, /VAT \(15\.5%\)\s+\$1\.09/, /Total\s+\$8\.09/, /Paid\s+\$10\.00/, /Change\s+\$1\.91/])
+      expect(text).toMatch(row);
+    expect(text).toMatch(/Date: .*\d{2}:\d{2}/);
+    expect(text).toMatch(/Receipt ID: R-1/);
+    expect(text).toContain("Verification: —");
+    // The long name wraps over lines of its own, and the tagline follows it whole.
+    expect(flat).toContain("Mutasa Hardware and Building Supplies of Greater Harare (Private) Limited Everything for the roof over your head");
+    expect(text.split("\n").some((l) => l.trim() === "Everything for the roof over your head")).toBe(true);
+  });
+
+  it("goes on over as many pages as a long receipt needs, never shrunk to one", async () => {
+    const long = { ...paid, entries: Array.from({ length: 90 }, (_, i) => ({ item: { id: String(i), name: `Item ${i + 1}`, price: 1 }, qty: 1 })) };
+    const pdf = await openTextPdf(8);
+    await writeReceipt(pdf, printableReceipt(long, named), null);
+    const { text, pages } = await pdfTextOf(pdf.blob());
+    expect(pages).toBeGreaterThanOrEqual(2);
+    for (const n of [1, 45, 90]) expect(text).toMatch(new RegExp(`Item ${n} x 1\\s+\\$1\\.00`));
+    expect(text).toMatch(/Change\s+\$1\.91/);
   });
 });
 

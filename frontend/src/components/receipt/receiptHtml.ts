@@ -1,16 +1,8 @@
 // The printable receipt: a whole HTML document as text, every inserted text escaped.
-import { receiptDesignFromOrg, safeImageUrl, DEFAULT_LOGO_URL } from "./design";
-import {
-  capitalise,
-  drawReceiptQr,
-  formatReceiptDate,
-  money,
-  nonEmpty,
-  paynowNumberOf,
-  receiptChange,
-} from "./figures";
+import { receiptDesignFromOrg, DEFAULT_LOGO_URL } from "./design";
+import { drawReceiptQr } from "./figures";
+import { printableReceipt, type MerchantLine } from "./printable";
 import type { PosReceipt, ReceiptDesign } from "./types";
-import { vatLabel } from "./vat";
 
 export function escapeHtml(value: unknown): string {
   return String(value ?? "")
@@ -37,63 +29,42 @@ function row(label: string, value: string, bold = false): string {
   return `<tr${b}><td>${escapeHtml(label)}</td><td class="right">${escapeHtml(value)}</td></tr>`;
 }
 
+function merchantLine(l: MerchantLine): string {
+  if (l.kind === "name") return `<h2>${escapeHtml(l.text)}</h2>`;
+  if (l.kind === "tagline") return `<div class="muted"><i>${escapeHtml(l.text)}</i></div>`;
+  const strong = l.strong !== undefined ? `<b>${escapeHtml(l.strong)}</b>` : "";
+  return `<div${l.kind === "muted" ? ' class="muted"' : ""}>${escapeHtml(l.text)}${strong}</div>`;
+}
+
 /** The printable HTML; `qrDataUrl` is the drawn QR image, when there is one. */
 export function buildReceiptHtmlWithQr(
   receipt: PosReceipt,
   design: ReceiptDesign = receiptDesignFromOrg({}),
   qrDataUrl?: string | null,
 ): string {
-  const s = design.settings;
-  const b = design.branding;
-  const p = receipt.payment ?? { method: "" };
+  const r = printableReceipt(receipt, design);
   const parts: string[] = [];
-
-  const text: string[] = [];
-  if (s.showCompanyName) text.push(`<h2>${escapeHtml(b.companyName)}</h2>`);
-  if (s.showTagline && nonEmpty(b.tagline)) text.push(`<div class="muted"><i>${escapeHtml(b.tagline)}</i></div>`);
-  if (s.showPhone && nonEmpty(b.phone)) text.push(`<div class="muted">Phone: ${escapeHtml(b.phone)}</div>`);
-  if (s.showEmail && nonEmpty(b.email)) text.push(`<div class="muted">${escapeHtml(b.email)}</div>`);
-  if (s.showAddress && nonEmpty(b.address)) text.push(`<div class="muted">${escapeHtml(b.address)}</div>`);
-  if (s.showTable && nonEmpty(receipt.table)) text.push(`<div>Table: <b>${escapeHtml(receipt.table)}</b></div>`);
-  if (s.showReceiptId) text.push(`<div class="muted">Receipt ID: ${escapeHtml(receipt.id)}</div>`);
-  if (s.showDate) text.push(`<div class="muted">Date: ${escapeHtml(formatReceiptDate(receipt.date))}</div>`);
-  if (nonEmpty(receipt.cashierName)) text.push(`<div class="muted">Cashier: ${escapeHtml(receipt.cashierName)}</div>`);
-  const logo = s.showLogo
-    ? `<img src="${escapeHtml(safeImageUrl(b.logoUrl))}" width="160" alt="" onerror="this.onerror=null;this.src='${DEFAULT_LOGO_URL}'">`
+  const logo = r.logo
+    ? `<img src="${escapeHtml(r.logo)}" width="160" alt="" onerror="this.onerror=null;this.src='${DEFAULT_LOGO_URL}'">`
     : "";
-  parts.push(`<div class="merchant">${logo}<div>${text.join("")}</div></div>`);
-
+  parts.push(`<div class="merchant">${logo}<div>${r.merchant.map(merchantLine).join("")}</div></div>`);
   parts.push(`<h3>Items:</h3><hr class="rule"><table>`);
-  for (const e of receipt.entries ?? []) {
-    const line = `${e.item?.name ?? ""} x ${e.qty}`;
-    parts.push(row(line, money(Number(e.item?.price) * Number(e.qty))));
-  }
+  for (const line of r.items) parts.push(row(line.label, line.value));
   parts.push(`</table><hr class="rule"><table class="totals">`);
-  if (s.showSubtotal) parts.push(row("Subtotal", money(receipt.subtotal)));
-  if (s.showTax) parts.push(row(vatLabel(), money(receipt.tax)));
-  parts.push(row("Total", money(receipt.total)));
-  if (s.showPaidAmount && typeof p.paidAmount === "number") parts.push(row("Paid", money(p.paidAmount)));
-  const change = receiptChange(receipt);
-  if (s.showChange && change > 0) parts.push(row("Change", money(change), true));
-  if (s.showPaymentReference && nonEmpty(p.reference)) parts.push(row("Reference", p.reference));
-  const paynow = paynowNumberOf(receipt);
-  if (s.showPaynowNumber && paynow) parts.push(row("PayNow", paynow));
-  if (s.showCardReference && nonEmpty(p.cardReference)) parts.push(row("Card Ref", p.cardReference));
+  for (const t of r.totals) parts.push(row(t.label, t.value, t.bold));
   parts.push(`</table>`);
-  if (s.showPaymentMethod) parts.push(`<div class="method">Paid using ${escapeHtml(capitalise(p.method ?? ""))}</div>`);
-
-  const f = receipt.fiscal;
-  if (f) {
+  if (r.method) parts.push(`<div class="method">${escapeHtml(r.method)}</div>`);
+  if (r.fiscal) {
     parts.push(
-      `<div class="fiscal"><div><b>Fiscal invoice</b> · Day ${escapeHtml(f.fiscalDayNo ?? "")}</div>` +
-        `<div>Verification: ${escapeHtml(nonEmpty(f.verificationCode) ? f.verificationCode : "—")}</div>` +
-        `<div>FDMS ID: ${escapeHtml(f.receiptId ?? "")}</div></div>`,
+      `<div class="fiscal"><div><b>Fiscal invoice</b>${escapeHtml(r.fiscal.day)}</div>` +
+        r.fiscal.lines.map((l) => `<div>${escapeHtml(l)}</div>`).join("") +
+        `</div>`,
     );
   }
-  if (s.showQrCode && qrDataUrl) {
+  if (r.qr && qrDataUrl) {
     parts.push(`<div class="qr"><img src="${escapeHtml(qrDataUrl)}" width="120" height="120" alt="QR"></div>`);
   }
-  if (s.showFooterMessage) parts.push(`<div class="footer">${escapeHtml(b.footerText)}</div>`);
+  if (r.footer !== null) parts.push(`<div class="footer">${escapeHtml(r.footer)}</div>`);
 
   return (
     `<!DOCTYPE html><html><head><meta charset="utf-8"><title>Receipt ${escapeHtml(receipt.id)}</title>` +

@@ -1,79 +1,116 @@
-// The receipt saved as an A4 PDF: the printable HTML rasterised, then placed
-// page by page in equal strips (never scaled down to fit one page).
-import { toCanvas } from "html-to-image";
-import { downloadBlob, pagedPdf, pdfStrips as stripsOf } from "@/platform/files";
-import { DEFAULT_LOGO_URL } from "./design";
-import { buildReceiptHtml } from "./receiptHtml";
+// The receipt saved as an A4 PDF of text: what the printable form holds, in
+// its order, written line by line (so the file is searched and copied as the
+// receipt reads), flowing onto further pages when it is long, never scaled
+// down. The logo keeps its own shape; a long company name wraps above the
+// tagline.
+import { downloadBlob, lineHeight, openTextPdf, type TextPdf } from "@/platform/files";
+import { receiptDesignFromOrg, DEFAULT_LOGO_URL } from "./design";
+import { drawReceiptQr } from "./figures";
+import { printableReceipt, type MerchantLine, type PrintableReceipt } from "./printable";
 import type { PosReceipt, ReceiptDesign } from "./types";
 
 const MARGIN_MM = 8;
-const ON_CANVAS: Partial<CSSStyleDeclaration> = { position: "static", left: "0", top: "0" };
+/** The box the logo fits in, by its own shape. */
+const LOGO_MM = 30;
+const QR_MM = 32;
+const MUTED = "#666666";
 
-/** The receipt's strips on A4 pages with the receipt's margins. */
-export const pdfStrips = (imageWidthPx: number, imageHeightPx: number, pageWidthMm: number, pageHeightMm: number) =>
-  stripsOf(imageWidthPx, imageHeightPx, pageWidthMm, pageHeightMm, MARGIN_MM);
-
-/** Settles when the image has loaded or failed. */
-function settled(img: HTMLImageElement): Promise<void> {
-  if (img.complete) return Promise.resolve();
+/** An image as PNG data with its size in pixels, or null when it cannot be drawn. */
+export function imageData(url: string): Promise<{ data: string; width: number; height: number } | null> {
   return new Promise((resolve) => {
-    img.addEventListener("load", () => resolve(), { once: true });
-    img.addEventListener("error", () => resolve(), { once: true });
+    const img = new Image();
+    img.onload = () => {
+      try {
+        const canvas = document.createElement("canvas");
+        canvas.width = img.naturalWidth;
+        canvas.height = img.naturalHeight;
+        canvas.getContext("2d")?.drawImage(img, 0, 0);
+        resolve(img.naturalWidth > 0 ? { data: canvas.toDataURL("image/png"), width: img.naturalWidth, height: img.naturalHeight } : null);
+      } catch {
+        resolve(null);
+      }
+    };
+    img.onerror = () => resolve(null);
+    img.src = url;
   });
 }
 
-/**
- * Every image of the receipt drawn before the receipt is rasterised: a logo
- * that fails falls back to the default one, and each is written into the copy
- * as data, so the drawing never waits on (or misses) a file it fetches itself.
- */
-export async function inlineImages(root: HTMLElement): Promise<void> {
-  for (const img of [...root.querySelectorAll("img")]) {
-    await settled(img);
-    if (img.naturalWidth === 0 && !img.src.endsWith(DEFAULT_LOGO_URL)) {
-      img.onerror = null;
-      img.src = DEFAULT_LOGO_URL;
-      await settled(img);
-    }
-    if (img.naturalWidth === 0) {
-      img.remove();
-      continue;
-    }
-    try {
-      const canvas = document.createElement("canvas");
-      canvas.width = img.naturalWidth;
-      canvas.height = img.naturalHeight;
-      canvas.getContext("2d")?.drawImage(img, 0, 0);
-      img.src = canvas.toDataURL("image/png");
-      await settled(img);
-    } catch {
-      // A drawing the page may not read back stays as it is.
-    }
+/** The logo, else the default one when it does not load; null when neither does. */
+async function logoOf(url: string) {
+  return (await imageData(url)) ?? (url !== DEFAULT_LOGO_URL ? imageData(DEFAULT_LOGO_URL) : null);
+}
+
+function writeMerchant(pdf: TextPdf, lines: MerchantLine[], x: number, width: number) {
+  for (const l of lines) {
+    if (l.kind === "name") pdf.paragraph(l.text, { size: 16, bold: true }, x, width);
+    else if (l.kind === "tagline") pdf.paragraph(l.text, { size: 9, colour: MUTED }, x, width);
+    else if (l.strong !== undefined) pdf.paragraph(`${l.text}${l.strong}`, { size: 10 }, x, width);
+    else pdf.paragraph(l.text, { size: l.kind === "muted" ? 9 : 10, colour: l.kind === "muted" ? MUTED : undefined }, x, width);
   }
 }
 
-function bodyOf(html: string): string {
-  const doc = new DOMParser().parseFromString(html, "text/html");
-  const style = doc.querySelector("style")?.outerHTML ?? "";
-  return style + doc.body.innerHTML;
+/** Writes the receipt into a PDF that is open. */
+export async function writeReceipt(pdf: TextPdf, r: PrintableReceipt, qr: string | null): Promise<void> {
+  const logo = r.logo ? await logoOf(r.logo) : null;
+  const top = pdf.at;
+  let textX = pdf.left;
+  let logoBottom = top;
+  if (logo) {
+    const scale = LOGO_MM / Math.max(logo.width, logo.height);
+    const w = logo.width * scale;
+    const h = logo.height * scale;
+    pdf.image(logo.data, w, h);
+    logoBottom = pdf.at;
+    pdf.at = top;
+    textX = pdf.left + w + 5;
+  }
+  writeMerchant(pdf, r.merchant, textX, pdf.left + pdf.width - textX);
+  pdf.at = Math.max(pdf.at, logoBottom);
+
+  pdf.gap(3);
+  pdf.paragraph("Items:", { size: 12, bold: true });
+  pdf.rule();
+  for (const line of r.items) {
+    pdf.row(line.label, line.value);
+    pdf.gap(1);
+  }
+  pdf.rule();
+  for (const t of r.totals) {
+    pdf.row(t.label, t.value, { bold: true });
+    pdf.gap(1);
+  }
+  if (r.method) {
+    pdf.gap(2);
+    pdf.paragraph(r.method, { align: "center" });
+  }
+  if (r.fiscal) {
+    pdf.gap(2);
+    pdf.paragraph(`Fiscal invoice${r.fiscal.day}`, { bold: true });
+    for (const l of r.fiscal.lines) pdf.paragraph(l);
+  }
+  if (r.qr && qr) {
+    pdf.gap(2);
+    pdf.image(qr, QR_MM, QR_MM, "center");
+  }
+  if (r.footer !== null) {
+    pdf.gap(2);
+    pdf.paragraph(r.footer, { size: 9, colour: MUTED, align: "center" });
+  }
+  pdf.gap(lineHeight(10));
 }
 
 export async function downloadReceiptPdf(receipt: PosReceipt, design?: ReceiptDesign): Promise<void> {
-  const html = await buildReceiptHtml(receipt, design);
-  const box = document.createElement("div");
-  Object.assign(box.style, { position: "fixed", left: "-9999px", top: "0", width: "760px", background: "#fff" });
-  try {
-    const inner = document.createElement("div");
-    inner.innerHTML = bodyOf(html);
-    box.appendChild(inner);
-    document.body.appendChild(box);
-    await inlineImages(box);
-    // The copy that is drawn keeps every style of the container but its place
-    // off screen, which would leave the drawing white.
-    const canvas = await toCanvas(box, { pixelRatio: 2, backgroundColor: "#ffffff", style: ON_CANVAS });
-    const pdf = pagedPdf(canvas, MARGIN_MM);
-    downloadBlob(pdf.output("blob"), `receipt-${receipt.id}.pdf`);
-  } finally {
-    box.remove();
+  const d = design ?? receiptDesignFromOrg({});
+  const r = printableReceipt(receipt, d);
+  let qr: string | null = null;
+  if (r.qr) {
+    try {
+      qr = await drawReceiptQr(receipt, 200);
+    } catch (err) {
+      console.error("Failed to generate QR code:", err);
+    }
   }
+  const pdf = await openTextPdf(MARGIN_MM, `Receipt ${receipt.id}`);
+  await writeReceipt(pdf, r, qr);
+  downloadBlob(pdf.blob(), `receipt-${receipt.id}.pdf`);
 }

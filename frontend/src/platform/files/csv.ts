@@ -8,6 +8,7 @@
 
 import Papa from 'papaparse';
 import { isoDate, isoDateTime } from '../formats/dates';
+import { plainAmount } from '../formats/money';
 import { downloadText } from './download';
 
 /** An amount already written at its currency's decimals (see csvAmount). */
@@ -28,9 +29,7 @@ const FORMULA_LEAD = /^(?![-+]?\d+(?:\.\d+)?$)[=+\-@\t\r]/;
 
 /** An amount cell at `decimals` places (2 unless the currency says otherwise); a non-number is 0. */
 export function csvAmount(value: unknown, decimals = 2): CsvAmount {
-  const n = typeof value === 'string' ? Number.parseFloat(value) : Number(value);
-  const text = (Number.isFinite(n) ? n : 0).toFixed(decimals);
-  return new CsvAmount(/^-0(?:\.0*)?$/.test(text) ? text.slice(1) : text);
+  return new CsvAmount(plainAmount(value, decimals));
 }
 
 /** A date cell: 2026-12-03 (ISO 8601); empty when the value is no time. */

@@ -2,4 +2,4 @@ export * from './csv';
 export * from './csvRead';
 export * from './download';
 export * from './print';
-export * from './pagedPdf';
+export * from './textPdf';

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { countOf, formatCurrencyAmount, formatMoney, formatMoneyAbs, formatMoneyTick, formatWholeMoney, nounOf, localeText, shortDate, toAmount } from '.';
+import { countOf, formatCurrencyAmount, formatMoney, plainAmount, roundMoney, formatMoneyAbs, formatMoneyTick, formatWholeMoney, nounOf, localeText, shortDate, toAmount } from '.';
 
 describe('money texts', () => {
   it.each([
@@ -10,7 +10,21 @@ describe('money texts', () => {
     ['abc', '$0.00'],
     [null, '$0.00'],
     [Number.NaN, '$0.00'],
+    // Halves away from zero on the amount as it reads: the double of 1.085 lies below it.
+    [7 * 0.155, '$1.09'],
+    [2.675, '$2.68'],
+    [-1.005, '-$1.01'],
   ])('formatMoney(%s) is %s', (value, text) => expect(formatMoney(value)).toBe(text));
+
+  it.each([
+    [1.085, 2, '1.09'],
+    [1234.5, 2, '1234.50'],
+    [-0.001, 2, '0.00'],
+    [1500.4, 0, '1500'],
+    ['7.1', 2, '7.10'],
+  ])('plainAmount(%s, %s) is %s', (value, places, text) => expect(plainAmount(value, places)).toBe(text));
+
+  it('rounds a difference to cents as its text shows it', () => expect(roundMoney(10 - 8.09)).toBe(1.91));
 
   it('writes whole, unsigned and axis amounts with the currency sign', () => {
     expect(formatWholeMoney(12345.4)).toBe('$12,345');

@@ -1,5 +1,6 @@
 // Money texts: every amount the pages show is written here, in dollars unless
-// a currency code is given.
+// a currency code is given. No page rounds money on its own (a float's
+// toFixed rounds 1.085 down): it shows formatMoney, or plainAmount's digits.
 
 /** A number from any value: a text by its leading decimal, else Number(); non-finite and -0 are 0. */
 export function toAmount(value: unknown): number {
@@ -12,6 +13,27 @@ const usd = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD',
 const usdWhole = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', maximumFractionDigits: 0 });
 const usdCompact = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', notation: 'compact', minimumFractionDigits: 0, maximumFractionDigits: 1 });
 const grouping = new Intl.NumberFormat('en-US');
+const plain = new Map<number, Intl.NumberFormat>();
+
+/**
+ * An amount as plain digits at `decimals` places (1234.50, -3.10), rounded as
+ * every money text here is: halves away from zero on the amount's shortest
+ * decimal form, so 1.085 reads 1.09 (a float's toFixed gives 1.08, since the
+ * double under 1.085 lies just below it). For fields and files that take
+ * digits without a currency sign.
+ */
+export function plainAmount(value: unknown, decimals = 2): string {
+  let f = plain.get(decimals);
+  if (!f) {
+    f = new Intl.NumberFormat('en-US', { useGrouping: false, minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+    plain.set(decimals, f);
+  }
+  const text = f.format(toAmount(value));
+  return /^-0(?:\.0*)?$/.test(text) ? text.slice(1) : text;
+}
+
+/** An amount rounded to cents as its text shows it: the figure to add or subtract with. */
+export const roundMoney = (value: unknown): number => Number(plainAmount(value));
 
 /** $1,234.50 and -$150.00; an amount that rounds to nothing is $0.00. */
 export function formatMoney(value: unknown): string {

@@ -6,7 +6,7 @@ import CssBaseline from "@mui/material/CssBaseline";
 import GlobalStyles from "@mui/material/GlobalStyles";
 import { StyledEngineProvider, ThemeProvider } from "@mui/material/styles";
 import { createAppTheme } from "./theme";
-import { interFallbackFace } from "./fonts";
+import { interFallbackFace, printGlyphs } from "./fonts";
 import { useBrandColour } from "./brandColour";
 
 export function AppThemeProvider({ children }: { children: ReactNode }) {
@@ -16,6 +16,7 @@ export function AppThemeProvider({ children }: { children: ReactNode }) {
     <ThemeProvider theme={theme}>
       <CssBaseline />
       <GlobalStyles styles={interFallbackFace} />
+      <GlobalStyles styles={printGlyphs} />
       {children}
     </ThemeProvider>
   );

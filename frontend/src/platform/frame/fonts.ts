@@ -16,4 +16,20 @@ export const interFallbackFace = {
   },
 } as const;
 
+/**
+ * On paper every character is drawn with its own glyph. Inter's contextual
+ * alternates put a raised colon between digits, case-height brackets and a
+ * case-height hyphen before figures; the print to PDF finds no character for
+ * such a glyph, so a copied or searched "-$4,967.94" read "$4,967.94",
+ * "03:38" read "03 38" and "(15.5%)" lost its brackets.
+ */
+export const printGlyphs = {
+  "@media print": {
+    "*, *::before, *::after": {
+      fontFeatureSettings: '"calt" 0, "case" 0 !important',
+      fontVariantLigatures: "none !important",
+    },
+  },
+} as const;
+
 export const fontStack = "Inter, 'Inter Fallback', sans-serif";

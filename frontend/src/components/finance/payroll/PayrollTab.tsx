@@ -29,7 +29,7 @@ import { computeZwPayroll } from '@/components/payroll/zimbabwePayroll';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import * as payroll from '@/platform/services/payroll';
 import { localeDate } from '@/platform/formats';
-import { formatMoney, formatMoneyAbs } from '@/platform/formats';
+import { formatMoney, formatMoneyAbs, plainAmount } from '@/platform/formats';
 import { deductionMix, deductionsOf, employeeName, filterRecords, payrollCsv, payrollData, payrollFigures, perPeriod, type PayrollForm } from './payrollRules';
 import { countOf } from '@/platform/formats';
 import { SharePie, TwoSeriesBars, FigureRow, Spinner, EmptyNote, FigureCard, SectionTitle, useNotice, usePaging, TableFrame, HeadRow } from '@/kit';
@@ -293,8 +293,8 @@ export default function PayrollTab() {
             />
             <Divider>Zimbabwe deductions (auto)</Divider>
             <Stack direction="row" spacing={2}>
-              <TextField fullWidth label="PAYE + AIDS levy" value={calc ? calc.tax.toFixed(2) : ''} slotProps={{ input: { readOnly: true } }} />
-              <TextField fullWidth label="NSSA (employee)" value={calc ? calc.nssaEmployee.toFixed(2) : ''} slotProps={{ input: { readOnly: true } }} />
+              <TextField fullWidth label="PAYE + AIDS levy" value={calc ? plainAmount(calc.tax) : ''} slotProps={{ input: { readOnly: true } }} />
+              <TextField fullWidth label="NSSA (employee)" value={calc ? plainAmount(calc.nssaEmployee) : ''} slotProps={{ input: { readOnly: true } }} />
             </Stack>
             <Typography fontWeight={700}>Calculated Net Pay: {formatMoney(calc?.net ?? 0)}</Typography>
             {calc ? (

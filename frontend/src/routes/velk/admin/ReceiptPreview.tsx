@@ -6,6 +6,7 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import QrCode2Rounded from '@mui/icons-material/QrCode2Rounded';
 import type { ReceiptBranding, ReceiptSettings } from './receiptDesign';
+import { formatMoney } from '@/platform/formats';
 
 const LINES = [
   { name: 'Espresso', qty: 2, price: 2.5 },
@@ -15,7 +16,6 @@ const SUBTOTAL = LINES.reduce((s, l) => s + l.qty * l.price, 0);
 const TAX = Math.round(SUBTOTAL * 0.15 * 100) / 100;
 const TOTAL = SUBTOTAL + TAX;
 const PAID = 20;
-const money = (n: number) => `$${n.toFixed(2)}`;
 
 function Row({ left, right }: { left: string; right: string }) {
   return (
@@ -43,15 +43,15 @@ export function ReceiptPreview({ settings: s, branding: b }: { settings: Receipt
       </Stack>
       <Divider sx={{ my: 1 }} />
       {LINES.map((l) => (
-        <Row key={l.name} left={`${l.qty} × ${l.name}`} right={money(l.qty * l.price)} />
+        <Row key={l.name} left={`${l.qty} × ${l.name}`} right={formatMoney(l.qty * l.price)} />
       ))}
       <Divider sx={{ my: 1 }} />
-      {s.showSubtotal && <Row left="Subtotal" right={money(SUBTOTAL)} />}
-      {s.showTax && <Row left="Tax (15%)" right={money(TAX)} />}
-      <Row left="Total" right={money(TOTAL)} />
+      {s.showSubtotal && <Row left="Subtotal" right={formatMoney(SUBTOTAL)} />}
+      {s.showTax && <Row left="Tax (15%)" right={formatMoney(TAX)} />}
+      <Row left="Total" right={formatMoney(TOTAL)} />
       {s.showPaymentMethod && <Row left="Payment method" right="Cash" />}
-      {s.showPaidAmount && <Row left="Amount paid" right={money(PAID)} />}
-      {s.showChange && <Row left="Change" right={money(PAID - TOTAL)} />}
+      {s.showPaidAmount && <Row left="Amount paid" right={formatMoney(PAID)} />}
+      {s.showChange && <Row left="Change" right={formatMoney(PAID - TOTAL)} />}
       {s.showQrCode && (
         <Box sx={{ textAlign: 'center', mt: 1 }}>
           <QrCode2Rounded sx={{ fontSize: 64 }} />
