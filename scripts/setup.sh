@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
   poppler-utils zbar-tools  # the journeys read the PDFs the app saves
+  dbus-daemon  # the journeys' own session bus, for launches on one data root
+  appstream  # appstreamcli validates the installed metainfo
 )
 missing=()
 for p in "${packages[@]}"; do

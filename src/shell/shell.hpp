@@ -26,6 +26,13 @@ struct Options {
   std::optional<std::filesystem::path> print_dir;     // VARKONA_PRINT_DIR
 };
 
+// What the launcher gave for its startup notification, read before the
+// window system takes it out of the environment.
+struct LaunchTokens {
+  std::string startup_id;        // DESKTOP_STARTUP_ID
+  std::string activation_token;  // XDG_ACTIVATION_TOKEN
+};
+
 struct Shell {
   AppContext context;
   Options options;
@@ -38,6 +45,7 @@ struct Shell {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   WebKitWebContext* web_context = nullptr;
+  GApplication* instance = nullptr;  // this data root's name on the session bus
   bool always_on_top = false;
   // The user's own creation mask; the program itself runs under
   // kPrivateUmask once the web view is made.
@@ -47,6 +55,17 @@ struct Shell {
 // A file the user asked for (a download, a printed PDF) at `uri_or_path`
 // gets the mode the user's own creation mask gives.
 void give_user_mode_at(const Shell& shell, const char* uri_or_path);
+
+LaunchTokens launch_tokens_from_environment();
+// Registers the launch under its data root's application id. True when a
+// program on the same data root is running already: it was asked to bring
+// its window to the front (with the launcher's tokens), and this process
+// ends with status 0. False when this launch is the data root's window, or
+// when there is no session bus to register on.
+bool hand_over_to_open_window(Shell& shell, const LaunchTokens& tokens);
+// Once the main window exists: later launches on this data root present it;
+// when it closes, the name is given up.
+void present_on_later_launches(Shell& shell);
 
 // The web context with the app scheme, the downloads and, with --automation,
 // the WebDriver hooks; then the view with the bridge script and handler.

@@ -4,7 +4,7 @@
 namespace vk::shell {
 
 inline constexpr const char* kProductName = "Varkona ERP";
-inline constexpr const char* kVersion = "5.0.0";
+inline constexpr const char* kVersion = VARKONA_VERSION;  // the project version, set by the build
 inline constexpr const char* kIdentifier = "co.varkonaerp.erp";
 inline constexpr const char* kPackageName = "varkonaerp";
 inline constexpr const char* kAuthors = "Varkona";

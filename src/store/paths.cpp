@@ -22,18 +22,19 @@ std::optional<std::filesystem::path> user_data_dir() {
 
 }  // namespace
 
-Result<std::filesystem::path> resolve_data_root() {
-  std::filesystem::path root;
+Result<std::filesystem::path> data_root_path() {
   const char* env = std::getenv("VELK_DATA_DIR");
   std::string trimmed = env && unicode::is_valid_utf8(env) ? unicode::trim(env) : std::string();
-  if (!trimmed.empty()) {
-    root = trimmed;
-  } else {
-    auto base = user_data_dir();
-    if (!base) return err("unknown path");
-    root = *base / kAppIdentifier;
-  }
-  AppState app{root};
+  if (!trimmed.empty()) return std::filesystem::path(trimmed);
+  auto base = user_data_dir();
+  if (!base) return err("unknown path");
+  return *base / kAppIdentifier;
+}
+
+Result<std::filesystem::path> resolve_data_root() {
+  auto root = data_root_path();
+  if (!root) return root;
+  AppState app{*root};
   if (auto s = create_private_dirs(db_dir(app)); !s) return err("create db dir: " + s.error());
   if (auto s = create_private_dirs(secrets_dir(app)); !s) return err("create secrets dir: " + s.error());
   return root;

@@ -26,6 +26,10 @@ struct AppState {
 // "unknown path".
 Result<std::filesystem::path> resolve_data_root();
 
+// The data root resolve_data_root would give, with nothing created.
+// Error: "unknown path".
+Result<std::filesystem::path> data_root_path();
+
 std::filesystem::path db_dir(const AppState& app);
 std::filesystem::path secrets_dir(const AppState& app);
 

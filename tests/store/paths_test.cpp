@@ -55,6 +55,20 @@ TEST(DataRoot, UnknownPathWithoutAnyUserFolder) {
   ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
   ScopedEnv home("HOME", std::nullopt);
   EXPECT_EQ(resolve_data_root().error(), "unknown path");
+  EXPECT_EQ(data_root_path().error(), "unknown path");
+}
+
+TEST(DataRoot, ThePathAloneIsTheOneResolvedAndCreatesNothing) {
+  TempRoot tmp;
+  ScopedEnv xdg("XDG_DATA_HOME", (tmp.path() / "xdg").string());
+  for (std::optional<std::string> variable : {std::optional<std::string>(" " + (tmp.path() / "v").string() + "\t"),
+                                               std::optional<std::string>()}) {
+    ScopedEnv env("VELK_DATA_DIR", variable);
+    auto path = data_root_path();
+    ASSERT_TRUE(path) << path.error();
+    EXPECT_FALSE(fs::exists(*path)) << *path;
+    EXPECT_EQ(*path, *resolve_data_root());
+  }
 }
 
 TEST(DataRoot, CreationFailures) {
