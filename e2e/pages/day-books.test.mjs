@@ -115,7 +115,7 @@ describe("a day in the books", () => {
     const balance = async (code) => (await commandData(app, "accounting_get_trial_balance_cmd", {})).find((r) => r.code === code)?.balance ?? 0;
     const cash = await balance("1000");
     const bank = await balance("1010");
-    assert.equal(bank, 44, "the transfer is in the bank");
+    assert.equal(bank, 52.72, "the transfer and the card sale are in the bank");
     const before = (await commandData(app, "accounting_get_journal_entries_cmd", { limit: 500 })).length;
 
     await go(app, "/finance");
@@ -198,7 +198,7 @@ describe("a day in the books", () => {
     const till = await read("cashier_transactions");
     const sales = cents(orders.reduce((s, o) => s + o.total, 0) + till.reduce((s, t) => s + (t.type === "sale" ? 1 : -1) * Math.abs(t.amount), 0));
     assert.equal(by["4100"].balance, sales, "the till's revenue in the ledger is the records' sales less refunds");
-    assert.equal(by["1010"].balance, 44);
+    assert.equal(by["1010"].balance, 52.72, "the transfer and the card sale");
     assert.equal(by["4000"].balance, 44);
     assert.equal(by["5000"].balance, 57, "the approved expense and the drawer's shortage");
 

@@ -3,6 +3,7 @@
 #include "accounting/chart.hpp"
 #include "accounting/journal.hpp"
 #include "accounting/values.hpp"
+#include "core/unicode.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/filters.hpp"
@@ -52,24 +53,43 @@ EntrySource pos_sale_source(std::string_view order_id) {
   return {joined("pos:completed:", order_id), "pos", std::string(order_id), "POS sale"};
 }
 
+Account drawer(Takings takings) { return takings == Takings::Cash ? kCash : kBank; }
+
+// The trimmed text of the member, none when it is absent, not a text or blank.
+std::optional<std::string> named(const json::value& record, std::string_view key) {
+  const auto* text = json::find_string(record, key);
+  if (!text) return std::nullopt;
+  std::string t = unicode::trim(std::string_view(*text));
+  if (t.empty()) return std::nullopt;
+  return t;
+}
+
 }  // namespace
+
+Takings takings_of(const json::value& record) {
+  for (auto key : {"paymentMethod", "accountCategoryId", "accountCategory"})
+    if (auto word = named(record, key)) return unicode::ascii_lower(*word) == "cash" ? Takings::Cash : Takings::Bank;
+  return Takings::Cash;
+}
 
 double pos_order_total(const json::object& order) { return decimal_as_f64(order.if_contains("total")); }
 
 Result<std::optional<json::object>> pos_sale_entry(const store::AppState& app, std::string_view org_id,
-                                                   std::string_view order_id, double total,
+                                                   std::string_view order_id, double total, Takings takings,
                                                    const json::array& journal) {
   if (!auto_post_enabled(app, org_id)) return std::optional<json::object>();
   EntrySource source = pos_sale_source(order_id);
   if (find_entry_by_source({app, kJournalCollection, journal}, org_id, source.sourceRef))
     return std::optional<json::object>();
-  json::array lines{journal_line(kCash.code, kCash.name, total, 0),
+  const Account debit = drawer(takings);
+  json::array lines{journal_line(debit.code, debit.name, total, 0),
                     journal_line(kPosRevenue.code, kPosRevenue.name, 0, total)};
   return std::optional<json::object>(new_journal_entry(org_id, source, std::move(lines)));
 }
 
-Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total) {
-  return post_rule(app, org_id, pos_sale_source(order_id), kCash, kPosRevenue, total);
+Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total,
+                     Takings takings) {
+  return post_rule(app, org_id, pos_sale_source(order_id), drawer(takings), kPosRevenue, total);
 }
 
 Status post_pos_refund(const store::AppState& app, std::string_view org_id, std::string_view order_id) {
@@ -78,15 +98,22 @@ Status post_pos_refund(const store::AppState& app, std::string_view org_id, std:
   const json::value* sale =
       find_entry_by_source({app, kJournalCollection, **journal}, org_id, pos_sale_source(order_id).sourceRef);
   if (!sale) return {};
+  // The money goes back out of the account the sale brought it into.
   double posted = 0;
+  Account paid_into = kCash;
   if (const json::value* lines = json::find(*sale, "lines"); lines && lines->is_array())
     for (const auto& line : lines->get_array())
-      if (store::member_text_equals(line, "accountCode", kCash.code)) posted += member_number(line, "debit");
+      for (Account account : {kCash, kBank})
+        if (store::member_text_equals(line, "accountCode", account.code)) {
+          double debit = member_number(line, "debit");
+          if (debit != 0) paid_into = account;
+          posted += debit;
+        }
   journal->reset();
   if (posted == 0 || !auto_post_enabled(app, org_id)) return {};
   return post_rule(app, org_id,
                    {joined("pos:refunded:", order_id), "pos", std::string(order_id), "POS credit note"}, kPosRevenue,
-                   kCash, round_cents(posted));
+                   paid_into, round_cents(posted));
 }
 
 PayrollPosted payroll_posted(const json::array& journal, std::string_view org_id, std::string_view record_id) {
@@ -139,7 +166,8 @@ void post_payroll_accrual(const store::AppState& app, std::string_view org_id, s
 }
 
 Status post_cashier_transaction(const store::AppState& app, std::string_view org_id, std::string_view transaction_id,
-                                std::string_view type, double amount, const std::optional<std::string>& description) {
+                                std::string_view type, double amount, const std::optional<std::string>& description,
+                                Takings takings) {
   if (!auto_post_enabled(app, org_id)) return {};
   bool in = type == "sale" || type == "deposit";
   bool out = type == "refund" || type == "withdrawal";
@@ -147,10 +175,13 @@ Status post_cashier_transaction(const store::AppState& app, std::string_view org
   std::string ref = joined("cashier:", type) + ":" + std::string(transaction_id);
   EntrySource source{ref, "cashier", std::string(transaction_id), description ? *description : std::string(type)};
   double magnitude = amount < 0 ? -amount : amount;
-  json::array lines = in ? json::array{journal_line(kCash.code, kCash.name, magnitude, 0),
+  const Account till = drawer(takings);
+  // A refund gives takings back; a withdrawal is money spent.
+  const Account out_to = type == "withdrawal" ? kOperating : kPosRevenue;
+  json::array lines = in ? json::array{journal_line(till.code, till.name, magnitude, 0),
                                        journal_line(kPosRevenue.code, kPosRevenue.name, 0, magnitude)}
-                         : json::array{journal_line(kPosRevenue.code, kPosRevenue.name, magnitude, 0),
-                                       journal_line(kCash.code, kCash.name, 0, magnitude)};
+                         : json::array{journal_line(out_to.code, out_to.name, magnitude, 0),
+                                       journal_line(till.code, till.name, 0, magnitude)};
   auto posted = post_journal_entry_seeded(app, org_id, source, std::move(lines));
   if (!posted) return std::move(posted).take_error();
   return {};

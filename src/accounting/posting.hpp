@@ -14,23 +14,36 @@
 
 namespace vk::accounting {
 
-// Debit 1000 Cash on hand, credit 4100 POS & cashier revenue;
-// source "pos:completed:{orderId}", memo "POS sale".
-Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total);
+// Where the money of a sale or of a register entry lands: cash stays in the
+// drawer (1000 Cash on hand); a card, a mobile-money transfer or any other
+// payment that is not cash goes to 1010 Bank, so that counting the drawer
+// finds only the cash the books say it holds.
+enum class Takings { Cash, Bank };
+
+// Read from the record: its `paymentMethod` when that is a non-empty text
+// (cash only for "cash", in any letter case), else the register's account
+// category (`accountCategoryId`, else `accountCategory`: cash only for
+// "cash"); a record that names neither is cash.
+Takings takings_of(const json::value& record);
+
+// Debit 1000 Cash on hand (1010 Bank for takings that are not cash), credit
+// 4100 POS & cashier revenue; source "pos:completed:{orderId}", memo "POS sale".
+Status post_pos_sale(const store::AppState& app, std::string_view org_id, std::string_view order_id, double total,
+                     Takings takings = Takings::Cash);
 
 // The entry post_pos_sale would add to the journal documents given, not
 // written: none when automatic posting is off or the organisation's journal
 // has the sale's reference already.
 Result<std::optional<json::object>> pos_sale_entry(const store::AppState& app, std::string_view org_id,
-                                                   std::string_view order_id, double total,
+                                                   std::string_view order_id, double total, Takings takings,
                                                    const json::array& journal);
 
 // The total a completed sale posts at: its `total` as a number or a decimal
 // text (the rule the payment mirror reads it by), else 0.
 double pos_order_total(const json::object& order);
 
-// The reversal of a refunded sale: debit 4100, credit 1000 at the amount
-// the sale was posted at; source "pos:refunded:{orderId}", memo "POS credit
+// The reversal of a refunded sale: debit 4100, credit the account the sale
+// was debited to (1000 or 1010) at the amount it was posted at; source "pos:refunded:{orderId}", memo "POS credit
 // note". Nothing when the sale was never posted or is reversed already.
 Status post_pos_refund(const store::AppState& app, std::string_view org_id, std::string_view order_id);
 
@@ -59,11 +72,15 @@ void post_payroll_adjustment(const store::AppState& app, std::string_view org_id
 // the live callers go on whatever it says.
 
 // Only for an amount other than 0 and the types "sale", "deposit" (debit
-// 1000, credit 4100) and "refund", "withdrawal" (debit 4100, credit 1000),
-// at the absolute amount; source "cashier:{type}:{transactionId}", memo the
+// the drawer's account, credit 4100), "refund" (debit 4100: the takings
+// given back) and "withdrawal" (debit 5000 Operating expenses: money spent),
+// each of the last two crediting the drawer's account; the drawer's account
+// is 1000 Cash on hand, or 1010 Bank for takings that are not cash. At the
+// absolute amount; source "cashier:{type}:{transactionId}", memo the
 // description when given, else the type.
 Status post_cashier_transaction(const store::AppState& app, std::string_view org_id, std::string_view transaction_id,
-                                std::string_view type, double amount, const std::optional<std::string>& description);
+                                std::string_view type, double amount, const std::optional<std::string>& description,
+                                Takings takings = Takings::Cash);
 
 // Debit 5000 Operating expenses, credit 2000 Accounts payable;
 // source "expense:approved:{expenseId}", memo "Expense — {category}" or "Expense".

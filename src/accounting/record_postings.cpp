@@ -52,11 +52,13 @@ Status post_expense_record(const store::AppState& app, std::string_view org_id, 
 Status post_cashier_record(const store::AppState& app, std::string_view org_id, const json::value& transaction) {
   return post_cashier_transaction(app, org_id, record_posting_id(transaction),
                                   text_member(transaction, "type").value_or(std::string()),
-                                  member_number(transaction, "amount"), text_member(transaction, "description"));
+                                  member_number(transaction, "amount"), text_member(transaction, "description"),
+                                  takings_of(transaction));
 }
 
 Status post_pos_order_record(const store::AppState& app, std::string_view org_id, const json::value& order) {
-  return post_pos_sale(app, org_id, record_posting_id(order), decimal_as_f64(json::find(order, "total")));
+  return post_pos_sale(app, org_id, record_posting_id(order), decimal_as_f64(json::find(order, "total")),
+                       takings_of(order));
 }
 
 void post_payroll_record(const store::AppState& app, std::string_view org_id, const json::value& record) {

@@ -66,15 +66,20 @@ std::vector<PeriodBooks> period_books(const PeriodSources& s, const std::vector<
         books[i].posRevenue += total;
       });
     }
-  // The till's money: sales and deposits in, refunds and withdrawals out, each
-  // at its absolute amount (number or numeric text), summed apart.
-  std::vector<double> in(windows.size(), 0.0), out(windows.size(), 0.0);
+  // The till's money, each at its absolute amount (number or numeric text),
+  // summed apart: sales and deposits in, refunds out of the takings, and
+  // withdrawals (money spent from the drawer) among the expenses, as the
+  // ledger posts them.
+  std::vector<double> in(windows.size(), 0.0), out(windows.size(), 0.0), spent(windows.size(), 0.0);
   for (const auto& tx : s.cashierTransactions) {
-    const bool takes = member_is_one_of(tx, "type", {"sale", "deposit"});
-    if (!takes && !member_is_one_of(tx, "type", {"refund", "withdrawal"})) continue;
+    std::vector<double>* sum = member_is_one_of(tx, "type", {"sale", "deposit"}) ? &in
+                               : member_is_one_of(tx, "type", {"refund"})        ? &out
+                               : member_is_one_of(tx, "type", {"withdrawal"})    ? &spent
+                                                                                 : nullptr;
+    if (!sum) continue;
     const double amount = std::fabs(accounting::json_as_f64(json::find(tx, "amount")));
     add_in_windows(windows, when([&] { return dated_time(tx, "createdAt"); }),
-                   [&](std::size_t i) { (takes ? in : out)[i] += amount; });
+                   [&](std::size_t i) { (*sum)[i] += amount; });
   }
   const std::int64_t now = store::now_millis();
   for (const auto& expense : s.expenses)
@@ -86,7 +91,9 @@ std::vector<PeriodBooks> period_books(const PeriodSources& s, const std::vector<
   for (std::size_t i = 0; i < books.size(); ++i) {
     PeriodBooks& b = books[i];
     b.cashierRevenue = in[i] - out[i];
+    b.cashierWithdrawals = spent[i];
     b.totalRevenue = b.invoiceRevenue + b.posRevenue + b.cashierRevenue;
+    b.totalExpenses += b.cashierWithdrawals;
     b.netIncome = b.totalRevenue - b.totalExpenses;
   }
   return books;

@@ -31,13 +31,15 @@ double payroll_employer_nssa(const store::OrgDocs& expenses, const json::array& 
 
 // The revenue, expenses and net of one window: the figures every page that
 // names them (finance, the dashboard, the reports) counts alike. Revenue is
-// the paid invoices, the completed sales and the register's net takings;
-// expenses the approved and pending ones; net the one less the other.
+// the paid invoices, the completed sales and the register's takings less its
+// refunds; expenses the approved and pending ones and the register's
+// withdrawals; net the one less the other.
 struct PeriodBooks {
   double invoiceRevenue = 0;
   double posRevenue = 0;
   std::uint64_t posOrders = 0;
   double cashierRevenue = 0;
+  double cashierWithdrawals = 0;  // counted in totalExpenses
   double totalRevenue = 0;
   double totalExpenses = 0;
   double netIncome = 0;

@@ -96,7 +96,8 @@ Result<json::value> complete_pos_order(const store::AppState& app, const auth::S
   auto journal = store::read_docs_shared(app, accounting::kJournalCollection);
   if (!journal) return std::move(journal).take_error();
   auto entry = accounting::pos_sale_entry(app, org, posted_id ? *posted_id : std::string(order_id),
-                                          accounting::pos_order_total(completed), **journal);
+                                          accounting::pos_order_total(completed),
+                                          accounting::takings_of(json::value(completed)), **journal);
   if (!entry) return std::move(entry).take_error();
   if (*entry) intent.put(accounting::kJournalCollection, json::value(std::move(**entry)));
   // Nothing of the shared documents is held from here on, so that the

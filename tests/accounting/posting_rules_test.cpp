@@ -83,7 +83,7 @@ TEST_F(PostingRulesTest, TheCashierRulePostsOnlyKnownTypesWithAnAmount) {
   EXPECT_TRUE(entries().empty());
   EXPECT_TRUE(post_cashier_transaction(l.app(), org, "d", "withdrawal", 10, std::nullopt).ok());
   ASSERT_EQ(entries().size(), 1u);
-  EXPECT_EQ(lines_of(entries()[0]), "4100 10.0 / 1000 10.0");
+  EXPECT_EQ(lines_of(entries()[0]), "5000 10.0 / 1000 10.0");
   EXPECT_EQ(str(entries()[0], "sourceId"), "d");
 }
 
@@ -126,6 +126,58 @@ TEST(RecordPostingIds, PayrollAccruesTheLargerOfEmployerCostAndNet) {
   EXPECT_EQ(payroll_employee_name(json::parse(R"({"employeeName":"N","employeeId":"E"})").value()), "N");
   EXPECT_EQ(payroll_employee_name(json::parse(R"({"employeeName":5,"employeeId":"E"})").value()), "E");
   EXPECT_FALSE(payroll_employee_name(json::parse(R"({"employeeId":7})").value()));
+}
+
+// Cash stays on 1000 and every other taking lands in the bank, so that a
+// drawer counted exactly matches the books; a withdrawal is money spent.
+TEST_F(PostingRulesTest, TakingsThatAreNotCashGoToTheBankAndWithdrawalsAreExpenses) {
+  struct Case {
+    const char* record;
+    bool sale;  // a till order, else a register entry
+    const char* lines;
+  } cases[] = {
+      {R"({"_id":"o1","total":9.47,"paymentMethod":"cash"})", true, "1000 9.47 / 4100 9.47"},
+      {R"({"_id":"o2","total":9.47,"paymentMethod":"card"})", true, "1010 9.47 / 4100 9.47"},
+      {R"({"_id":"o3","total":9.47,"paymentMethod":"ecocash"})", true, "1010 9.47 / 4100 9.47"},
+      {R"({"_id":"o4","total":9.47,"paymentMethod":"Cash"})", true, "1000 9.47 / 4100 9.47"},
+      {R"({"_id":"o5","total":9.47})", true, "1000 9.47 / 4100 9.47"},
+      {R"({"_id":"t1","type":"sale","amount":31.63,"accountCategoryId":"cash","accountCategory":"Cash"})", false,
+       "1000 31.63 / 4100 31.63"},
+      {R"({"_id":"t2","type":"sale","amount":31.63,"accountCategoryId":"bank","accountCategory":"Bank"})", false,
+       "1010 31.63 / 4100 31.63"},
+      {R"({"_id":"t3","type":"sale","amount":5,"accountCategoryId":"cat_1","accountCategory":"Mobile Money"})", false,
+       "1010 5.0 / 4100 5.0"},
+      {R"({"_id":"t4","type":"sale","amount":5,"accountCategory":"Cash"})", false, "1000 5.0 / 4100 5.0"},
+      {R"({"_id":"t5","type":"sale","amount":5,"paymentMethod":"card","accountCategoryId":"cash"})", false,
+       "1010 5.0 / 4100 5.0"},
+      {R"({"_id":"t6","type":"sale","amount":5})", false, "1000 5.0 / 4100 5.0"},
+      {R"({"_id":"t7","type":"refund","amount":-12.62,"accountCategoryId":"cash"})", false, "4100 12.62 / 1000 12.62"},
+      {R"({"_id":"t8","type":"refund","amount":12.62,"accountCategoryId":"bank"})", false, "4100 12.62 / 1010 12.62"},
+      {R"({"_id":"t9","type":"withdrawal","amount":18.25,"accountCategoryId":"cash"})", false,
+       "5000 18.25 / 1000 18.25"},
+      {R"({"_id":"tA","type":"withdrawal","amount":-18.25,"accountCategoryId":"bank"})", false,
+       "5000 18.25 / 1010 18.25"},
+      {R"({"_id":"tB","type":"deposit","amount":50,"accountCategoryId":"other"})", false, "1010 50.0 / 4100 50.0"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    json::value record = json::parse(cases[i].record).value();
+    ASSERT_TRUE((cases[i].sale ? post_pos_order_record(l.app(), org, record) : post_cashier_record(l.app(), org, record))
+                    .ok());
+    json::array all = entries();
+    ASSERT_EQ(all.size(), i + 1) << cases[i].record;
+    EXPECT_EQ(lines_of(all.back()), cases[i].lines) << cases[i].record;
+  }
+}
+
+TEST_F(PostingRulesTest, ACreditNoteTakesTheMoneyBackOutOfTheAccountTheSaleWentTo) {
+  ASSERT_TRUE(post_pos_sale(l.app(), org, "cash", 12.76, Takings::Cash).ok());
+  ASSERT_TRUE(post_pos_sale(l.app(), org, "card", 8.09, Takings::Bank).ok());
+  ASSERT_TRUE(post_pos_refund(l.app(), org, "cash").ok());
+  ASSERT_TRUE(post_pos_refund(l.app(), org, "card").ok());
+  json::array all = entries();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(lines_of(all[2]), "4100 12.76 / 1000 12.76");
+  EXPECT_EQ(lines_of(all[3]), "4100 8.09 / 1010 8.09");
 }
 
 TEST_F(PostingRulesTest, ASaleRecordReadsANumericTextTotal) {

@@ -95,6 +95,31 @@ TEST_F(LedgerScenario, FromInvoiceToStatementsReconciliationAndSummaries) {
   EXPECT_EQ(received, 85.0);
 }
 
+// A day at the register: cash and card takings, a refund and charcoal bought
+// out of the drawer. The drawer counted at its true cash posts nothing, and
+// the withdrawal is an expense, not less revenue.
+TEST_F(LedgerScenario, TheDrawerCountedAtItsCashPostsNothingAndAWithdrawalIsAnExpense) {
+  for (const char* tx : {R"({"type":"sale","amount":40,"accountCategoryId":"cash","accountCategory":"Cash"})",
+                         R"({"type":"sale","amount":57.23,"accountCategoryId":"bank","accountCategory":"Bank"})",
+                         R"({"type":"refund","amount":5,"accountCategoryId":"cash","accountCategory":"Cash"})",
+                         R"({"type":"withdrawal","amount":18.25,"description":"Charcoal","accountCategoryId":"cash"})"})
+    (void)l.ok("finance_create_cashier_transaction_cmd", std::string("{\"data\":") + tx + "}");
+  ASSERT_TRUE(accounting::post_pos_order_record(
+                  l.app(), org, json::parse(R"({"_id":"o1","total":9.47,"paymentMethod":"card"})").value())
+                  .ok());
+  EXPECT_EQ(balances(), "1000=16.75 1010=66.7 4100=101.7 5000=18.25 ");
+
+  std::size_t entries = l.docs("journal_entries").size();
+  json::value r = l.ok("accounting_reconcile_cmd", with_org(R"({"orgId":"{org}","countedCash":16.75})", org));
+  EXPECT_EQ(text_of(r.at("cashDiff")), "0.0");
+  EXPECT_EQ(l.docs("journal_entries").size(), entries);
+
+  json::value summary = l.ok("finance_get_financial_summary_cmd");
+  EXPECT_DOUBLE_EQ(summary.at("cashierRevenue").get_double(), 40 + 57.23 - 5);
+  EXPECT_DOUBLE_EQ(summary.at("totalExpenses").get_double(), 18.25);
+  EXPECT_DOUBLE_EQ(summary.at("netIncome").get_double(), (40 + 57.23 - 5) - 18.25);
+}
+
 TEST_F(LedgerScenario, ASecondOrganisationNeverSeesOrChangesTheFirstOnesDocuments) {
   record_the_month();
   (void)l.ok("finance_create_budget_cmd", R"({"data":{"category":"Travel","amount":300}})");

@@ -45,6 +45,7 @@ TEST_F(SummaryTest, FiguresOfAPeriod) {
     {"orgId":"{org}","type":"sale","amount":"35","createdAt":"2025-03-02T00:00:00.000Z"},
     {"orgId":"{org}","type":"refund","amount":-20,"createdAt":"2025-03-02T00:00:00.000Z"},
     {"orgId":"{org}","type":"refund","amount":20,"createdAt":"2025-03-03T00:00:00.000Z"},
+    {"orgId":"{org}","type":"withdrawal","amount":18.25,"createdAt":"2025-03-04T00:00:00.000Z"},
     {"orgId":"{org}","type":"deposit","amount":100},
     {"orgId":"{org}","type":"sale","amount":9,"createdAt":"2025-05-01T00:00:00.000Z"}])");
   put("expenses", R"([
@@ -60,9 +61,9 @@ TEST_F(SummaryTest, FiguresOfAPeriod) {
                        R"({"input":{"startDate":"2025-03-01T00:00:00.000Z","endDate":"2025-03-31T08:30:00.000Z"}})");
   EXPECT_EQ(text_of(s),
             R"({"accountsPayable":999.0,"accountsReceivable":100.0,"cashierRevenue":95.0,"invoiceRevenue":150.0,)"
-            R"("netIncome":242.5,"overdueInvoices":1,"payrollEmployerNssa":0.0,"pendingExpenses":1,)"
+            R"("netIncome":224.25,"overdueInvoices":1,"payrollEmployerNssa":0.0,"pendingExpenses":1,)"
             R"("period":{"end":"2025-03-31T23:59:59.000Z","start":"2025-03-01T00:00:00.000Z"},)"
-            R"("posOrders":3,"posRevenue":37.5,"totalExpenses":40.0,"totalRevenue":282.5})");
+            R"("posOrders":3,"posRevenue":37.5,"totalExpenses":58.25,"totalRevenue":282.5})");
   EXPECT_EQ(l.docs("expenses").size(), 6u);  // the payroll record was mirrored first
 }
 
@@ -106,7 +107,7 @@ TEST_F(SummaryTest, MonthlyTrendsOfTheLastMonths) {
   ASSERT_EQ(rows.get_array().size(), 6u);
   std::string figures;
   for (const auto& r : rows.get_array()) figures += text_of(r.at("revenue")) + "/" + text_of(r.at("expenses")) + " ";
-  EXPECT_EQ(figures, "50.0/0.0 50.0/0.0 50.0/0.0 50.0/0.0 75.0/0.0 -30.0/12.0 ");
+  EXPECT_EQ(figures, "50.0/0.0 50.0/0.0 50.0/0.0 50.0/0.0 75.0/0.0 50.0/92.0 ");
   YearMonth now = year_month_of(store::now_millis());
   EXPECT_EQ(str(rows.get_array()[5], "month"), month_label(now.year, now.month));
   EXPECT_EQ(text_of(rows.get_array()[0]).rfind("{\"expenses\":", 0), 0u);

@@ -322,9 +322,10 @@ TEST_F(FiscalFlow, ACreditNoteReversesTheSaleInTheBooksOnce) {
   // The other organisation's order of the same id is untouched.
   EXPECT_EQ(str(docs("pos_orders")[0], "status"), "completed");
 
-  // A backfill finds the reversal there and adds none (only the other sale).
+  // A backfill finds the reversal there and adds none (only the other sale,
+  // paid by card: into the bank).
   accounting::backfill_org(app(), kOrg);
-  EXPECT_EQ(journal_of(docs("journal_entries")), books + "pos:completed:o2 1000 3.0 / 4100 3.0;");
+  EXPECT_EQ(journal_of(docs("journal_entries")), books + "pos:completed:o2 1010 3.0 / 4100 3.0;");
 }
 
 TEST_F(FiscalFlow, ARefundRecordedOfflineReversesTheSaleToo) {
