@@ -104,12 +104,29 @@ describe("service desk pages", () => {
     const [ticket] = await invokeOk(app, "helpdesk_get_tickets_for_current_org_cmd", { limit: null });
     assert.equal(ticket.createdBy, me);
     await invokeOk(app, "helpdesk_add_message_to_ticket_cmd", { ticketId: ticket._id, message: { message: "Router replaced.", userId: "x", timestamp: new Date().toISOString() } });
-    await invokeOk(app, "helpdesk_assign_ticket_cmd", { ticketId: ticket._id, userId: me });
     const answered = await invokeOk(app, "helpdesk_update_ticket_cmd", { ticketId: ticket._id, data: { status: "in_progress" } });
     assert.deepEqual(answered.messages.map((m) => m.userId), [me, me]);
     await go(app, "/helpdesk");
     await waitForContent(app, "VPN keeps dropping");
     await waitForContent(app, "IN PROGRESS");
+    // Assigned in the ticket's dialog, to the member by their account, then to no one, then again.
+    const assignedTo = async () => (await invokeOk(app, "helpdesk_get_ticket_cmd", { ticketId: ticket._id })).assignedTo;
+    await clickButton(app, "Assign");
+    await waitForContent(app, "No one is assigned yet");
+    await choose(app, "Assigned to", "Dee Desk");
+    await waitForContent(app, "Assigned to Dee Desk");
+    assert.equal(await assignedTo(), me);
+    assert.deepEqual((await invokeOk(app, "helpdesk_get_tickets_by_assigned_cmd", { userId: me })).map((t) => t._id), [ticket._id]);
+    await both(app, "desk-helpdesk-assign");
+    await choose(app, "Assigned to", "Unassigned");
+    await waitForContent(app, "No one is assigned yet");
+    assert.equal(await assignedTo(), "");
+    assert.deepEqual(await invokeOk(app, "helpdesk_get_tickets_by_assigned_cmd", { userId: me }), []);
+    await choose(app, "Assigned to", "Dee Desk");
+    await waitForContent(app, "Assigned to Dee Desk");
+    await clickButton(app, "Cancel");
+    await settle(app);
+    await waitForContent(app, "Reassign");
     await waitForContent(app, "Assigned");
     await app.session.sleep(800);
     await both(app, "desk-helpdesk-tickets");
@@ -205,5 +222,13 @@ describe("service desk pages", () => {
       await app.session.sleep(500);
       await app.screenshot(`desk-${path.slice(1)}-narrow`);
     }
+    // The ticket's dialog, its assignee above the messages.
+    await go(app, "/helpdesk");
+    await clickButton(app, "Reassign");
+    await waitForContent(app, "Assigned to Dee Desk");
+    await app.session.sleep(500);
+    await app.screenshot("desk-helpdesk-assign-narrow");
+    await clickButton(app, "Cancel");
+    await settle(app);
   }));
 });

@@ -54,3 +54,29 @@ export function memberDisplayName(member: Doc): string {
 
 /** The id text of a member: its `_id`, else its `id`. */
 export const memberId = (m: Doc): string => asText(m._id ?? m.id);
+
+/**
+ * The ids a member record answers to, the account's own first: its `id`,
+ * `clerkId` and `_id` (a ticket's writer and assignee are account ids).
+ */
+export const memberIds = (m: Doc): string[] => [...new Set([m.id, m.clerkId, m._id].map(idText).filter(Boolean))];
+
+/** An id as text: a text, or the text under "$oid"; empty otherwise. */
+export function idText(v: unknown): string {
+  if (typeof v === 'string') return v;
+  if (v && typeof v === 'object' && typeof (v as Doc).$oid === 'string') return (v as Doc).$oid as string;
+  return '';
+}
+
+export interface MemberChoice {
+  id: string;
+  name: string;
+}
+
+/** The members as choices for an assignment, by name, each under its account's id. */
+export function memberChoices(members: readonly Doc[]): MemberChoice[] {
+  return members
+    .map((m) => ({ id: memberIds(m)[0] ?? '', name: memberDisplayName(m) }))
+    .filter((c) => c.id !== '')
+    .sort((a, b) => a.name.localeCompare(b.name));
+}

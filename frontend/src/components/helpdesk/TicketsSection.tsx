@@ -1,5 +1,6 @@
 // The helpdesk's tickets: counts, tabs by status and the cards, with a new
-// ticket, a status moved on and an answer sent from the page.
+// ticket, a status moved on, an answer sent and an assignee chosen from the
+// page.
 
 import { useState } from 'react';
 import Alert from '@mui/material/Alert';
@@ -22,7 +23,7 @@ import { CardGrid, Empty } from './sections';
 import { useTicketPages } from './ticketPages';
 import { TicketCard } from './TicketCard';
 import { nextStatus, replyMessage } from './ticketActions';
-import { EMPTY_TICKET, ticketKey, ticketPayload, ticketSubject, type TicketForm } from './ticketModel';
+import { EMPTY_TICKET, isAssigned, ticketKey, ticketPayload, ticketSubject, type TicketForm } from './ticketModel';
 import { asText, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; error?: string };
@@ -73,6 +74,14 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
   const move = (t: Doc, status: string) =>
     void run(`status-${asText(t._id)}`, () => helpdesk.updateTicket(asText(t._id), { status }), 'Ticket status updated', 'Failed to update ticket', false);
 
+  const open = (t: Doc) => { setDialogError(''); setAnswering({ ticket: t, text: '' }); };
+  // An assignment is saved at once and the dialog stays open; the list shows it when read again.
+  const assign = (userId: string) => helpdesk.assignTicket(asText(answering?.ticket._id), userId);
+  const assigned = (t: Doc) => {
+    setNote({ tone: 'success', text: isAssigned(t) ? 'Ticket assigned' : 'Ticket unassigned' });
+    void reload();
+  };
+
   const actions = (t: Doc) => {
     const next = nextStatus(t);
     const id = asText(t._id);
@@ -83,8 +92,11 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
             {next.label}
           </Button>
         )}
-        <Button size="small" disabled={busy !== null} onClick={() => { setDialogError(''); setAnswering({ ticket: t, text: '' }); }} data-testid={`ticket-reply-${id}`}>
+        <Button size="small" disabled={busy !== null} onClick={() => open(t)} data-testid={`ticket-reply-${id}`}>
           Reply
+        </Button>
+        <Button size="small" disabled={busy !== null} onClick={() => open(t)} data-testid={`ticket-assign-${id}`}>
+          {isAssigned(t) ? 'Reassign' : 'Assign'}
         </Button>
       </Stack>
     );
@@ -117,7 +129,8 @@ export function TicketsSection({ orgId, userId }: { orgId: string; userId: strin
       <TicketDialog open={creating !== null} busy={busy === 'create'} form={creating ?? EMPTY_TICKET} onChange={setCreating} onClose={() => setCreating(null)} onSubmit={create} />
       {creating !== null && dialogError && <Alert severity="error" sx={{ position: 'fixed', bottom: 16, right: 16, zIndex: 1400 }}>{dialogError}</Alert>}
       <ReplyDialog subject={answering ? ticketSubject(answering.ticket) : null} ticketId={answering ? asText(answering.ticket._id) : ''} userId={userId} busy={busy === 'reply'} error={dialogError} text={answering?.text ?? ''}
-        onChange={(text) => answering && setAnswering({ ...answering, text })} onClose={() => setAnswering(null)} onSubmit={answer} />
+        onChange={(text) => answering && setAnswering({ ...answering, text })} onClose={() => setAnswering(null)} onSubmit={answer}
+        onAssign={assign} onAssigned={assigned} />
     </Box>
   );
 }

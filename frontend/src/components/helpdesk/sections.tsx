@@ -177,8 +177,8 @@ export function RequestsSection({ orgId }: { orgId: string }) {
       {loading ? <LinearProgress /> : (
         <Stack spacing={2}>
           <Grid container spacing={2}>
-            {[['Total Requests', counts.total, 'text.primary'], ['Pending', counts.pending, 'warning.main'],
-              ['In Progress', counts.inProgress, 'text.primary'], ['Completed', counts.completed, 'success.main']].map(([l, v, c]) => (
+            {[['Total Requests', counts.total, 'text.primary'], ['Pending', counts.pending, 'warning.dark'],
+              ['In Progress', counts.inProgress, 'text.primary'], ['Completed', counts.completed, 'success.dark']].map(([l, v, c]) => (
               <Grid key={String(l)} size={{ xs: 12, sm: 6, md: 3 }}>
                 <Card variant="outlined" sx={{ p: 2 }}>
                   <Typography variant="caption" color="text.secondary">{l}</Typography>
