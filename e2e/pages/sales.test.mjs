@@ -133,9 +133,13 @@ describe("point of sale and inventory", () => {
       const send = await app.session.findElement(By.xpath('//div[contains(@class,"MuiDialog-root")]//button[normalize-space(.)="Import"]'));
       await app.session.wait(() => send.isEnabled(), STEP, "an enabled import button");
       await app.screenshot("sales-suppliers-import-preview");
+      // The preview is the import's own answer for the file, and the import then does what it said.
+      await byTestId(app, "import-check");
+      assert.match(await app.text('[data-testid="import-check"]'), /^On import: 2 created, 0 updated, 1 skipped\.\s*Row 3: missing name$/);
       await button(app, "Import");
       // Every line of the file is told: the one the page left out is among the skipped, with its reason.
-      await app.waitForText("2 created, 0 updated, 1 skipped.");
+      await byTestId(app, "import-result");
+      assert.match(await app.text('[data-testid="import-result"]'), /^2 created, 0 updated, 1 skipped\./);
       assert.equal(await app.text('[data-testid="import-skipped"]'), "Row 3: missing name");
       await app.screenshot("sales-suppliers-import-done");
       await button(app, "Close");

@@ -1,11 +1,13 @@
 #include "inventory/bulk_import.hpp"
 
+#include <cmath>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "auth/guards.hpp"
+#include "core/number_text.hpp"
 #include "core/unicode.hpp"
 #include "inventory/clock.hpp"
 #include "inventory/items.hpp"
@@ -27,7 +29,9 @@ struct ImportKind {
   const char* match_key;
   // The row's error text when its required values are missing, or none.
   std::optional<std::string> (*missing)(const json::value& row);
-  json::object (*record)(const json::value& row, std::string_view org_id);
+  // Builds the record from the row into `out`; the row's error text instead
+  // when one of its values cannot be stored.
+  std::optional<std::string> (*record)(const json::value& row, std::string_view org_id, json::object& out);
   void (*on_create)(json::object& doc);
   void (*on_update)(json::object& doc);
 };
@@ -42,6 +46,45 @@ void copy_present(json::object& out, const json::value& row, std::initializer_li
     if (const json::value* v = json::find(row, key)) out[key] = *v;
 }
 
+// A number column of an item row. A row that leaves the column out (no key,
+// null, or a blank text) gives none; a finite JSON number, or a text that
+// reads as one, gives the number, which a quantity or reorder level must have
+// whole. Anything else, or a number below 0, refuses the row: an item is never
+// stored with a figure the file did not hold.
+struct NumberColumn {
+  const char* key;
+  bool whole;
+  const char* wants;  // what the refusal says the value should be
+};
+constexpr NumberColumn kItemNumbers[] = {
+    {"quantity", true, "a whole number of 0 or more"},
+    {"reorderLevel", true, "a whole number of 0 or more"},
+    {"price", false, "an amount of 0 or more"},
+};
+
+enum class Cell { Absent, Number, Refused };
+
+Cell read_number(const json::value* v, const NumberColumn& column, json::value& out) {
+  if (!v || v->is_null()) return Cell::Absent;
+  std::optional<double> d;
+  if (v->is_string()) {
+    const std::string text = unicode::trim(v->get_string());
+    if (text.empty()) return Cell::Absent;
+    d = number_text::read(text, number_text::Words::Refused);
+  } else if (v->is_number()) {
+    d = v->to_number<double>();
+  }
+  if (!d || !std::isfinite(*d) || *d < 0 || (column.whole && std::trunc(*d) != *d)) return Cell::Refused;
+  if (column.whole && *d < 9007199254740992.0) out = static_cast<std::int64_t>(*d);
+  else if (v->is_number()) out = *v;
+  else out = *d;
+  return Cell::Number;
+}
+
+std::string shown(const json::value& v) {
+  return v.is_string() ? json::quote(v.get_string()) : json::to_text(v);
+}
+
 const ImportKind kItemImport{
     kItems,
     "sku",
@@ -50,15 +93,26 @@ const ImportKind kItemImport{
       if (!sku.empty() && !row_text(row, "name").empty()) return std::nullopt;
       return "Skipped row missing sku or name: " + sku;
     },
-    [](const json::value& row, std::string_view org_id) {
-      json::object r;
+    [](const json::value& row, std::string_view org_id, json::object& r) -> std::optional<std::string> {
       r["orgId"] = org_id;
       r["sku"] = row_text(row, "sku");
       r["name"] = row_text(row, "name");
-      const json::value* quantity = json::find(row, "quantity");
-      r["quantity"] = quantity ? *quantity : json::value(0);
-      copy_present(r, row, {"location", "reorderLevel", "price"});
-      return r;
+      r["quantity"] = 0;
+      if (const json::value* location = json::find(row, "location")) r["location"] = *location;
+      std::string refused;
+      for (const NumberColumn& column : kItemNumbers) {
+        const json::value* given = json::find(row, column.key);
+        json::value number;
+        switch (read_number(given, column, number)) {
+          case Cell::Absent: break;
+          case Cell::Number: r[column.key] = std::move(number); break;
+          case Cell::Refused:
+            refused += (refused.empty() ? "" : "; ") + std::string(column.key) + " " + shown(*given) + " is not " +
+                       column.wants;
+        }
+      }
+      if (refused.empty()) return std::nullopt;
+      return "Skipped row " + row_text(row, "sku") + ": " + refused;
     },
     [](json::object& doc) { doc["_id"] = store::new_object_id(); },
     [](json::object&) {},
@@ -71,8 +125,7 @@ const ImportKind kSupplierImport{
       if (!row_text(row, "name").empty()) return std::nullopt;
       return std::string("Skipped row missing supplier name");
     },
-    [](const json::value& row, std::string_view org_id) {
-      json::object r;
+    [](const json::value& row, std::string_view org_id, json::object& r) -> std::optional<std::string> {
       r["orgId"] = org_id;
       r["name"] = row_text(row, "name");
       const auto* status = json::find_string(row, "status");
@@ -80,7 +133,7 @@ const ImportKind kSupplierImport{
       copy_present(r, row,
                    {"contactEmail", "contactPhone", "address", "city", "state", "zipCode", "country", "website",
                     "contactPerson", "notes"});
-      return r;
+      return std::nullopt;
     },
     [](json::object& doc) {
       doc["_id"] = store::new_object_id();
@@ -95,7 +148,7 @@ const ImportKind kSupplierImport{
 
 Result<BulkUpsertResult> bulk_upsert(const ImportKind& kind, const store::AppState& app,
                                      const auth::SessionState& session, const json::array& rows,
-                                     bool update_existing) {
+                                     bool update_existing, bool dry_run) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   const std::string& org = ctx->companyId;
@@ -130,7 +183,12 @@ Result<BulkUpsertResult> bulk_upsert(const ImportKind& kind, const store::AppSta
       ++result.skipped;
       continue;
     }
-    json::object record = kind.record(row, org);
+    json::object record;
+    if (auto refused = kind.record(row, org, record)) {
+      result.errors.push_back(std::move(*refused));
+      ++result.skipped;
+      continue;
+    }
     const std::string key(record[kind.match_key].get_string());
     auto match = first_match.find(key);
     if (match == first_match.end()) {
@@ -149,6 +207,7 @@ Result<BulkUpsertResult> bulk_upsert(const ImportKind& kind, const store::AppSta
       ++result.skipped;
     }
   }
+  if (dry_run) return result;
   store::Intent intent;
   doc_writes::put_all_at(app, intent, kind.collection, docs, std::move(changed), std::move(created));
   shared->reset();  // nothing shared is held by the commit
@@ -172,14 +231,16 @@ std::string bulk_result_text(const BulkUpsertResult& result) {
 }
 
 Result<BulkUpsertResult> bulk_upsert_inventory_items(const store::AppState& app, const auth::SessionState& session,
-                                                     const json::array& rows, bool update_existing) {
+                                                     const json::array& rows, bool update_existing,
+                                                     bool dry_run) {
   if (!json::amounts_fit(rows)) return err(json::kAmountTooLarge);
-  return bulk_upsert(kItemImport, app, session, rows, update_existing);
+  return bulk_upsert(kItemImport, app, session, rows, update_existing, dry_run);
 }
 
 Result<BulkUpsertResult> bulk_upsert_suppliers(const store::AppState& app, const auth::SessionState& session,
-                                               const json::array& rows, bool update_existing) {
-  return bulk_upsert(kSupplierImport, app, session, rows, update_existing);
+                                               const json::array& rows, bool update_existing,
+                                               bool dry_run) {
+  return bulk_upsert(kSupplierImport, app, session, rows, update_existing, dry_run);
 }
 
 }  // namespace vk::inventory

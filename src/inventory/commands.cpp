@@ -105,13 +105,15 @@ void register_commands(bridge::Registry& r) {
     auto s = auth::bind_states(c);
     auto rows = c.list("rows");
     auto options = c.record<bridge::BulkUpsertOptions>("options");
-    c.reply(envelope(bulk_upsert_inventory_items(s.app, s.session, rows, options.updateExisting)));
+    const bool dry_run = c.opt_bool("dryRun").value_or(false);
+    c.reply(envelope(bulk_upsert_inventory_items(s.app, s.session, rows, options.updateExisting, dry_run)));
   });
   r.add("inventory_bulk_upsert_suppliers_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     auto rows = c.list("rows");
     auto options = c.record<bridge::BulkUpsertOptions>("options");
-    c.reply(envelope(bulk_upsert_suppliers(s.app, s.session, rows, options.updateExisting)));
+    const bool dry_run = c.opt_bool("dryRun").value_or(false);
+    c.reply(envelope(bulk_upsert_suppliers(s.app, s.session, rows, options.updateExisting, dry_run)));
   });
 }
 

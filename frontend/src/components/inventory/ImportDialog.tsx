@@ -1,11 +1,14 @@
 // One CSV import dialog for items and suppliers: template, file, preview, then one bulk upsert.
-import { useState, type ReactNode } from "react";
+// The preview's counts are the import's own answer for the file (a dry run),
+// so what it says will be skipped is what the import then skips.
+import { useRef, useState, type ReactNode } from "react";
 import {
   Alert,
   Button,
   Chip,
   Dialog,
   DialogActions,
+  LinearProgress,
   DialogContent,
   DialogTitle,
   FormControlLabel,
@@ -56,11 +59,19 @@ export interface ImportKind {
   errorsView: (errors: string[]) => ReactNode;
   importLabel: (rows: number) => string;
   doneText: (counts: ImportCounts) => string;
-  send: (rows: Item[], updateExisting: boolean) => Promise<ImportCounts & { success: boolean; error?: unknown }>;
+  send: (rows: Item[], updateExisting: boolean, dryRun?: boolean) => Promise<ImportCounts & { success: boolean; error?: unknown }>;
+}
+
+/** What the import will do with the file, or did: its counts' text and the skipped rows' reasons. */
+interface Outcome {
+  done: boolean;
+  text: string;
+  reasons: string[];
 }
 
 const cell = (v: unknown) => (v === undefined || v === null || v === "" ? "—" : String(v));
 export const countsText = (r: ImportCounts) => `${r.created ?? 0} created, ${r.updated ?? 0} updated, ${r.skipped ?? 0} skipped.`;
+export const checkText = (r: ImportCounts) => `On import: ${countsText(r)}`;
 const thrown = (err: unknown) => (typeof err === "string" ? err : err instanceof Error && err.message ? err.message : "Import failed");
 
 export function ImportDialog({ kind, open, onClose, onImported }: { kind: ImportKind; open: boolean; onClose: () => void; onImported: () => void }) {
@@ -68,23 +79,45 @@ export function ImportDialog({ kind, open, onClose, onImported }: { kind: Import
   const [rows, setRows] = useState<Item[]>([]);
   const [errors, setErrors] = useState<string[]>([]);
   const [dropped, setDropped] = useState<string[]>([]);
-  const [reasons, setReasons] = useState<string[]>([]);
+  const [outcome, setOutcome] = useState<Outcome | null>(null);
+  const [checking, setChecking] = useState(false);
   const [update, setUpdate] = useState(true);
   const [busy, setBusy] = useState(false);
-  const [done, setDone] = useState<string | null>(null);
+  // The newest dry run: an answer to an earlier file or setting is dropped.
+  const asked = useRef(0);
   const clear = () => {
+    asked.current += 1;
     setFile(null);
     setRows([]);
     setErrors([]);
     setDropped([]);
-    setReasons([]);
-    setDone(null);
+    setOutcome(null);
+    setChecking(false);
   };
   const close = () => {
     clear();
     setUpdate(true);
     onClose();
   };
+  async function check(sent: Item[], left: string[], updateExisting: boolean) {
+    const ask = ++asked.current;
+    setOutcome(null);
+    if (!sent.length) return;
+    setChecking(true);
+    try {
+      const r = await kind.send(sent, updateExisting, true);
+      if (ask !== asked.current) return;
+      if (r.success) {
+        const whole = wholeFileCounts(r, left);
+        setOutcome({ done: false, text: checkText(whole), reasons: whole.reasons });
+        setErrors([]);
+      } else setErrors([String(r.error || "The file could not be checked")]);
+    } catch (err) {
+      if (ask === asked.current) setErrors([thrown(err)]);
+    } finally {
+      if (ask === asked.current) setChecking(false);
+    }
+  }
   async function pick(input: HTMLInputElement) {
     const f = input.files?.[0];
     input.value = "";
@@ -92,18 +125,26 @@ export function ImportDialog({ kind, open, onClose, onImported }: { kind: Import
     clear();
     setFile(f.name);
     const parsed = kind.parse(await f.text());
+    const left = parsed.dropped ?? [];
     setRows(parsed.rows);
-    setErrors(parsed.errors);
-    setDropped(parsed.dropped ?? []);
+    setDropped(left);
+    // Rows the page could not send are named with the import's own answer.
+    setErrors(parsed.rows.length ? [] : parsed.errors);
+    void check(parsed.rows, left, update);
+  }
+  function setUpdating(on: boolean) {
+    setUpdate(on);
+    if (!outcome?.done) void check(rows, dropped, on);
   }
   async function run() {
     setBusy(true);
+    asked.current += 1;
+    setChecking(false);
     try {
       const r = await kind.send(rows, update);
       if (r.success) {
         const whole = wholeFileCounts(r, dropped);
-        setDone(kind.doneText(whole));
-        setReasons(whole.reasons);
+        setOutcome({ done: true, text: kind.doneText(whole), reasons: whole.reasons });
         setErrors([]);
         onImported();
       } else setErrors([String(r.error || "Import failed")]);
@@ -128,17 +169,18 @@ export function ImportDialog({ kind, open, onClose, onImported }: { kind: Import
             </Button>
             {file && <Chip label={file} onDelete={clear} sx={{ maxWidth: "100%" }} />}
           </Stack>
-          <FormControlLabel control={<Switch checked={update} onChange={(e) => setUpdate(e.target.checked)} />} label={kind.switchLabel} />
+          <FormControlLabel control={<Switch checked={update} onChange={(e) => setUpdating(e.target.checked)} />} label={kind.switchLabel} />
           {errors.length > 0 && <Alert severity="warning">{kind.errorsView(errors)}</Alert>}
-          {done && (
-            <Alert severity={reasons.length ? "warning" : "success"} data-testid="import-result">
-              {done}
-              {reasons.length > 0 && (
-                <Stack component="ul" sx={{ m: 0, mt: 0.5, pl: 2.5 }} data-testid="import-skipped">
-                  {reasons.slice(0, 10).map((e, i) => (
+          {checking && <LinearProgress aria-label="Checking the file" data-testid="import-checking" />}
+          {outcome && (
+            <Alert severity={outcome.reasons.length ? "warning" : outcome.done ? "success" : "info"} data-testid={outcome.done ? "import-result" : "import-check"}>
+              {outcome.text}
+              {outcome.reasons.length > 0 && (
+                <Stack component="ul" sx={{ m: 0, mt: 0.5, pl: 2.5, overflowWrap: "anywhere" }} data-testid="import-skipped">
+                  {outcome.reasons.slice(0, 10).map((e, i) => (
                     <li key={i}>{e}</li>
                   ))}
-                  {reasons.length > 10 && <li>+{reasons.length - 10} more</li>}
+                  {outcome.reasons.length > 10 && <li>+{outcome.reasons.length - 10} more</li>}
                 </Stack>
               )}
             </Alert>

@@ -20,13 +20,15 @@ describe("stock states", () => {
 });
 
 describe("item and supplier files", () => {
-  it("maps headings in any case, reports bad numbers by row and quotes exports", () => {
-    const parsed = parseItemCsv("\uFEFFProduct Name,Unit_Price,SKU\r\nTea,abc,T1\r\n,2,T2\r\nBread,2.5,B1\n");
+  it("maps headings in any case, sends the figures as the file writes them and quotes exports", () => {
+    // The import decides what reads as a number: "abc" and "twelve" go as they are, to be refused
+    // there, never as a 0 put in their place.
+    const parsed = parseItemCsv("\uFEFFProduct Name,Unit_Price,SKU,Qty\r\nTea,abc,T1,twelve\r\n,2,T2,1\r\nBread,2.5,B1,\n");
     expect(parsed.rows).toEqual([
-      { quantity: 0, name: "Tea", sku: "T1" },
-      { quantity: 0, name: "Bread", price: 2.5, sku: "B1" },
+      { name: "Tea", price: "abc", sku: "T1", quantity: "twelve" },
+      { name: "Bread", price: "2.5", sku: "B1" },
     ]);
-    expect(parsed.errors).toEqual(["Row 2: invalid number for price", "Row 3: missing name"]);
+    expect(parsed.errors).toEqual(["Row 3: missing name"]);
     expect(parsed.dropped).toEqual(["Row 3: missing name"]);
     expect(parseItemCsv("name\nTea").errors).toEqual(["CSV must include at least sku and name columns"]);
     expect(itemsCsv([{ sku: "=1+1", name: 'Say "hi"', quantity: 2 }]).split("\n")[1]).toBe('"\'=1+1","Say ""hi""",2,"","",""');

@@ -90,7 +90,11 @@ export interface ParsedRows {
 export const parsedRows = (rows: Item[], errors: string[], dropped: string[]): ParsedRows =>
   dropped.length ? { rows, errors, dropped } : { rows, errors };
 
-/** Item rows of an import file, with the errors of each row. */
+/**
+ * Item rows of an import file, with the rows it cannot send. The figures go
+ * as the file writes them: the import decides whether each is a number, and
+ * skips and names a row whose figure is not, rather than store it as 0.
+ */
 export function parseItemCsv(text: string): ParsedRows {
   const lines = csvLines(text);
   if (!lines.length) return { rows: [], errors: ["File is empty"] };
@@ -98,28 +102,17 @@ export function parseItemCsv(text: string): ParsedRows {
   if (!cols.includes("sku") || !cols.includes("name"))
     return { rows: [], errors: ["CSV must include at least sku and name columns"] };
   const rows: Item[] = [];
-  const errors: string[] = [];
   const dropped: string[] = [];
-  const drop = (reason: string) => {
-    errors.push(reason);
-    dropped.push(reason);
-  };
   lines.slice(1).forEach((cells, n) => {
     const line = n + 2;
-    const row: Item = { quantity: 0 };
+    const row: Item = {};
     cols.forEach((f, i) => {
-      if (!f) return;
       const cell = cells[i] ?? "";
-      if (f === "quantity" || f === "reorderLevel" || f === "price") {
-        if (cell === "") return;
-        const v = Number(cell);
-        if (Number.isFinite(v)) row[f] = v;
-        else errors.push(`Row ${line}: invalid number for ${f}`);
-      } else if (cell !== "") row[f] = cell;
+      if (f && cell !== "") row[f] = cell;
     });
-    if (!row.sku) drop(`Row ${line}: missing SKU`);
-    else if (!row.name) drop(`Row ${line}: missing name`);
+    if (!row.sku) dropped.push(`Row ${line}: missing SKU`);
+    else if (!row.name) dropped.push(`Row ${line}: missing name`);
     else rows.push(row);
   });
-  return parsedRows(rows, errors, dropped);
+  return parsedRows(rows, dropped.slice(), dropped);
 }

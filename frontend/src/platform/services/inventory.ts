@@ -64,7 +64,8 @@ export type ItemsQuery = {
 };
 
 type None = Record<string, never>;
-type Bulk = { rows: unknown[]; options: { updateExisting: boolean } };
+/** With dryRun the import answers what it would do and writes nothing. */
+type Bulk = { rows: unknown[]; options: { updateExisting: boolean }; dryRun?: boolean };
 
 export const inventoryCommands = {
   getAllItems: command<None, Envelope<Doc[]>>("inventory_get_all_items_cmd"),
@@ -114,11 +115,13 @@ export const updateSupplier = (supplierId: string, patch: unknown) =>
 export async function deleteSupplier(supplierId: string) {
   return reduceDelete(await inventoryCommands.deleteSupplier({ supplierId }), "Failed to delete supplier");
 }
-export async function bulkUpsertInventoryItems(rows: unknown[], updateExisting = false) {
-  const reply = await inventoryCommands.bulkUpsertItems({ rows, options: { updateExisting } });
+const bulk = (rows: unknown[], updateExisting: boolean, dryRun: boolean): Bulk =>
+  dryRun ? { rows, options: { updateExisting }, dryRun } : { rows, options: { updateExisting } };
+export async function bulkUpsertInventoryItems(rows: unknown[], updateExisting = false, dryRun = false) {
+  const reply = await inventoryCommands.bulkUpsertItems(bulk(rows, updateExisting, dryRun));
   return reduceSpread<BulkUpsertResult>(reply, "Import failed");
 }
-export async function bulkUpsertSuppliers(rows: unknown[], updateExisting = false) {
-  const reply = await inventoryCommands.bulkUpsertSuppliers({ rows, options: { updateExisting } });
+export async function bulkUpsertSuppliers(rows: unknown[], updateExisting = false, dryRun = false) {
+  const reply = await inventoryCommands.bulkUpsertSuppliers(bulk(rows, updateExisting, dryRun));
   return reduceSpread<BulkUpsertResult>(reply, "Import failed");
 }
