@@ -12,28 +12,31 @@ namespace vk::finance {
 
 namespace {
 
-struct Approved {
+struct Planned {
   json::array expenses;
   json::array budgets;
 };
 
-Result<Approved> approved_budgets(const store::AppState& app, const auth::SessionState& session,
+// The budgets the reports count: every one but a rejected one. A budget
+// counts from the day it is drawn up, as a draft or awaiting approval too, so
+// that the totals agree with the list and its charts.
+Result<Planned> planned_budgets(const store::AppState& app, const auth::SessionState& session,
                                   const std::optional<std::string>& org_id) {
   auto org = resolve_request_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   json::array expenses = expenses_or_none(app, org->org);
   auto budgets = store::list_org_docs(app, kBudgets, org->org);
   if (!budgets) return std::move(budgets).take_error();
-  json::array approved = store::filter_docs(std::move(budgets).value(),
-                                            [](const json::value& b) { return member_is_one_of(b, "status", {"approved"}); });
-  return Approved{std::move(expenses), std::move(approved)};
+  json::array planned = store::filter_docs(std::move(budgets).value(),
+                                           [](const json::value& b) { return !member_is_one_of(b, "status", {"rejected"}); });
+  return Planned{std::move(expenses), std::move(planned)};
 }
 
 }  // namespace
 
 Result<json::array> budget_variance(const store::AppState& app, const auth::SessionState& session,
                                     const std::optional<std::string>& org_id) {
-  auto selected = approved_budgets(app, session, org_id);
+  auto selected = planned_budgets(app, session, org_id);
   if (!selected) return std::move(selected).take_error();
   json::array rows = std::move(selected->budgets);
   for (auto& budget : rows) {
@@ -52,7 +55,7 @@ Result<json::array> budget_variance(const store::AppState& app, const auth::Sess
 Result<json::object> budget_analytics(const store::AppState& app, const auth::SessionState& session,
                                       const std::optional<std::string>& org_id,
                                       const std::optional<std::string>& period) {
-  auto selected = approved_budgets(app, session, org_id);
+  auto selected = planned_budgets(app, session, org_id);
   if (!selected) return std::move(selected).take_error();
   double budgeted = 0, spent_total = 0;
   std::uint64_t count = 0;

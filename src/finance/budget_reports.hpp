@@ -1,5 +1,6 @@
-// Reports over the organisation's approved budgets (status exactly
-// "approved"): the variance list and the analytics totals. Read-only.
+// Reports over the organisation's budgets, every one but those rejected
+// (status exactly "rejected"): the variance list and the analytics totals.
+// Read-only.
 #pragma once
 
 #include <optional>
@@ -12,13 +13,13 @@
 
 namespace vk::finance {
 
-// Each approved budget with `spent`, `variance` = amount − spent and
+// Each counted budget with `spent`, `variance` = amount − spent and
 // `variancePercentage` (0 unless the amount is above 0), in stored order.
 Result<json::array> budget_variance(const store::AppState& app, const auth::SessionState& session,
                                     const std::optional<std::string>& org_id);
 
 // {budgetsCount, categoryBreakdown, totalBudgeted, totalSpent,
-// utilizationRate, variance} over the approved budgets (of the period, when given).
+// utilizationRate, variance} over the counted budgets (of the period, when given).
 Result<json::object> budget_analytics(const store::AppState& app, const auth::SessionState& session,
                                       const std::optional<std::string>& org_id,
                                       const std::optional<std::string>& period);

@@ -64,7 +64,7 @@ TEST_F(RecordsTest, BudgetSpendingCountsApprovedAndPendingExpensesOfItsCategoryI
   EXPECT_FALSE(l.docs("budgets")[0].get_object().contains("spent"));
 
   json::value variance = l.ok("finance_get_budget_variance_cmd");
-  EXPECT_EQ(ids(variance), "b1 b2 b3 ");
+  EXPECT_EQ(ids(variance), "b1 b2 b3 b4 ");
   EXPECT_EQ(text_of(variance.get_array()[0].at("variance")) + " " +
                 text_of(variance.get_array()[0].at("variancePercentage")),
             "855.0 85.5");
@@ -74,15 +74,37 @@ TEST_F(RecordsTest, BudgetSpendingCountsApprovedAndPendingExpensesOfItsCategoryI
             "0.0 0.0");
 
   EXPECT_EQ(text_of(l.ok("finance_get_budget_analytics_cmd", R"({"input":null})")),
-            R"({"budgetsCount":3,"categoryBreakdown":{"IT":{"budgeted":1100.0,"spent":293.0},)"
-            R"("uncategorized":{"budgeted":0.0,"spent":0.0}},"totalBudgeted":1100.0,"totalSpent":293.0,)"
-            R"("utilizationRate":26.636363636363637,"variance":807.0})");
+            R"({"budgetsCount":4,"categoryBreakdown":{"IT":{"budgeted":1100.0,"spent":293.0},)"
+            R"("Travel":{"budgeted":300.0,"spent":0.0},)"
+            R"("uncategorized":{"budgeted":0.0,"spent":0.0}},"totalBudgeted":1400.0,"totalSpent":293.0,)"
+            R"("utilizationRate":20.92857142857143,"variance":1107.0})");
   EXPECT_EQ(text_of(l.ok("finance_get_budget_analytics_cmd", R"({"input":{"period":"monthly"}})").at("budgetsCount")),
             "1");
   EXPECT_EQ(l.fail("finance_get_budget_variance_cmd", R"({"orgId":"other"})"), "Cannot access another organization");
 
   std::ofstream(l.root().db() / "expenses.ledger.json") << "garbage";
   EXPECT_EQ(text_of(l.ok("finance_get_budget_variance_cmd").get_array()[0].at("variancePercentage")), "100.0");
+}
+
+TEST_F(RecordsTest, EveryBudgetButARejectedOneCountsInTheTotalsFromTheDayItIsDrawnUp) {
+  l.put("expenses", with_org(R"([{"orgId":"{org}","category":"Payroll","status":"approved","amount":400}])", org));
+  struct Case {
+    const char* status;
+    bool counted;
+  };
+  const Case cases[] = {{R"("draft")", true},          {R"("pending_approval")", true}, {R"("approved")", true},
+                        {"null", true},                {R"("Rejected")", true},         {R"("rejected")", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    l.put("budgets", with_org(R"([{"_id":"b1","orgId":"{org}","category":"Payroll","amount":1000,"status":)" +
+                                  std::string(c.status) + "}]",
+                              org));
+    json::value totals = l.ok("finance_get_budget_analytics_cmd", R"({"input":{}})");
+    EXPECT_EQ(text_of(totals.at("totalBudgeted")) + " " + text_of(totals.at("totalSpent")) + " " +
+                  text_of(totals.at("budgetsCount")),
+              c.counted ? "1000.0 400.0 1" : "0.0 0.0 0");
+    EXPECT_EQ(ids(l.ok("finance_get_budget_variance_cmd")), c.counted ? "b1 " : "");
+  }
 }
 
 TEST_F(RecordsTest, BudgetChangesAndStatus) {

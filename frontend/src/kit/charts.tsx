@@ -154,7 +154,9 @@ export function TwoSeriesBars(props: { labels: string[]; a: number[]; b: number[
   return (
     <BarChart
       height={props.height}
-      xAxis={[{ scaleType: 'band', data: props.labels, tickLabelStyle: { angle: -45, textAnchor: 'end' } }]}
+      // Names slanted at -45 degrees need the room of their slant below the bars (18 characters, a chart's
+      // longest name); the axis' default height would cut them away.
+      xAxis={[{ scaleType: 'band', data: props.labels, tickLabelStyle: { angle: -45, textAnchor: 'end', fontSize: 11 }, height: 84 }]}
       yAxis={[{ valueFormatter: moneyAxis, width: 64 }]}
       series={[
         { data: props.a, label: props.names[0], color: props.colors[0], valueFormatter: moneyValue },

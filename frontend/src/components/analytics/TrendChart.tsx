@@ -3,7 +3,7 @@ import { useMemo } from 'react';
 import Box from '@mui/material/Box';
 import Typography from '@mui/material/Typography';
 import { AnimatedArea, LineChart, type AnimatedAreaProps } from '@mui/x-charts/LineChart';
-import { formatMoneyAbs } from '@/platform/formats';
+import { formatMoneyAbs, formatMoneyTick } from '@/platform/formats';
 import type { Series, TrendMonth } from './reportsFigures';
 
 /** An area drawn in its series' own fill colour (as a presentation attribute, so captures keep it). */
@@ -27,7 +27,8 @@ export function TrendChart({ trend, series }: { trend: TrendMonth[]; series: Ser
       <LineChart
         skipAnimation
         xAxis={[{ scaleType: 'point', data: trend.map((m) => m.label), tickLabelMinGap: 2, tickLabelStyle: { fontSize: 11 } }]}
-        yAxis={[{ valueFormatter: (v: number | null) => formatMoneyAbs(v ?? 0), width: 80 }]}
+        // Short money on the axis ($250K, -$1.2M): eight characters at most, whole in the axis' width.
+        yAxis={[{ valueFormatter: (v: number | null) => formatMoneyTick(v ?? 0), width: 72 }]}
         series={series.map((s) => ({
           id: s.id, label: s.label, color: s.color, area: true, curve: 'catmullRom' as const, showMark: false,
           labelMarkType: 'circle' as const, valueFormatter: (v: number | null) => formatMoneyAbs(v ?? 0),

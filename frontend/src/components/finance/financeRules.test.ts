@@ -52,6 +52,12 @@ describe('dashboard figures', () => {
     [{ totalRevenue: 0, totalExpenses: 4900 }, 0, 'critical'],
     [{ totalRevenue: 100, totalExpenses: 300, accountsReceivable: 50, overdueInvoices: 2 }, 20, 'critical'],
     [{ totalRevenue: 1000, totalExpenses: 1010 }, 58, 'needs attention'],
+    // Nothing recorded is nothing to score, not 80 "excellent"; nor is breaking even excellent.
+    [{ totalRevenue: 0, totalExpenses: 0, accountsReceivable: 0, overdueInvoices: 0 }, 0, 'nothing'],
+    [{}, 0, 'nothing'],
+    [{ totalRevenue: 1000, totalExpenses: 1000 }, 59, 'needs attention'],
+    [{ totalRevenue: 0, totalExpenses: 0, accountsReceivable: 300 }, 59, 'needs attention'],
+    [{ totalRevenue: 1000, totalExpenses: 990 }, 100, 'excellent'],
   ])('health of %o is %d %s', (summary, score, status) => {
     expect(healthScore(summary)).toEqual({ score, status });
   });
@@ -59,8 +65,11 @@ describe('dashboard figures', () => {
   it.each([
     [-100, -200, '+50.0%'],
     [0, 0, 'No change'],
-    [5, 0, '+100%'],
     [50, 100, '-50.0%'],
+    // A loss that grows falls; against a prior 0 the change is its money, with its sign.
+    [-200, -100, '-100.0%'],
+    [-5475, 0, '-$5,475.00'],
+    [5, 0, '+$5.00'],
   ])('change of %d against %d is %s', (c, p, text) => expect(changeText(c, p)).toBe(text));
 
   it('weeks run Sunday to Saturday and the prior period ends 1 ms before', () => {
@@ -268,18 +277,11 @@ describe('counts in words', () => {
 });
 
 describe('budget by category', () => {
-  it('shows budgets awaiting approval while no approved budget exists', () => {
-    const budgets = [
-      { name: 'Q3 ads', category: 'Marketing', amount: 500, status: 'pending_approval' },
-      { name: 'Rent', category: 'Facilities', amount: 900, status: 'approved' },
-      { name: 'Draft', category: 'IT', amount: 200 },
-      { name: 'No', category: 'IT', amount: 300, status: 'rejected' },
-    ];
-    expect(categorySlices({}, budgets.slice(0, 1))).toEqual([{ name: 'Marketing (pending)', value: 500 }]);
-    expect(categorySlices({ Facilities: { budgeted: 900, spent: 10 } }, budgets)).toEqual([
+  it('slices the categories the analytics total, drafts and budgets awaiting approval among them', () => {
+    expect(categorySlices({})).toEqual([]);
+    expect(categorySlices({ Facilities: { budgeted: 900, spent: 10 }, Payroll: { budgeted: 500 }, IT: { budgeted: 0 } })).toEqual([
       { name: 'Facilities', value: 900 },
-      { name: 'Marketing (pending)', value: 500 },
-      { name: 'IT (draft)', value: 200 },
+      { name: 'Payroll', value: 500 },
     ]);
   });
 });
@@ -298,6 +300,8 @@ describe('cashier report', () => {
 describe('budget categories', () => {
   it('are the expense categories, and a stored budget of an earlier category still shows it', () => {
     expect(BUDGET_CATEGORIES).toEqual(EXPENSE_CATEGORIES);
+    // Salaries are filed under Payroll: a budget can be set against them.
+    expect(BUDGET_CATEGORIES).toContain('Payroll');
     expect(categoryChoices([])).toEqual(EXPENSE_CATEGORIES);
     expect(categoryChoices(['Utilities', 'Facilities', 'Facilities', null, ''])).toEqual([...EXPENSE_CATEGORIES, 'Facilities']);
   });

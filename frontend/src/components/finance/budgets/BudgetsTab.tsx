@@ -78,7 +78,7 @@ export default function BudgetsTab() {
   const view = useMemo(() => filterBudgets(budgets, filter), [budgets, filter]);
   const { shown, pager } = usePaging(view, { testId: 'finance-pager' });
   const chart = useMemo(() => variance.slice(0, 10).map((v) => ({ name: chartName(v.name), budgeted: toAmount(v.amount), spent: toAmount(v.spent) })), [variance]);
-  const byCategory = useMemo(() => categorySlices(analytics?.categoryBreakdown, budgets), [analytics, budgets]);
+  const byCategory = useMemo(() => categorySlices(analytics?.categoryBreakdown), [analytics]);
 
   const close = () => {
     setOpen(false);

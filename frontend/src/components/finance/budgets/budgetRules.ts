@@ -116,24 +116,9 @@ export function budgetsCsv(rows: readonly Rec[]): string {
   ].join('\n');
 }
 
-const AWAITING: Record<string, string> = { pending_approval: 'pending', draft: 'draft' };
-
-/**
- * Slices of "Budget by Category": the approved budgets as the analytics sum
- * them, then the budgets still awaiting approval (drafts and pending ones) of
- * the loaded list, each category marked with its state.
- */
-export function categorySlices(breakdown: unknown, budgets: readonly Rec[]): Array<{ name: string; value: number }> {
-  const approved = Object.entries((breakdown && typeof breakdown === 'object' ? breakdown : {}) as Record<string, Rec>)
+/** Slices of "Budget by Category": each category the analytics total, every budget but a rejected one counted. */
+export function categorySlices(breakdown: unknown): Array<{ name: string; value: number }> {
+  return Object.entries((breakdown && typeof breakdown === 'object' ? breakdown : {}) as Record<string, Rec>)
     .map(([name, c]) => ({ name, value: toAmount(c?.budgeted) }))
     .filter((s) => s.value > 0);
-  const waiting = new Map<string, number>();
-  for (const b of budgets) {
-    const state = AWAITING[typeof b.status === 'string' && b.status ? b.status : 'draft'];
-    const value = toAmount(b.amount);
-    if (!state || value <= 0) continue;
-    const name = `${typeof b.category === 'string' && b.category ? b.category : 'uncategorized'} (${state})`;
-    waiting.set(name, (waiting.get(name) ?? 0) + value);
-  }
-  return [...approved, ...[...waiting].map(([name, value]) => ({ name, value }))];
 }

@@ -27,7 +27,7 @@ import { listOrNull, type Rec } from '@/platform/bridge/replies';
 const dateText = (d: Date) => localeText(d, 'en-US', { month: 'short', day: 'numeric', year: 'numeric' }, 'date');
 // Until the first digest comes: no categories, rows or pending expenses.
 const NO_DIGEST: finance.DashboardDigest = { categories: [], pendingExpenses: 0, recentInvoices: [], recentExpenses: [] };
-const statusColor = { critical: 'error', 'needs attention': 'warning', good: 'success', excellent: 'success', unknown: 'default' } as const;
+const statusColor = { critical: 'error', 'needs attention': 'warning', good: 'success', excellent: 'success', unknown: 'default', nothing: 'default' } as const;
 
 export default function DashboardTab() {
   const { orgId, userKey } = useOrg();
@@ -87,18 +87,21 @@ export default function DashboardTab() {
   const net = toAmount(summary?.netIncome);
   const overdue = toAmount(summary?.overdueInvoices);
   const pos = toAmount(summary?.posRevenue);
-  const revChange = changeText(summary?.totalRevenue, prior?.totalRevenue);
+  // A period without bounds (a custom range not yet chosen) has no prior period to compare with.
+  const against = (key: string) => (bounds.start && bounds.end ? `${changeText(summary?.[key], prior?.[key])} vs prior period` : 'No prior period');
+  const revChange = against('totalRevenue');
+  const nothing = health.status === 'nothing';
   const { categories, recentInvoices, recentExpenses } = digest;
   const bad = draft.start && draft.end && draft.start > draft.end;
   const headline: Array<{ title: string; value: string; caption: string; tone: Tone }> = [
     {
       title: 'Total Revenue',
       value: formatMoneyAbs(revenue),
-      caption: pos > 0 ? `${formatMoneyAbs(pos)} from POS · ${revChange} vs prior period` : `${revChange} vs prior period`,
+      caption: pos > 0 ? `${formatMoneyAbs(pos)} from POS · ${revChange}` : revChange,
       tone: revenue > 0 ? 'success' : 'text',
     },
-    { title: 'Total Expenses', value: formatMoneyAbs(summary?.totalExpenses), caption: `${changeText(summary?.totalExpenses, prior?.totalExpenses)} vs prior period`, tone: 'text' },
-    { title: 'Net Income', value: formatMoney(net), caption: `${changeText(summary?.netIncome, prior?.netIncome)} vs prior period`, tone: net >= 0 ? 'success' : 'error' },
+    { title: 'Total Expenses', value: formatMoneyAbs(summary?.totalExpenses), caption: against('totalExpenses'), tone: 'text' },
+    { title: 'Net Income', value: formatMoney(net), caption: against('netIncome'), tone: net >= 0 ? 'success' : 'error' },
     { title: 'Accounts Receivable', value: formatMoneyAbs(summary?.accountsReceivable), caption: `${overdue} overdue`, tone: overdue > 0 ? 'warning' : 'text' },
   ];
 
@@ -150,15 +153,20 @@ export default function DashboardTab() {
           </Typography>
           <Stack direction="row" spacing={2} alignItems="center">
             <Typography variant="h4" fontWeight={800} data-testid="health-score">
-              {health.score}
+              {nothing ? '—' : health.score}
             </Typography>
-            <Chip variant="outlined" color={statusColor[health.status]} label={health.status.toUpperCase()} />
+            <Chip variant="outlined" color={statusColor[health.status]} label={nothing ? 'NOTHING TO SCORE YET' : health.status.toUpperCase()} data-testid="health-status" />
           </Stack>
+          {nothing ? (
+            <Typography variant="caption" color="text.secondary" component="div">
+              No revenue, expenses or money owed in this period.
+            </Typography>
+          ) : null}
           <LinearProgress
             variant="determinate"
             aria-label="Health score"
             value={health.score}
-            color={health.status === 'unknown' ? 'inherit' : statusColor[health.status] as 'success'}
+            color={health.status === 'unknown' || nothing ? 'inherit' : statusColor[health.status] as 'success'}
             sx={{ mt: 1, height: 4, borderRadius: 2 }}
           />
         </CardContent>

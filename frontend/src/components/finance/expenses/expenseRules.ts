@@ -3,9 +3,18 @@ import { utcMidnight } from '@/platform/formats';
 import { toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
+/** The category under which the back end files every payroll record's salary expense. */
+export const PAYROLL_CATEGORY = 'Payroll';
+
+/**
+ * Every category an expense is filed under: the ones the expense form offers,
+ * and the salaries' own. The expense form and filter and the budgets all take
+ * this one list, so a budget can be set against any of them.
+ */
 export const EXPENSE_CATEGORIES = [
   'Office Supplies', 'Travel', 'Utilities', 'Marketing', 'Professional Services', 'Equipment',
-  'Software & Subscriptions', 'Rent & Facilities', 'Training & Development', 'Meals & Entertainment', 'Insurance', 'Other',
+  'Software & Subscriptions', 'Rent & Facilities', 'Training & Development', 'Meals & Entertainment', 'Insurance',
+  PAYROLL_CATEGORY, 'Other',
 ];
 
 /** The search, filters and order of the expenses table; the back end applies them (finance_get_expense_view_cmd). */
