@@ -78,7 +78,7 @@ const json::value* JournalBatch::stored_entry(std::string_view org_id, std::stri
 }
 
 Result<json::object> JournalBatch::post(std::string_view org_id, const EntrySource& source, json::array lines) {
-  if (!json::amounts_fit(lines)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(lines); !checked) return std::move(checked).take_error();
   if (!loaded_) {
     loaded_ = true;
     auto stored = store::read_docs_shared(app_, kJournalCollection);
@@ -100,7 +100,7 @@ Result<json::object> post_journal_entry_seeded(const store::AppState& app, std::
                                                const EntrySource& source, json::array lines) {
   // The ledger holds finite amounts only: a line that is not one is never
   // posted (as null), whatever figure led to it.
-  if (!json::amounts_fit(lines)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(lines); !checked) return std::move(checked).take_error();
   if (JournalBatch* batch = JournalBatch::open_for(app)) return batch->post(org_id, source, std::move(lines));
   // The journal is the largest collection and every sale posts into it: the
   // reference is looked up in the store's parsed documents without a copy,

@@ -25,7 +25,7 @@ Result<bool> update_accounting_settings(const store::AppState& app, const auth::
                                         const std::string& org_id, const json::value& patch) {
   auto org = accounting_owner_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
-  if (!json::amounts_fit(patch)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(patch); !checked) return std::move(checked).take_error();
   return save_accounting_settings(app, org->org, patch);
 }
 

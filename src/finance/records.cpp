@@ -15,7 +15,7 @@ namespace vk::finance {
 
 Result<json::object> page_payload(const json::value& data, std::string_view invalid) {
   if (!data.is_object()) return err(std::string(invalid));
-  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(data); !checked) return std::move(checked).take_error();
   return accounting::without_owned_keys(data.get_object(), accounting::PatchKind::Record);
 }
 

@@ -21,7 +21,7 @@ Result<json::value> create_inventory_item(const store::AppState& app, const auth
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   if (!data.is_object()) return err("Invalid item payload");
-  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(data); !checked) return std::move(checked).take_error();
   json::object item = data.get_object();
   item.erase("companyId");
   item["_id"] = store::new_object_id();
@@ -39,7 +39,7 @@ Result<json::value> update_inventory_item(const store::AppState& app, const auth
                                           std::string_view item_id, const json::value& patch) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
-  if (!json::amounts_fit(patch)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(patch); !checked) return std::move(checked).take_error();
   return change_org_doc(app, kItems, item_id, ctx->companyId, "Inventory item not found", [&](json::value& item) {
     if (patch.is_object() && item.is_object())
       apply_patch(item.get_object(), patch.get_object(), {"_id", "orgId", "companyId"});

@@ -31,7 +31,7 @@ Result<std::string> requested_org(const store::AppState& app, const auth::Sessio
 Result<json::object> object_without(const json::value& data, std::initializer_list<std::string_view> keys,
                                     std::string_view invalid) {
   if (!data.is_object()) return err(std::string(invalid));
-  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(data); !checked) return std::move(checked).take_error();
   json::object copy = data.get_object();
   for (auto k : keys) copy.erase(k);
   return copy;

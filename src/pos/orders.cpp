@@ -77,7 +77,7 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   if (!data.is_object()) return err("Invalid order payload");
-  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(data); !checked) return std::move(checked).take_error();
   std::string order_id;
   {
     auto orders = store::read_docs_shared(app, kOrders);

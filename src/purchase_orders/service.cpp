@@ -50,7 +50,7 @@ Result<json::value> create_purchase_order(const store::AppState& app, const auth
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   if (!data.is_object()) return err("Invalid purchase order payload");
-  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(data); !checked) return std::move(checked).take_error();
   json::object order = data.get_object();
   order.erase("companyId");
   order["createdAt"] = store::now_iso();
@@ -75,7 +75,7 @@ Result<json::value> update_purchase_order(const store::AppState& app, const auth
   if (!ctx) return std::move(ctx).take_error();
   if (!find_org_order(app, po_number, ctx->companyId)) return err("Purchase order not found");
   if (!data.is_object()) return err("Invalid update payload");
-  if (!json::amounts_fit(data)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(data); !checked) return std::move(checked).take_error();
   json::object patch = data.get_object();
   patch.erase("_id");
   patch.erase("orgId");

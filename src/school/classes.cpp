@@ -113,7 +113,7 @@ Result<json::object> create_school_class(const store::AppState& app, const auth:
   auto s = school_session(app, session);
   if (!s) return std::move(s).take_error();
   if (!input.is_object()) return err("Invalid class payload");
-  if (!json::amounts_fit(input)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(input); !checked) return std::move(checked).take_error();
   auto settings = load_school_settings(app, s->org);
   if (!settings) return std::move(settings).take_error();
   auto id = store::try_new_object_id();
@@ -138,7 +138,7 @@ Result<json::value> update_school_class(const store::AppState& app, const auth::
   auto s = school_session(app, session);
   if (!s) return std::move(s).take_error();
   if (!patch.is_object()) return err("Invalid class patch");
-  if (!json::amounts_fit(patch)) return err(json::kAmountTooLarge);
+  if (auto checked = json::check_amounts(patch); !checked) return std::move(checked).take_error();
   auto docs = store::read_docs_shared(app, kClasses);
   if (!docs) return std::move(docs).take_error();
   auto at = store::find_org_doc_index(store::SharedDocs{app, kClasses, **docs}, s->org, class_id);
