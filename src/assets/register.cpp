@@ -32,21 +32,20 @@ Result<json::value> create_asset(const AppState& app, const SessionState& sessio
 
 Result<json::value> get_asset(const AppState& app, const SessionState& session, std::string_view asset_id) {
   VK_DESK_SESSION(ctx)
-  auto doc = desk::own_doc(app, kCollection, ctx->companyId, asset_id);
-  return doc ? json::value(std::move(*doc)) : json::value(nullptr);
+  return desk::doc_or_null(app, kCollection, ctx->companyId, asset_id);
 }
 
 Result<store::OrgDocs> get_assets_by_org(const AppState& app, const SessionState& session, std::string_view org_id) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  return desk::org_view_or_empty(app, kCollection, org_id);
+  return desk::org_view(app, kCollection, org_id);
 }
 
 Result<store::OrgDocs> get_assets_for_current_org(const AppState& app, const SessionState& session,
                                                std::optional<std::uint64_t> limit) {
   VK_DESK_SESSION(ctx)
-  store::OrgDocs docs = desk::org_view_or_empty(app, kCollection, ctx->companyId);
-  desk::keep_first(docs, limit, 500);
+  auto docs = desk::org_view(app, kCollection, ctx->companyId);
+  if (docs) desk::keep_first(*docs, limit, 500);
   return docs;
 }
 
@@ -54,32 +53,38 @@ Result<store::OrgDocs> get_assets_by_status(const AppState& app, const SessionSt
                                          std::string_view status) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  return std::move(desk::org_view_or_empty(app, kCollection, org_id).keep_if([&](const json::value& d) {
-    return store::member_text_equals(d, "status", status);
-  }));
+  auto docs = desk::org_view(app, kCollection, org_id);
+  if (docs) docs->keep_if([&](const json::value& d) { return store::member_text_equals(d, "status", status); });
+  return docs;
 }
 
 Result<store::OrgDocs> get_assets_by_user(const AppState& app, const SessionState& session, std::string_view user_id) {
   VK_DESK_SESSION(ctx)
-  return std::move(desk::org_view_or_empty(app, kCollection, ctx->companyId).keep_if([&](const json::value& d) {
-    const json::value* holder = json::find(d, "assignedToUserId");
-    return holder && store::record_id_text(*holder) == user_id;
-  }));
+  auto docs = desk::org_view(app, kCollection, ctx->companyId);
+  if (docs)
+    docs->keep_if([&](const json::value& d) {
+      const json::value* holder = json::find(d, "assignedToUserId");
+      return holder && store::record_id_text(*holder) == user_id;
+    });
+  return docs;
 }
 
 Result<json::value> get_asset_by_tag(const AppState& app, const SessionState& session, std::string_view tag,
                                      std::string_view org_id) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  for (auto& d : desk::org_docs_or_empty(app, kCollection, org_id))
-    if (store::member_text_equals(d, "tag", tag)) return std::move(d);
+  auto docs = desk::org_view(app, kCollection, org_id);
+  if (!docs) return std::move(docs).take_error();
+  for (const auto& d : *docs)
+    if (store::member_text_equals(d, "tag", tag)) return json::value(json::object(d.get_object(), boost::json::storage_ptr()));
   return json::value(nullptr);
 }
 
 Result<json::value> update_asset(const AppState& app, const SessionState& session, std::string_view asset_id,
                                  const json::value& data) {
   VK_DESK_SESSION(ctx)
-  if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
+  if (auto found = desk::found_doc(app, kCollection, ctx->companyId, asset_id, kNotFound); !found)
+    return std::move(found).take_error();
   if (!data.is_object()) return err("Invalid asset patch");
   return patched(app, *ctx, asset_id, desk::payload_without(data.get_object(), {"_id"}));
 }
@@ -87,7 +92,8 @@ Result<json::value> update_asset(const AppState& app, const SessionState& sessio
 Result<json::value> assign_asset_to_user(const AppState& app, const SessionState& session, std::string_view asset_id,
                                          std::string_view user_id) {
   VK_DESK_SESSION(ctx)
-  if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
+  if (auto found = desk::found_doc(app, kCollection, ctx->companyId, asset_id, kNotFound); !found)
+    return std::move(found).take_error();
   json::object patch;
   patch["assignedToUserId"] = user_id;
   return patched(app, *ctx, asset_id, patch);
@@ -95,7 +101,8 @@ Result<json::value> assign_asset_to_user(const AppState& app, const SessionState
 
 Result<bool> delete_asset(const AppState& app, const SessionState& session, std::string_view asset_id) {
   VK_DESK_SESSION(ctx)
-  if (!desk::own_doc(app, kCollection, ctx->companyId, asset_id)) return err(kNotFound);
+  if (auto found = desk::found_doc(app, kCollection, ctx->companyId, asset_id, kNotFound); !found)
+    return std::move(found).take_error();
   return store::delete_org_doc(app, kCollection, ctx->companyId, asset_id);
 }
 

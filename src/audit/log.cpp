@@ -35,7 +35,9 @@ Result<store::OrgDocs> org_entries(const AppState& app, const SessionState& sess
                                    Pred pred) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  return std::move(desk::org_view_or_empty(app, kCollection, org_id).keep_if(pred));
+  auto docs = desk::org_view(app, kCollection, org_id);
+  if (docs) docs->keep_if(pred);
+  return docs;
 }
 
 bool id_member_is(const json::value& doc, const char* member, std::string_view id) {
@@ -59,8 +61,7 @@ Result<json::value> create_audit_log(const AppState& app, const SessionState& se
 
 Result<json::value> get_audit_log(const AppState& app, const SessionState& session, std::string_view log_id) {
   VK_DESK_SESSION(ctx)
-  auto doc = desk::own_doc(app, kCollection, ctx->companyId, log_id);
-  return doc ? json::value(std::move(*doc)) : json::value(nullptr);
+  return desk::doc_or_null(app, kCollection, ctx->companyId, log_id);
 }
 
 Result<std::int64_t> delete_old_audit_logs(const AppState& app, const SessionState& session,
@@ -94,9 +95,10 @@ Result<store::OrgDocs> get_audit_logs_by_org(const AppState& app, const SessionS
 Result<store::OrgDocs> get_audit_logs_by_actor(const AppState& app, const SessionState& session,
                                             std::string_view actor_id, std::optional<std::uint64_t> limit) {
   VK_DESK_SESSION(ctx)
-  return newest_first(std::move(desk::org_view_or_empty(app, kCollection, ctx->companyId).keep_if(
-                          [&](const json::value& e) { return id_member_is(e, "actorId", actor_id); })),
-                      limit);
+  auto docs = desk::org_view(app, kCollection, ctx->companyId);
+  if (!docs) return docs;
+  docs->keep_if([&](const json::value& e) { return id_member_is(e, "actorId", actor_id); });
+  return newest_first(std::move(*docs), limit);
 }
 
 Result<store::OrgDocs> get_audit_logs_by_action(const AppState& app, const SessionState& session,

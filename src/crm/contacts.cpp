@@ -13,9 +13,7 @@ constexpr const char* kCollection = "contacts";
 constexpr const char* kNotFound = "Contact not found";
 
 Result<json::object> found(const AppState& app, const desk::SessionContext& ctx, std::string_view id) {
-  auto doc = desk::own_doc(app, kCollection, ctx.companyId, id);
-  if (!doc) return err(kNotFound);
-  return std::move(*doc);
+  return desk::found_doc(app, kCollection, ctx.companyId, id, kNotFound);
 }
 
 Result<store::OrgDocs> listed(const AppState& app, const desk::SessionContext& ctx) {
@@ -47,8 +45,7 @@ Result<json::value> write_deals(const AppState& app, const desk::SessionContext&
 
 Result<json::value> get_contact(const AppState& app, const SessionState& session, std::string_view contact_id) {
   VK_DESK_SESSION(ctx)
-  auto doc = desk::own_doc(app, kCollection, ctx->companyId, contact_id);
-  return doc ? json::value(std::move(*doc)) : json::value(nullptr);
+  return desk::doc_or_null(app, kCollection, ctx->companyId, contact_id);
 }
 
 Result<json::value> create_contact(const AppState& app, const SessionState& session, const json::value& data) {

@@ -2,26 +2,40 @@
 
 #include "core/unicode.hpp"
 #include "store/docs.hpp"
+#include "store/file.hpp"
 #include "store/order.hpp"
 #include "store/org_docs.hpp"
 
 namespace vk::desk {
 
-std::optional<json::object> own_doc(const store::AppState& app, std::string_view collection, std::string_view org_id,
-                                    std::string_view id) {
-  auto doc = store::get_org_doc(app, collection, org_id, id);
-  if (!doc) return std::nullopt;
-  return std::move(*doc);
+Result<std::optional<json::object>> own_doc(const store::AppState& app, std::string_view collection,
+                                            std::string_view org_id, std::string_view id) {
+  auto docs = store::read_docs_shared(app, collection);
+  if (!docs) return std::move(docs).take_error();
+  auto at = store::find_org_doc_index(store::SharedDocs{app, collection, **docs}, org_id, id);
+  const json::value* doc = at ? &(**docs)[*at] : nullptr;
+  if (!doc || !doc->is_object()) return std::optional<json::object>();
+  // A copy of its own, out of the collection's memory.
+  return std::optional<json::object>(json::object(doc->get_object(), boost::json::storage_ptr()));
 }
 
-json::array org_docs_or_empty(const store::AppState& app, std::string_view collection, std::string_view org_id) {
-  auto docs = store::list_org_docs(app, collection, org_id);
-  return docs ? std::move(*docs) : json::array();
+Result<json::object> found_doc(const store::AppState& app, std::string_view collection, std::string_view org_id,
+                               std::string_view id, std::string_view not_found) {
+  auto doc = own_doc(app, collection, org_id, id);
+  if (!doc) return std::move(doc).take_error();
+  if (!*doc) return err(std::string(not_found));
+  return std::move(**doc);
 }
 
-store::OrgDocs org_view_or_empty(const store::AppState& app, std::string_view collection, std::string_view org_id) {
-  auto docs = store::view_org_docs(app, collection, org_id);
-  return docs ? std::move(*docs) : store::OrgDocs();
+Result<json::value> doc_or_null(const store::AppState& app, std::string_view collection, std::string_view org_id,
+                                std::string_view id) {
+  auto doc = own_doc(app, collection, org_id, id);
+  if (!doc) return std::move(doc).take_error();
+  return *doc ? json::value(std::move(**doc)) : json::value(nullptr);
+}
+
+Result<store::OrgDocs> org_view(const store::AppState& app, std::string_view collection, std::string_view org_id) {
+  return store::view_org_docs(app, collection, org_id);
 }
 
 json::object payload_without(const json::object& payload, std::initializer_list<const char*> keys) {

@@ -19,14 +19,21 @@ namespace vk::desk {
 
 using auth::SessionContext;
 
+// Every read below answers the store's error when the collection cannot be
+// read: a damaged file is never taken for an empty one.
+
 // The record with the id when it belongs to the organisation; none when it
-// is unknown, another organisation's, or the collection cannot be read.
-std::optional<json::object> own_doc(const store::AppState& app, std::string_view collection, std::string_view org_id,
-                                    std::string_view id);
-// The organisation's documents, or an empty list when the collection cannot be read.
-json::array org_docs_or_empty(const store::AppState& app, std::string_view collection, std::string_view org_id);
-// The same documents as a view, read where the store keeps them.
-store::OrgDocs org_view_or_empty(const store::AppState& app, std::string_view collection, std::string_view org_id);
+// is unknown or another organisation's.
+Result<std::optional<json::object>> own_doc(const store::AppState& app, std::string_view collection,
+                                            std::string_view org_id, std::string_view id);
+// The same, with `not_found` as the error for a record that is not there.
+Result<json::object> found_doc(const store::AppState& app, std::string_view collection, std::string_view org_id,
+                               std::string_view id, std::string_view not_found);
+// The record as a reply's data: the document, or null when there is none.
+Result<json::value> doc_or_null(const store::AppState& app, std::string_view collection, std::string_view org_id,
+                                std::string_view id);
+// The organisation's documents as a view, read where the store keeps them.
+Result<store::OrgDocs> org_view(const store::AppState& app, std::string_view collection, std::string_view org_id);
 // A copy of the payload without the named keys; the organisation keys
 // (`orgId`, `companyId`) always go: the organisation comes from the session.
 json::object payload_without(const json::object& payload, std::initializer_list<const char*> keys);

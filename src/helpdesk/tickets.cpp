@@ -13,9 +13,7 @@ constexpr const char* kCollection = "helpdesk_tickets";
 constexpr const char* kNotFound = "Ticket not found";
 
 Result<json::object> found(const AppState& app, const desk::SessionContext& ctx, std::string_view id) {
-  auto doc = desk::own_doc(app, kCollection, ctx.companyId, id);
-  if (!doc) return err(kNotFound);
-  return std::move(*doc);
+  return desk::found_doc(app, kCollection, ctx.companyId, id, kNotFound);
 }
 
 Result<json::value> patched(const AppState& app, const desk::SessionContext& ctx, std::string_view id,
@@ -27,9 +25,9 @@ Result<json::value> patched(const AppState& app, const desk::SessionContext& ctx
 }
 
 template <class Pred>
-store::OrgDocs org_tickets(const AppState& app, const desk::SessionContext& ctx, Pred pred) {
-  store::OrgDocs docs = desk::org_view_or_empty(app, kCollection, ctx.companyId);
-  desk::sort_newest(docs.keep_if(pred), "createdAt");
+Result<store::OrgDocs> org_tickets(const AppState& app, const desk::SessionContext& ctx, Pred pred) {
+  auto docs = desk::org_view(app, kCollection, ctx.companyId);
+  if (docs) desk::sort_newest(docs->keep_if(pred), "createdAt");
   return docs;
 }
 
@@ -56,8 +54,7 @@ Result<json::value> create_ticket(const AppState& app, const SessionState& sessi
 
 Result<json::value> get_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id) {
   VK_DESK_SESSION(ctx)
-  auto doc = desk::own_doc(app, kCollection, ctx->companyId, ticket_id);
-  return doc ? json::value(std::move(*doc)) : json::value(nullptr);
+  return desk::doc_or_null(app, kCollection, ctx->companyId, ticket_id);
 }
 
 Result<json::value> update_ticket(const AppState& app, const SessionState& session, std::string_view ticket_id,
@@ -128,8 +125,8 @@ Result<store::OrgDocs> get_tickets_by_assigned(const AppState& app, const Sessio
 Result<store::OrgDocs> get_tickets_for_current_org(const AppState& app, const SessionState& session,
                                                 std::optional<std::uint64_t> limit) {
   VK_DESK_SESSION(ctx)
-  store::OrgDocs docs = org_tickets(app, *ctx, [](const json::value&) { return true; });
-  desk::keep_first(docs, limit, 200);
+  auto docs = org_tickets(app, *ctx, [](const json::value&) { return true; });
+  if (docs) desk::keep_first(*docs, limit, 200);
   return docs;
 }
 

@@ -25,8 +25,8 @@ template <class Pred>
 Result<store::OrgDocs> listed(const AppState& app, const SessionState& session, std::string_view org_id, Pred pred) {
   VK_DESK_SESSION(ctx)
   if (org_id != ctx->companyId) return err(desk::kOtherOrg);
-  store::OrgDocs docs = desk::org_view_or_empty(app, kCollection, org_id);
-  docs.keep_if(pred).sort("updatedAt", store::KeyKind::Text, store::Direction::Descending);
+  auto docs = desk::org_view(app, kCollection, org_id);
+  if (docs) docs->keep_if(pred).sort("updatedAt", store::KeyKind::Text, store::Direction::Descending);
   return docs;
 }
 
@@ -54,18 +54,20 @@ Result<json::value> create_article(const AppState& app, const SessionState& sess
 Result<json::value> get_article(const AppState& app, const SessionState& session, std::string_view article_id) {
   VK_DESK_SESSION(ctx)
   auto doc = desk::own_doc(app, kCollection, ctx->companyId, article_id);
-  if (!doc) return json::value(nullptr);
+  if (!doc) return std::move(doc).take_error();
+  if (!*doc) return json::value(nullptr);
   json::object patch;
-  patch["views"] = next_view_count(doc->if_contains("views"));
+  patch["views"] = next_view_count((*doc)->if_contains("views"));
   stamp(patch);
   auto updated = store::update_org_doc(app, kCollection, ctx->companyId, article_id, patch);
-  return json::value(updated ? std::move(*updated) : std::move(*doc));
+  return json::value(updated ? std::move(*updated) : std::move(**doc));
 }
 
 Result<json::value> update_article(const AppState& app, const SessionState& session, std::string_view article_id,
                                    const json::value& data) {
   VK_DESK_SESSION(ctx)
-  if (!desk::own_doc(app, kCollection, ctx->companyId, article_id)) return err(kNotFound);
+  if (auto found = desk::found_doc(app, kCollection, ctx->companyId, article_id, kNotFound); !found)
+    return std::move(found).take_error();
   if (!data.is_object()) return err("Invalid article patch");
   json::object patch = desk::payload_without(data.get_object(), {"_id", "createdAt", "views"});
   stamp(patch);
@@ -76,7 +78,8 @@ Result<json::value> update_article(const AppState& app, const SessionState& sess
 
 Result<bool> delete_article(const AppState& app, const SessionState& session, std::string_view article_id) {
   VK_DESK_SESSION(ctx)
-  if (!desk::own_doc(app, kCollection, ctx->companyId, article_id)) return err(kNotFound);
+  if (auto found = desk::found_doc(app, kCollection, ctx->companyId, article_id, kNotFound); !found)
+    return std::move(found).take_error();
   return store::delete_org_doc(app, kCollection, ctx->companyId, article_id);
 }
 

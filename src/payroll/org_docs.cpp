@@ -1,6 +1,7 @@
 #include "payroll/org_docs.hpp"
 
 #include "accounting/org.hpp"
+#include "desk/records.hpp"
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
@@ -39,12 +40,7 @@ Result<json::object> object_without(const json::value& data, std::initializer_li
 
 Result<std::optional<json::object>> own_doc(const store::AppState& app, std::string_view collection,
                                             std::string_view org, std::string_view id) {
-  auto docs = store::read_docs_shared(app, collection);
-  if (!docs) return std::move(docs).take_error();
-  auto at = store::find_org_doc_index(store::SharedDocs{app, collection, **docs}, org, id);
-  const json::value* doc = at ? &(**docs)[*at] : nullptr;
-  if (!doc || !doc->is_object()) return std::optional<json::object>();
-  return std::optional<json::object>(json::object(doc->get_object(), boost::json::storage_ptr()));
+  return desk::own_doc(app, collection, org, id);
 }
 
 bool employee_is(const json::value& doc, std::string_view employee_id) {

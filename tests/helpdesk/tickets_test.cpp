@@ -67,9 +67,10 @@ TEST_F(Tickets, ListsStayInsideTheOrganisation) {
   EXPECT_EQ(fail("helpdesk_get_tickets_by_org_cmd", R"({"orgId":"other"})"), "Cannot access another organization");
   EXPECT_EQ(call("helpdesk_get_ticket_cmd", id_body("d")), R"({"success":true,"data":null})");
   EXPECT_EQ(fail("helpdesk_assign_ticket_cmd", id_body("d", R"(,"userId":"me")")), "Ticket not found");
+  // A file that cannot be read is told, never listed as no tickets.
   h.corrupt("helpdesk_tickets");
-  EXPECT_EQ(call("helpdesk_get_tickets_for_current_org_cmd"), R"({"success":true,"data":[]})");
-  EXPECT_EQ(fail("helpdesk_update_ticket_cmd", id_body("a", R"(,"data":{})")), "Ticket not found");
+  EXPECT_EQ(call("helpdesk_get_tickets_for_current_org_cmd").rfind(R"({"success":false,"error":)", 0), 0u);
+  EXPECT_NE(fail("helpdesk_update_ticket_cmd", id_body("a", R"(,"data":{})")), "Ticket not found");
 }
 
 TEST_F(Tickets, AnotherOrganisationsCopyOfAnIdIsNeverReached) {
