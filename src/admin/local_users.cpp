@@ -69,6 +69,7 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
   if (!docs) return std::move(docs).take_error();
   bool matched = false;
   json::object removed;  // who went, for the trail
+  audit::TrailSubject subject{std::string(user_id), {}};
   json::array kept(docs->storage());
   for (auto& d : *docs) {
     bool mine = auth::user_doc_matches(d, user_id);
@@ -78,6 +79,7 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
       continue;
     }
     if (const auto* email = json::find_string(d, "email"); email && !removed.contains("email")) removed["email"] = *email;
+    if (subject.name.empty()) subject.name = audit::person_name(d);
   }
   if (!matched) return ApiResponse::fail("User not found in local database");
   if (kept.size() == docs->size()) return ApiResponse::fail("Cannot delete a user of another organisation");
@@ -100,8 +102,9 @@ Result<ApiResponse> admin_delete_local_user(const store::AppState& app, const au
     std::erase_if(*accounts, [&](const auth::OfflineUser& a) { return a.id == user_id; });
     auth::stage_offline_users(intent, *accounts);
   }
+  if (subject.name.empty()) subject.name = audit::person_name(json::value(removed));
   if (auto t = audit::put_trail_entry(intent, *owner, {"Member removed", "member", std::string(user_id),
-                                                        json::value(std::move(removed)), nullptr});
+                                                        json::value(std::move(removed)), nullptr, std::move(subject)});
       !t)
     return std::move(t).take_error();
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();

@@ -9,6 +9,19 @@
 
 namespace vk::audit {
 
+std::string person_name(const json::value& doc) {
+  auto text = [&](const char* key) -> std::optional<std::string> {
+    const auto* s = json::find_string(doc, key);
+    if (!s || s->empty()) return std::nullopt;
+    return std::string(*s);
+  };
+  std::string name = auth::joined_name(text("firstName"), text("lastName"));
+  for (const char* key : {"name", "userName"})
+    if (name.empty()) name = text(key).value_or(std::string());
+  if (name.empty()) name = text("email").value_or(text("userEmail").value_or(std::string()));
+  return name;
+}
+
 Result<json::object> trail_entry(const auth::SessionContext& actor, const TrailEvent& event) {
   auto id = store::try_new_object_id();
   if (!id) return std::move(id).take_error();
@@ -22,6 +35,8 @@ Result<json::object> trail_entry(const auth::SessionContext& actor, const TrailE
   entry["action"] = event.action;
   entry["resource"] = event.resource;
   entry["resourceId"] = event.resource_id;
+  entry["subjectId"] = event.subject.id;
+  entry["subjectName"] = event.subject.name;
   if (!event.before.is_null()) entry["before"] = event.before;
   if (!event.after.is_null()) entry["after"] = event.after;
   entry["timestamp"] = now;

@@ -38,6 +38,13 @@ json::value expense_figures(const json::object& expense) {
   return f;
 }
 
+// An expense is named by its description, else its category.
+audit::TrailSubject expense_subject(const std::string& id, const json::object& expense) {
+  for (auto key : {"description", "category"})
+    if (const auto* text = json::find_string(expense, key); text && !text->empty()) return {id, std::string(*text)};
+  return {id, "Expense"};
+}
+
 }  // namespace
 
 void sync_payroll_expenses_reporting(const store::AppState& app, std::string_view org_id) {
@@ -67,7 +74,8 @@ Result<json::object> update_expense(const store::AppState& app, const auth::Sess
   if (!updated) return updated;
   WholeWrite write(app);
   if (auto decided = decision_of(*stored, *updated)) {
-    auto entry = audit::trail_entry(org->ctx, {*decided, "expense", id, expense_figures(*stored), expense_figures(*updated)});
+    auto entry = audit::trail_entry(org->ctx, {*decided, "expense", id, expense_figures(*stored),
+                                               expense_figures(*updated), expense_subject(id, *updated)});
     if (!entry) return std::move(entry).take_error();
     write.put(audit::kAuditLogs, json::value(std::move(*entry)));
   }

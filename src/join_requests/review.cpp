@@ -1,6 +1,7 @@
 #include "join_requests/review.hpp"
 
 #include "audit/trail.hpp"
+#include "auth/account.hpp"
 #include "auth/accounts.hpp"
 #include "auth/guards.hpp"
 #include "join_requests/membership.hpp"
@@ -98,7 +99,10 @@ Result<ApiResponse> approve_join_request(const store::AppState& app, const auth:
   }
   mark(intent, *d, "approved");
   json::object joined{{"email", email ? json::value(*email) : json::value(nullptr)}, {"role", "user"}};
-  if (auto t = audit::put_trail_entry(intent, d->owner, {"Member approved", "member", member_id, nullptr, std::move(joined)});
+  audit::TrailSubject subject{member_id, audit::person_name(json::value(r))};
+  if (subject.name.empty() && account) subject.name = auth::user_display_name(*account);
+  if (auto t = audit::put_trail_entry(intent, d->owner,
+                                      {"Member approved", "member", member_id, nullptr, std::move(joined), std::move(subject)});
       !t)
     return std::move(t).take_error();
   if (auto w = intent.commit(app); !w) return std::move(w).take_error();

@@ -86,6 +86,14 @@ std::optional<std::string> hr_member_name(const store::AppState& app, std::strin
   return name;
 }
 
+audit::TrailSubject employee_subject(const store::AppState& app, std::string_view org, const json::object& record) {
+  audit::TrailSubject s;
+  if (const json::value* id = record.if_contains("employeeId")) s.id = store::record_id_text(*id).value_or(std::string());
+  if (const auto* name = json::find_string(record, "employeeName"); name && !name->empty()) s.name = std::string(*name);
+  if (s.name.empty()) s.name = hr_member_name(app, org, s.id).value_or(s.id);
+  return s;
+}
+
 Result<std::vector<HrMember>> list_hr_members(const store::AppState& app, const auth::SessionState& session) {
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();

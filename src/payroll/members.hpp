@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audit/trail.hpp"
 #include "auth/session_state.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
@@ -26,6 +27,11 @@ std::string hr_members_text(const std::vector<HrMember>& members);
 // The name of the company's member with this id, as the HR list shows it;
 // none when no member has it.
 std::optional<std::string> hr_member_name(const store::AppState& app, std::string_view org, std::string_view id);
+
+// The employee a record of the company is about (a payroll record, a leave
+// request), for the audit trail: its `employeeId`, and its `employeeName`,
+// else the member's name, else the id.
+audit::TrailSubject employee_subject(const store::AppState& app, std::string_view org, const json::object& record);
 
 Result<std::vector<HrMember>> list_hr_members(const store::AppState& app, const auth::SessionState& session);
 

@@ -156,7 +156,7 @@ Result<json::object> create_payroll_record(const store::AppState& app, const aut
                    "[payroll] expense sync failed: ");
   post_accrual(app, *org, *stored);
   if (auto t = put_trail(write, acting->ctx, {"Payroll record created", "payroll", store::doc_id(json::value(*stored)).value_or(""),
-                                              nullptr, pay_figures(*stored)});
+                                              nullptr, pay_figures(*stored), employee_subject(app, *org, *stored)});
       !t)
     return std::move(t).take_error();
   if (auto w = write.commit(); !w) return std::move(w).take_error();
@@ -192,7 +192,8 @@ Result<json::object> update_payroll_record(const store::AppState& app, const aut
   accounting::post_payroll_adjustment(app, *org, store::doc_id(json::value(*updated)).value_or(""),
                                       accrual_amount(*updated), employee_name(*updated));
   if (auto t = put_trail(write, acting->ctx, {"Payroll record updated", "payroll", std::string(id),
-                                              pay_figures(**stored), pay_figures(*updated)});
+                                              pay_figures(**stored), pay_figures(*updated),
+                                              employee_subject(app, *org, *updated)});
       !t)
     return std::move(t).take_error();
   if (auto w = write.commit(); !w) return std::move(w).take_error();
@@ -208,7 +209,8 @@ Result<bool> delete_payroll_record(const store::AppState& app, const auth::Sessi
   auto removed = delete_record(app, session, kKind, id);
   if (removed && *removed && *stored)
     audit::record_trail_entry(app, acting->ctx, {"Payroll record deleted", "payroll", std::string(id),
-                                                 pay_figures(**stored), nullptr});
+                                                 pay_figures(**stored), nullptr,
+                                                 employee_subject(app, acting->org, **stored)});
   return removed;
 }
 

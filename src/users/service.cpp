@@ -63,7 +63,8 @@ Status put_rights_entry(store::Intent& intent, const auth::SessionContext& owner
   return audit::put_trail_entry(intent, owner,
                                 {"Module permissions changed", "member", std::string(user_id),
                                  json::object{{"allowedModules", rights_before(t)}},
-                                 json::object{{"allowedModules", modules}}});
+                                 json::object{{"allowedModules", modules}},
+                                 {std::string(user_id), audit::person_name(t.doc())}});
 }
 
 // Whether the account may take rights from the owner of the organisation: it

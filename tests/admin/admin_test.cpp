@@ -185,6 +185,7 @@ TEST_F(Admin, ModuleRightsReachTheMembersNextSignIn) {
 // The owner's approvals, changes of rights and removals are each an entry of
 // the trail, the owner its actor.
 TEST_F(Admin, TheTrailTellsWhoChangedTheMembers) {
+  const std::string member_name = "Meg";
   EXPECT_EQ(answer("admin_update_user_modules_cmd",
                    R"({"input":{"userId":")" + member_id + R"(","allowedModules":["pos"]}})"),
             R"({"success":true,"data":null})");
@@ -193,6 +194,9 @@ TEST_F(Admin, TheTrailTellsWhoChangedTheMembers) {
   for (const auto& e : h.docs("audit_logs")) {
     EXPECT_EQ(text_at(e, "actorId") + text_at(e, "orgId") + text_at(e, "resourceId"), owner_id + company + member_id);
     trail += text_at(e, "action") + ": " + json::to_text(e.as_object().contains("after") ? at(e, "after") : at(e, "before")) + "; ";
+    // Each names the member it is about.
+    EXPECT_EQ(text_at(e, "subjectId"), member_id);
+    EXPECT_EQ(text_at(e, "subjectName"), member_name) << text_at(e, "action");
   }
   EXPECT_EQ(trail, R"(Member approved: {"email":"m@x.io","role":"user"}; )"
                    R"(Module permissions changed: {"allowedModules":["pos"]}; )"

@@ -20,6 +20,20 @@ describe('audit dashboard', () => {
     expect(categoryOf(resource)).toBe(category);
   });
 
+  it('names the subject of an entry: whose rights or leave changed', () => {
+    const d = buildDashboard({
+      ...base,
+      logs: [
+        { _id: 'r', action: 'Module permissions changed', resource: 'member', resourceId: 'u2', subjectName: 'Rudo Chari',
+          before: { allowedModules: ['dashboard'] }, after: { allowedModules: ['dashboard', 'hr'] }, timestamp: '2026-03-14T00:00:00Z' },
+        { _id: 'l', action: 'Leave request deleted', resource: 'leave request', subjectName: 'Tendai Moyo', timestamp: '2026-03-14T00:00:00Z' },
+      ],
+    }, NOW);
+    const byId = Object.fromEntries(d.events.map((e) => [e.id, e]));
+    expect(byId['log-r'].summary).toBe('member Rudo Chari: allowedModules ["dashboard"] → ["dashboard","hr"]');
+    expect(byId['log-l'].summary).toBe('Leave request deleted on leave request Tendai Moyo');
+  });
+
   it('builds events with actors and summaries', () => {
     const d = buildDashboard({
       ...base,

@@ -148,11 +148,14 @@ function buildEvents(s: AuditSources, now: Date): AuditEvent[] {
   const idOf = (d: Doc) => asText(firstSet(d._id, d.id));
   const logs = s.logs.map((e): AuditEvent => {
     const action = textOf(e.action) || 'Activity';
-    const resource = textOf(e.resource) || 'resource';
+    // Whom or what the entry is about, named beside the kind of record.
+    const subject = textOf(e.subjectName);
+    const kind = textOf(e.resource) || 'resource';
+    const resource = subject ? `${kind} ${subject}` : kind;
     const extra = [textOf(e.ipAddress), textOf(e.userAgent)].filter((x) => x !== '');
     return {
       id: `log-${idOf(e)}`, source: 'audit_log', timestamp: at(e.timestamp), action, actor: actorName(e.actorId, s.members, e.actorName),
-      resource, category: categoryOf(resource), severity: severityOf(action), summary: logSummary(e, action, resource),
+      resource, category: categoryOf(kind), severity: severityOf(action), summary: logSummary(e, action, resource),
       details: extra.length ? extra.join(' · ') : undefined,
     };
   });
