@@ -1,7 +1,9 @@
 // People and projects in the real window: a member joins and shows on the HR
 // page, a payroll record keeps its Zimbabwe deductions across a reload, the
 // member's own leave request is approved by the owner (the request telling
-// who filed and who decided it), the employee list is exported, and a project's
+// who filed and who decided it), the employee list is exported, the owner
+// decides the leave they entered for the member and deletes it once the page
+// has asked (an entry of the trail naming the member), and a project's
 // tasks move across the work board by drag and drop before a column is
 // renamed and another deleted with its tasks moved.
 import { after, before, describe, it } from "node:test";
@@ -155,6 +157,38 @@ describe("people and projects", () => {
     const csv = readFileSync(join(app.dirs.downloads, file), "utf8").split("\n");
     assert.equal(csv[0], '"Name","Email","Role","Department"');
     assert.ok(csv.some((l) => l.startsWith('"Tafara Ncube","tafara@works.example","user"')), csv.join("|"));
+  });
+
+  it("lets the owner decide the leave they entered for a member, and deletes a request only once asked", async () => {
+    // The owner enters the member's leave and may decide it: the member did not file it.
+    await tap(app, "Request leave");
+    await choose(app, "Employee", `${member.firstName} ${member.lastName}`);
+    await tap(app, "Submit");
+    await app.waitForText("Leave request submitted");
+    await tap(app, "Leave (2)");
+    await tap(app, "Approve");
+    await app.waitForText("Leave approved");
+    await app.session.wait(async () => (await app.script(
+      "return [...document.querySelectorAll('[data-testid=hr-leave-status]')].map((c) => c.textContent).join(' ')")) === "Approved Approved",
+    10_000, "both requests approved");
+
+    // A deletion is asked for first; "No" keeps the request.
+    await tap(app, "Delete");
+    await app.waitForText(`Delete the leave request of ${member.firstName} ${member.lastName}? This cannot be undone.`);
+    await app.screenshot("people-hr-leave-delete-asked");
+    await app.session.manage().window().setRect({ width: 420, height: 800 });
+    await app.screenshot("people-hr-leave-delete-asked-narrow");
+    await app.session.manage().window().setRect({ width: 1280, height: 800 });
+    await tap(app, "No");
+    assert.equal((await ok(app, "payroll_get_leave_requests_for_current_org_cmd")).length, 2);
+    await tap(app, "Delete");
+    await tap(app, "Yes");
+    await app.waitForText("Leave request deleted");
+    await app.waitForText("Leave (1)");
+    const logs = (await app.invoke("read_collection", { collection: "audit_logs" })).value;
+    const deleted = logs.filter((e) => e.action === "Leave request deleted");
+    assert.equal(deleted.length, 1, JSON.stringify(logs.map((e) => e.action)));
+    assert.equal(deleted[0].subjectName, `${member.firstName} ${member.lastName}`);
   });
 
   it("moves a project's tasks across the board by drag and drop", async () => {

@@ -2,6 +2,9 @@
 
 #include "accounting/org.hpp"
 #include "audit/trail.hpp"
+#include "auth/guards.hpp"
+#include "core/unicode.hpp"
+#include "payroll/members.hpp"
 #include "payroll/org_docs.hpp"
 #include "store/docs.hpp"
 #include "store/filters.hpp"
@@ -17,15 +20,45 @@ const RecordKind kKind{kRequests, "Leave request not found"};
 constexpr const char* kOwnRequest = "You cannot decide your own leave request";
 constexpr const char* kFiledRequest = "You cannot decide a leave request you filed";
 constexpr const char* kOwnDecided = "A decided leave request cannot be deleted by the person it is for";
+constexpr const char* kBadStatus = "A leave request's status is Pending, Approved or Rejected";
+constexpr const char* kPending = "Pending";
 
+// The status in its one spelling, whatever letter case or blanks it came
+// with; none for any other value.
+std::optional<std::string> leave_status(const json::value* status) {
+  if (!status || !status->is_string()) return std::nullopt;
+  const std::string word = unicode::ascii_lower(unicode::trim(std::string_view(status->get_string())));
+  for (const char* known : {"Pending", "Approved", "Rejected"})
+    if (word == unicode::ascii_lower(known)) return std::string(known);
+  return std::nullopt;
+}
 
-bool is_decision(const json::value* status) {
-  return status && status->is_string() && (status->get_string() == "Approved" || status->get_string() == "Rejected");
+bool is_decision(const std::optional<std::string>& status) {
+  return status && (*status == "Approved" || *status == "Rejected");
 }
 
 bool filed_by(const json::object& request, std::string_view account) {
   const json::value* by = request.if_contains("filedBy");
   return by && store::record_id_text(*by) == account;
+}
+
+// Whether the patch moves the leave: its dates or its number of days.
+bool moves_leave(const json::object& stored, const json::object& patch) {
+  for (auto key : {"startDate", "endDate", "days"}) {
+    const json::value* now = patch.if_contains(key);
+    if (!now) continue;
+    const json::value* was = stored.if_contains(key);
+    if (!was || *was != *now) return true;
+  }
+  return false;
+}
+
+// The figures the trail keeps of a request.
+json::object leave_figures(const json::object& request) {
+  json::object f;
+  for (auto key : {"status", "employeeId", "leaveType", "startDate", "endDate", "days"})
+    if (const json::value* v = request.if_contains(key)) f[key] = *v;
+  return f;
 }
 
 Result<accounting::OrgSession> acting_org(const store::AppState& app, const auth::SessionState& session) {
@@ -57,6 +90,8 @@ Result<json::object> create_leave_request(const store::AppState& app, const auth
   auto doc = object_without(data, {"companyId", "filedBy", "decidedBy", "decidedAt"}, "Invalid leave request payload");
   if (!doc) return doc;
   (*doc)["filedBy"] = acting->ctx.account.id;
+  // A request is asked for, never filed decided: only an update decides it.
+  (*doc)["status"] = kPending;
   (*doc)["createdAt"] = store::now_iso();
   (*doc)["updatedAt"] = store::now_iso();
   if (!doc->contains("submittedDate")) (*doc)["submittedDate"] = store::now_iso();
@@ -70,33 +105,56 @@ Result<json::object> update_leave_request(const store::AppState& app, const auth
   if (!acting) return std::move(acting).take_error();
   const std::string& me = acting->ctx.account.id;
   auto stored = own_doc(app, kRequests, acting->org, id);
-  if (!stored || !*stored) return err(std::string(kKind.not_found));
+  if (!stored) return std::move(stored).take_error();
+  if (!*stored) return err(std::string(kKind.not_found));
+  const json::object& before = **stored;
   auto patch = object_without(data, {"companyId", "filedBy", "decidedBy", "decidedAt"}, kInvalidUpdate);
   if (!patch) return patch;
-  // Approving or rejecting is for someone other than the person on leave
-  // and other than the person who filed the request.
-  const bool deciding = is_decision(patch->if_contains("status"));
-  if (deciding && !me.empty()) {
-    if (employee_is(json::value(**stored), me)) return err(kOwnRequest);
-    if (filed_by(**stored, me)) return err(kFiledRequest);
+
+  const std::optional<std::string> was = leave_status(before.if_contains("status"));
+  std::optional<std::string> asked;
+  if (const json::value* status = patch->if_contains("status")) {
+    asked = leave_status(status);
+    if (!asked) return err(kBadStatus);
+    (*patch)["status"] = *asked;
   }
-  const json::value* was = (*stored)->if_contains("status");
-  const bool decided_now = deciding && !(was && *was == patch->at("status"));
+  const bool moved = moves_leave(before, *patch);
+  // A decision is a new status of Approved or Rejected: it is for someone
+  // other than the person on leave, and other than the person who filed the
+  // request unless that is the organisation's owner (who enters the leave
+  // of a staff of their own).
+  const bool decides = is_decision(asked) && asked != was;
+  // Leave that moves after its decision is asked for anew, whatever status
+  // the patch repeats.
+  const bool reopened = !decides && is_decision(was) && moved;
+  if (decides) {
+    json::object after = before;
+    for (const auto& kv : *patch) after[kv.key()] = kv.value();
+    if (employee_is(json::value(before), me) || employee_is(json::value(after), me)) return err(kOwnRequest);
+    if (filed_by(before, me)) {
+      auto owner = auth::is_org_owner(acting->ctx.account, app, acting->org);
+      if (!owner) return std::move(owner).take_error();
+      if (!*owner) return err(kFiledRequest);
+    }
+  }
+  if (reopened) (*patch)["status"] = kPending;
   auto updated = update_record(app, session, kKind, id, json::value(std::move(*patch)),
                                [&](const json::object&, json::object& p) {
-                                 if (!decided_now) return;
-                                 p["decidedBy"] = me;
-                                 p["decidedAt"] = p.at("updatedAt");
+                                 if (decides) {
+                                   p["decidedBy"] = me;
+                                   p["decidedAt"] = p.at("updatedAt");
+                                 } else if (reopened) {
+                                   p["decidedBy"] = nullptr;
+                                   p["decidedAt"] = nullptr;
+                                 }
                                });
-  if (updated && decided_now) {
-    const auto* status = json::find_string(*updated, "status");
-    const bool approved = status && *status == "Approved";
-    json::object after{{"status", updated->at("status")}};
-    for (auto key : {"employeeId", "leaveType", "startDate", "endDate", "days"})
-      if (const json::value* v = updated->if_contains(key)) after[key] = *v;
-    audit::record_trail_entry(app, acting->ctx, {approved ? "Leave approved" : "Leave rejected", "leave request",
-                                                 std::string(id), json::object{{"status", was ? *was : nullptr}},
-                                                 std::move(after)});
+  if (updated && (decides || reopened)) {
+    const std::string_view action = reopened                 ? "Leave returned to pending"
+                                    : *asked == "Approved" ? "Leave approved"
+                                                           : "Leave rejected";
+    audit::record_trail_entry(app, acting->ctx,
+                              {action, "leave request", std::string(id), json::value(leave_figures(before)),
+                               json::value(leave_figures(*updated)), employee_subject(app, acting->org, *updated)});
   }
   return updated;
 }
@@ -110,9 +168,16 @@ Result<bool> delete_leave_request(const store::AppState& app, const auth::Sessio
   auto stored = own_doc(app, kRequests, acting->org, id);
   if (!stored) return std::move(stored).take_error();
   const std::string& me = acting->ctx.account.id;
-  if (*stored && !me.empty() && employee_is(json::value(**stored), me) && is_decision((*stored)->if_contains("status")))
+  if (*stored && !me.empty() && employee_is(json::value(**stored), me) &&
+      is_decision(leave_status((*stored)->if_contains("status"))))
     return err(kOwnDecided);
-  return delete_record(app, session, kKind, id);
+  auto removed = delete_record(app, session, kKind, id);
+  if (removed && *removed && *stored)
+    audit::record_trail_entry(app, acting->ctx,
+                              {"Leave request deleted", "leave request", std::string(id),
+                               json::value(leave_figures(**stored)), nullptr,
+                               employee_subject(app, acting->org, **stored)});
+  return removed;
 }
 
 Result<store::OrgDocs> list_leave_requests_by_org(const store::AppState& app, const auth::SessionState& session,

@@ -58,13 +58,16 @@ TEST_F(PeopleTest, ALeaveRequestThroughItsStatuses) {
   EXPECT_EQ(text_of(l.ok("payroll_delete_leave_request_cmd", R"({"requestId":")" + id + "\"}")), "true");
 }
 
-// Nobody decides a request that is theirs or that they filed for someone
-// else, and the person a decided request is for cannot delete it.
+// Nobody decides a request that is theirs, a member does not decide one
+// they filed for someone else (the owner may: a one-owner school enters its
+// staff's leave), and the person a decided request is for cannot delete it.
 TEST_F(PeopleTest, NoOneDecidesTheirOwnLeaveRequest) {
   const std::string owner = l.user_id();
   const std::string filed_by_owner = str(l.ok("payroll_create_leave_request_cmd",
                                               R"({"data":{"employeeId":"someone-else","status":"Pending"}})"),
                                          "_id");
+  const std::string owner_files_for_staff = str(
+      l.ok("payroll_create_leave_request_cmd", R"({"data":{"employeeId":"a-teacher","status":"Pending"}})"), "_id");
   l.sign_in_linked_member({.email = "clerk@books.test", .password = "clerk password", .firstName = "Cal"}, org);
   const std::string clerk = l.user_id();
   const std::string clerks_own = str(l.ok("payroll_create_leave_request_cmd",
@@ -81,7 +84,7 @@ TEST_F(PeopleTest, NoOneDecidesTheirOwnLeaveRequest) {
   } cases[] = {
       {"clerk", clerks_own, "Approved", "You cannot decide your own leave request"},
       {"clerk", for_owner, "Rejected", "You cannot decide a leave request you filed"},
-      {"owner", filed_by_owner, "Approved", "You cannot decide a leave request you filed"},
+      {"owner", owner_files_for_staff, "Rejected", ""},
       {"owner", for_owner, "Approved", "You cannot decide your own leave request"},
       {"clerk", filed_by_owner, "Approved", ""},
       {"owner", clerks_own, "Rejected", ""},
@@ -105,7 +108,49 @@ TEST_F(PeopleTest, NoOneDecidesTheirOwnLeaveRequest) {
   // Each decision is an entry of the trail, by the one who decided.
   std::string trail;
   for (const auto& e : l.docs("audit_logs")) trail += str(e, "action") + " by " + (str(e, "actorId") == owner ? "owner" : "clerk") + "; ";
-  EXPECT_EQ(trail, "Leave approved by clerk; Leave rejected by owner; ");
+  EXPECT_EQ(trail,
+            "Leave rejected by owner; Leave approved by clerk; Leave rejected by owner; Leave request deleted by owner; ");
+}
+
+// A request is filed pending; only the decision rules decide it, in any
+// spelling; leave that moves after its decision is asked for anew.
+TEST_F(PeopleTest, OnlyTheDecisionRulesDecideALeaveRequest) {
+  l.sign_in_linked_member({.email = "clerk@books.test", .password = "clerk password", .firstName = "Cal"}, org);
+  const std::string clerk = l.user_id();
+  json::value filed = l.ok("payroll_create_leave_request_cmd",
+                           R"({"data":{"employeeId":")" + clerk + R"(","status":"Approved","days":2,)"
+                           R"("startDate":"2026-12-21","endDate":"2026-12-22"}})");
+  EXPECT_EQ(str(filed, "status"), "Pending");
+  const std::string update = R"({"requestId":")" + str(filed, "_id") + R"(","data":)";
+  auto status_after = [&](const std::string& data) { return str(l.ok("payroll_update_leave_request_cmd", update + data + "}"), "status"); };
+  for (const char* spelling : {"approved", " APPROVED ", "Rejected", "rejected"})
+    EXPECT_EQ(l.fail("payroll_update_leave_request_cmd", update + R"({"status":")" + spelling + R"("}})"),
+              "You cannot decide your own leave request")
+        << spelling;
+  EXPECT_EQ(l.fail("payroll_update_leave_request_cmd", update + R"({"status":"Cancelled"}})"),
+            "A leave request's status is Pending, Approved or Rejected");
+
+  l.sign_in("owner@books.test");
+  EXPECT_EQ(status_after(R"({"status":"approved"})"), "Approved");
+  EXPECT_EQ(status_after(R"({"reason":"family"})"), "Approved");
+
+  // The person on leave stretches it from 2 days to 12: it waits for a decision again.
+  l.sign_in("clerk@books.test", "clerk password");
+  json::value moved = l.ok("payroll_update_leave_request_cmd", update + R"({"days":12,"status":"Approved"}})");
+  EXPECT_EQ(str(moved, "status") + " " + text_of(moved.at("decidedBy")) + " " + text_of(moved.at("days")),
+            "Pending null 12");
+  EXPECT_EQ(l.list("payroll_get_leave_requests_by_status_cmd", R"({"orgId":")" + org + R"(","status":"Approved"})").size(),
+            0u);
+  l.sign_in("owner@books.test");
+  EXPECT_EQ(status_after(R"({"status":"Rejected"})"), "Rejected");
+  EXPECT_EQ(status_after(R"({"endDate":"2026-12-24"})"), "Pending");
+
+  // Every entry of the trail names the person whose leave it is.
+  std::string trail;
+  for (const auto& e : l.docs("audit_logs")) trail += str(e, "action") + ": " + str(e, "subjectId") + "; ";
+  EXPECT_EQ(trail, "Leave approved: " + clerk + "; Leave returned to pending: " + clerk + "; Leave rejected: " + clerk +
+                       "; Leave returned to pending: " + clerk + "; ");
+  for (const auto& e : l.docs("audit_logs")) EXPECT_FALSE(str(e, "subjectName").empty()) << text_of(e);
 }
 
 TEST_F(PeopleTest, LeaveRequestsComeNewestSubmittedFirst) {

@@ -149,9 +149,11 @@ export interface LeaveTabProps {
   onDelete: (r: Doc) => void;
   /** The signed-in account's id. */
   me: string | null | undefined;
+  /** Whether the signed-in person owns the organisation. */
+  owner?: boolean;
 }
 
-export function LeaveTab({ rows, members, search, status, onSearch, onStatus, onDecide, onDelete, me }: LeaveTabProps) {
+export function LeaveTab({ rows, members, search, status, onSearch, onStatus, onDecide, onDelete, me, owner = false }: LeaveTabProps) {
   const paging = usePaging(rows);
   return (
     <Card variant="outlined">
@@ -171,7 +173,7 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
           <HeadRow cells={['Employee', 'Type', 'Dates', 'Days', 'Status', 'Actions']} />
           <TableBody>
             {paging.shown.map((r, i) => {
-              const can = leaveActions(r, me);
+              const can = leaveActions(r, me, owner);
               return (
               <TableRow key={idText(r._id) || i} data-testid="hr-leave-row">
                 <TableCell>

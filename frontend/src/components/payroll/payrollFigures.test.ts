@@ -84,6 +84,13 @@ describe('leave decisions', () => {
     expect(leaveActions(request, me)).toMatchObject({ decide, remove });
   });
 
+  it.each([
+    ['a request the owner filed for someone else', { employeeId: 'e', filedBy: 'me', status: 'Pending' }, true],
+    ["the owner's own request", { employeeId: 'me', filedBy: 'me', status: 'Pending' }, false],
+  ])('the owner: %s', (_name, request, decide) => {
+    expect(leaveActions(request, 'me', true).decide).toBe(decide);
+  });
+
   it('finds a second record for one employee and period', () => {
     expect(sameEmployeeAndPeriod({ employeeId: { $oid: 'u1' }, payPeriod: '2026-12' }, 'u1', '2026-12')).toBe(true);
     expect(sameEmployeeAndPeriod({ employeeId: 'u1', payPeriod: '2026-11' }, 'u1', '2026-12')).toBe(false);

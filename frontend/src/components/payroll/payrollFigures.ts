@@ -53,12 +53,12 @@ export const hrName = (members: readonly HrMember[], id: unknown) =>
 export const sameEmployeeAndPeriod = (record: Doc, employeeId: string, payPeriod: string) =>
   idText(record.employeeId) === employeeId && text(record.payPeriod).trim() === payPeriod;
 
-/** What the signed-in person may do with a leave request: nobody decides a request that is theirs or that they filed, and the person it is for does not delete it once decided. */
-export function leaveActions(request: Doc, me: string | null | undefined) {
+/** What the signed-in person may do with a leave request: nobody decides a request that is theirs, a member does not decide one they filed (the owner may, for someone else), and the person it is for does not delete it once decided. */
+export function leaveActions(request: Doc, me: string | null | undefined, owner = false) {
   const mine = !!me && idText(request.employeeId) === me;
   const filed = !!me && idText(request.filedBy) === me;
   const decided = request.status === 'Approved' || request.status === 'Rejected';
-  return { decide: request.status === 'Pending' && !mine && !filed, remove: !(decided && mine), mine, filed };
+  return { decide: request.status === 'Pending' && !mine && (!filed || owner), remove: !(decided && mine), mine, filed };
 }
 
 const DEDUCTION_KEYS = ['tax', 'insurance', 'retirement', 'other'] as const;

@@ -17,9 +17,9 @@ import { createLeaveRequest, deleteLeaveRequest, getLeaveRequestsForCurrentOrg, 
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { EmployeesTab, HrOverview, LeaveTab } from '@/components/payroll/HrTabs';
 import { emptyLeaveForm, LeaveDialog, type LeaveForm } from '@/components/payroll/LeaveDialog';
-import { asMembers, EMPLOYEES_CSV_HEADING, employeeCsvRows, filterLeave, filterMembers, hrFigures, idText, leaveDays, type Doc } from '@/components/payroll/payrollFigures';
+import { asMembers, EMPLOYEES_CSV_HEADING, employeeCsvRows, filterLeave, filterMembers, hrFigures, hrName, idText, leaveDays, text, type Doc } from '@/components/payroll/payrollFigures';
 import { formatWholeMoney } from '@/platform/formats';
-import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
+import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useConfirm, useLoads } from '@/kit';
 
 const LOADERS = [getOrgMembersForHR, () => getLeaveRequestsForCurrentOrg(), () => getPayrollRecordsForCurrentOrg()];
 // Pay figures are for those who may open /payroll: the others load none.
@@ -28,6 +28,7 @@ const NO_PAY = [LOADERS[0], LOADERS[1], async () => ({ success: true, data: [] }
 export default function HrPage() {
   const navigate = useNavigate();
   const access = useCurrentModuleAccess();
+  const confirm = useConfirm();
   const seesPay = access.canAccess('/payroll');
   const loads = useLoads(seesPay ? LOADERS : NO_PAY, 'Failed to load HR data', seesPay ? 'pay' : '');
   const members = asMembers(loads.data[0]);
@@ -90,6 +91,8 @@ export default function HrPage() {
   };
 
   const remove = async (request: Doc) => {
+    const who = text(request.employeeName) || hrName(members, request.employeeId);
+    if (!(await confirm.ask(`Delete the leave request of ${who}? This cannot be undone.`))) return;
     const result = await deleteLeaveRequest(idText(request._id)).catch(() => null);
     if (!result?.success) {
       notify('error', result?.error || 'Delete failed');
@@ -168,10 +171,12 @@ export default function HrPage() {
           onDecide={(r, d) => void decide(r, d)}
           onDelete={(r) => void remove(r)}
           me={access.userId}
+          owner={access.isOwner}
         />
       )}
       <LeaveDialog open={dialogOpen} form={form} members={members} saving={saving} onChange={setForm} onCancel={() => setDialogOpen(false)} onSubmit={() => void submit()} />
       <NoticeSnackbar message={message} onClose={clear} />
+      {confirm.dialog}
     </Stack>
   );
 }
