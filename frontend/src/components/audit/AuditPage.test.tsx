@@ -29,8 +29,9 @@ const filings = {
 };
 const pending = { success: true, data: { total: 4000, page: 0, pageSize: 15, rows: [{ _id: 'x1', amount: 48, category: 'Travel', date: '2026-12-01' }] } };
 
-function shellWith(payroll: () => unknown) {
+function shellWith(payroll: () => unknown, replies: Record<string, unknown> = {}) {
   return installFakeShell((command) => {
+    if (command in replies) return replies[command];
     if (command === 'auth_get_current_user') return signedIn;
     if (command === 'payroll_get_filings_by_org_cmd') return payroll();
     if (command === 'finance_get_pending_expenses_cmd') return pending;
@@ -58,5 +59,13 @@ describe('audit page', () => {
     });
     render(<AuthProvider><AuditPage /></AuthProvider>);
     await waitFor(() => expect(screen.getByText('Unable to load audit data. Try refreshing.')).toBeTruthy());
+  });
+
+  it('says the load failed when the trail cannot be read, never counting it as no activity', async () => {
+    shell = shellWith(() => filings, { audit_get_audit_logs_by_org_cmd: { success: false, error: 'decrypt audit_logs: bad tag' } });
+    render(<AuthProvider><AuditPage /></AuthProvider>);
+    await waitFor(() => expect(screen.getByText('Unable to load audit data. Try refreshing.')).toBeTruthy());
+    expect(screen.getByText('decrypt audit_logs: bad tag')).toBeTruthy();
+    expect(screen.queryByText('0 total events')).toBeNull();
   });
 });

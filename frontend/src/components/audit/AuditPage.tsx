@@ -23,10 +23,10 @@ import { audit, finance, inventory, payroll, users } from '@/platform/services';
 import { useOrg } from '@/platform/session';
 import { buildDashboard, filingsOf, listOrEmpty, PAYROLL_SHOWN, PENDING_SHOWN, type AuditDashboard } from './auditModel';
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
-import { Spinner, attention, TabStrip, IconAction } from '@/kit';
+import { Spinner, attention, TabStrip, IconAction, ErrorDetails } from '@/kit';
 import { docsOf, numOf } from '@/platform/bridge/replies';
 
-type Reply = { success?: boolean; data?: unknown };
+type Reply = { success?: boolean; data?: unknown; error?: string };
 const NOT_SENT: Reply = { success: false };
 const pulse = keyframes`0%,100% { box-shadow: 0 0 0 0 rgba(237,108,2,0); } 50% { box-shadow: 0 0 14px 2px rgba(237,108,2,0.45); }`;
 
@@ -49,6 +49,9 @@ async function loadDashboard(orgId: string): Promise<AuditDashboard> {
     soft(finance.financeCommands.getFinancialSummary({ input: orgId ? { orgId } : {} })),
     orgId ? soft(finance.getPendingExpenses(orgId, PENDING_SHOWN)) : NOT_SENT,
   ]);
+  // A trail that cannot be read is told, never counted as no activity.
+  const trail = logs as Reply;
+  if (trail !== NOT_SENT && trail.success === false) throw new Error(trail.error || 'The audit trail could not be read');
   const pay = dataRecord(records as Reply);
   const pending = dataRecord(expenses as Reply);
   return buildDashboard({
@@ -82,17 +85,20 @@ export function AuditPage() {
   const [tab, setTab] = useState(0);
   const [loading, setLoading] = useState(true);
   const [dash, setDash] = useState<AuditDashboard | null>(null);
+  const [failed, setFailed] = useState<string | null>(null);
   const load = useCallback(async () => {
     setLoading(true);
     let next: AuditDashboard | null = null;
+    let error: string | null = null;
     try {
       next = await loadDashboard(orgId);
     } catch (e) {
-      console.error('Failed to load audit dashboard:', e);
+      error = e instanceof Error ? e.message : String(e);
     }
     // The dashboard's charts and lists render in slices that leave the window free to paint.
     startTransition(() => {
       setDash(next);
+      setFailed(error);
       setLoading(false);
     });
   }, [orgId]);
@@ -141,6 +147,7 @@ export function AuditPage() {
           <Stack alignItems="center" spacing={2} sx={{ py: 8 }}>
             <ErrorIcon color="error" sx={{ fontSize: 48 }} />
             <Typography>Unable to load audit data. Try refreshing.</Typography>
+            {failed && <ErrorDetails original={failed} />}
             <Button variant="outlined" onClick={() => void load()}>Retry</Button>
           </Stack>
         ) : (

@@ -21,7 +21,7 @@ import { articlePayload, EMPTY_ARTICLE, type ArticleForm } from './ticketActions
 import { REQUEST_TABS, categoryTabs, requestCounts, requestRow, requestTone, type RequestRow } from './requestModel';
 import { priorityLabel, priorityTone } from './ticketModel';
 import Button from '@mui/material/Button';
-import { ToneChip, FigureCard, SectionTitle, usePaging, TabStrip } from '@/kit';
+import { ToneChip, FigureCard, LoadError, SectionTitle, usePaging, TabStrip } from '@/kit';
 import { asText, docsOf, numOf, textOf, type Rec as Doc } from '@/platform/bridge/replies';
 
 type Reply = { success?: boolean; data?: unknown };
@@ -76,6 +76,7 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
   const [error, setError] = useState('');
   const [search, setSearch] = useState('');
   const [articles, setArticles] = useState<Doc[]>([]);
+  const [failed, setFailed] = useState<string | null>(null);
   const [tabs, setTabs] = useState<string[]>(['All']);
   const [tab, setTab] = useState(0);
   const [loading, setLoading] = useState(true);
@@ -85,10 +86,12 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
     setLoading(true);
     (search ? knowledgeBase.searchArticles(orgId, search) : knowledgeBase.getArticlesByOrg(orgId))
       .then((r) => {
+        if (!live) return;
         const l = listFrom(r);
-        if (live && l) { setArticles(l); setTabs(categoryTabs(l)); }
+        setFailed(l ? null : (r as { error?: string }).error || 'The articles could not be read');
+        if (l) { setArticles(l); setTabs(categoryTabs(l)); }
       })
-      .catch((e) => console.error('Error fetching articles:', e))
+      .catch((e) => live && setFailed(String(e)))
       .finally(() => live && setLoading(false));
     return () => { live = false; };
   }, [orgId, search, loads]);
@@ -119,7 +122,9 @@ export function KnowledgeSection({ orgId }: { orgId: string }) {
       <TabStrip value={Math.min(tab, tabs.length - 1)} onChange={(v) => setTab(v)} sx={{ mb: 2 }}>
         {tabs.map((t) => <Tab key={t} label={t} />)}
       </TabStrip>
-      {loading ? <LinearProgress /> : shown.length === 0 ? (
+      {loading ? <LinearProgress /> : failed ? (
+        <LoadError error={failed} context="Could not load the articles." onRetry={() => setLoads((n) => n + 1)} testId="kb-error" />
+      ) : shown.length === 0 ? (
         <Empty text="No articles found" sub={search ? 'Try a different search term' : 'No articles in this category'} />
       ) : (
         <CardGrid items={shown} keyOf={(a, i) => asText(a._id ?? a.id) || String(i)} render={(a) => <ArticleCard article={a} />} />

@@ -22,7 +22,7 @@ import { useTicketPages } from '../helpdesk/ticketPages';
 import { TicketDialog } from '../helpdesk/TicketDialog';
 import { AssetDialog, AssignDialog } from './ItDialogs';
 import { holderChoices, holderName, idOf } from './assetHolder';
-import { ToneChip, FigureCard, NoticeSnackbar, SectionTitle, usePaging, useServerPaging, type PageMessage as Notice, TabStrip } from '@/kit';
+import { ToneChip, FigureCard, LoadError, NoticeSnackbar, SectionTitle, usePaging, useServerPaging, type PageMessage as Notice, TabStrip } from '@/kit';
 import type { AssetsPage } from '@/platform/services/assets';
 import type { TicketsPage } from '@/platform/services/helpdesk';
 import {
@@ -62,18 +62,27 @@ export function DashboardTab({ orgId }: { orgId: string }) {
   // The counts and the newest five of each, asked of the back end.
   const [pages, setPages] = useState<{ tickets: TicketsPage | null; assets: AssetsPage | null }>({ tickets: null, assets: null });
   const [loading, setLoading] = useState(true);
+  // A list that cannot be read is told, never counted as none.
+  const [failed, setFailed] = useState<string | null>(null);
+  const [tries, setTries] = useState(0);
   useEffect(() => {
     let live = true;
     setLoading(true);
     Promise.all([helpdesk.getTicketsPage(orgId, 'all', 0, 5), assetsApi.getAssetsPage(orgId, 'all', 0, 5)])
-      .then(([t, a]) => { if (live) setPages({ tickets: t.success ? t.data ?? null : null, assets: a.success ? a.data ?? null : null }); })
-      .catch((e) => console.error('Error fetching stats:', e))
+      .then(([t, a]) => {
+        if (!live) return;
+        setPages({ tickets: t.success ? t.data ?? null : null, assets: a.success ? a.data ?? null : null });
+        const bad = [t, a].find((r) => !r.success) as Reply | undefined;
+        setFailed(bad ? bad.error || 'The IT records could not be read' : null);
+      })
+      .catch((e) => live && setFailed(String(e)))
       .finally(() => live && setLoading(false));
     return () => { live = false; };
-  }, [orgId]);
+  }, [orgId, tries]);
   const tickets = (pages.tickets?.rows ?? []) as Doc[];
   const assets = (pages.assets?.rows ?? []) as Doc[];
   if (loading) return <Box><LinearProgress /><Typography sx={{ mt: 2 }} color="text.secondary">Loading IT dashboard...</Typography></Box>;
+  if (failed) return <LoadError error={failed} context="Could not load the IT dashboard." onRetry={() => setTries((n) => n + 1)} testId="it-dashboard-error" />;
   const f = itFiguresOf(pages.tickets?.counts, pages.assets?.counts);
   const cards = [
     { label: 'TOTAL TICKETS', value: f.totalTickets, sub: `${f.openTickets} open, ${f.resolvedTickets} resolved`, color: '#455a64', icon: <SupportIcon /> },
