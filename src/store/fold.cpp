@@ -25,13 +25,8 @@ namespace {
 // under a temporary name: its path.
 Result<std::filesystem::path> prepare_positions(const AppState& app, const std::string& log_id,
                                                 const Positions& held) {
-  json::object out;
-  out["log"] = log_id;
-  json::object by_collection;
-  for (const auto& [name, seq] : held) by_collection[name] = seq;
-  out["held"] = std::move(by_collection);
   const std::filesystem::path temp = log_dir(app) / temp_file_name(kPositionsFileName);
-  if (auto w = write_file_synced(temp, json::to_text(json::value(std::move(out)))); !w) {
+  if (auto w = write_file_synced(temp, positions_text(log_id, held)); !w) {
     ::unlink(temp.c_str());
     return err(w.error());
   }
@@ -86,7 +81,7 @@ bool same_file(const PlannedFile& planned, const OpenedFile& file) {
 }  // namespace
 
 struct PlannedFold::Plan {
-  std::string log_id;
+  std::string log_id, generation;
   std::uint64_t first = 0, through = 0;
   std::vector<std::string> names;
   std::vector<PlannedFile> planned;  // each file as it was
@@ -159,6 +154,7 @@ Result<PlannedFold> plan_checkpoint(const AppState& app) {
   fold.plan_ = std::make_unique<PlannedFold::Plan>();
   PlannedFold::Plan& plan = *fold.plan_;
   plan.log_id = r.log->id();
+  plan.generation = r.log->generation();
   plan.first = r.log->first_seq();
   plan.through = r.applied;
   plan.records = r.tail;
@@ -246,11 +242,14 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold) {
   // move over as bytes; this process reads them at its next look. Without
   // it, the log is read to its end first.
   const bool ready = plan.restart && plan.restart->file_first == plan.first && r.log &&
-                     r.log->id() == plan.log_id && log_unchanged(*plan.restart);
+                     r.log->id() == plan.log_id && plan.restart->generation == plan.generation &&
+                     log_unchanged(*plan.restart);
   if (!ready) {
     if (auto caught = catch_up_locked(app, r); !caught) return caught;
     // Folded by another meanwhile: these files may hold less than theirs.
-    if (!r.log || r.log->id() != plan.log_id || r.log->first_seq() != plan.first) {
+    // Records set aside meanwhile: these files may hold some of them.
+    if (!r.log || r.log->id() != plan.log_id || r.log->generation() != plan.generation ||
+        r.log->first_seq() != plan.first) {
       fold.discard();
       return {};
     }

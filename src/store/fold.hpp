@@ -24,10 +24,10 @@
 
 #include "core/result.hpp"
 #include "store/paths.hpp"
+#include "store/positions.hpp"
 
 namespace vk::store {
 
-inline constexpr const char* kPositionsFileName = "positions";
 // The log's size past which a fold is wanted soon. A commit never folds:
 // the app and the runners fold on a thread beside their commands. Below it
 // a fresh start replays the log at the cost of its records; a fold rewrites

@@ -219,11 +219,12 @@ Result<std::uint64_t> append_locked(const AppState& app, RootState& r, const jso
     r.log.emplace(std::move(*log));
     r.applied = r.log->next_seq() - 1;
   }
+  const std::string generation = r.log->generation();
   auto seq = r.log->append(steps);
   if (!seq) return err(seq.error());
   // Another writer came between (only without the data root's lock): what
   // this process holds is read again with both records.
-  if (*seq != r.applied + 1) {
+  if (*seq != r.applied + 1 || r.log->generation() != generation) {
     if (auto again = reread(r); !again) return err(again.error());
     return seq;
   }
@@ -453,7 +454,9 @@ Result<ChangesSince> changes_since(const AppState& app, const LogMark& mark) {
     out.whole = true;  // files written without a log say nothing of what changed
     return out;
   }
-  out.now = {r.log->id(), r.applied};
+  // Records set aside since a mark may have left numbers that new records
+  // bear now: a mark names the generation too.
+  out.now = {r.log->generation().empty() ? r.log->id() : r.log->id() + ":" + r.log->generation(), r.applied};
   // The tail holds every record after the last fold, through `applied`.
   const std::uint64_t first_held = r.tail.empty() ? r.applied + 1 : r.tail.front()->seq;
   if (mark.log != out.now.log || mark.seq > r.applied || mark.seq + 1 < first_held) {

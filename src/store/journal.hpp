@@ -82,8 +82,9 @@ std::vector<std::size_t> positions_with_text(const AppState& app, std::string_vi
 // afresh: the next read reads the files and the log again.
 void forget_collections(const AppState& app);
 
-// A point in the log as this process has applied it: the log's id and the
-// number of the last record applied (an empty id: no log yet).
+// A point in the log as this process has applied it: the log's id (with its
+// generation, once it has one) and the number of the last record applied (an
+// empty id: no log yet).
 struct LogMark {
   std::string log;
   std::uint64_t seq = 0;

@@ -38,6 +38,7 @@ int flush_counted(int fd) {
 
 constexpr std::string_view kMagic = "VKLOG 1 ";
 constexpr std::size_t kIdDigits = 32;
+constexpr std::size_t kGenerationDigits = 16;
 
 std::optional<std::uint64_t> decimal(std::string_view text) {
   if (text.empty() || text.size() > 19 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
@@ -47,21 +48,25 @@ std::optional<std::uint64_t> decimal(std::string_view text) {
   return v;
 }
 
-bool is_log_id(std::string_view id) {
-  if (id.size() != kIdDigits) return false;
-  for (char c : id)
+bool is_hex(std::string_view text, std::size_t digits) {
+  if (text.size() != digits) return false;
+  for (char c : text)
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   return true;
 }
+bool is_log_id(std::string_view id) { return is_hex(id, kIdDigits); }
 
-std::string header_text(const std::string& id, std::uint64_t first_seq) {
-  return std::string(kMagic) + id + " " + std::to_string(first_seq) + "\n";
+std::string header_text(const std::string& id, std::uint64_t first_seq, const std::string& generation) {
+  std::string out = std::string(kMagic) + id + " " + std::to_string(first_seq);
+  if (!generation.empty()) out += " " + generation;
+  return out + "\n";
 }
 
 // The file's parts: its header, and each whole record line as it stands.
 struct Scanned {
   std::string id;
   std::uint64_t first_seq = 1;
+  std::string generation;
   struct Line {
     std::uint64_t seq;
     std::string_view envelope;
@@ -127,11 +132,20 @@ Result<Scanned> scan_lines(std::string_view text, const std::filesystem::path& p
     return err("unreadable write-ahead log header (" + path_text(path) + ")");
   std::string_view header = text.substr(kMagic.size(), header_end - kMagic.size());
   const std::size_t blank = header.find(' ');
-  auto first = blank == std::string_view::npos ? std::nullopt : decimal(header.substr(blank + 1));
-  if (!first || *first == 0 || !is_log_id(header.substr(0, blank)))
+  std::string_view first_text = blank == std::string_view::npos ? std::string_view() : header.substr(blank + 1);
+  std::string_view generation;
+  if (const std::size_t third = first_text.find(' '); third != std::string_view::npos) {
+    generation = first_text.substr(third + 1);
+    first_text = first_text.substr(0, third);
+  }
+  auto first = blank == std::string_view::npos ? std::nullopt : decimal(first_text);
+  if (!first || *first == 0 || !is_log_id(header.substr(0, blank)) ||
+      (!generation.empty() && !is_hex(generation, kGenerationDigits)) ||
+      (generation.empty() && first_text.size() + blank + 1 != header.size()))
     return err("unreadable write-ahead log header (" + path_text(path) + ")");
   out.id = std::string(header.substr(0, blank));
   out.first_seq = *first;
+  out.generation = std::string(generation);
   scan_records(text, header_end + 1, out.first_seq, 0, path, out);
   return out;
 }
@@ -208,7 +222,15 @@ std::string log_record_aad(const std::string& log_id, std::uint64_t seq) {
 
 std::chrono::nanoseconds log_flush_waited() { return t_flushed; }
 
-std::string log_header_text(const std::string& id, std::uint64_t first_seq) { return header_text(id, first_seq); }
+std::string log_header_text(const std::string& id, std::uint64_t first_seq, const std::string& generation) {
+  return header_text(id, first_seq, generation);
+}
+
+Result<std::string> new_log_generation() {
+  unsigned char random[kGenerationDigits / 2];
+  if (!random_bytes(random, sizeof random)) return err(kRandomSourceFailed);
+  return hex_encode(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+}
 
 Status write_log_file(const std::filesystem::path& path, std::string_view text) { return put_in_place(path, text); }
 
@@ -225,6 +247,8 @@ Result<LogInspection> inspect_log(const std::filesystem::path& path) {
   out.header = true;
   out.id = scanned->id;
   out.first_seq = scanned->first_seq;
+  out.generation = scanned->generation;
+  out.header_end = std::string_view(*text).find('\n') + 1;
   out.good_end = scanned->end;
   out.cause = scanned->damage.value_or("");
   auto key = derive_db_key();
@@ -422,7 +446,7 @@ Result<Log> Log::open(const std::filesystem::path& data_root) {
     auto start = fresh_log_start(data_root);
     if (!start && start.error().starts_with(kReadOnlyDataRoot)) return err(start.error());
     if (!start) return err("create " + path_text(log.path_) + ": " + start.error());
-    if (auto made = put_in_place(log.path_, header_text(start->id, start->first)); !made) {
+    if (auto made = put_in_place(log.path_, header_text(start->id, start->first, start->generation)); !made) {
       if (made.error() == os_error_text(EROFS))
         return err(std::string(kReadOnlyDataRoot) + " (" + os_error_text(EROFS) + ")");
       if (made.error().starts_with(kReadOnlyDataRoot)) return err(made.error());
@@ -451,6 +475,7 @@ Status Log::load() {
   if (!id_.empty() && scanned->id != id_)
     return err("the write-ahead log " + path_text(path_) + " belongs to another data root");
   id_ = scanned->id;
+  generation_ = scanned->generation;
   first_seq_ = scanned->first_seq;
   next_seq_ = first_seq_ + scanned->lines.size();
   end_ = scanned->end;
@@ -485,13 +510,15 @@ Result<std::vector<LogRecord>> Log::read_after(std::uint64_t after) {
 
 bool Log::follow_restart(const struct stat& st) {
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-  auto head = read_range(path_, 0, std::min<std::uint64_t>(size, kMagic.size() + kIdDigits + 22));
+  auto head =
+      read_range(path_, 0, std::min<std::uint64_t>(size, kMagic.size() + kIdDigits + kGenerationDigits + 23));
   if (!head) return false;
   auto scanned = scan_lines(*head, path_);
-  if (!scanned || scanned->id != id_ || scanned->first_seq <= first_seq_ || scanned->first_seq > next_seq_)
+  if (!scanned || scanned->id != id_ || scanned->generation != generation_ || scanned->first_seq <= first_seq_ ||
+      scanned->first_seq > next_seq_)
     return false;
   const std::uint64_t first = scanned->first_seq;
-  const std::uint64_t header = header_text(id_, first).size();
+  const std::uint64_t header = header_text(id_, first, generation_).size();
   const std::uint64_t from = first < next_seq_ ? starts_[first - first_seq_] : end_;
   const std::uint64_t end = header + (end_ - from);
   if (size < end) return false;
@@ -530,6 +557,7 @@ Result<std::vector<LogRecord>> Log::read_after_whole(std::uint64_t after) {
   auto out = decode_lines(scanned->lines, after, scanned->id, path_);
   if (!out) return err(out.error());
   id_ = scanned->id;
+  generation_ = scanned->generation;
   first_seq_ = scanned->first_seq;
   next_seq_ = first_seq_ + scanned->lines.size();
   end_ = scanned->end;
@@ -542,7 +570,7 @@ Result<std::vector<LogRecord>> Log::read_after_whole(std::uint64_t after) {
 Result<std::vector<LogRecord>> Log::read_appended(std::uint64_t size) {
   // The same file only when it still opens with the header read: a log
   // started afresh twice since may stand on the first one's inode again.
-  const std::string header = header_text(id_, first_seq_);
+  const std::string header = header_text(id_, first_seq_, generation_);
   auto head = read_range(path_, 0, header.size());
   if (!head || *head != header) return read_after_whole(next_seq_ - 1);
   auto text = read_range(path_, end_, size);
@@ -664,6 +692,7 @@ std::optional<PreparedRestart> Log::note_restart(std::uint64_t seq) const {
   r.path = path_;
   r.temp = path_.parent_path() / temp_file_name(path_.filename().string());
   r.id = id_;
+  r.generation = generation_;
   r.seq = seq;
   r.ino = ino_;
   r.file_first = first_seq_;
@@ -707,7 +736,7 @@ Status prepare_restart(PreparedRestart& restart) {
       restart.end = through;
     }
   }
-  std::string fresh = header_text(restart.id, restart.first);
+  std::string fresh = header_text(restart.id, restart.first, restart.generation);
   restart.header = fresh.size();
   fresh += *kept;
   if (auto w = write_file_synced(restart.temp, fresh); !w) {
@@ -762,7 +791,7 @@ std::optional<std::uint64_t> noted_log_size(const PreparedRestart& ready) {
                     static_cast<std::uint64_t>(st.st_size) >= ready.end;
   ::close(fd);
   if (!same) return std::nullopt;
-  const std::string header = header_text(ready.id, ready.file_first);
+  const std::string header = header_text(ready.id, ready.file_first, ready.generation);
   auto head = read_range(ready.path, 0, header.size());
   if (!head || *head != header) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
@@ -773,7 +802,8 @@ std::optional<std::uint64_t> noted_log_size(const PreparedRestart& ready) {
 bool log_unchanged(const PreparedRestart& ready) { return ready.ready && noted_log_size(ready).has_value(); }
 
 Status Log::restart_from(PreparedRestart& ready) {
-  if (!ready.ready || ready.path != path_ || ready.id != id_) return err("the log's fresh start was not made ready");
+  if (!ready.ready || ready.path != path_ || ready.id != id_ || ready.generation != generation_)
+    return err("the log's fresh start was not made ready");
   const auto noted = noted_log_size(ready);
   if (!noted) {
     discard_restart(ready);
@@ -815,6 +845,7 @@ Status Log::restart_from(PreparedRestart& ready) {
 Status Log::restart_after(std::uint64_t seq, PreparedRestart* ready) {
   struct stat st;
   const bool usable = ready && ready->ready && ready->seq == seq && ready->ino == ino_ &&
+                      ready->generation == generation_ &&
                       ready->file_first == first_seq_ && ready->path == path_ && file_size_ == end_ &&
                       end_ >= ready->end && starts_.size() == next_seq_ - first_seq_ &&
                       ::stat(path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_ino) == ino_ &&
@@ -862,6 +893,7 @@ Status Log::restart_after_whole(std::uint64_t seq) {
     auto scanned = scan(*text, path_);
     if (!scanned) return err(scanned.error());
     if (scanned->id != id_) return err("the write-ahead log " + path_text(path_) + " belongs to another data root");
+    generation_ = scanned->generation;
     file_first = scanned->first_seq;
     starts_ = starts_of(*scanned);
     first = std::max(seq + 1, scanned->first_seq);
@@ -873,7 +905,7 @@ Status Log::restart_after_whole(std::uint64_t seq) {
       }
     kept = text->substr(from, scanned->end - from);
   }
-  std::string fresh = header_text(id_, first);
+  std::string fresh = header_text(id_, first, generation_);
   const std::uint64_t header = fresh.size();
   fresh += *kept;
   if (auto made = put_in_place(path_, fresh); !made) return err("write " + path_text(path_) + ": " + made.error());

@@ -4,12 +4,18 @@
 //
 // The file, "{data root}/log/varkona.log", is text, one line per entry:
 //
-//   VKLOG 1 {log id} {first seq}\n          the header, once
-//   {seq} {length} {envelope}\n              one line per record
+//   VKLOG 1 {log id} {first seq}[ {generation}]\n   the header, once
+//   {seq} {length} {envelope}\n                       one line per record
 //
 // - {log id}: 32 lower-case hexadecimal digits, drawn from the operating
 //   system's random source when the log is made; it stays with the data root
 //   when the log starts afresh (restart_after).
+// - {generation}: 16 lower-case hexadecimal digits, drawn afresh whenever
+//   records leave the log other than by a fold (set aside, or the whole log
+//   made anew after it was set aside); none until then. A fold keeps it. A
+//   process whose copy of the log bears another generation has applied
+//   records that are no longer the log's, and whose numbers the next
+//   records may bear again: it reads the log again from the files.
 // - {first seq}: the number of the first record the file may hold (decimal,
 //   from 1). Records are numbered one by one from it, with no gaps.
 // - {seq}: the record's number in decimal; {length}: the envelope's length in
@@ -92,7 +98,7 @@ LogRecord own_record(std::uint64_t seq, const json::array& steps);
 // records appended since, so that the step under the locks stays short.
 struct PreparedRestart {
   std::filesystem::path path, temp;
-  std::string id;
+  std::string id, generation;
   std::uint64_t seq = 0, ino = 0, file_first = 0, first = 0, from = 0, end = 0, header = 0;
   std::uint64_t next = 0;  // the number of the record that starts at `end`
   bool ready = false;
@@ -105,6 +111,8 @@ class Log {
   static Result<Log> open(const std::filesystem::path& data_root);
 
   const std::string& id() const { return id_; }
+  // The header's generation as last read (empty: none yet).
+  const std::string& generation() const { return generation_; }
   const std::filesystem::path& path() const { return path_; }
   // The number the next record gets, and the first the file may hold.
   std::uint64_t next_seq() const { return next_seq_; }
@@ -158,7 +166,7 @@ class Log {
   Result<std::vector<LogRecord>> read_after_whole(std::uint64_t after);
   Status restart_after_whole(std::uint64_t seq);
   std::filesystem::path path_;
-  std::string id_;
+  std::string id_, generation_;
   std::uint64_t first_seq_ = 1, next_seq_ = 1, end_ = 0;
   std::uint64_t ino_ = 0, file_size_ = 0;
   std::vector<std::uint64_t> starts_;  // where each record's line starts, from first_seq_
@@ -178,8 +186,9 @@ void discard_restart(PreparedRestart& restart);
 // read and open under it, and the first that does not.
 struct LogInspection {
   bool header = false;  // false: the header does not read (a zero-byte file, say)
-  std::string id;
+  std::string id, generation;
   std::uint64_t first_seq = 1;
+  std::uint64_t header_end = 0;  // past the header's line feed
   std::uint64_t size = 0;      // the file's
   std::uint64_t good = 0;      // records from first_seq that read and open
   std::uint64_t good_end = 0;  // where the first that does not starts (else past the last whole record)
@@ -191,7 +200,9 @@ Result<LogInspection> inspect_log(const std::filesystem::path& path);
 
 // The header line of a log; a log file of the text put in place (temporary
 // file, rename, the folder synced).
-std::string log_header_text(const std::string& id, std::uint64_t first_seq);
+std::string log_header_text(const std::string& id, std::uint64_t first_seq, const std::string& generation = {});
+// A generation drawn afresh (16 hexadecimal digits).
+Result<std::string> new_log_generation();
 Status write_log_file(const std::filesystem::path& path, std::string_view text);
 
 // How long the calling thread has waited in all for its appends to reach

@@ -13,15 +13,16 @@
 #include "store/crypto.hpp"
 #include "store/fs.hpp"
 #include "store/log.hpp"
+#include "store/collections.hpp"
 #include "store/paths.hpp"
+#include "store/positions.hpp"
 #include "store/time.hpp"
 
 namespace vk::store {
 
 namespace {
 
-// The positions file's name, as the fold writes it.
-constexpr const char* kPositions = "positions";
+constexpr const char* kPositions = kPositionsFileName;
 constexpr std::string_view kAsideSuffix = ".set-aside";
 
 std::filesystem::path log_folder(const std::filesystem::path& data_root) { return data_root / kLogFolder; }
@@ -31,25 +32,16 @@ std::filesystem::path log_path(const std::filesystem::path& data_root) {
 
 // What the positions file says: the log it belongs to and the last record
 // any collection file holds (0 for none). None when there is no file, or it
-// does not read (then it says nothing, as a fold finds it).
+// does not verify (then it says nothing).
 struct Held {
   std::string log;
   std::uint64_t last = 0;
 };
 
 std::optional<Held> read_held(const std::filesystem::path& data_root) {
-  auto text = read_whole_file(log_folder(data_root) / kPositions);
-  if (!text) return std::nullopt;
-  auto v = json::parse(*text);
-  if (!v || !v->is_object()) return std::nullopt;
-  const auto* id = json::find_string(*v, "log");
-  if (!id) return std::nullopt;
-  Held held{std::string(*id)};
-  if (const json::value* by = json::find(*v, "held"); by && by->is_object())
-    for (const auto& kv : by->get_object())
-      if (kv.value().is_uint64() || (kv.value().is_int64() && kv.value().get_int64() >= 0))
-        held.last = std::max(held.last, kv.value().to_number<std::uint64_t>());
-  return held;
+  PositionsFile file = read_positions_file(log_folder(data_root));
+  if (file.state != PositionsFile::State::Good) return std::nullopt;
+  return Held{std::move(file.log), file.last};
 }
 
 // The header's log id, or none when the header does not read; empty when
@@ -76,6 +68,9 @@ std::optional<std::string> header_id(const std::filesystem::path& path) {
 }
 
 std::string notice_message(std::uint64_t changes, const std::string& file) {
+  if (changes == 0)
+    return "The change log could not be read (it may have been emptied), so changes made since the collection "
+           "files were last written may be missing; it was set aside in " + file + "; your other records are safe";
   if (changes == 1)
     return "1 recent change could not be read and was set aside in " + file + "; your other records are safe";
   return std::to_string(changes) + " recent changes could not be read and were set aside in " + file +
@@ -91,19 +86,18 @@ json::array read_notes(const std::filesystem::path& data_root) {
 }
 
 // Notes the set-aside file (replacing a note of the same file, which a set
-// aside cut short before its end left).
+// aside cut short before its end left). With `message`, a note of what was
+// mended rather than set aside; it may name no file.
 Status note_set_aside(const std::filesystem::path& data_root, const std::string& name, std::uint64_t changes,
-                      const std::string& cause) {
-  if (changes == 0) return {};
+                      const std::string& cause, const std::string& message = {}) {
   json::array notes;
   for (auto& n : read_notes(data_root)) {
     const auto* file = json::find_string(n, "file");
-    if (!file || *file != name) notes.push_back(std::move(n));
+    if (name.empty() || !file || *file != name) notes.push_back(std::move(n));
   }
-  notes.push_back(json::object{{"file", name},
-                               {"changes", changes},
-                               {"cause", cause},
-                               {"at", iso_from_millis(now_millis())}});
+  json::object note{{"file", name}, {"changes", changes}, {"cause", cause}, {"at", iso_from_millis(now_millis())}};
+  if (!message.empty()) note["message"] = message;
+  notes.push_back(std::move(note));
   return write_log_file(log_folder(data_root) / kSetAsideFileName, json::to_text(json::value(std::move(notes))));
 }
 
@@ -167,6 +161,31 @@ Result<bool> set_aside_foreign_log(const std::filesystem::path& data_root) {
   return true;
 }
 
+namespace {
+
+// Why the positions cannot be trusted for the log; empty when they can.
+std::string untrusted_positions(const std::filesystem::path& data_root, const PositionsFile& file,
+                                const std::string& log_id, std::uint64_t last_seq) {
+  const std::string path = path_text(log_folder(data_root) / kPositions);
+  switch (file.state) {
+    case PositionsFile::State::Missing:
+      return "the log's positions file (" + path + ") is missing";
+    case PositionsFile::State::Damaged:
+      return "the log's positions file (" + path + ") does not verify";
+    case PositionsFile::State::Good:
+      break;
+  }
+  if (file.log != log_id)
+    return "the log's positions file (" + path + ") names another write-ahead log (" + file.log + ")";
+  if (file.last > last_seq)
+    return "the log's positions file (" + path + ") says the collection files hold the write-ahead log through "
+           "record " + std::to_string(file.last) + ", but the log (" + path_text(log_path(data_root)) +
+           ") ends at record " + std::to_string(last_seq);
+  return {};
+}
+
+}  // namespace
+
 Result<bool> set_aside_damaged_log(const std::filesystem::path& data_root) {
   if (auto foreign = set_aside_foreign_log(data_root); !foreign || *foreign) return foreign;
   const std::filesystem::path path = log_path(data_root);
@@ -195,30 +214,64 @@ Result<bool> set_aside_damaged_log(const std::filesystem::path& data_root) {
   name += kAsideSuffix;
   if (auto there = read_whole_file(dir / name); !there || *there != tail)
     if (auto w = write_log_file(dir / name, tail); !w) return err("write " + path_text(dir / name) + ": " + w.error());
-  if (auto noted = note_set_aside(data_root, name, changes, seen->cause); !noted) return err(noted.error());
+  // Records the files hold already are no changes lost: nothing to tell.
+  if (changes)
+    if (auto noted = note_set_aside(data_root, name, changes, seen->cause); !noted) return err(noted.error());
   // The records before it stay; past the last fold, when it came after them.
-  std::string kept = bad - 1 >= folded ? text->substr(0, seen->good_end) : log_header_text(seen->id, folded + 1);
+  // The log takes a new generation: a process that has read what is set
+  // aside reads the log again before it counts on any record number.
+  auto generation = new_log_generation();
+  if (!generation) return err(generation.error());
+  std::string kept = bad - 1 >= folded ? log_header_text(seen->id, seen->first_seq, *generation) +
+                                             text->substr(seen->header_end, seen->good_end - seen->header_end)
+                                       : log_header_text(seen->id, folded + 1, *generation);
   if (auto w = write_log_file(path, kept); !w) return err("write " + path_text(path) + ": " + w.error());
   return true;
 }
 
-Status check_positions(const std::filesystem::path& data_root, const std::string& log_id, std::uint64_t last_seq) {
-  auto held = read_held(data_root);
-  if (!held || held->log != log_id || held->last <= last_seq) return {};
-  return err("the log's positions file (" + path_text(log_folder(data_root) / kPositions) +
-             ") says the collection files hold the write-ahead log through record " + std::to_string(held->last) +
-             ", but the log (" + path_text(log_path(data_root)) + ") ends at record " + std::to_string(last_seq) +
-             ": the positions are refused and nothing is taken as saved in the files");
+Result<bool> trust_positions(const std::filesystem::path& data_root, const std::string& log_id,
+                             std::uint64_t first_seq, std::uint64_t last_seq) {
+  const PositionsFile file = read_positions_file(log_folder(data_root));
+  const std::string cause = untrusted_positions(data_root, file, log_id, last_seq);
+  if (cause.empty()) return false;
+  // Kept, as everything set aside is, under a name of its own.
+  std::string aside;
+  const std::filesystem::path dir = log_folder(data_root);
+  if (file.state != PositionsFile::State::Missing) {
+    aside = std::string(kPositions) + "." + aside_stamp() + std::string(kAsideSuffix);
+    if (::rename((dir / kPositions).c_str(), (dir / aside).c_str()) != 0)
+      return err("set aside " + path_text(dir / kPositions) + ": " + os_error_text(errno));
+  }
+  // Every record the log holds is replayed (its steps are whole documents,
+  // so that one a file holds already changes nothing): the files are said
+  // to hold only what came before the log's first record.
+  Positions held;
+  if (first_seq > 1)
+    for (std::string_view collection : KNOWN_COLLECTIONS)
+      if (::access((data_root / "db" / kDbName / collection_file_name(collection)).c_str(), F_OK) == 0)
+        held[std::string(collection)] = first_seq - 1;
+  if (auto w = write_log_file(dir / kPositions, positions_text(log_id, held)); !w)
+    return err("write " + path_text(dir / kPositions) + ": " + w.error());
+  std::string message = "The record of which changes the collection files hold ";
+  message += aside.empty() ? "was missing"
+                           : "could not be trusted and was set aside in " + path_text(dir / aside);
+  message += "; every change in the log was applied again, and your records are safe";
+  if (auto noted = note_set_aside(data_root, aside, 0, cause, message); !noted) return err(noted.error());
+  return true;
 }
 
 Result<LogStart> fresh_log_start(const std::filesystem::path& data_root) {
-  if (auto held = read_held(data_root)) return LogStart{held->log, held->last + 1};
+  if (auto held = read_held(data_root)) {
+    // A log was here (set aside whole since): a process that read it tells
+    // this one from it by its generation, whatever their numbers.
+    auto generation = new_log_generation();
+    if (!generation) return err(generation.error());
+    return LogStart{held->log, held->last + 1, std::move(*generation)};
+  }
   unsigned char random[16];
   if (!random_bytes(random, sizeof random)) return err(kRandomSourceFailed);
   LogStart start{hex_encode(std::string_view(reinterpret_cast<const char*>(random), sizeof random)), 1};
-  json::object positions{{"log", start.id}, {"held", json::object()}};
-  if (auto w = write_log_file(log_folder(data_root) / kPositions, json::to_text(json::value(std::move(positions))));
-      !w)
+  if (auto w = write_log_file(log_folder(data_root) / kPositions, positions_text(start.id, {})); !w)
     return err(w.error());
   return start;
 }
@@ -231,15 +284,20 @@ std::vector<SetAsideNotice> set_aside_notices(const std::filesystem::path& data_
     if (!file || !changes || !(changes->is_uint64() || changes->is_int64())) continue;
     // Only a plain name beside the log, and only while the file is there.
     const std::string name(*file);
-    if (name.find('/') != std::string::npos || !name.ends_with(kAsideSuffix)) continue;
-    const std::filesystem::path path = log_folder(data_root) / name;
-    if (::access(path.c_str(), F_OK) != 0) continue;
+    const auto* message = json::find_string(note, "message");
     SetAsideNotice n;
-    n.file = path_text(path);
+    // Only a plain name beside the log, and only while the file is there;
+    // a note of what was mended may name none.
+    if (!name.empty() || !message) {
+      if (name.find('/') != std::string::npos || !name.ends_with(kAsideSuffix)) continue;
+      const std::filesystem::path path = log_folder(data_root) / name;
+      if (::access(path.c_str(), F_OK) != 0) continue;
+      n.file = path_text(path);
+    }
     n.changes = changes->to_number<std::uint64_t>();
     if (const auto* cause = json::find_string(note, "cause")) n.cause = std::string(*cause);
     if (const auto* at = json::find_string(note, "at")) n.at = std::string(*at);
-    n.message = notice_message(n.changes, n.file);
+    n.message = message ? std::string(*message) : notice_message(n.changes, n.file);
     out.push_back(std::move(n));
   }
   return out;

@@ -22,8 +22,11 @@
 // elsewhere is noted in "{data root}/log/set-aside" (plain JSON, a list of
 // {"file","changes","cause","at"}), and set_aside_notices tells the user.
 //
-// A positions file that names records the log does not hold (past its last
-// record) is refused with an error: its records are never taken as folded.
+// A positions file that does not verify (store/positions.hpp), is missing
+// beside a log, or names records the log does not hold (past its last
+// record) is not trusted: it is set aside, the whole log is replayed, and
+// the user is told (trust_positions). A zero-byte log is set aside and told
+// like any other.
 //
 // The caller holds the data root's lock for every call.
 #pragma once
@@ -47,16 +50,24 @@ Result<bool> set_aside_foreign_log(const std::filesystem::path& data_root);
 // whether anything was set aside.
 Result<bool> set_aside_damaged_log(const std::filesystem::path& data_root);
 
-// An error when the positions name a record past `last_seq`, the log's last.
-Status check_positions(const std::filesystem::path& data_root, const std::string& log_id, std::uint64_t last_seq);
+// Positions that are missing, do not verify, name another log or a record
+// past `last_seq` (the log's last) are not trusted: the file is set aside
+// (kept), positions that hold nothing past the log's first record
+// (`first_seq`) take its place, so that every record of the log is replayed
+// (whole documents: one a file holds already changes nothing), and the user
+// is told once. Whether they were replaced.
+Result<bool> trust_positions(const std::filesystem::path& data_root, const std::string& log_id,
+                             std::uint64_t first_seq, std::uint64_t last_seq);
 
 // The id and first number of a log made afresh: the positions' id, one past
-// the last record the files hold; without positions a new id from 1, noted
+// the last record the files hold, and a new generation; without positions
+// a new id from 1, noted
 // in a positions file of its own first, so that a log copied in from
 // another data root is told apart.
 struct LogStart {
   std::string id;
   std::uint64_t first = 1;
+  std::string generation;  // a new one where a log was before
 };
 Result<LogStart> fresh_log_start(const std::filesystem::path& data_root);
 

@@ -29,18 +29,11 @@ void apply_to_cache(RootState& r, const json::array& steps) {
 const Positions& positions(const AppState& app, RootState& r) {
   if (r.positions) return *r.positions;
   r.positions.emplace();
-  auto text = read_whole_file(log_dir(app) / kPositionsFileName);
-  if (!text || !r.log) return *r.positions;
-  auto v = json::parse(*text);
-  if (!v || !v->is_object()) return *r.positions;
-  const json::value* id = v->get_object().if_contains("log");
-  const json::value* held = v->get_object().if_contains("held");
-  // Positions of another log (one made afresh) say nothing of this one.
-  if (!id || !id->is_string() || id->get_string() != r.log->id() || !held || !held->is_object())
-    return *r.positions;
-  for (const auto& kv : held->get_object())
-    if (kv.value().is_uint64() || (kv.value().is_int64() && kv.value().get_int64() >= 0))
-      r.positions->emplace(std::string(kv.key()), kv.value().to_number<std::uint64_t>());
+  if (!r.log) return *r.positions;
+  PositionsFile file = read_positions_file(log_dir(app));
+  // Positions of another log (one made afresh), or that do not verify, say
+  // nothing of this one.
+  if (file.state == PositionsFile::State::Good && file.log == r.log->id()) *r.positions = std::move(file.held);
   return *r.positions;
 }
 
@@ -107,17 +100,23 @@ Status catch_up_through(const AppState& app, RootState& r) {
     }
     auto log = Log::open(app.data_root);
     if (!log) return err(log.error());
-    if (auto held = check_positions(app.data_root, log->id(), log->next_seq() - 1); !held) return held;
+    if (auto held = trust_positions(app.data_root, log->id(), log->first_seq(), log->next_seq() - 1); !held)
+      return err(held.error());
     r.log.emplace(std::move(*log));
     return reread(r);
   }
   const std::uint64_t first_before = r.log->first_seq();
+  const std::string generation_before = r.log->generation();
   auto records = r.log->read_after(r.applied);
   if (!records) return err(records.error());
   // Started afresh past what this process has seen: the records it missed
   // are in the files now.
-  // Or cut back (damage set aside by another process): read again too.
-  if (r.log->first_seq() > r.applied + 1 || r.log->next_seq() <= r.applied) return reread(r);
+  // Or records set aside by another process (a new generation), which this
+  // one may have applied, and whose numbers may stand for new records now:
+  // read again from the files.
+  if (r.log->first_seq() > r.applied + 1 || r.log->next_seq() <= r.applied ||
+      r.log->generation() != generation_before)
+    return reread(r);
   if (r.log->first_seq() != first_before) {
     // Folded by another process: the records the files hold leave the tail,
     // and nothing held is read again.

@@ -21,6 +21,7 @@
 #include "store/intent.hpp"
 #include "store/log.hpp"
 #include "store/paths.hpp"
+#include "store/positions.hpp"
 
 namespace vk::store {
 
@@ -40,8 +41,6 @@ struct Cached {
   std::map<std::string, TextIndex, std::less<>> texts;
 };
 
-// Through which record each collection's file holds the log.
-using Positions = std::map<std::string, std::uint64_t, std::less<>>;
 // Log records as parsed once: shared, never changed, so that a fold can
 // take them along without copying them.
 using Records = std::vector<std::shared_ptr<const LogRecord>>;

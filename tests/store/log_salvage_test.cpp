@@ -11,6 +11,8 @@
 #include "store/intent.hpp"
 #include "store/journal.hpp"
 #include "store/log.hpp"
+#include "store/positions.hpp"
+#include "store/fold.hpp"
 #include "support/in_child.hpp"
 #include "support/temp_root.hpp"
 
@@ -95,7 +97,10 @@ TEST(LogSalvage, ADamagedRecordIsSetAsideWithAllAfterItAndTheRootOpens) {
 
     ASSERT_TRUE(catch_up(root.app())) << c.what;
     EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"}])") << c.what;
-    EXPECT_EQ(file_text(log_file(root)), lines[0] + lines[1]) << c.what;
+    // The records kept, under a header of a new generation.
+    const std::string log = file_text(log_file(root));
+    EXPECT_EQ(log.substr(log.find('\n') + 1), lines[1]) << c.what;
+    EXPECT_EQ(log.rfind(lines[0].substr(0, lines[0].size() - 1) + " ", 0), 0u) << log;
     auto aside = set_aside_files(root);
     ASSERT_EQ(aside.size(), 1u) << c.what;
     EXPECT_EQ(file_text(aside[0]), damaged.substr(lines[0].size() + lines[1].size())) << c.what;
@@ -114,6 +119,62 @@ TEST(LogSalvage, ADamagedRecordIsSetAsideWithAllAfterItAndTheRootOpens) {
     ASSERT_TRUE(checkpoint(root.app())) << c.what;
     forget_collections(root.app());
     EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"},{"_id":"d"}])") << c.what;
+    EXPECT_EQ(set_aside_files(root).size(), 1u) << c.what;
+  }
+}
+
+// Records set aside by one process while another has read them: the other
+// reads the log again before it counts on a record number, so that no
+// number stands for two changes. Every change both acknowledge is in what
+// either reads and in the files their folds write; the record set aside is
+// in none of them.
+TEST(LogSalvage, ASetAsideIsSeenByAProcessThatHadReadTheRecords) {
+  struct Case {
+    const char* what;
+    int damaged;        // the log line damaged (1: the first record)
+    bool other_folds;   // the process that sets aside folds between its writes
+  };
+  const Case cases[] = {
+      {"the last record; the other writes one record", 3, false},
+      {"the last record; the other writes, folds and writes again", 3, true},
+      {"a middle record; the other writes, folds and writes again", 2, true},
+  };
+  for (const auto& c : cases) {
+    TempRoot root;
+    AppState& app = root.app();
+    for (const char* id : {"a", "b", "c"})
+      ASSERT_TRUE(put_one(app, "notes", std::string(R"({"_id":")") + id + R"("})")) << c.what;
+    ASSERT_EQ(read_text(app, "notes"), R"([{"_id":"a"},{"_id":"b"},{"_id":"c"}])") << c.what;
+    auto lines = lines_of(file_text(log_file(root)));
+    ASSERT_EQ(lines.size(), 4u) << c.what;
+    lines[c.damaged][lines[c.damaged].size() - 20] ^= 0x01;
+    std::string damaged;
+    for (const auto& l : lines) damaged += l;
+    put_text(log_file(root), damaged);
+    const std::string kept = c.damaged == 3 ? R"({"_id":"a"},{"_id":"b"})" : R"({"_id":"a"})";
+
+    // Another process, fresh, finds the damage, sets it aside and writes.
+    ASSERT_TRUE(in_child([&] {
+      forget_collections(app);
+      if (!put_one(app, "notes", R"({"_id":"q1"})")) return false;
+      if (c.other_folds && !checkpoint(app)) return false;
+      return c.other_folds ? put_one(app, "notes", R"({"_id":"q2"})").ok() : true;
+    })) << c.what;
+    const std::string theirs = kept + (c.other_folds ? R"(,{"_id":"q1"},{"_id":"q2"})" : R"(,{"_id":"q1"})");
+
+    // This one still holds the records set aside; it reads, writes, folds.
+    EXPECT_EQ(read_text(app, "notes"), "[" + theirs + "]") << c.what;
+    ASSERT_TRUE(put_one(app, "notes", R"({"_id":"p1"})")) << c.what;
+    ASSERT_TRUE(checkpoint(app)) << c.what;
+    const std::string all = "[" + theirs + R"(,{"_id":"p1"}])";
+    EXPECT_EQ(read_text(app, "notes"), all) << c.what;
+    // A fresh process reads the files the folds wrote and the log.
+    ASSERT_TRUE(in_child([&] {
+      forget_collections(app);
+      return read_text(app, "notes") == all && checkpoint(app).ok() && read_text(app, "notes") == all;
+    })) << c.what;
+    forget_collections(app);
+    EXPECT_EQ(read_text(app, "notes"), all) << c.what;
     EXPECT_EQ(set_aside_files(root).size(), 1u) << c.what;
   }
 }
@@ -151,7 +212,11 @@ TEST(LogSalvage, AForeignOrHeaderlessLogIsSetAsideWholeAndNeverFolded) {
     auto aside = set_aside_files(root);
     ASSERT_EQ(aside.size(), 1u) << c.what;
     EXPECT_EQ(file_text(aside[0]), replaced) << c.what;
-    EXPECT_EQ(set_aside_notices(root.path()).size(), c.changes ? 1u : 0u) << c.what;
+    // Told even when no record could be counted (a zero-byte log).
+    auto notices = set_aside_notices(root.path());
+    ASSERT_EQ(notices.size(), 1u) << c.what;
+    EXPECT_EQ(notices[0].changes, c.changes) << c.what;
+    EXPECT_NE(notices[0].message.find(path_text(aside[0])), std::string::npos) << notices[0].message;
     ASSERT_TRUE(checkpoint(root.app())) << c.what;
     ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"c"})")) << c.what;
     EXPECT_EQ(lines_of(file_text(log_file(root)))[0].substr(8, 32), own_id) << c.what;
@@ -161,27 +226,73 @@ TEST(LogSalvage, AForeignOrHeaderlessLogIsSetAsideWholeAndNeverFolded) {
   }
 }
 
-// Positions that say the files hold records the log does not have are
-// refused: nothing is taken as folded, and nothing is folded over them.
-TEST(LogSalvage, PositionsPastTheLogAreRefusedAndNothingIsTakenAsDone) {
-  TempRoot root;
-  ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"a"})"));
-  ASSERT_TRUE(checkpoint(root.app()));
-  ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"b"})"));
-  const fs::path positions = root.path() / kLogFolder / kPositionsFileName;
-  const std::string good = file_text(positions);
-  const std::string id = lines_of(file_text(log_file(root)))[0].substr(8, 32);
-  put_text(positions, R"({"log":")" + id + R"(","held":{"notes":99}})");
-  forget_collections(root.app());
-  auto read = read_docs(root.app(), "notes");
-  ASSERT_FALSE(read);
-  EXPECT_NE(read.error().find("through record 99, but the log"), std::string::npos) << read.error();
-  EXPECT_NE(read.error().find("ends at record 2"), std::string::npos) << read.error();
-  EXPECT_FALSE(checkpoint(root.app()));
-  EXPECT_FALSE(put_one(root.app(), "notes", R"({"_id":"c"})"));
-  put_text(positions, good);
-  forget_collections(root.app());
-  EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"},{"_id":"b"}])");
+// Positions that cannot be trusted (past the log's end, a number or the
+// log's id changed on the disk, bytes that do not read, none at all) are
+// set aside and the whole log replayed: every change is there, the log is
+// left as it is, new positions are written, and the user is told once.
+TEST(LogSalvage, PositionsThatCannotBeTrustedAreSetAsideAndTheLogReplayed) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& good, const std::string& log_id)> replace;  // "-": removed
+  };
+  const Case cases[] = {
+      {"past the log", [](const std::string&, const std::string& id) {
+         return positions_text(id, {{"notes", 99}});
+       }},
+      {"a number changed", [](std::string good, const std::string&) {
+         good.replace(good.find(":1}"), 3, ":3}");
+         return good;
+       }},
+      {"a digit of its log id changed", [](std::string good, const std::string& id) {
+         std::size_t at = good.find(id) + 5;
+         good[at] = good[at] == '0' ? '1' : '0';
+         return good;
+       }},
+      {"bytes that do not read", [](std::string good, const std::string&) { return good.substr(0, good.size() / 2); }},
+      {"missing", [](const std::string&, const std::string&) { return std::string("-"); }},
+  };
+  for (const auto& c : cases) {
+    TempRoot root;
+    ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"a"})"));
+    ASSERT_TRUE(checkpoint(root.app()));
+    ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"b"})"));
+    ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"c"})"));
+    const fs::path positions = root.path() / kLogFolder / kPositionsFileName;
+    const std::string log = file_text(log_file(root));
+    const std::string id = lines_of(log)[0].substr(8, 32);
+    const std::string replaced = c.replace(file_text(positions), id);
+    if (replaced == "-")
+      fs::remove(positions);
+    else
+      put_text(positions, replaced);
+    forget_collections(root.app());
+
+    const std::string all = R"([{"_id":"a"},{"_id":"b"},{"_id":"c"}])";
+    EXPECT_EQ(read_text(root.app(), "notes"), all) << c.what;
+    EXPECT_EQ(file_text(log_file(root)), log) << c.what;
+    const PositionsFile rewritten = read_positions_file(root.path() / kLogFolder);
+    EXPECT_EQ(rewritten.state, PositionsFile::State::Good) << c.what;
+    EXPECT_EQ(rewritten.log, id) << c.what;
+    auto notices = set_aside_notices(root.path());
+    ASSERT_EQ(notices.size(), 1u) << c.what;
+    EXPECT_EQ(notices[0].message.rfind("The record of which changes the collection files hold ", 0), 0u)
+        << notices[0].message;
+    EXPECT_NE(notices[0].cause.find(path_text(positions)), std::string::npos) << notices[0].cause;
+    if (replaced != "-") {
+      auto aside = set_aside_files(root);
+      ASSERT_EQ(aside.size(), 1u) << c.what;
+      EXPECT_EQ(file_text(aside[0]), replaced) << c.what;
+      EXPECT_EQ(notices[0].file, path_text(aside[0])) << c.what;
+    }
+
+    forget_collections(root.app());
+    EXPECT_EQ(read_text(root.app(), "notes"), all) << c.what;
+    EXPECT_EQ(set_aside_notices(root.path()).size(), 1u) << c.what;
+    ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"d"})")) << c.what;
+    ASSERT_TRUE(checkpoint(root.app())) << c.what;
+    forget_collections(root.app());
+    EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"},{"_id":"b"},{"_id":"c"},{"_id":"d"}])") << c.what;
+  }
 }
 
 // Under a key that opens nothing of the data root the records are not
