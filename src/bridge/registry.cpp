@@ -74,7 +74,8 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
   return c.take_answer();
 }
 
-Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait, FoldHolds* held) {
+Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait, FoldHolds* held,
+                            store::FoldWhen when) {
   const auto* app = states.get<store::AppState>();
   if (!app) return {};
   using Clock = std::chrono::steady_clock;
@@ -103,7 +104,7 @@ Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait
     auto locked = locked_step(wait, since);
     if (!locked) return err(locked.error());
     const HeldFor step{holds.plan, since};
-    auto planned = store::plan_checkpoint(*app);
+    auto planned = store::plan_checkpoint(*app, when);
     if (!planned) return err(planned.error());
     fold = std::move(*planned);
   }
@@ -118,7 +119,7 @@ Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait
 Status fold_at_exit(const States& states) {
   const auto* app = states.get<store::AppState>();
   if (!app || !store::fold_wanted(*app)) return {};
-  return checkpoint_data_root(states);
+  return checkpoint_data_root(states, std::chrono::seconds(2), nullptr, store::FoldWhen::Wanted);
 }
 
 }  // namespace vk::bridge

@@ -17,6 +17,7 @@
 #include "bridge/reply.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
+#include "store/fold.hpp"
 
 namespace vk::bridge {
 
@@ -95,8 +96,10 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
 struct FoldHolds {
   std::chrono::nanoseconds plan{0}, finish{0};
 };
+// With store::FoldWhen::Wanted, nothing when the log is no longer past its
+// fold size once caught up (another process folded it meanwhile).
 Status checkpoint_data_root(const States& states, std::chrono::milliseconds wait = std::chrono::seconds(2),
-                            FoldHolds* held = nullptr);
+                            FoldHolds* held = nullptr, store::FoldWhen when = store::FoldWhen::Always);
 
 // What an orderly exit does with the log: folds it (checkpoint_data_root)
 // only when a fold is wanted (store::fold_wanted: the log past its fold

@@ -32,7 +32,8 @@ gboolean on_idle(gpointer data) {
   // A fold under way: the next command's reply brings another if needed.
   if (!shell.folder->idle()) return G_SOURCE_REMOVE;
   shell.folder->post([&shell] {
-    auto folded = bridge::checkpoint_data_root(shell.states, std::chrono::milliseconds(200));
+    auto folded =
+        bridge::checkpoint_data_root(shell.states, std::chrono::milliseconds(200), nullptr, store::FoldWhen::Wanted);
     if (!folded && folded.error() != store::kDataRootBusy)
       std::fprintf(stderr, "[store] the log was not folded: %s\n", folded.error().c_str());
   });

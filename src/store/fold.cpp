@@ -144,13 +144,14 @@ void set_fold_write_hook(std::function<void(std::string_view collection)> hook) 
   g_fold_write_hook = std::move(hook);
 }
 
-Result<PlannedFold> plan_checkpoint(const AppState& app) {
+Result<PlannedFold> plan_checkpoint(const AppState& app, FoldWhen when) {
   auto lock = lock_db();
   if (!lock) return err(lock.error());
   RootState& r = state_of(app);
   if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
   PlannedFold fold;
   if (r.tail.empty()) return fold;
+  if (when == FoldWhen::Wanted && r.log->size() <= kCheckpointLogBytes) return fold;
   fold.plan_ = std::make_unique<PlannedFold::Plan>();
   PlannedFold::Plan& plan = *fold.plan_;
   plan.log_id = r.log->id();

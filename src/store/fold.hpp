@@ -59,6 +59,11 @@ Status checkpoint(const AppState& app);
 //   the folded records, keeping those appended since. When another process
 //   folded meanwhile, or changed a file, the files are discarded instead.
 // A fold let go of before its finish discards its temporary files.
+// Whether a fold is planned whatever the log's size, or only while it is
+// still wanted once this process has caught up (another may have folded
+// since this one asked fold_wanted).
+enum class FoldWhen { Always, Wanted };
+
 class PlannedFold {
  public:
   PlannedFold();
@@ -70,13 +75,13 @@ class PlannedFold {
   struct Plan;  // the store's own
 
  private:
-  friend Result<PlannedFold> plan_checkpoint(const AppState& app);
+  friend Result<PlannedFold> plan_checkpoint(const AppState& app, FoldWhen when);
   friend Status write_checkpoint_files(const AppState& app, PlannedFold& fold);
   friend Status finish_checkpoint(const AppState& app, PlannedFold& fold);
   void discard();
   std::unique_ptr<Plan> plan_;
 };
-Result<PlannedFold> plan_checkpoint(const AppState& app);
+Result<PlannedFold> plan_checkpoint(const AppState& app, FoldWhen when = FoldWhen::Always);
 Status write_checkpoint_files(const AppState& app, PlannedFold& fold);
 Status finish_checkpoint(const AppState& app, PlannedFold& fold);
 
@@ -84,8 +89,9 @@ Status finish_checkpoint(const AppState& app, PlannedFold& fold);
 // is read, with the collection's name (none when empty).
 void set_fold_write_hook(std::function<void(std::string_view collection)> hook);
 
-// Whether the log, as this process last read or wrote it, has grown past
-// kCheckpointLogBytes since this process's last fold; asking never waits.
+// Whether the log, as this process last read or wrote it, is past
+// kCheckpointLogBytes (folded by any process since, it is not); asking
+// never waits.
 bool fold_wanted(const AppState& app);
 
 // How many records the log holds that the files do not (0 without a log).

@@ -275,7 +275,7 @@ Status commit_locked(const AppState& app, const json::array& steps, const std::v
                        owned ? LogRecord{.seq = *seq, .memory = nullptr, .steps = std::move(*owned)} : own_record(*seq, steps)));
     r.applied = *seq;
   }
-  if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
+  g_fold_wanted.store(r.log->size() > kCheckpointLogBytes);
   return {};
 }
 

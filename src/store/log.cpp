@@ -624,12 +624,14 @@ void RecordMemoryFree::operator()(boost::json::monotonic_resource* memory) const
 }
 
 LogRecord own_record(std::uint64_t seq, const json::array& steps) {
-  // The steps are copied twice: first into scratch memory, kept for the
-  // next record, to learn what they take; then into one block of that size,
-  // which holds the arena too.
+  // The steps are copied twice: first into scratch memory, whose first
+  // block is kept for the next record, to learn what they take; then into
+  // one block of that size, which holds the arena too. The scratch arena is
+  // made anew each time: one kept would ask for twice its last block at each
+  // record larger than the first block, until no such block could be had.
   constexpr std::size_t kScratch = 64 * 1024;
   thread_local const std::unique_ptr<unsigned char[]> room(new unsigned char[kScratch]);
-  thread_local boost::json::monotonic_resource scratch(room.get(), kScratch);
+  boost::json::monotonic_resource scratch(room.get(), kScratch);
   std::size_t bytes = 0;
   {
     Measured measured(scratch);

@@ -1,6 +1,7 @@
 #include "store/log_salvage.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ Status note_set_aside(const std::filesystem::path& data_root, const std::string&
   json::array notes;
   for (auto& n : read_notes(data_root)) {
     const auto* file = json::find_string(n, "file");
+    const auto* told = json::find_string(n, "cause");
+    // A note of no file is told once for its cause.
+    if (name.empty() && file && file->empty() && told && *told == cause) return {};
     if (name.empty() || !file || *file != name) notes.push_back(std::move(n));
   }
   json::object note{{"file", name}, {"changes", changes}, {"cause", cause}, {"at", iso_from_millis(now_millis())}};
@@ -258,6 +262,29 @@ Result<bool> trust_positions(const std::filesystem::path& data_root, const std::
   message += "; every change in the log was applied again, and your records are safe";
   if (auto noted = note_set_aside(data_root, aside, 0, cause, message); !noted) return err(noted.error());
   return true;
+}
+
+Status note_lost_files(const std::filesystem::path& data_root) {
+  const PositionsFile file = read_positions_file(log_folder(data_root));
+  if (file.state != PositionsFile::State::Good) return {};
+  for (const auto& [collection, seq] : file.held) {
+    if (seq == 0) continue;
+    const std::filesystem::path path = data_root / "db" / kDbName / collection_file_name(collection);
+    struct stat st;
+    std::string how;
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
+      how = "missing";
+    else if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+      how = "empty (0 bytes)";
+    else
+      continue;
+    const std::string cause = "the collection file " + path_text(path) + " is " + how;
+    const std::string message = "The file of the " + collection + " collection (" + path_text(path) + ") was " + how +
+                                ", so what it held when the collection files were last written could not be read; "
+                                "the changes made since are kept";
+    if (auto noted = note_set_aside(data_root, "", 0, cause, message); !noted) return noted;
+  }
+  return {};
 }
 
 Result<LogStart> fresh_log_start(const std::filesystem::path& data_root) {

@@ -59,6 +59,11 @@ Result<bool> set_aside_damaged_log(const std::filesystem::path& data_root);
 Result<bool> trust_positions(const std::filesystem::path& data_root, const std::string& log_id,
                              std::uint64_t first_seq, std::uint64_t last_seq);
 
+// Collection files the positions say a fold wrote that are missing, or
+// empty (no write leaves a file of zero bytes): told once each, as a
+// set-aside is. They read as empty collections.
+Status note_lost_files(const std::filesystem::path& data_root);
+
 // The id and first number of a log made afresh: the positions' id, one past
 // the last record the files hold, and a new generation; without positions
 // a new id from 1, noted

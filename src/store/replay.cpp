@@ -46,7 +46,7 @@ Status reread(RootState& r) {
   if (!records) return err(records.error());
   for (auto& rec : *records) add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
   r.applied = r.log->next_seq() - 1;
-  if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
+  g_fold_wanted.store(r.log->size() > kCheckpointLogBytes);
   return {};
 }
 
@@ -102,6 +102,7 @@ Status catch_up_through(const AppState& app, RootState& r) {
     if (!log) return err(log.error());
     if (auto held = trust_positions(app.data_root, log->id(), log->first_seq(), log->next_seq() - 1); !held)
       return err(held.error());
+    if (auto lost = note_lost_files(app.data_root); !lost) return lost;
     r.log.emplace(std::move(*log));
     return reread(r);
   }
@@ -132,8 +133,9 @@ Status catch_up_through(const AppState& app, RootState& r) {
     add_to_tail(r, std::make_shared<const LogRecord>(std::move(rec)));
   }
   // A log grown past its size by any process is folded soon, by whichever
-  // process looks next (a runner included).
-  if (r.log->size() > kCheckpointLogBytes) g_fold_wanted.store(true);
+  // process looks next (a runner included); one folded by another is not
+  // folded again here.
+  g_fold_wanted.store(r.log->size() > kCheckpointLogBytes);
   return {};
 }
 

@@ -11,8 +11,9 @@ records swapped, a record taken from another data root's log (renumbered to
 stand in its place, so only the log it was sealed for differs), a zero-byte
 log and a header that does not read. A fresh runner then answers
 health_check (which names the file the changes were set aside in and how
-many), the signed-in user, a sign-in, every read and the backup export, and
-takes a new write: it finds exactly what a runner finds over the log cut
+many, or that the log could not be read when none can be counted), the
+signed-in user, a sign-in, every read and the backup export, and takes a
+new write: it finds exactly what a runner finds over the log cut
 short before the first damaged record, and the damaged record and all after
 it lie byte for byte in the set-aside file beside the log. A second fresh
 runner finds the same and the new write.
@@ -100,7 +101,9 @@ def check_opens(c, what, exe, root, want, aside_bytes, changes):
              [(changes, f"{changes} recent change{'s' if changes != 1 else ''} could not be read and "
                         f"{'were' if changes != 1 else 'was'} set aside in {file}; your other records are safe")])
     else:
-        c.eq(f"{what}: nothing to tell", notices, [])
+        # No record could be counted (a zero-byte log): told all the same.
+        c.eq(f"{what}: health_check tells the user", [(n.get("changes"), files and str(files[0]) in n.get("message"))
+                                                      for n in notices], [(0, True)])
     with Runner(exe, root) as r:
         again = read_watched(r)
         c.eq(f"{what}: a second runner finds the new write", item["_id"] in again["inventory_items"], True)

@@ -1,57 +1,98 @@
 #!/usr/bin/env python3
-"""A log's positions file that names records the log does not hold, through
-the runner.
+"""A log's positions file that cannot be trusted, through the runner.
 
 Usage: positions_road.py --runner PATH/TO/varkona-cmd
 
-An owner's runner makes a sale and is killed before its orderly end, so the
-log holds it unfolded. The positions file is then made to say that the
-collection files hold the log far past its last record. A fresh runner's
-read and write are refused with an error naming the positions file and the
-log's last record, nothing is folded (the files, the log and the positions
-are byte for byte as before, the runner's orderly end included), and with
-the positions put back every acknowledged write is there.
+An owner's runner folds once (the backup export), then a runner makes a
+sale and raises and pays an invoice and is killed before its orderly end,
+so the log holds them unfolded past the positions the fold wrote. On a copy
+of that data root for each case, the positions file is made to say that
+the files hold the log past its last record, a number or a digit of the
+log's id is changed on the disk, its bytes are cut short, or it is removed.
+A fresh runner then answers health_check (which tells once, in plain words,
+that every change in the log was applied again), the signed-in user, a
+sign-in, every read and the backup export, and takes a new write; every
+acknowledged write is there, the log is not set aside, and a second fresh
+runner finds the same, the new write and the one note.
 """
+import hashlib
 import json
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from runner import Runner, main
 from crash_support import read_watched
-from damaged_log_road import LOG, killed_base
+from damaged_log_road import LOG, OWNER, api, killed_after_writes, set_aside_files
+from storage_faults_road import PASSWORD, Copy, owner_root
 
 POSITIONS = ("log", "positions")
 
 
-def stored(root):
-    files = {p.name: p.read_bytes() for p in sorted(root.db.iterdir()) if p.is_file()}
-    files["log"] = root.data.joinpath(*LOG).read_bytes()
-    files["positions"] = root.data.joinpath(*POSITIONS).read_bytes()
-    return files
+def compact(value):
+    return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+
+def summed(log, held):
+    """A positions file's text with the sum the store writes."""
+    body = {"log": log, "held": held}
+    return compact({**body, "sum": hashlib.sha256(compact(body).encode()).hexdigest()}).encode()
+
+
+def cases(good):
+    """(what, the positions file's new bytes, None to remove it)."""
+    positions = json.loads(good)
+    held, log = positions["held"], positions["log"]
+    past = summed(log, {name: 10 ** 9 for name in list(held) + ["pos_orders"]})
+    name = sorted(held)[0]
+    wrong = good.replace(f'"{name}":{held[name]}'.encode(), f'"{name}":{held[name] + 1}'.encode())
+    at = good.index(log.encode()) + 7
+    digit = good[:at] + (b"1" if good[at:at + 1] == b"0" else b"0") + good[at + 1:]
+    return [("positions past the log's end", past), ("a number changed", wrong),
+            ("a digit of the log's id changed", digit), ("cut short", good[:len(good) // 2]), ("missing", None)]
 
 
 def run(c, root, opts):
     exe = opts["--runner"]
-    base, got = killed_base(c, exe, "positions")
+    base, _ = owner_root(exe, "positions")
     try:
+        with Runner(exe, base) as r:
+            c.eq("the backup export folds", api(r, "GET /api/velk-backup").get("status"), 200)
+        got = killed_after_writes(exe, base)
+        c.true("the writes before the kill were answered", all(got.values()), f"({got})")
         path = base.data.joinpath(*POSITIONS)
         good = path.read_bytes()
-        positions = json.loads(good)
-        positions["held"] = {name: 10 ** 9 for name in list(positions["held"]) + ["pos_orders"]}
-        path.write_text(json.dumps(positions))
-        before = stored(base)
-        with Runner(exe, base) as r:
-            read = r.rejection("read_collection", {"collection": "pos_orders"})
-            write = r.rejection("inventory_create_item_cmd", {"data": {"name": "Refused", "quantity": 1}})
-        for what, text in (("a read", read), ("a write", write)):
-            c.true(f"{what} is refused naming the positions file", str(path) in text and "1000000000" in text,
-                   f"({text[:300]})")
-        c.true("nothing is folded or changed", stored(base) == before)
-        path.write_bytes(good)
-        with Runner(exe, base) as r:
-            docs = read_watched(r)
-        c.true("the acknowledged order is there", got["order"]["_id"] in docs["pos_orders"])
-        c.true("the acknowledged payment is there", got["payment"]["_id"] in docs["payments"])
+        c.true("the fold held positions", json.loads(good)["held"], f"({good!r})")
+        with Copy(base, "positions-want") as copy, Runner(exe, copy) as r:
+            want = read_watched(r)
+        for what, replaced in cases(good):
+            with Copy(base, "positions-run") as copy:
+                target = copy.data.joinpath(*POSITIONS)
+                if replaced is None:
+                    target.unlink()
+                else:
+                    target.write_bytes(replaced)
+                with Runner(exe, copy) as r:
+                    health = r.value("health_check")
+                    c.true(f"{what}: the user is still signed in",
+                           json.loads(r.text("auth_get_current_user")) is not None)
+                    c.eq(f"{what}: every acknowledged write is there", read_watched(r), want)
+                    c.eq(f"{what}: the backup export answers", api(r, "GET /api/velk-backup").get("status"), 200)
+                    c.true(f"{what}: a sign-in answers",
+                           r.call("auth_login", {"identifier": OWNER, "password": PASSWORD})[0])
+                    item = r.ok("inventory_create_item_cmd", {"data": {"name": "After", "sku": "AFTER", "quantity": 1}})
+                notes = health.get("setAside", [])
+                c.eq(f"{what}: health_check tells the user once", len(notes), 1)
+                c.true(f"{what}: in plain words", notes and notes[0]["message"].startswith(
+                    "The record of which changes the collection files hold "), f"({notes})")
+                c.true(f"{what}: the log is not set aside", not any(f.name.startswith("varkona.log")
+                                                                    for f in set_aside_files(copy)))
+                with Runner(exe, copy) as r:
+                    again = r.value("health_check").get("setAside", [])
+                    docs = read_watched(r)
+                c.eq(f"{what}: told once, not at every start", len(again), 1)
+                c.true(f"{what}: a second runner finds the new write", item["_id"] in docs["inventory_items"])
+                del docs["inventory_items"][item["_id"]]
+                c.eq(f"{what}: and the same as the first", docs, want)
     finally:
         base.__exit__(None, None, None)
 

@@ -330,3 +330,33 @@ TEST(Checkpoint, AFoldLetGoOfBeforeItsRenameLeavesNothing) {
 
 }  // namespace
 }  // namespace vk::store
+
+namespace vk::store {
+namespace {
+
+// Once one process has folded a log past its fold size, the others no
+// longer want a fold: they catch up with the short log it left and fold it
+// only when asked outright, not because it was long when they last looked.
+TEST(Checkpoint, ALogAnotherProcessFoldedIsNotFoldedAgain) {
+  TempRoot root;
+  AppState& app = root.app();
+  const std::string big(1 << 20, 'x');
+  for (int i = 0; i * (1 << 20) <= static_cast<int>(kCheckpointLogBytes); ++i)
+    ASSERT_TRUE(put_one(app, "notes", R"({"_id":")" + std::to_string(i) + R"(","text":")" + big + R"("})"));
+  ASSERT_TRUE(fold_wanted(app));
+  ASSERT_TRUE(in_child([&] {
+    forget_collections(app);
+    return checkpoint(app).ok() && !fold_wanted(app);
+  }));
+  ASSERT_TRUE(put_one(app, "notes", R"({"_id":"after"})"));
+  EXPECT_FALSE(fold_wanted(app));
+  auto wanted = plan_checkpoint(app, FoldWhen::Wanted);
+  ASSERT_TRUE(wanted);
+  EXPECT_TRUE(wanted->empty());
+  auto asked = plan_checkpoint(app, FoldWhen::Always);
+  ASSERT_TRUE(asked);
+  EXPECT_FALSE(asked->empty());
+}
+
+}  // namespace
+}  // namespace vk::store

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "store/collections.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
 #include "store/intent.hpp"
@@ -292,6 +293,31 @@ TEST(LogSalvage, PositionsThatCannotBeTrustedAreSetAsideAndTheLogReplayed) {
     ASSERT_TRUE(checkpoint(root.app())) << c.what;
     forget_collections(root.app());
     EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"a"},{"_id":"b"},{"_id":"c"},{"_id":"d"}])") << c.what;
+  }
+}
+
+// A collection file a fold wrote that is gone, or holds no byte (no write
+// leaves one so), is told once; the changes since it was written are kept.
+TEST(LogSalvage, AMissingOrEmptyCollectionFileIsTold) {
+  for (const bool removed : {true, false}) {
+    TempRoot root;
+    ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"a"})"));
+    ASSERT_TRUE(checkpoint(root.app()));
+    ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"b"})"));
+    const fs::path file = root.db() / collection_file_name("notes");
+    if (removed)
+      fs::remove(file);
+    else
+      put_text(file, "");
+    forget_collections(root.app());
+    EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"b"}])");
+    auto notices = set_aside_notices(root.path());
+    ASSERT_EQ(notices.size(), 1u) << removed;
+    EXPECT_EQ(notices[0].message.rfind("The file of the notes collection (" + path_text(file) + ") was ", 0), 0u)
+        << notices[0].message;
+    forget_collections(root.app());
+    EXPECT_EQ(read_text(root.app(), "notes"), R"([{"_id":"b"}])");
+    EXPECT_EQ(set_aside_notices(root.path()).size(), 1u) << removed;
   }
 }
 

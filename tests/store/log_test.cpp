@@ -65,6 +65,11 @@ TEST(Log, AnOwnRecordHoldsItsStepsInMemoryOfItsOwn) {
     EXPECT_EQ(rec->steps.storage().get(), rec->memory.get());
     EXPECT_TRUE(rec->steps.storage().is_not_shared_and_deallocate_is_trivial());
   }
+  // Records larger than the scratch memory, one after another, as long as
+  // a process commits them.
+  json::array large = step_putting("d1", 1);
+  large[0].get_object()["note"] = std::string(1 << 20, 'x');
+  for (int i = 0; i < 48; ++i) EXPECT_EQ(own_record(static_cast<std::uint64_t>(i), large).steps, large) << i;
 }
 
 TEST(Log, RecordsReadBackInOrderAcrossOpensAndAfterAPosition) {

@@ -24,7 +24,8 @@ void fold_when_wanted(const bridge::States& states) {
   if (g_fold.joinable()) g_fold.join();
   g_folding = true;
   g_fold = std::thread([&states] {
-    if (auto folded = bridge::checkpoint_data_root(states); !folded && folded.error() != store::kDataRootBusy)
+    if (auto folded = bridge::checkpoint_data_root(states, std::chrono::seconds(2), nullptr, store::FoldWhen::Wanted);
+        !folded && folded.error() != store::kDataRootBusy)
       std::cerr << "[store] the log was not folded: " << folded.error() << "\n";
     g_folding = false;
   });
