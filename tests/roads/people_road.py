@@ -98,11 +98,11 @@ def leave(c, r, org):
     by = lambda status: [d["_id"] for d in r.ok("payroll_get_leave_requests_by_status_cmd",
                                                 {"orgId": org, "status": status})]
     c.eq("both pending", sorted(by("Pending")), sorted(made))
-    c.eq("the one who filed them may not decide them",
-         r.fail("payroll_update_leave_request_cmd", {"requestId": made[0], "data": {"status": "Approved"}}),
-         "You cannot decide a leave request you filed")
+    # The owner enters a staff member's leave and decides it too.
+    c.eq("the owner decides a request they filed for someone else",
+         r.ok("payroll_update_leave_request_cmd", {"requestId": made[0], "data": {"status": "Approved"}})["status"],
+         "Approved")
     filed_by_clerk(r)
-    r.ok("payroll_update_leave_request_cmd", {"requestId": made[0], "data": {"status": "Approved"}})
     r.ok("payroll_update_leave_request_cmd", {"requestId": made[1], "data": {"status": "Rejected"}})
     c.eq("none pending", by("Pending"), [])
     c.eq("approved", by("Approved"), [made[0]])
