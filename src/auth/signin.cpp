@@ -29,17 +29,17 @@ Result<std::string> login(const store::AppState& app, SessionState& session, std
     return err("Invalid email/username or password");
   // The session file and the users mirror land together; the memory takes
   // the session once both are written. A failed sign-in leaves nobody
-  // signed in.
+  // signed in. The accounts file holds all a sign-in needs: a users
+  // collection that does not read locks nobody out, and is left as it is
+  // (never written over), its mirror refreshed at a later sign-in.
   auto users = store::read_docs(app, "users");
-  if (!users) {
-    withdraw_session(app, session);
-    return std::move(users).take_error();
-  }
-  mirror_user_record(*users, *account);
   StoredSession signed_in = new_session(account->id, account->email);
   store::Intent intent;
   stage_session(intent, signed_in);
-  intent.replace("users", std::move(*users));
+  if (users) {
+    mirror_user_record(*users, *account);
+    intent.replace("users", std::move(*users));
+  }
   if (auto w = intent.commit(app); !w) {
     withdraw_session(app, session);
     return std::move(w).take_error();

@@ -6,6 +6,7 @@
 
 #include "auth/identity_harness.hpp"
 #include "auth/password.hpp"
+#include "store/fs.hpp"
 
 namespace vk::testing {
 namespace {
@@ -93,13 +94,20 @@ TEST_F(AuthCommands, BrokenAccountsFileIsReportedNotHidden) {
   EXPECT_EQ(h.rejection("auth_list_offline_users"), "Not signed in");
 }
 
-TEST_F(AuthCommands, FailedMirrorRefreshLeavesNobodySignedIn) {
+// The accounts file holds what a sign-in needs: a users collection that
+// does not read locks nobody out and is not written over.
+TEST_F(AuthCommands, AnUnreadableUsersCollectionLocksNobodyOut) {
   h.sign_up_owner("a@x.io");
+  h.reply_text("auth_logout");
   h.corrupt("users");
-  std::string why = h.rejection("auth_login", R"({"identifier":"a@x.io","password":"pw"})");
-  EXPECT_NE(why, "Invalid email/username or password");
-  EXPECT_EQ(h.reply_text("auth_get_current_user"), "null");
-  EXPECT_FALSE(fs::exists(h.root().secrets() / "session.json"));
+  const fs::path users = h.root().db() / "users.accounts.json";
+  const std::string before = *store::read_whole_file(users);
+  auto r = h.sign_in("a@x.io", "pw");
+  EXPECT_EQ(at(r, "user.email"), "a@x.io");
+  EXPECT_NE(h.reply_text("auth_get_current_user"), "null");
+  EXPECT_TRUE(fs::exists(h.root().secrets() / "session.json"));
+  EXPECT_EQ(*store::read_whole_file(users), before);
+  h.rejection("auth_login", R"({"identifier":"a@x.io","password":"wrong"})");
 }
 
 TEST_F(AuthCommands, FailedSignUpIsUndoneSoARetryWorks) {
