@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -417,8 +418,8 @@ void BM_SqliteSales(benchmark::State& state) {
     });
     bench::SqliteSale peer(s);
     std::int64_t n = 0;
-    auto create = [&] { return peer.create(s, ++n); };
-    auto complete = [&] { return peer.complete(s); };
+    auto create = [&] { return peer.create(++n); };
+    auto complete = [&] { return peer.complete(); };
     if (!alone_then_beside(sqlite_alone, sqlite_other, turns, pid, create, complete))
       state.SkipWithError("a peer's sale or checkpoint failed");
   }
@@ -526,6 +527,26 @@ int main(int argc, char** argv) {
                 std::max(max_of(commands), max_of(firsts)) / median_of(across_sales));
     std::printf("the first command after each of the other's folds: median %.2f ms, longest %.2f ms\n",
                 median_of(firsts), max_of(firsts));
+    {
+      // Where the first commands' time went, beside the others' (medians).
+      auto medians = [](bool first) {
+        std::vector<double> flush, run, queued, faults;
+        for (const auto& t : across_commands) {
+          if (t.first_after_fold != first) continue;
+          flush.push_back(t.flush);
+          run.push_back(t.run);
+          queued.push_back(t.queued);
+          faults.push_back(static_cast<double>(t.faults));
+        }
+        return std::array<double, 4>{median_of(flush), median_of(run), median_of(queued), median_of(faults)};
+      };
+      for (bool first : {true, false}) {
+        const auto m = medians(first);
+        std::printf("  %s: medians %.2f ms the log's flush, %.2f ms on a processor, %.2f ms waiting for one, %.0f page "
+                    "faults\n",
+                    first ? "the first after a fold" : "the others            ", m[0], m[1], m[2], m[3]);
+      }
+    }
     std::vector<double> flushes;
     for (const auto& t : across_commands) flushes.push_back(t.flush);
     std::printf("a command's log flush: median %.2f ms, longest %.2f ms\n", median_of(flushes), max_of(flushes));
@@ -556,6 +577,24 @@ int main(int argc, char** argv) {
                 median_of(std::vector<double>(other->wrote, other->wrote + kCheckpoints)) / (1 << 20));
   print_side("the disk, another process writing", disk_other);
   print_side("the disk, nothing else writing", disk_alone);
+  if (!across_commands.empty()) {
+    // The goals, in this run: what another's fold costs this process's
+    // commands, against its own median and against the disk beside the
+    // same writer.
+    std::vector<double> all, firsts;
+    for (const auto& t : across_commands) {
+      all.push_back(t.ms);
+      if (t.first_after_fold) firsts.push_back(t.ms);
+    }
+    const double median = median_of(all);
+    std::printf("\nfirst command after the other's folds / median command: %.2fx (longest of %zu: %.2f ms, median "
+                "command %.2f ms; goal: at most 2x)\n",
+                median > 0 ? max_of(firsts) / median : 0.0, firsts.size(), max_of(firsts), median);
+    std::printf("longest command / the disk's longest beside the same writer: %.2fx (%.2f ms, %.2f ms; goal: at most "
+                "1.5x)\n",
+                max_of(disk_other.commands) > 0 ? max_of(all) / max_of(disk_other.commands) : 0.0, max_of(all),
+                max_of(disk_other.commands));
+  }
   books.reset();
   benchmark::Shutdown();
   return 0;

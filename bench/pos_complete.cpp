@@ -124,7 +124,7 @@ void BM_SqliteSale(benchmark::State& state) {
   bench::SqliteSale peer(s);
   std::int64_t n = 0;
   for (auto _ : state)
-    if (!peer.sale(s, ++n)) {
+    if (!peer.sale(++n)) {
       state.SkipWithError("the peer's sale failed");
       break;
     }

@@ -22,14 +22,16 @@ namespace vk::bench {
 
 class SqliteDocs {
  public:
+  // A database made afresh (what was at the path is removed).
   explicit SqliteDocs(const std::filesystem::path& path) {
     std::filesystem::remove(path);
     std::filesystem::remove(path.string() + "-wal");
     std::filesystem::remove(path.string() + "-shm");
-    sqlite3_open(path.c_str(), &db_);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
+    open(path);
   }
+  // The database at the path opened as it stands, its tables made before.
+  enum Existing { kExisting };
+  SqliteDocs(const std::filesystem::path& path, Existing) { open(path); }
   ~SqliteDocs() {
     for (auto& [sql, st] : statements_) sqlite3_finalize(st);
     sqlite3_close(db_);
@@ -99,6 +101,11 @@ class SqliteDocs {
   }
 
  private:
+  void open(const std::filesystem::path& path) {
+    sqlite3_open(path.c_str(), &db_);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+  }
   sqlite3_stmt* statement(const std::string& sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end()) return it->second;

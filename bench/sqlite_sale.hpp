@@ -18,10 +18,17 @@ namespace vk::bench {
 
 class SqliteSale {
  public:
-  explicit SqliteSale(const SizedRoot& s) : db_(file_of(s)) {
+  // The peer made afresh from the data root's collections.
+  explicit SqliteSale(const SizedRoot& s) : db_(file_of(s)), org_(s.org), sold_a_(s.sold_a), sold_b_(s.sold_b) {
     for (const char* c : {"pos_orders", "inventory_items", "stock_movements", "journal_entries", "payments"})
       db_.add_table(c, **store::read_docs_shared(s.app(), c));
   }
+  // The peer made before, opened as it stands (a fresh process's), selling
+  // the two items to the organisation.
+  SqliteSale(const std::filesystem::path& file, std::string org, std::string sold_a, std::string sold_b)
+      : db_(file, SqliteDocs::kExisting), org_(std::move(org)), sold_a_(std::move(sold_a)), sold_b_(std::move(sold_b)) {}
+
+  SqliteDocs& db() { return db_; }
 
   // Where the peer's database lies: beside the data root's own folder.
   static std::filesystem::path file_of(const SizedRoot& s) {
@@ -29,48 +36,48 @@ class SqliteSale {
   }
 
   // The sale's two commits; false when a step failed.
-  bool sale(const SizedRoot& s, std::int64_t n) { return create(s, n) && complete(s); }
+  bool sale(std::int64_t n) { return create(n) && complete(); }
 
   // The sale's first commit: the order, pending.
-  bool create(const SizedRoot& s, std::int64_t n) {
+  bool create(std::int64_t n) {
     id_ = store::new_object_id();
     at_ = store::now_iso();
     ref_ = "ORD-peer-" + std::to_string(n);
-    order_ = json::object{{"_id", id_}, {"orgId", s.org}, {"orderId", ref_}, {"status", "pending"},
-                          {"items", json::array{sale_line(s.sold_a, 1), sale_line(s.sold_b, 2)}},
+    order_ = json::object{{"_id", id_}, {"orgId", org_}, {"orderId", ref_}, {"status", "pending"},
+                          {"items", json::array{sale_line(sold_a_, 1), sale_line(sold_b_, 2)}},
                           {"subtotal", 5.0}, {"tax", 0.0}, {"total", 5.0}, {"paymentMethod", "cash"},
                           {"createdAt", at_}};
     return db_.begin() && db_.insert("pos_orders", order_) && db_.commit();
   }
 
   // The second: the order completed, with what its completion writes.
-  bool complete(const SizedRoot& s) {
+  bool complete() {
     const std::string &id = id_, &at = at_, &ref = ref_;
     json::value& order = order_;
     bool ok = db_.begin() && db_.read("pos_orders", id).has_value();
     order.as_object()["status"] = "completed";
     order.as_object()["completedAt"] = at;
     ok = ok && db_.update("pos_orders", order);
-    for (const auto* item : {&s.sold_a, &s.sold_b}) {
+    for (const auto* item : {&sold_a_, &sold_b_}) {
       auto doc = db_.read("inventory_items", *item);
       if (!doc) return false;
       json::object& o = doc->as_object();
       o["quantity"] = o["quantity"].to_number<std::int64_t>() - 1;
       o["updatedAt"] = at;
       ok = ok && db_.update("inventory_items", *doc);
-      json::value movement = json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"itemId", *item},
+      json::value movement = json::object{{"_id", store::new_object_id()}, {"orgId", org_}, {"itemId", *item},
                                           {"itemName", "Item"}, {"type", "OUT"}, {"quantity", 1},
                                           {"previousQuantity", 5}, {"newQuantity", 4}, {"reason", "POS sale"},
                                           {"reference", ref}, {"createdBy", "bench"}, {"createdAt", at}};
       ok = ok && db_.insert("stock_movements", movement);
     }
     json::value entry = json::object{
-        {"_id", store::new_object_id()}, {"orgId", s.org}, {"date", at}, {"memo", "POS sale"}, {"sourceType", "pos"},
+        {"_id", store::new_object_id()}, {"orgId", org_}, {"date", at}, {"memo", "POS sale"}, {"sourceType", "pos"},
         {"sourceId", id}, {"sourceRef", "pos:completed:" + id}, {"status", "posted"},
         {"lines", json::array{json::object{{"accountCode", "1000"}, {"debit", 5.0}, {"credit", 0.0}},
                               json::object{{"accountCode", "4100"}, {"debit", 0.0}, {"credit", 5.0}}}},
         {"postedAt", at}, {"createdAt", at}};
-    json::value payment = json::object{{"_id", store::new_object_id()}, {"orgId", s.org}, {"amount", 5.0},
+    json::value payment = json::object{{"_id", store::new_object_id()}, {"orgId", org_}, {"amount", 5.0},
                                        {"method", "cash"}, {"status", "completed"}, {"sourceType", "pos"},
                                        {"sourceRef", "pos:" + id}, {"sourceId", id}, {"transactionId", ref},
                                        {"createdAt", at}};
@@ -79,6 +86,7 @@ class SqliteSale {
 
  private:
   SqliteDocs db_;
+  std::string org_, sold_a_, sold_b_;
   std::string id_, at_, ref_;
   json::value order_;
 };
