@@ -79,23 +79,46 @@ Result<std::string> read_stored(const fs::path& file) {
 
 Answer export_backup(const store::AppState& app, const auth::SessionState& session) {
   if (auto refused = refuse_unless_owner(app, session)) return *refused;
-  // The archive is of the files themselves: the log is folded into them first.
-  if (auto folded = store::checkpoint(app); !folded) return error_answer(500, folded.error());
+  // The archive is of the files themselves: the log is folded into them
+  // first. A file that does not open stops no backup: every other
+  // collection is in it, the one that does not is named, and when the fold
+  // could not be made (that file among those it writes) each collection is
+  // taken as the store reads it, its file and the log's records after it.
+  const bool folded = store::checkpoint(app).ok();
   auto owned = caller_orgs(app, session);
   if (!owned) return error_answer(500, owned.error());
-  std::map<std::string, std::string> files;
+  std::map<std::string, std::string> files, unreadable;
+  std::set<std::string> stored;  // the collection files there are
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(store::db_dir(app), ec)) {
     std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || !collection_of(name)) continue;  // temporary files and strays stay out
-    auto text = read_stored(entry.path());
-    if (!text) return error_answer(500, text.error());
-    if (!unicode::is_valid_utf8(*text)) continue;
-    auto own = own_collection_text(*owned, *collection_of(name), name, std::move(*text));
-    if (!own) return error_answer(500, "Backup of " + name + ": " + own.error());
-    files[name] = std::move(*own);
+    if (entry.is_regular_file() && collection_of(name)) stored.insert(std::move(name));  // temporary files and strays stay out
   }
   if (ec) return error_answer(500, store::os_error_text(ec.value()));
+  std::set<std::string> names = stored;
+  if (!folded)  // collections the log alone holds yet
+    for (auto c : store::KNOWN_COLLECTIONS) names.insert(store::collection_file_name(c));
+  for (const std::string& name : names) {
+    const std::string collection = *collection_of(name);
+    Result<std::string> own = err("");
+    if (folded) {
+      auto text = read_stored(store::db_dir(app) / name);
+      if (!text) return error_answer(500, text.error());
+      if (!unicode::is_valid_utf8(*text)) continue;
+      own = own_collection_text(*owned, collection, name, std::move(*text));
+    } else if (auto docs = store::read_docs(app, collection)) {
+      if (docs->empty() && !stored.contains(name)) continue;
+      auto text = store::encrypt_collection(*docs, std::string(store::kDbName) + ":" + name);
+      own = text ? own_collection_text(*owned, collection, name, std::move(*text)) : std::move(text);
+    } else {
+      own = err(docs.error());
+    }
+    if (!own) {
+      unreadable[name] = "Backup of " + name + ": " + own.error();
+      continue;
+    }
+    files[name] = std::move(*own);
+  }
   fs::path accounts = auth::accounts_file(store::secrets_dir(app));
   if (fs::exists(accounts)) {
     auto list = auth::load_offline_users(store::secrets_dir(app));
@@ -108,7 +131,15 @@ Answer export_backup(const store::AppState& app, const auth::SessionState& sessi
   json::Writer w;
   w.begin_object().key("files").begin_object();
   for (const auto& [name, text] : files) w.key(name).string(text);
-  w.end_object().end_object();
+  w.end_object();
+  if (!unreadable.empty()) {
+    w.key("unreadable").begin_array();
+    for (const auto& [name, why] : unreadable)
+      w.begin_object().key("file").string(name).key("collection").string(*collection_of(name)).key("error").string(why)
+          .end_object();
+    w.end_array();
+  }
+  w.end_object();
   return {200, w.take()};
 }
 

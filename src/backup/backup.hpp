@@ -7,7 +7,9 @@
 // documents of the organisations the caller owns (owned_orgs.hpp; a
 // device-wide collection whole), and the accounts file "offline-users.json"
 // with only the accounts of their members. The session file is never part
-// of it.
+// of it. A collection file that does not open leaves the others in the
+// export: it is named in "unreadable" ([{"file","collection","error"}],
+// only when there is one).
 //
 // Merge: the files of such an export are merged back without overwriting
 // anything. A collection file is decrypted with the additional data bound to

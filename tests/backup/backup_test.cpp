@@ -44,6 +44,32 @@ TEST(Backup, ExportHoldsTheStoredFilesAndTheAccountsButNoSession) {
   EXPECT_EQ(json::to_text(json::value(*decoded)), json::to_text(json::value(h.docs("users"))));
 }
 
+// A collection file that does not open stops no export: the others are in
+// it, with what the log holds past their files, and the one that does not
+// is named.
+TEST(Backup, AnExportHoldsEveryCollectionThatOpensAndNamesTheOneThatDoesNot) {
+  IdentityHarness h;
+  const std::string org = text_at(h.sign_up_owner("o@x.io"), "user.companyId");
+  h.put_docs("contacts", json::parse(R"([{"_id":"c1","orgId":")" + org + R"("}])")->get_array());
+  h.corrupt("contacts");
+  h.put_docs("user_requests", json::parse(R"([{"_id":"r1","orgId":")" + org + R"("}])")->get_array());
+  auto a = export_of(h);
+  ASSERT_EQ(a.status, 200) << a.json;
+  auto archive = json::parse(a.json)->as_object();
+  auto files = archive.at("files").as_object();
+  EXPECT_FALSE(files.contains("contacts.crm.json"));
+  ASSERT_TRUE(files.contains("user_requests.collection.json")) << a.json;
+  auto requests = store::decode_collection_file(std::string(files.at("user_requests.collection.json").as_string()),
+                                                "varkona:user_requests.collection.json");
+  ASSERT_TRUE(requests) << requests.error();
+  EXPECT_EQ(requests->size(), 1u);
+  EXPECT_TRUE(files.contains("users.accounts.json"));
+  auto unreadable = archive.at("unreadable").as_array();
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_EQ(unreadable[0].at("collection"), json::value("contacts"));
+  EXPECT_EQ(unreadable[0].at("file"), json::value("contacts.crm.json"));
+}
+
 // Two organisations on one computer: each owner's backup holds only the own
 // organisation's documents and members, and restores only into it.
 TEST(Backup, AnOwnersBackupStopsAtTheOwnOrganisations) {
