@@ -3,10 +3,12 @@
 // budget, the ledger with a reconciliation, and receipts at the counter.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
+import { pdfText, savePdfPicture } from "../lib/pdf.mjs";
 import { byTestId, choose, clickButton, go, narrow, press, signUpOwner, snap, textOf, type } from "./people.mjs";
 import { chooseLi, dialogsClosed, financeTab } from "./steps.mjs";
 
@@ -35,9 +37,11 @@ async function call(app, command, args) {
 describe("finance and cashier pages", () => {
   let app;
   let orgId;
+  let printDir;
 
   before(async () => {
-    app = await openApp();
+    printDir = mkdtempSync(join(tmpdir(), "vk-print-"));
+    app = await openApp({ env: { VARKONA_PRINT_DIR: printDir } });
     await app.waitForFrontEnd();
     await signUpOwner(app, owner);
     const me = await call(app, "auth_get_current_user", {});
@@ -47,6 +51,7 @@ describe("finance and cashier pages", () => {
 
   after(async () => {
     await app?.close();
+    if (printDir) rmSync(printDir, { recursive: true, force: true });
   });
 
   it("records an invoice, sends it and records its payment", async () => {
@@ -95,9 +100,16 @@ describe("finance and cashier pages", () => {
       await app.session.wait(async () => (await app.text('[data-testid="expense-table"]')).includes(description), 20_000);
     }
     const water = await app.session.findElement(By.xpath("//tr[@data-testid='expense-row'][contains(., 'Water bill')]"));
+    const next = await app.script("const rows = [...document.querySelectorAll('[data-testid=expense-row]')]; const i = rows.findIndex((r) => r.textContent.includes('Water bill')); return rows[i + 1]?.getAttribute('data-row-key') ?? null;");
     await tap(app, await water.findElement(By.css('[data-testid="expense-approve"]')));
     await message(app, "Expense approved");
     await app.session.wait(async () => (await textOf(app, '[data-testid="exp-approved-value"]')) === "$25.00", 20_000);
+    // The approved row's buttons are gone: the keyboard is on the next row (else the list), not lost to the page.
+    const focused = () => app.script("const el = document.activeElement; return { row: el?.closest('[data-row-key]')?.getAttribute('data-row-key') ?? null, list: el?.getAttribute('data-testid') ?? null };");
+    await app.session.wait(async () => {
+      const f = await focused();
+      return next ? f.row === next : f.list === "expense-table";
+    }, 20_000, "the focus on the next row").catch(async (e) => assert.fail(`${e.message}: ${JSON.stringify(await focused())}`));
 
     // two pending expenses selected; one vanishes before the approval runs
     await tap(app, await app.session.findElement(By.css('input[aria-label="Select Bus fares"]')));
@@ -253,6 +265,17 @@ describe("finance and cashier pages", () => {
         assert.match(receipt, /\$20\.00/);
         assert.match(receipt, /Cashier: Tendai/);
         await app.screenshot("cashier-receipt");
+        // On paper the receipt keeps its colons, its figures and the time of day.
+        await clickButton(app, "Print Receipt");
+        let pdf = null;
+        await app.session.wait(async () => {
+          pdf = readdirSync(printDir).find((f) => f.endsWith(".pdf")) ?? null;
+          return pdf !== null && readFileSync(join(printDir, pdf)).toString("latin1").trimEnd().endsWith("%%EOF");
+        }, 30_000, "the printed receipt");
+        savePdfPicture(join(printDir, pdf), "cashier-printed-receipt");
+        const paper = pdfText(join(printDir, pdf));
+        for (const row of [/Receipt ID: R-001/, /Cashier: Tendai/, /Date: .*\d{2}:\d{2}/, /Total\s+\$20\.00/, /Paid\s+\$20\.00/])
+          assert.match(paper, row, paper);
       }
       await clickButton(app, "Close");
       await dialogsClosed(app);

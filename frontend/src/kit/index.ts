@@ -24,3 +24,6 @@ export * from './motion';
 export * from './breaks';
 export * from './PrintArea';
 export * from './IconAction';
+export * from './rowFocus';
+export * from './Meter';
+export * from './FilterSelect';

@@ -8,7 +8,6 @@ import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
-import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
 import Typography from '@mui/material/Typography';
@@ -29,7 +28,7 @@ import { getFinancialSummary } from '@/platform/services/finance';
 import { buildAlerts, buildPanels, type Alert, type Metric, type Panel, type PanelSources, type Severity, type Tone } from './dashboardFigures';
 import type { OverviewRequest } from './HeadlineStrip';
 import { settledData } from './replies';
-import { TabStrip, readableOn } from '@/kit';
+import { TabStrip, readableOn, Meter } from '@/kit';
 
 const TONE: Record<Tone, string> = { safe: '#2e7d32', warning: '#ed6c02', danger: '#d32f2f', neutral: '#757575' };
 const SEVERITY: Record<Severity, string> = { critical: '#d32f2f', warning: '#ed6c02', neutral: '#757575', success: '#2e7d32' };
@@ -48,7 +47,7 @@ function MetricTile({ m }: { m: Metric }) {
       {m.hint && <Typography variant="caption" color="text.secondary">{m.hint}</Typography>}
       {m.progress !== undefined && (
         <Box sx={{ mt: 1 }}>
-          <LinearProgress variant="determinate" value={Math.min(100, Math.max(0, m.progress))} aria-label={m.label}
+          <Meter value={m.progress} label={m.label}
             sx={{ height: 6, borderRadius: 3, '& .MuiLinearProgress-bar': { bgcolor: TONE[m.tone] } }} />
           {m.progressLabel && <Typography variant="caption" color="text.secondary">{m.progressLabel}</Typography>}
         </Box>

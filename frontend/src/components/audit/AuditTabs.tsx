@@ -6,7 +6,6 @@ import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import Grid from '@mui/material/Grid';
-import LinearProgress from '@mui/material/LinearProgress';
 import MenuItem from '@mui/material/MenuItem';
 import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
@@ -26,7 +25,7 @@ import { LineChart } from '@mui/x-charts/LineChart';
 import { PieChart } from '@mui/x-charts/PieChart';
 import { downloadCsv, todayUtc } from '@/platform/files';
 import { formatMoneyAbs, localeText } from '@/platform/formats';
-import { TableFrame, usePaging, readableOn, tintOverWhite } from '@/kit';
+import { TableFrame, usePaging, readableOn, tintOverWhite, Meter } from '@/kit';
 import {
   SEVERITIES, SEVERITY_COLOURS, SOURCE_LABELS, STATUS_COLOURS, filterEvents, trailCsv, type AuditDashboard, type AuditEvent, type Severity,
   type Source,
@@ -35,10 +34,12 @@ import {
 const cap = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
 const when = (d: Date) => localeText(d);
 
-function SeverityChip({ severity }: { severity: Severity }) {
-  const c = SEVERITY_COLOURS[severity];
-  return <Chip size="small" label={cap(severity)} sx={{ bgcolor: `${c}1f`, color: readableOn(c, tintOverWhite(c, 0.12)), fontWeight: 600 }} />;
+/** A chip tinted with a colour, its text in the shade of it that reads on the tint. */
+function TintChip({ label, colour }: { label: string; colour: string }) {
+  return <Chip size="small" label={label} sx={{ bgcolor: `${colour}1f`, color: readableOn(colour, tintOverWhite(colour, 0x1f / 255)), fontWeight: 600 }} />;
 }
+
+const SeverityChip = ({ severity }: { severity: Severity }) => <TintChip label={cap(severity)} colour={SEVERITY_COLOURS[severity]} />;
 
 function Section({ title, line, children }: { title: string; line?: string; children: React.ReactNode }) {
   return (
@@ -208,7 +209,7 @@ export function ComplianceTab({ d }: { d: AuditDashboard }) {
                   <Typography fontWeight={700}>{c.title}</Typography>
                   <Typography variant="caption" color="text.secondary">{c.domain}</Typography>
                 </Box>
-                <Chip size="small" label={cap(c.status)} sx={{ bgcolor: `${colour}1f`, color: colour, fontWeight: 600 }} />
+                <TintChip label={cap(c.status)} colour={colour} />
               </Stack>
               <Typography variant="body2" sx={{ my: 1 }}>{c.detail}</Typography>
               {c.recommendation && (
@@ -218,7 +219,7 @@ export function ComplianceTab({ d }: { d: AuditDashboard }) {
                 </Box>
               )}
               <Stack direction="row" spacing={1} alignItems="center">
-                <LinearProgress variant="determinate" value={c.score} sx={{ flexGrow: 1, height: 6, borderRadius: 3, '& .MuiLinearProgress-bar': { bgcolor: colour } }} />
+                <Meter label={`${c.title} score`} value={c.score} sx={{ flexGrow: 1, height: 6, borderRadius: 3, '& .MuiLinearProgress-bar': { bgcolor: colour } }} />
                 <Typography variant="caption">{c.score}%</Typography>
               </Stack>
             </Card>

@@ -8,7 +8,6 @@ import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
 import Drawer from '@mui/material/Drawer';
 import IconButton from '@mui/material/IconButton';
-import LinearProgress from '@mui/material/LinearProgress';
 import MenuItem from '@mui/material/MenuItem';
 import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
@@ -36,7 +35,7 @@ import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
 import { Clock } from './Clock';
 import { countOf } from '@/platform/formats';
-import { DateField, FigureCard, useNotice, useServerPaging, TableFrame, IconAction } from '@/kit';
+import { DateField, FigureCard, useNotice, useServerPaging, TableFrame, IconAction, Meter } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const whenText = (v: unknown) =>
@@ -64,7 +63,7 @@ function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string;
               {formatWholeMoney(r.value)}
             </Typography>
           </Stack>
-          <LinearProgress variant="determinate" value={(Math.abs(r.value) / max) * 100} sx={{ height: 6, borderRadius: 3 }} />
+          <Meter label={`${r.name} share`} value={(Math.abs(r.value) / max) * 100} sx={{ height: 6, borderRadius: 3 }} />
         </Box>
       ))}
     </Card>
@@ -278,7 +277,7 @@ export default function CashierPage() {
                       </Typography>
                     ) : null}
                   </TableCell>
-                  <TableCell align="right" sx={{ color: isOutgoing(tx.type) ? 'error.main' : 'success.main', fontWeight: 600, whiteSpace: 'nowrap' }}>
+                  <TableCell align="right" sx={{ color: isOutgoing(tx.type) ? 'error.main' : 'success.dark', fontWeight: 600, whiteSpace: 'nowrap' }}>
                     {signed(tx)}
                   </TableCell>
                 </TableRow>
@@ -320,7 +319,7 @@ export default function CashierPage() {
                 <CloseRounded />
               </IconButton>
             </Stack>
-            <Typography variant="h4" fontWeight={800} sx={{ mb: 2, color: isOutgoing(detail.type) ? 'error.main' : 'success.main' }}>
+            <Typography variant="h4" fontWeight={800} sx={{ mb: 2, color: isOutgoing(detail.type) ? 'error.main' : 'success.dark' }}>
               {signed(detail)}
             </Typography>
             <DetailRow label="Date" value={longWhen(detail.createdAt)} />
@@ -337,8 +336,8 @@ export default function CashierPage() {
                   <>
                     <DetailRow label="Term fees" value={formatMoney(detail.termFeesTotal)} />
                     <DetailRow label="Paid this term" value={formatMoney(detail.termFeesPaid)} />
-                    <DetailRow label="Remaining" value={formatMoney(detail.termFeesRemaining)} color={toAmount(detail.termFeesRemaining) > 0 ? 'error.main' : 'success.main'} />
-                    {toAmount(detail.termFeesCredit) > 0 ? <DetailRow label="Credit" value={formatMoney(detail.termFeesCredit)} color="success.main" /> : null}
+                    <DetailRow label="Remaining" value={formatMoney(detail.termFeesRemaining)} color={toAmount(detail.termFeesRemaining) > 0 ? 'error.main' : 'success.dark'} />
+                    {toAmount(detail.termFeesCredit) > 0 ? <DetailRow label="Credit" value={formatMoney(detail.termFeesCredit)} color="success.dark" /> : null}
                   </>
                 ) : null}
               </>

@@ -1,5 +1,6 @@
 // The register's "New payment" dialog: a regular payment or a school fee
 // linked to a student, with the student's term balance after this payment.
+import { Meter } from '@/kit';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
@@ -13,7 +14,6 @@ import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import IconButton from '@mui/material/IconButton';
 import InputAdornment from '@mui/material/InputAdornment';
-import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Tab from '@mui/material/Tab';
 import Tabs from '@mui/material/Tabs';
@@ -194,9 +194,9 @@ export function PaymentDialog(p: PaymentDialogProps) {
                     <Typography variant="body2" fontWeight={600}>
                       {String(preview.termLabel ?? '')} · {Math.round(Number(preview.percentPaid) || 0)}% paid
                     </Typography>
-                    <LinearProgress
-                      variant="determinate"
-                      value={Math.min(100, Number(preview.percentPaid) || 0)}
+                    <Meter
+                      label="Term fees paid"
+                      value={Number(preview.percentPaid) || 0}
                       color={(Number(preview.remainingBalance) || 0) <= 0 ? 'success' : 'primary'}
                       sx={{ my: 1 }}
                     />
@@ -212,14 +212,14 @@ export function PaymentDialog(p: PaymentDialogProps) {
                           {formatMoney(preview.remainingBalance)} remaining
                         </Typography>
                       ) : (
-                        <Typography variant="body2" color="success.main">
+                        <Typography variant="body2" color="success.dark">
                           Fully paid
                         </Typography>
                       )}
                     </Stack>
                   </Card>
                 ) : (
-                  <Typography variant="body2" color="warning.main" sx={{ mt: 1 }}>
+                  <Typography variant="body2" color="warning.dark" sx={{ mt: 1 }}>
                     Assign this student to a class with fees per term in School → Classes.
                   </Typography>
                 )

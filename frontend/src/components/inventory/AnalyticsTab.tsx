@@ -1,6 +1,7 @@
 // "Analytics": stock value, sales and movements over a chosen period.
+import { FilterSelect } from "@/kit";
 import { startTransition, useEffect, useState } from "react";
-import { Box, Chip, CircularProgress, MenuItem, Paper, Stack, TextField, Typography } from "@mui/material";
+import { Box, Chip, CircularProgress, Paper, Stack, Typography } from "@mui/material";
 import { BarChart, LineChart, PieChart } from "@mui/x-charts";
 import { getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
 import { getPOSOrders } from "@/platform/services/pos";
@@ -67,13 +68,7 @@ export function AnalyticsTab() {
         <Chip label={formatWholeMoney(f.value)} />
         <Chip label={countOf(orders.length, "order")} />
         {data.items.filter(isLow).length > 0 && <Chip color="warning" label={`${data.items.filter(isLow).length} low stock`} />}
-        <TextField size="small" select value={days} onChange={(e) => setDays(Number(e.target.value))}>
-          {Object.entries(PERIODS).map(([k, v]) => (
-            <MenuItem key={k} value={Number(k)}>
-              {v}
-            </MenuItem>
-          ))}
-        </TextField>
+        <FilterSelect label="Period" value={days} onChange={setDays} options={Object.entries(PERIODS).map(([k, v]) => [Number(k), v] as const)} />
       </Stack>
       <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(180px, 1fr))" }}>
         {[

@@ -1,7 +1,8 @@
 // "Overview": figures, low-stock alerts and the newest items.
+import { Meter } from '@/kit';
 import { formatMoney, formatWholeMoney } from '@/platform/formats';
 import { useEffect, useState } from "react";
-import { Box, Chip, CircularProgress, LinearProgress, Paper, Stack, Typography } from "@mui/material";
+import { Box, Chip, CircularProgress, Paper, Stack, Typography } from "@mui/material";
 import type { ItemFigures } from "@/platform/services/inventory";
 import { getMenuItemsPage, getPOSOrders } from "@/platform/services/pos";
 import { priceOf, qtyOf, type Item } from "./stock";
@@ -78,7 +79,7 @@ export function DashboardTab({ figures: f }: { figures: ItemFigures | null }) {
                   {String(i.name ?? "")} — {qtyOf(i)} / {String(i.reorderLevel)} units
                   {i.location ? ` · ${String(i.location)}` : ""}
                 </Typography>
-                <LinearProgress variant="determinate" color="warning" value={Math.min(100, (100 * qtyOf(i)) / Number(i.reorderLevel))} />
+                <Meter label={`Stock of ${String(i.name ?? 'the item')} against its reorder level`} color="warning" value={(100 * qtyOf(i)) / Number(i.reorderLevel)} />
               </Box>
             ))
           )}

@@ -26,7 +26,7 @@ import { createStockMovement, deleteStockMovement, getInventoryItemsPage, getSto
 import { idText } from "@/components/pos/catalogue";
 import { deleteWithNote } from "@/components/inventory/deleteWithNote";
 import { qtyOf, type Item } from "./stock";
-import { TableFrame, HeadRow, SearchPicker, usePaging } from "@/kit";
+import { TableFrame, HeadRow, SearchPicker, usePaging, FilterSelect } from "@/kit";
 import { ConfirmDelete } from "./ConfirmDelete";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 import { thrownText } from "@/kit";
@@ -173,13 +173,7 @@ export function MovementsTab({ show, onChanged }: MovementsTabProps) {
       </Stack>
       <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
         <TextField size="small" placeholder="Search by item name, SKU, reason, or reference..." value={search} onChange={(e) => setSearch(e.target.value)} sx={{ flex: 1 }} />
-        <TextField size="small" select value={type} onChange={(e) => setType(e.target.value as keyof typeof TYPES)}>
-          {Object.entries(TYPES).map(([k, v]) => (
-            <MenuItem key={k} value={k}>
-              {v}
-            </MenuItem>
-          ))}
-        </TextField>
+        <FilterSelect label="Movement type" value={type} onChange={setType} options={Object.entries(TYPES) as [keyof typeof TYPES, string][]} />
       </Stack>
       {shown.length === 0 ? (
         loading && !moves.length ? (

@@ -1,13 +1,13 @@
 // "Orders": purchase orders and till sales together, read-only.
 import { useEffect, useMemo, useState } from "react";
-import { Alert, Box, Button, Chip, CircularProgress, LinearProgress, MenuItem, Paper, Stack, TextField, Typography } from "@mui/material";
+import { Alert, Box, Button, Chip, CircularProgress, Paper, Stack, TextField, Typography } from "@mui/material";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import { getPurchaseOrdersForCurrentOrg } from "@/platform/services/purchaseOrders";
 import { getPOSOrders } from "@/platform/services/pos";
 import { formatWholeMoney, localeText } from "@/platform/formats";
 import { STATUS_LABELS, orderRows, ordersCsv, type OrderRow } from "./orderRows";
 import { rowsOf } from "@/platform/bridge/replies";
-import { usePaging } from "@/kit";
+import { usePaging, Meter, FilterSelect } from "@/kit";
 
 const when = (iso: string) => {
   const d = new Date(iso);
@@ -83,19 +83,9 @@ export function OrdersTab() {
       {error && <Alert severity="error">{error}</Alert>}
       <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
         <TextField size="small" placeholder="Search vendor, customer, or reference…" value={search} onChange={(e) => setSearch(e.target.value)} sx={{ flex: 1 }} />
-        <TextField size="small" select value={status} onChange={(e) => setStatus(e.target.value)}>
-          <MenuItem value="all">All statuses</MenuItem>
-          {Object.entries(STATUS_LABELS).map(([k, v]) => (
-            <MenuItem key={k} value={k}>
-              {v}
-            </MenuItem>
-          ))}
-        </TextField>
-        <TextField size="small" select value={type} onChange={(e) => setType(e.target.value)}>
-          <MenuItem value="all">All order types</MenuItem>
-          <MenuItem value="purchase">Purchase orders</MenuItem>
-          <MenuItem value="sales">POS sales</MenuItem>
-        </TextField>
+        <FilterSelect label="Status" value={status} onChange={setStatus} options={[["all", "All statuses"], ...Object.entries(STATUS_LABELS)]} />
+        <FilterSelect label="Order type" value={type} onChange={setType}
+          options={[["all", "All order types"], ["purchase", "Purchase orders"], ["sales", "POS sales"]]} />
       </Stack>
       <Box sx={{ display: "grid", gap: 2, gridTemplateColumns: { xs: "1fr", lg: "2fr 1fr" } }}>
         <Stack spacing={1}>
@@ -148,7 +138,7 @@ export function OrdersTab() {
             <Typography variant="body2">
               {completed} POS orders completed · {approved} POs approved
             </Typography>
-            <LinearProgress variant="determinate" value={Math.min(100, (completed / Math.max(1, sales.length)) * 100)} sx={{ my: 1 }} />
+            <Meter label="POS orders completed" value={(completed / Math.max(1, sales.length)) * 100} sx={{ my: 1 }} />
             <Typography variant="body2">Pending approvals {pending}</Typography>
             <Typography variant="body2">Completed sales {completed}</Typography>
           </Paper>

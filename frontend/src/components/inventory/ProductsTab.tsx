@@ -10,7 +10,6 @@ import {
   DialogContent,
   DialogTitle,
   IconButton,
-  LinearProgress,
   Menu,
   MenuItem,
   Paper,
@@ -32,7 +31,7 @@ import { itemsCsv, priceOf, qtyOf, stockLevel, stockStatus, type Item } from "./
 import { ConfirmDelete } from "./ConfirmDelete";
 import { countOf } from "@/platform/formats";
 import { rowsOf } from "@/platform/bridge/replies";
-import { ErrorNote, thrownText, useServerPaging } from "@/kit";
+import { ErrorNote, thrownText, useServerPaging, Meter, FilterSelect } from "@/kit";
 
 const PAGE = 24;
 const FILTERS: Record<ItemFilter, string> = { all: "All Items", in: "In Stock", low: "Low Stock", out: "Out of Stock" };
@@ -123,20 +122,8 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
       </Stack>
       <Stack direction={{ xs: "column", sm: "row" }} spacing={1}>
         <TextField size="small" placeholder="Search by name, SKU, or location..." value={search} onChange={(e) => setSearch(e.target.value)} sx={{ flex: 1 }} />
-        <TextField size="small" select value={filter} onChange={(e) => setFilter(e.target.value as Filter)}>
-          {Object.entries(FILTERS).map(([k, v]) => (
-            <MenuItem key={k} value={k}>
-              {v}
-            </MenuItem>
-          ))}
-        </TextField>
-        <TextField size="small" select value={sort} onChange={(e) => setSort(e.target.value as Sort)}>
-          {Object.entries(SORTS).map(([k, v]) => (
-            <MenuItem key={k} value={k}>
-              {v}
-            </MenuItem>
-          ))}
-        </TextField>
+        <FilterSelect label="Show" value={filter} onChange={setFilter} options={Object.entries(FILTERS) as [Filter, string][]} />
+        <FilterSelect label="Sort by" value={sort} onChange={setSort} options={Object.entries(SORTS) as [Sort, string][]} />
       </Stack>
       <Stack direction="row" spacing={1} alignItems="center" flexWrap="wrap" useFlexGap>
         <Typography variant="body2" data-testid="products-count">
@@ -196,7 +183,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
                   {Number(i.reorderLevel) > 0 && (
                     <Box sx={{ mt: 1 }}>
                       <Typography variant="caption">Stock Level {Math.round(stockLevel(i))}%</Typography>
-                      <LinearProgress variant="determinate" value={stockLevel(i)} color={st.color} />
+                      <Meter label="Stock level" value={stockLevel(i)} color={st.color} />
                     </Box>
                   )}
                   <Stack direction="row" spacing={1} sx={{ mt: 1 }}>
@@ -241,7 +228,7 @@ export function ProductsTab({ onChanged, show }: { onChanged: () => void; show: 
                 <>
                   <Typography>Stock Level {Math.round(stockLevel(details))}%</Typography>
                   <Typography>Reorder Level: {String(details.reorderLevel)}</Typography>
-                  <LinearProgress variant="determinate" value={stockLevel(details)} />
+                  <Meter label="Stock level" value={stockLevel(details)} />
                 </>
               )}
             </DialogContent>

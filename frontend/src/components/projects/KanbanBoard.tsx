@@ -203,7 +203,7 @@ export function KanbanBoard({ columns, cards, onMove, onAdd, onOpen, emptyHint =
                 {column.label}
               </Typography>
               {column.wipLimit !== undefined && (
-                <Typography variant="caption" sx={{ color: overLimit ? 'warning.main' : 'text.secondary', fontWeight: overLimit ? 700 : 400 }}>
+                <Typography variant="caption" sx={{ color: overLimit ? 'warning.dark' : 'text.secondary', fontWeight: overLimit ? 700 : 400 }}>
                   WIP {list.length}/{column.wipLimit}
                 </Typography>
               )}

@@ -1,7 +1,8 @@
 // The on-screen receipt: a white sheet in the organisation's design, with a
 // print stylesheet that shows only the receipt while it is on screen.
+import { Meter } from "@/kit";
 import { useEffect, useState, type ReactNode } from "react";
-import { Box, Button, Divider, LinearProgress, Stack, Typography } from "@mui/material";
+import { Box, Button, Divider, Stack, Typography } from "@mui/material";
 import { printPage } from "@/platform/files";
 import { DEFAULT_LOGO_URL, safeImageUrl } from "./design";
 import {
@@ -97,9 +98,9 @@ function TermFee({ fee }: { fee: ReceiptSchoolFee }) {
       {who && <Typography variant="body2">{who}</Typography>}
       <Line label="Term fees" value={formatMoney(Number(fee.termFeesTotal ?? 0))} />
       <Line label="Paid this term" value={formatMoney(Number(fee.paidThisTerm ?? 0))} />
-      <LinearProgress
-        variant="determinate"
-        value={Math.max(0, Math.min(100, Number(fee.percentPaid ?? 0)))}
+      <Meter
+        label="Term fees paid"
+        value={Number(fee.percentPaid ?? 0)}
         color={done ? "success" : "primary"}
         sx={{ my: 0.5 }}
       />

@@ -141,7 +141,7 @@ export function SettingsTab() {
           {saving ? 'Saving…' : 'Save settings'}
         </Button>
         {result && (
-          <Typography color={result.ok ? 'success.main' : 'error.main'} data-testid="settings-result">
+          <Typography color={result.ok ? 'success.dark' : 'error.main'} data-testid="settings-result">
             {result.text}
           </Typography>
         )}

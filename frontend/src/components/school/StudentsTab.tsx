@@ -5,7 +5,6 @@ import { useCallback, useEffect, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
-import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
@@ -26,7 +25,7 @@ import { useSchoolLevel } from './SchoolLevelContext';
 import { studentSearchText } from './schoolForms';
 import { StudentDialog } from './StudentDialog';
 import { RowActions } from './RowActions';
-import { LoadError, Spinner, useConfirm, useServerPaging, TableFrame } from '@/kit';
+import { LoadError, Spinner, useConfirm, useServerPaging, TableFrame, Meter } from '@/kit';
 
 const STATUS_COLOUR: Record<string, 'success' | 'default' | 'warning'> = {
   active: 'success', graduated: 'default', withdrawn: 'warning',
@@ -42,10 +41,10 @@ function Balance({ balance }: { balance: unknown }) {
   const percent = toNumber(b.percentPaid);
   return (
     <Box sx={{ minWidth: 140 }}>
-      <Typography variant="body2" fontWeight={600} color={remaining > 0 ? 'error.main' : 'success.main'} data-testid="student-balance">
+      <Typography variant="body2" fontWeight={600} color={remaining > 0 ? 'error.main' : 'success.dark'} data-testid="student-balance">
         {credit > 0 ? `${formatMoney(credit)} credit` : `${formatMoney(remaining)} left`}
       </Typography>
-      <LinearProgress variant="determinate" value={Math.min(100, percent)} color={remaining <= 0 ? 'success' : 'primary'}
+      <Meter label="Term fees paid" value={percent} color={remaining <= 0 ? 'success' : 'primary'}
                       sx={{ height: 6, borderRadius: 3, my: 0.5 }} />
       <Typography variant="caption" color="text.secondary">
         {`${text(b.termShortLabel)} · ${percent}% paid`}

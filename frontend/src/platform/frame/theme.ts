@@ -122,8 +122,9 @@ export function createAppTheme(primary?: string | null): Theme {
       contrastThreshold: 4.5,
       // primary.dark is the shade for text in the primary colour: always readable on white.
       primary: primary ? { main: primary, dark: readableOn(darken(primary, 0.3)) } : { light: brand[300], main: brand[500], dark: brand[700], contrastText: "#ffffff" },
+      // A tone's dark shade is the one its text (an amount, a count) is written in: it reads at 4.5:1 on the page.
       info: { light: brand[100], main: brand[300], dark: brand[600] },
-      warning: { light: orange[200], main: orange[300], dark: orange[500] },
+      warning: { light: orange[200], main: orange[300], dark: readableOn(orange[500], TINTED_SURFACE) },
       error: { light: red[300], main: red[400], dark: red[800] },
       success: { light: brand[300], main: brand[500], dark: brand[700] },
       grey: gray,
@@ -170,6 +171,7 @@ export function createAppTheme(primary?: string | null): Theme {
           contained: ({ theme, ownerState }) => filledTone(theme, ownerState.color),
         },
       },
+      MuiCircularProgress: { defaultProps: { "aria-label": "Loading" } },
       MuiIconButton: { styleOverrides: { root: { borderRadius: 8 } } },
       MuiTextField: { defaultProps: { variant: "filled" } },
       MuiSelect: { defaultProps: { variant: "filled" } },
@@ -188,6 +190,8 @@ export function createAppTheme(primary?: string | null): Theme {
       },
       MuiAlert: { styleOverrides: { root: ({ theme, ownerState }) => ({ borderRadius: 10, ...alertText(theme, ownerState.severity, ownerState.variant) }) } },
       // Help under a field that cannot be changed still reads.
+      // The label of the field being filled in, in the primary colour's readable shade.
+      MuiFormLabel: { styleOverrides: { root: { "&.Mui-focused:not(.Mui-error)": { color: primaryText } } } },
       MuiFormHelperText: { styleOverrides: { root: ({ theme }) => ({ "&.Mui-disabled": { color: theme.palette.text.secondary } }) } },
       MuiDialog: {
         styleOverrides: {
@@ -195,6 +199,8 @@ export function createAppTheme(primary?: string | null): Theme {
         },
       },
       MuiLinearProgress: {
+        // A bar with no name of its own is a loading bar; a bar of a figure is the kit's Meter, which names it.
+        defaultProps: { "aria-label": "Loading" },
         styleOverrides: {
           root: { height: 8, borderRadius: 8, backgroundColor: gray[200] },
           bar: { borderRadius: 8 },

@@ -12,7 +12,6 @@ import DialogTitle from '@mui/material/DialogTitle';
 import FormControlLabel from '@mui/material/FormControlLabel';
 import IconButton from '@mui/material/IconButton';
 import InputAdornment from '@mui/material/InputAdornment';
-import LinearProgress from '@mui/material/LinearProgress';
 import Menu from '@mui/material/Menu';
 import MenuItem from '@mui/material/MenuItem';
 import Stack from '@mui/material/Stack';
@@ -32,7 +31,7 @@ import * as finance from '@/platform/services/finance';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { budgetPayload, categoryChoices, budgetsCsv, categorySlices, chartName, EMPTY_BUDGET, filterBudgets, formOf, usage, type BudgetFilter, type BudgetForm } from './budgetRules';
-import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame, HeadRow, TabStrip } from '@/kit';
+import { SharePie, TwoSeriesArea, TwoSeriesBars, DateField, FigureRow, Spinner, ChartCard, EmptyNote, EmptyRow, FigureCard, SectionTitle, useNotice, usePaging, TableFrame, HeadRow, TabStrip, Meter } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const STATUS_COLORS: Record<string, 'success' | 'warning' | 'error' | 'default'> = { approved: 'success', pending_approval: 'warning', rejected: 'error' };
@@ -167,7 +166,7 @@ export default function BudgetsTab() {
           <FigureCard
             label="Utilization Rate"
             value={`${rate.toFixed(1)}%`}
-            sub={<LinearProgress variant="determinate" value={Math.min(100, rate)} color={rate > 90 ? 'error' : rate > 75 ? 'warning' : 'success'} sx={{ mt: 1 }} />}
+            sub={<Meter label="Utilization rate" value={rate} color={rate > 90 ? 'error' : rate > 75 ? 'warning' : 'success'} sx={{ mt: 1 }} />}
           />
         </FigureRow>
       ) : null}
@@ -254,9 +253,9 @@ export default function BudgetsTab() {
                         </TableCell>
                         <TableCell>{formatMoneyAbs(b.amount)}</TableCell>
                         <TableCell sx={{ color: toAmount(b.spent) > toAmount(b.amount) ? 'error.main' : undefined }}>{formatMoneyAbs(b.spent)}</TableCell>
-                        <TableCell sx={{ color: remaining < 0 ? 'error.main' : 'success.main' }}>{formatMoney(remaining)}</TableCell>
+                        <TableCell sx={{ color: remaining < 0 ? 'error.main' : 'success.dark' }}>{formatMoney(remaining)}</TableCell>
                         <TableCell sx={{ minWidth: 110 }}>
-                          <LinearProgress variant="determinate" value={u} color={u > 80 ? 'warning' : 'success'} />
+                          <Meter label="Budget used" value={u} color={u > 80 ? 'warning' : 'success'} />
                           <Typography variant="caption">{u.toFixed(1)}%</Typography>
                         </TableCell>
                         <TableCell>
@@ -306,10 +305,10 @@ export default function BudgetsTab() {
                         </TableCell>
                         <TableCell>{formatMoneyAbs(v.amount)}</TableCell>
                         <TableCell>{formatMoneyAbs(v.spent)}</TableCell>
-                        <TableCell sx={{ color: up ? 'success.main' : 'error.main', whiteSpace: 'nowrap' }}>
+                        <TableCell sx={{ color: up ? 'success.dark' : 'error.main', whiteSpace: 'nowrap' }}>
                           {up ? <TrendingUpRounded fontSize="small" /> : <TrendingDownRounded fontSize="small" />} {formatMoneyAbs(v.variance)}
                         </TableCell>
-                        <TableCell sx={{ color: up ? 'success.main' : 'error.main' }}>
+                        <TableCell sx={{ color: up ? 'success.dark' : 'error.main' }}>
                           {pct > 0 ? '+' : ''}
                           {pct.toFixed(2)}%
                         </TableCell>

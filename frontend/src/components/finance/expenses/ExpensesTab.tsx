@@ -1,5 +1,5 @@
 // Expense management: filter, sort, record, approve and reject expenses.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -33,7 +33,7 @@ import { formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { bulkMessage, decideAll, EXPENSE_CATEGORIES, expensePayload, expensesCsv, type ExpenseView } from './expenseRules';
 import { countOf, localeText } from '@/platform/formats';
-import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, TableFrame } from '@/kit';
+import { DateField, StatusChip, FigureRow, Spinner, EmptyRow, FigureCard, SectionTitle, useNotice, useServerPaging, TableFrame, useRowFocus } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const emptyForm = () => ({ category: '', description: '', amount: '', date: todayUtc(), isRecurring: false, recurringFrequency: '', receipt: '' });
@@ -99,14 +99,19 @@ export default function ExpensesTab() {
     }
   };
 
+  // A decided row loses its buttons: the keyboard moves on to the next row, else to the list.
+  const table = useRef<HTMLTableElement>(null);
+  const focus = useRowFocus(table, data);
   const decideOne = async (e: Rec, status: 'approved' | 'rejected') => {
+    focus.mark(String(e._id), status === 'approved' ? 'expense-approve' : 'expense-reject');
     try {
       const reply = await finance.updateExpense(String(e._id), { status });
       if (reply.success) {
         show(status === 'approved' ? 'Expense approved' : 'Expense rejected');
         void load();
-      }
+      } else focus.forget();
     } catch {
+      focus.forget();
       show(status === 'approved' ? 'Failed to approve expense' : 'Failed to reject expense', 'error');
     }
   };
@@ -236,7 +241,7 @@ export default function ExpensesTab() {
             Expense Records ({count})
           </Typography>
           <TableFrame>
-            <Table size="small" data-testid="expense-table">
+            <Table size="small" data-testid="expense-table" ref={table} tabIndex={-1} aria-label="Expense records">
               <TableHead>
                 <TableRow>
                   <TableCell padding="checkbox">
@@ -269,7 +274,7 @@ export default function ExpensesTab() {
                   const id = String(e._id);
                   const on = chosen.has(id);
                   return (
-                    <TableRow key={id} hover selected={on} data-testid="expense-row">
+                    <TableRow key={id} hover selected={on} data-testid="expense-row" data-row-key={id}>
                       <TableCell padding="checkbox">
                         <Checkbox checked={on} onChange={() => setSelected((s) => (on ? s.filter((x) => x !== id) : [...s, id]))} slotProps={{ input: { 'aria-label': `Select ${String(e.description ?? 'expense')}` } }} />
                       </TableCell>
@@ -297,7 +302,7 @@ export default function ExpensesTab() {
                               </IconButton>
                             </Tooltip>
                             <Tooltip title="Reject">
-                              <IconButton size="small" color="error" onClick={() => void decideOne(e, 'rejected')}>
+                              <IconButton size="small" color="error" onClick={() => void decideOne(e, 'rejected')} data-testid="expense-reject">
                                 <CloseRounded fontSize="small" />
                               </IconButton>
                             </Tooltip>

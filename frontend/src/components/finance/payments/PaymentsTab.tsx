@@ -205,7 +205,7 @@ function PaymentsView() {
                       <TableCell>
                         <StatusChip status={row.status} fallback="pending" colors={STATUS_COLORS} />
                       </TableCell>
-                      <TableCell align="right" sx={{ color: row.outgoing ? 'error.main' : 'success.main', fontWeight: 600, whiteSpace: 'nowrap' }} data-testid="payment-amount-cell">
+                      <TableCell align="right" sx={{ color: row.outgoing ? 'error.main' : 'success.dark', fontWeight: 600, whiteSpace: 'nowrap' }} data-testid="payment-amount-cell">
                         {formatMoney(row.amount)}
                       </TableCell>
                       <TableCell>

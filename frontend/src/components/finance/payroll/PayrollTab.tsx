@@ -231,8 +231,8 @@ export default function PayrollTab() {
                           <Chip size="small" label={String(r.payPeriod || 'N/A')} />
                         </TableCell>
                         <TableCell>{formatMoneyAbs(r.gross)}</TableCell>
-                        <TableCell sx={{ color: 'warning.main' }}>{formatMoneyAbs(deductionsOf(r))}</TableCell>
-                        <TableCell sx={{ color: 'success.main' }}>{formatMoney(r.net ?? 0)}</TableCell>
+                        <TableCell sx={{ color: 'warning.dark' }}>{formatMoneyAbs(deductionsOf(r))}</TableCell>
+                        <TableCell sx={{ color: 'success.dark' }}>{formatMoney(r.net ?? 0)}</TableCell>
                         <TableCell>{localeDate(r.createdAt)}</TableCell>
                         <TableCell sx={{ whiteSpace: 'nowrap' }}>
                           <Tooltip title="Edit">

@@ -286,13 +286,13 @@ function ReceivableRow({ r, onSend }: { r: Receivable; onSend: () => void }) {
       <TableCell>
         {school ? (
           <>
-            <Typography sx={{ color: 'warning.main', fontWeight: 600 }}>{formatMoneyAbs(r.remaining || r.total)}</Typography>
+            <Typography sx={{ color: 'warning.dark', fontWeight: 600 }}>{formatMoneyAbs(r.remaining || r.total)}</Typography>
             <Typography variant="caption" color="text.secondary">
               of {formatMoneyAbs(r.total)} term fees
             </Typography>
           </>
         ) : (
-          <Typography sx={{ color: collected ? 'success.main' : 'info.main', fontWeight: 600 }}>{formatMoneyAbs(r.total)}</Typography>
+          <Typography sx={{ color: collected ? 'success.dark' : 'info.dark', fontWeight: 600 }}>{formatMoneyAbs(r.total)}</Typography>
         )}
       </TableCell>
       <TableCell>

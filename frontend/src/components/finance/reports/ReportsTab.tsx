@@ -7,7 +7,6 @@ import Card from '@mui/material/Card';
 import CardContent from '@mui/material/CardContent';
 import Chip from '@mui/material/Chip';
 import IconButton from '@mui/material/IconButton';
-import LinearProgress from '@mui/material/LinearProgress';
 import MenuItem from '@mui/material/MenuItem';
 import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
@@ -26,7 +25,7 @@ import { countOf, dateTimeText, shortDate, timeOf } from '@/platform/formats';
 import { formatMoney, formatMoneyAbs, toAmount } from '@/platform/formats';
 import { useOrg } from '@/platform/session';
 import { cashierOf, cashierReport, inRange, rangeBounds, reportCsv, reportFigures, revenueParts, type RangeKey } from './reportRules';
-import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame, HeadRow, PrintArea } from '@/kit';
+import { DateField, FigureRow, Spinner, FigureCard, SectionTitle, TableFrame, HeadRow, PrintArea, Meter } from '@/kit';
 import { listOrNull, type Rec } from '@/platform/bridge/replies';
 
 // Until the first digest comes: no invoices or expenses.
@@ -176,9 +175,9 @@ export default function ReportsTab() {
                   <Chip size="small" label="Expenses" color="error" />
                 </Stack>
                 <Stack direction="row" sx={{ height: 200 }} alignItems="flex-end">
-                  {bar('Revenue', f.R, formatMoneyAbs(f.R), 'success.main')}
+                  {bar('Revenue', f.R, formatMoneyAbs(f.R), 'success.dark')}
                   {bar('Expenses', f.X, formatMoneyAbs(f.X), 'error.main')}
-                  {bar('Net Income', f.N, formatMoney(f.N), f.N > 0 ? 'success.main' : 'warning.main')}
+                  {bar('Net Income', f.N, formatMoney(f.N), f.N > 0 ? 'success.dark' : 'warning.dark')}
                 </Stack>
               </CardContent>
             </Card>
@@ -188,10 +187,10 @@ export default function ReportsTab() {
                   Profitability Analysis
                 </Typography>
                 <Typography variant="body2">Profit Margin</Typography>
-                <Typography variant="h6" color={f.margin >= 0 ? 'success.main' : 'error.main'}>
+                <Typography variant="h6" color={f.margin >= 0 ? 'success.dark' : 'error.main'}>
                   {f.margin.toFixed(2)}%
                 </Typography>
-                <LinearProgress variant="determinate" value={Math.min(100, Math.abs(f.margin))} color={f.margin >= 0 ? 'success' : 'error'} sx={{ mb: 2 }} />
+                <Meter label="Profit margin" value={Math.abs(f.margin)} color={f.margin >= 0 ? 'success' : 'error'} sx={{ mb: 2 }} />
                 <Typography variant="body2">Revenue Ratio {f.revenueRatio}%</Typography>
                 <Typography variant="body2">Expense Ratio {f.expenseRatio}%</Typography>
               </CardContent>

@@ -6,7 +6,6 @@ import Card from '@mui/material/Card';
 import CardContent from '@mui/material/CardContent';
 import Chip from '@mui/material/Chip';
 import IconButton from '@mui/material/IconButton';
-import LinearProgress from '@mui/material/LinearProgress';
 import MenuItem from '@mui/material/MenuItem';
 import Stack from '@mui/material/Stack';
 import Table from '@mui/material/Table';
@@ -25,7 +24,7 @@ import { useOrg } from '@/platform/session';
 import { feeCategoryOf, inPeriod, monthlyCollections, readTime, schoolTermFor, signedFeeAmount, sumSchoolFees, summariseBalances, toBalanceRows, type FeeCategory } from './schoolFees';
 import { loadSchoolData } from './useSchoolFigures';
 import { countOf, dateTimeText, localeText } from '@/platform/formats';
-import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging, TableFrame, HeadRow } from '@/kit';
+import { SharePie, FigureRow, Spinner, EmptyNote, EmptyRow, FigureCard, SectionTitle, usePaging, TableFrame, HeadRow, Meter } from '@/kit';
 import { recordOf, type Rec } from '@/platform/bridge/replies';
 
 const FEE_NAMES: Record<FeeCategory | 'all', string> = { all: 'All types', tuition: 'Tuition', transport: 'Transport', uniform: 'Uniform', other: 'Other' };
@@ -175,7 +174,7 @@ export function SchoolDashboardTab() {
                         <Chip size="small" label={String(t.paymentType || FEE_NAMES[feeCategoryOf(t)])} />
                       </TableCell>
                       <TableCell>{((d) => (d ? localeText(d, 'en-US', { month: 'short', day: 'numeric' }, 'date') : '—'))(readTime(t.createdAt))}</TableCell>
-                      <TableCell sx={{ color: signedFeeAmount(t) < 0 ? 'error.main' : 'success.main' }}>{formatMoneyAbs(signedFeeAmount(t))}</TableCell>
+                      <TableCell sx={{ color: signedFeeAmount(t) < 0 ? 'error.main' : 'success.dark' }}>{formatMoneyAbs(signedFeeAmount(t))}</TableCell>
                     </TableRow>
                   ))}
                 </TableBody>
@@ -199,14 +198,14 @@ export function SchoolDashboardTab() {
                 <Box key={r._id} sx={{ py: 1 }}>
                   <Stack direction="row" justifyContent="space-between">
                     <Typography variant="body2">{r.name}</Typography>
-                    <Typography variant="body2" color="warning.main">
+                    <Typography variant="body2" color="warning.dark">
                       {formatMoneyAbs(r.remaining)}
                     </Typography>
                   </Stack>
                   <Typography variant="caption" color="text.secondary">
                     {r.className || 'Class'} · {r.termLabel || 'Current term'}
                   </Typography>
-                  <LinearProgress variant="determinate" value={r.percentPaid} />
+                  <Meter label="Term fees paid" value={r.percentPaid} />
                   <Typography variant="caption">
                     {Math.round(r.percentPaid)}% paid · {formatMoneyAbs(r.paidThisTerm)} of {formatMoneyAbs(r.feesPerTerm)}
                   </Typography>
@@ -270,7 +269,7 @@ export function SchoolCollectionsTab() {
                   </TableCell>
                   <TableCell>{String(t.schoolTermLabel || '—')}</TableCell>
                   <TableCell>{String(t.reference || '—')}</TableCell>
-                  <TableCell sx={{ color: a < 0 ? 'error.main' : 'success.main' }}>{formatMoneyAbs(a)}</TableCell>
+                  <TableCell sx={{ color: a < 0 ? 'error.main' : 'success.dark' }}>{formatMoneyAbs(a)}</TableCell>
                 </TableRow>
               );
             })}
@@ -319,12 +318,12 @@ export function SchoolOutstandingTab() {
                 <TableCell>{r.className || '—'}</TableCell>
                 <TableCell>{r.termLabel || 'Current term'}</TableCell>
                 <TableCell sx={{ minWidth: 120 }}>
-                  <LinearProgress variant="determinate" value={r.percentPaid} />
+                  <Meter label="Term fees paid" value={r.percentPaid} />
                   <Typography variant="caption">{Math.round(r.percentPaid)}%</Typography>
                 </TableCell>
                 <TableCell>{formatMoneyAbs(r.feesPerTerm)}</TableCell>
                 <TableCell>{formatMoneyAbs(r.paidThisTerm)}</TableCell>
-                <TableCell sx={{ color: 'warning.main' }}>{formatMoneyAbs(r.remaining)}</TableCell>
+                <TableCell sx={{ color: 'warning.dark' }}>{formatMoneyAbs(r.remaining)}</TableCell>
               </TableRow>
             ))}
             {view.length === 0 ? (
