@@ -14,6 +14,7 @@
 #include "store/db_lock.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
+#include "store/log_salvage.hpp"
 #include "store/replay.hpp"
 #include "store/root_state.hpp"
 
@@ -194,6 +195,7 @@ Status write_checkpoint_files(const AppState& app, PlannedFold& fold) {
     auto docs = file ? decode_opened_file(*file, path, kDbName, key) : Result<json::array>(err(file.error()));
     if (!docs) {
       fold.discard();
+      if (file && key) (void)note_unreadable_file(app.data_root, name, docs.error());
       return err(docs.error());
     }
     // Many puts into a large collection: each finds its document through

@@ -287,6 +287,15 @@ Status note_lost_files(const std::filesystem::path& data_root) {
   return {};
 }
 
+Status note_unreadable_file(const std::filesystem::path& data_root, std::string_view collection,
+                            const std::string& cause) {
+  const std::string path = path_text(data_root / "db" / kDbName / collection_file_name(collection));
+  return note_set_aside(data_root, "", 0, cause,
+                        "The file of the " + std::string(collection) + " collection (" + path +
+                            ") could not be read, so the change log is not folded into the collection files; the "
+                            "changes made since that file was written are kept in the log");
+}
+
 Result<LogStart> fresh_log_start(const std::filesystem::path& data_root) {
   if (auto held = read_held(data_root)) {
     // A log was here (set aside whole since): a process that read it tells

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.hpp"
@@ -63,6 +64,14 @@ Result<bool> trust_positions(const std::filesystem::path& data_root, const std::
 // empty (no write leaves a file of zero bytes): told once each, as a
 // set-aside is. They read as empty collections.
 Status note_lost_files(const std::filesystem::path& data_root);
+
+// A collection file that does not open, found by a fold that cannot be
+// made for it: told once for its cause, as a set-aside is. The changes
+// since the file was written stay in the log. A fold writes its files with
+// no lock held: a note another process makes at the same moment may be
+// written over, and is made again at its next fold.
+Status note_unreadable_file(const std::filesystem::path& data_root, std::string_view collection,
+                            const std::string& cause);
 
 // The id and first number of a log made afresh: the positions' id, one past
 // the last record the files hold, and a new generation; without positions

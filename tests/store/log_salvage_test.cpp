@@ -321,6 +321,28 @@ TEST(LogSalvage, AMissingOrEmptyCollectionFileIsTold) {
   }
 }
 
+// A collection file that does not open keeps the log from being folded:
+// the user is told once, and the changes stay in the log.
+TEST(LogSalvage, AFoldKeptFromAFileThatDoesNotOpenIsTold) {
+  TempRoot root;
+  ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"a"})"));
+  ASSERT_TRUE(checkpoint(root.app()));
+  ASSERT_TRUE(put_one(root.app(), "notes", R"({"_id":"b"})"));
+  const fs::path file = root.db() / collection_file_name("notes");
+  std::string text = file_text(file);
+  text[text.size() / 2] = text[text.size() / 2] == 'A' ? 'B' : 'A';
+  put_text(file, text);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(checkpoint(root.app())) << i;
+    auto notices = set_aside_notices(root.path());
+    ASSERT_EQ(notices.size(), 1u) << i;
+    EXPECT_EQ(notices[0].message.rfind("The file of the notes collection (" + path_text(file) + ") could not be read", 0),
+              0u)
+        << notices[0].message;
+  }
+  EXPECT_NE(file_text(log_file(root)).find("\n2 "), std::string::npos);
+}
+
 // Under a key that opens nothing of the data root the records are not
 // damaged: nothing is set aside, and the right key reads them all.
 TEST(LogSalvage, AnotherKeySetsNothingAside) {
