@@ -238,14 +238,20 @@ Result<bool> trust_positions(const std::filesystem::path& data_root, const std::
   const PositionsFile file = read_positions_file(log_folder(data_root));
   const std::string cause = untrusted_positions(data_root, file, log_id, last_seq);
   if (cause.empty()) return false;
-  // Kept, as everything set aside is, under a name of its own.
+  // Kept, as everything set aside is, under a name of its own. The note
+  // comes first: cut short after it, the next start finds the positions as
+  // they were and does it all again (a note of a file not there is not told).
   std::string aside;
   const std::filesystem::path dir = log_folder(data_root);
-  if (file.state != PositionsFile::State::Missing) {
+  if (file.state != PositionsFile::State::Missing)
     aside = std::string(kPositions) + "." + aside_stamp() + std::string(kAsideSuffix);
-    if (::rename((dir / kPositions).c_str(), (dir / aside).c_str()) != 0)
-      return err("set aside " + path_text(dir / kPositions) + ": " + os_error_text(errno));
-  }
+  std::string message = "The record of which changes the collection files hold ";
+  message += aside.empty() ? "was missing"
+                           : "could not be trusted and was set aside in " + path_text(dir / aside);
+  message += "; every change in the log was applied again, and your records are safe";
+  if (auto noted = note_set_aside(data_root, aside, 0, cause, message); !noted) return err(noted.error());
+  if (!aside.empty() && ::rename((dir / kPositions).c_str(), (dir / aside).c_str()) != 0)
+    return err("set aside " + path_text(dir / kPositions) + ": " + os_error_text(errno));
   // Every record the log holds is replayed (its steps are whole documents,
   // so that one a file holds already changes nothing): the files are said
   // to hold only what came before the log's first record.
@@ -256,11 +262,6 @@ Result<bool> trust_positions(const std::filesystem::path& data_root, const std::
         held[std::string(collection)] = first_seq - 1;
   if (auto w = write_log_file(dir / kPositions, positions_text(log_id, held)); !w)
     return err("write " + path_text(dir / kPositions) + ": " + w.error());
-  std::string message = "The record of which changes the collection files hold ";
-  message += aside.empty() ? "was missing"
-                           : "could not be trusted and was set aside in " + path_text(dir / aside);
-  message += "; every change in the log was applied again, and your records are safe";
-  if (auto noted = note_set_aside(data_root, aside, 0, cause, message); !noted) return err(noted.error());
   return true;
 }
 
