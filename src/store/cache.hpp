@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ Result<OpenedFile> open_collection_file(const std::filesystem::path& path, const
 // a missing file.
 Result<json::array> decode_opened_file(OpenedFile& file, const std::filesystem::path& path, std::string_view db_name,
                                        const Result<Key>& key);
+// The plaintext of an opened envelope file as this store writes it, read
+// whole; none for a missing file or any other (decode_opened_file reads it).
+std::optional<std::string> opened_file_plaintext(OpenedFile& file, const std::filesystem::path& path,
+                                                 std::string_view db_name, const Key& key);
 // Writes the collection's file (temporary file, sync, rename); the identity
 // of the file written. The caller holds DB_LOCK.
 Result<FileIdentity> write_file_in_place(const std::filesystem::path& db_dir, std::string_view db_name,

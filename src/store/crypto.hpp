@@ -45,6 +45,11 @@ Result<json::array> decode_collection_file_kept(std::string&& text, std::string_
 // the documents or the message.
 std::optional<json::array> stream_collection_file(int fd, std::string_view head, std::string_view additional_data,
                                                   const Key& key);
+// The plaintext of an envelope file (the documents' compact text) read
+// from `fd` in the same way, `size` its size: none for any other file, or
+// one that does not open (reading its documents then gives the message).
+std::optional<std::string> stream_envelope_plaintext(int fd, std::string_view head, std::size_t size,
+                                                     std::string_view additional_data, const Key& key);
 bool is_encrypted_envelope(const json::value& v);
 
 // RFC 4648 standard alphabet with padding.

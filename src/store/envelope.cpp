@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -299,25 +300,31 @@ class Sealer {
 
 }  // namespace
 
-std::optional<json::array> stream_collection_file(int fd, std::string_view head, std::string_view additional_data,
-                                                  const Key& key) {
+namespace {
+
+// The plaintext of an envelope file as this store writes it, read from `fd`
+// a piece at a time and handed to `sink` as it is decrypted: false when the
+// file is not that envelope, anything in it does not read or open, or the
+// sink refuses a piece. What the sink was given counts only once this says
+// true (the tag is checked last).
+bool stream_plaintext(int fd, std::string_view head, std::string_view additional_data, const Key& key,
+                      const std::function<bool(std::string_view)>& sink) {
   std::string_view rest = head;
-  if (!take(rest, kEnvelopeHead)) return std::nullopt;
+  if (!take(rest, kEnvelopeHead)) return false;
   auto iv = up_to_quote(rest);
-  if (!iv || !take(rest, R"(,"tag":")")) return std::nullopt;
+  if (!iv || !take(rest, R"(,"tag":")")) return false;
   auto tag = up_to_quote(rest);
-  if (!tag || !take(rest, R"(,"data":")")) return std::nullopt;
+  if (!tag || !take(rest, R"(,"data":")")) return false;
   auto div = base64_decode(*iv);
   auto dtag = base64_decode(*tag);
-  if (!div || !dtag || div->size() != kIvLen || dtag->size() != kTagLen) return std::nullopt;
-  if (additional_data.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+  if (!div || !dtag || div->size() != kIvLen || dtag->size() != kTagLen) return false;
+  if (additional_data.size() > static_cast<std::size_t>(INT32_MAX)) return false;
   EVP_CIPHER_CTX* ctx = thread_cipher(false, key, *div);
-  if (!ctx) return std::nullopt;
+  if (!ctx) return false;
   int len = 0;
   if (EVP_DecryptUpdate(ctx, nullptr, &len, bytes(additional_data), static_cast<int>(additional_data.size())) != 1)
-    return std::nullopt;
+    return false;
 
-  json::CollectionParser parser;
   constexpr std::size_t kPiece = 256 * 1024;
   std::vector<char> piece(kPiece);
   // The Base64 not decoded yet: the last group is held back until the data
@@ -332,7 +339,7 @@ std::optional<json::array> stream_collection_file(int fd, std::string_view head,
     auto* p = reinterpret_cast<unsigned char*>(plain.data());
     int written = 0;
     if (n > 0 && EVP_DecryptUpdate(ctx, p, &written, p, static_cast<int>(n)) != 1) return false;
-    return parser.write(std::string_view(plain.data(), static_cast<std::size_t>(written)));
+    return sink(std::string_view(plain.data(), static_cast<std::size_t>(written)));
   };
   std::string after;  // what follows the data's closing quote
   bool data_ended = false;
@@ -341,7 +348,7 @@ std::optional<json::array> stream_collection_file(int fd, std::string_view head,
     const ssize_t got = ::pread(fd, piece.data(), piece.size(), at);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return false;
     }
     if (got == 0) break;
     at += got;
@@ -358,26 +365,47 @@ std::optional<json::array> stream_collection_file(int fd, std::string_view head,
       }
       if (symbols.size() > 4) {
         const std::size_t whole = (symbols.size() - 4) / 4 * 4;
-        if (!base64_decode_groups(std::string_view(symbols.data(), whole), plain.data())) return std::nullopt;
-        if (!open_bytes(whole / 4 * 3)) return std::nullopt;
+        if (!base64_decode_groups(std::string_view(symbols.data(), whole), plain.data())) return false;
+        if (!open_bytes(whole / 4 * 3)) return false;
         symbols.erase(0, whole);
       }
     }
     after.append(text);
-    if (after.size() > 1) return std::nullopt;
+    if (after.size() > 1) return false;
   }
-  if (!data_ended || after != "}" || symbols.size() != 4) return std::nullopt;
+  if (!data_ended || after != "}" || symbols.size() != 4) return false;
   auto last = base64_decode(symbols);
-  if (!last) return std::nullopt;
+  if (!last) return false;
   std::memcpy(plain.data(), last->data(), last->size());
-  if (!open_bytes(last->size())) return std::nullopt;
+  if (!open_bytes(last->size())) return false;
   unsigned char tag_copy[kTagLen];
   std::memcpy(tag_copy, dtag->data(), kTagLen);
-  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag_copy) != 1) return std::nullopt;
+  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag_copy) != 1) return false;
   unsigned char final_bytes[kTagLen];
   int final_len = 0;
-  if (EVP_DecryptFinal_ex(ctx, final_bytes, &final_len) != 1 || final_len != 0) return std::nullopt;
+  return EVP_DecryptFinal_ex(ctx, final_bytes, &final_len) == 1 && final_len == 0;
+}
+
+}  // namespace
+
+std::optional<json::array> stream_collection_file(int fd, std::string_view head, std::string_view additional_data,
+                                                  const Key& key) {
+  json::CollectionParser parser;
+  if (!stream_plaintext(fd, head, additional_data, key, [&](std::string_view piece) { return parser.write(piece); }))
+    return std::nullopt;
   return parser.finish();
+}
+
+std::optional<std::string> stream_envelope_plaintext(int fd, std::string_view head, std::size_t size,
+                                                     std::string_view additional_data, const Key& key) {
+  std::string out;
+  out.reserve(size / 4 * 3);
+  if (!stream_plaintext(fd, head, additional_data, key, [&](std::string_view piece) {
+        out.append(piece);
+        return true;
+      }))
+    return std::nullopt;
+  return out;
 }
 
 Result<std::string> encrypt_collection(const json::array& docs, std::string_view additional_data,

@@ -289,6 +289,13 @@ Result<json::array> read_collection_file(const std::filesystem::path& db_dir, st
   return decode_opened_file(*file, path, db_name, key);
 }
 
+std::optional<std::string> opened_file_plaintext(OpenedFile& file, const std::filesystem::path& path,
+                                                 std::string_view db_name, const Key& key) {
+  if (!file.exists) return std::nullopt;
+  return stream_envelope_plaintext(file.fd, file.id.head, static_cast<std::size_t>(file.size),
+                                   additional_data(db_name, path.filename().string()), key);
+}
+
 Result<PreparedFile> prepare_file(const std::filesystem::path& db_dir, std::string_view db_name,
                                   std::string_view collection, const json::array& docs) {
   const std::string file_name = collection_file_name(collection);

@@ -15,10 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "json/doc_spans.hpp"
 #include "json/kept_collection.hpp"
 #include "store/cache.hpp"
 #include "store/collections.hpp"
 #include "store/db_lock.hpp"
+#include "store/doc_texts.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/fs.hpp"
@@ -73,6 +75,7 @@ void trim_tail(RootState& r, std::uint64_t seq, Records* gone) {
 void drop_collections(RootState& r) {
   for (auto& [name, cached] : r.cache) let_go(std::move(cached.docs));
   r.cache.clear();
+  r.texts.clear();
   r.positions.reset();
 }
 
@@ -181,6 +184,7 @@ Result<std::shared_ptr<const json::array>> load_locked(const AppState& app, Root
     let_go(std::move(it->second.docs));  // the tree the file no longer matches goes first
     r.cache.erase(it);
   }
+  r.texts.erase(name);  // the documents parsed take the text's place
   if (key) {
     if (auto ahead = take_read_ahead(app, r, collection, file->exists, file->id)) {
       std::shared_ptr<const json::array> shared = ahead->docs;
@@ -410,6 +414,42 @@ Result<std::shared_ptr<const json::array>> read_docs_shared(const AppState& app,
   RootState& r = state_of(app);
   if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
   return load_locked(app, r, collection);
+}
+
+Result<std::shared_ptr<const DocTexts>> read_doc_texts(const AppState& app, std::string_view collection) {
+  auto lock = lock_db();
+  if (!lock) return err(lock.error());
+  RootState& r = state_of(app);
+  if (auto caught = catch_up_locked(app, r); !caught) return err(caught.error());
+  const std::string name(collection);
+  const std::shared_ptr<const DocTexts> none;
+  if (r.touched.contains(collection)) {
+    r.texts.erase(name);  // the records name it: the text is not the collection
+    return none;
+  }
+  if (auto it = r.cache.find(name); it != r.cache.end() && it->second.docs) return none;
+  auto key = derive_db_key();
+  if (!key) return none;  // the documents' read gives the message
+  const std::filesystem::path path = db_dir(app) / collection_file_name(collection);
+  auto file = open_collection_file(path, key);
+  if (!file) return none;
+  // Read ahead already (or being read): its documents join the cache.
+  if (auto ahead = take_read_ahead(app, r, collection, file->exists, file->id)) {
+    r.texts.erase(name);
+    r.cache[name] = std::move(*ahead);
+    return none;
+  }
+  if (auto it = r.texts.find(name); it != r.texts.end()) {
+    if (file->exists && it->second.id == file->id) return it->second.texts;
+    r.texts.erase(it);
+  }
+  auto plain = opened_file_plaintext(*file, path, kDbName, *key);
+  if (!plain) return none;
+  auto spans = json::element_spans(*plain);
+  if (!spans) return none;
+  auto texts = std::make_shared<const DocTexts>(DocTexts{std::move(*plain), std::move(*spans)});
+  r.texts[name] = RootState::HeldText{std::move(file->id), texts};
+  return texts;
 }
 
 Result<json::array> read_docs(const AppState& app, std::string_view collection) {

@@ -18,6 +18,7 @@
 
 #include "json/json.hpp"
 #include "store/cache.hpp"
+#include "store/doc_texts.hpp"
 #include "store/intent.hpp"
 #include "store/log.hpp"
 #include "store/paths.hpp"
@@ -57,6 +58,13 @@ struct RootState {
   std::map<std::string, std::uint64_t, std::less<>> touched;
   std::optional<Positions> positions;  // what the files hold, read when first needed
   std::unordered_map<std::string, Cached> cache;
+  // Collections held as their files' text instead (doc_texts.hpp), each
+  // with the file it was read from.
+  struct HeldText {
+    FileIdentity id;
+    std::shared_ptr<const DocTexts> texts;
+  };
+  std::unordered_map<std::string, HeldText> texts;
 };
 
 RootState& state_of(const AppState& app);
@@ -70,7 +78,8 @@ void add_to_tail(RootState& r, std::shared_ptr<const LogRecord> rec);
 // The records through `seq` leave the tail (into `gone`, when given), and
 // the collections only they named with them.
 void trim_tail(RootState& r, std::uint64_t seq, Records* gone = nullptr);
-// Lets go of every cached collection and of what the files were said to hold.
+// Lets go of every cached collection (and every one held as text) and of
+// what the files were said to hold.
 void drop_collections(RootState& r);
 
 // Applies a step to a cached collection, its indexes kept with it (a copy of

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "store/doc_texts.hpp"
 #include "store/docs.hpp"
+#include "store/fold.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
 #include "store/journal.hpp"
@@ -63,6 +67,43 @@ TEST(NewestFirst, TheSameAsSortingEveryDocument) {
   check("read afresh ");
   ASSERT_TRUE(write_docs(app, "orders", json::array{docs[3], docs[1]}));
   check("replaced ");
+}
+
+// A process that has not parsed a folded collection lists its newest from
+// the file's text, with the very documents, in the very order, that the
+// parsed documents give; once the log names the collection, or its
+// documents are parsed, the text is let go of and the list is the same.
+TEST(NewestFirst, FromTheFilesTextAsFromTheDocuments) {
+  vk::testing::TempRoot root;
+  const AppState& app = root.app();
+  json::array docs;
+  const char* times[] = {"2024-03-01", "2024-01-01", nullptr, "2024-03-01", "2024\"x", "a\\"};
+  for (int i = 0; i < 40; ++i) {
+    json::object d = doc("d" + std::to_string(i), i % 3 ? "o1" : "o2", times[i % 6]);
+    if (i % 7 == 0) d["createdAt"] = i;  // not a text: sorts as the empty text
+    d["lines"] = json::array{json::object{{"createdAt", "9999"}, {"note", "]} \\"}}};
+    docs.push_back(std::move(d));
+  }
+  ASSERT_TRUE(write_docs(app, "orders", docs));
+  auto listed = [&](std::size_t limit) {
+    auto odd = [](const json::value& d) { return d.at("_id").as_string().back() % 2 == 1; };
+    return newest_first(app, "orders", "o1", "createdAt", limit)->text() + "|" +
+           newest_first(app, "orders", "o1", "createdAt", limit, odd)->text();
+  };
+  std::map<std::size_t, std::string> want;
+  for (std::size_t limit : {0, 1, 5, 50}) want[limit] = listed(limit);
+  ASSERT_TRUE(checkpoint(app));
+  forget_collections(app);
+  ASSERT_TRUE(*read_doc_texts(app, "orders"));  // held as text
+  for (std::size_t limit : {0, 1, 5, 50}) EXPECT_EQ(listed(limit), want[limit]) << "from the text, " << limit;
+  ASSERT_TRUE(read_docs_shared(app, "orders"));
+  EXPECT_FALSE(*read_doc_texts(app, "orders"));  // parsed now
+  for (std::size_t limit : {0, 1, 5, 50}) EXPECT_EQ(listed(limit), want[limit]) << "parsed, " << limit;
+  forget_collections(app);
+  ASSERT_TRUE(*read_doc_texts(app, "orders"));
+  ASSERT_TRUE(append_doc(app, "orders", doc("n1", "o1", "zz")));
+  EXPECT_FALSE(*read_doc_texts(app, "orders"));  // the log names it
+  EXPECT_EQ(newest_first(app, "orders", "o1", "createdAt", 1)->text(), "[" + json::to_text(json::value(doc("n1", "o1", "zz"))) + "]");
 }
 
 }  // namespace
