@@ -44,14 +44,23 @@ bool is(const json::value& tx, const char* key, const std::string& wanted) {
 }  // namespace
 
 json::object cashier_figures(const store::OrgDocs& view) {
-  double in = 0, out = 0;
-  for (const auto& tx : view) (money_in(tx) ? in : out) += store::page_amount(json::find(tx, "amount"));
+  double in = 0, out = 0, refunds = 0, withdrawals = 0;
+  for (const auto& tx : view) {
+    const double a = store::page_amount(json::find(tx, "amount"));
+    (money_in(tx) ? in : out) += a;
+    // Of the money out, what went back to customers and what was spent from
+    // the drawer, at their sizes as the books count them.
+    if (store::member_is(tx, "type", "refund")) refunds += std::fabs(a);
+    if (store::member_is(tx, "type", "withdrawal")) withdrawals += std::fabs(a);
+  }
   const double n = static_cast<double>(view.size());
   json::object f;
   f["moneyIn"] = in;
   f["moneyOut"] = out;
   f["net"] = std::max(0.0, in - out);
   f["count"] = static_cast<std::uint64_t>(view.size());
+  f["refunds"] = refunds;
+  f["withdrawals"] = withdrawals;
   f["average"] = view.empty() ? 0.0 : (in - out) / n;
   f["byCategory"] = breakdown(view, "accountCategory");
   f["byPaymentType"] = breakdown(view, "paymentType");

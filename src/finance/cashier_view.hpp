@@ -28,7 +28,10 @@ struct CashierView {
   store::PageAt at;
 };
 
-// {moneyIn, moneyOut, net, count, average, byCategory, byPaymentType}: the
+// {moneyIn, moneyOut, refunds, withdrawals, net, count, average, byCategory,
+// byPaymentType}: money out split into what went back to customers and what
+// was spent from the drawer (the one lowers revenue, the other is an
+// expense); the
 // breakdowns as [{name, value}], refunds and withdrawals negative, the five
 // largest by size.
 json::object cashier_figures(const store::OrgDocs& view);

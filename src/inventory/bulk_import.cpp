@@ -10,6 +10,7 @@
 #include "core/number_text.hpp"
 #include "core/unicode.hpp"
 #include "inventory/clock.hpp"
+#include "inventory/item_numbers.hpp"
 #include "inventory/items.hpp"
 #include "inventory/suppliers.hpp"
 #include "json/amounts.hpp"
@@ -46,45 +47,6 @@ void copy_present(json::object& out, const json::value& row, std::initializer_li
     if (const json::value* v = json::find(row, key)) out[key] = *v;
 }
 
-// A number column of an item row. A row that leaves the column out (no key,
-// null, or a blank text) gives none; a finite JSON number, or a text that
-// reads as one, gives the number, which a quantity or reorder level must have
-// whole. Anything else, or a number below 0, refuses the row: an item is never
-// stored with a figure the file did not hold.
-struct NumberColumn {
-  const char* key;
-  bool whole;
-  const char* wants;  // what the refusal says the value should be
-};
-constexpr NumberColumn kItemNumbers[] = {
-    {"quantity", true, "a whole number of 0 or more"},
-    {"reorderLevel", true, "a whole number of 0 or more"},
-    {"price", false, "an amount of 0 or more"},
-};
-
-enum class Cell { Absent, Number, Refused };
-
-Cell read_number(const json::value* v, const NumberColumn& column, json::value& out) {
-  if (!v || v->is_null()) return Cell::Absent;
-  std::optional<double> d;
-  if (v->is_string()) {
-    const std::string text = unicode::trim(v->get_string());
-    if (text.empty()) return Cell::Absent;
-    d = number_text::read(text, number_text::Words::Refused);
-  } else if (v->is_number()) {
-    d = v->to_number<double>();
-  }
-  if (!d || !std::isfinite(*d) || *d < 0 || (column.whole && std::trunc(*d) != *d)) return Cell::Refused;
-  if (column.whole && *d < 9007199254740992.0) out = static_cast<std::int64_t>(*d);
-  else if (v->is_number()) out = *v;
-  else out = *d;
-  return Cell::Number;
-}
-
-std::string shown(const json::value& v) {
-  return v.is_string() ? json::quote(v.get_string()) : json::to_text(v);
-}
-
 const ImportKind kItemImport{
     kItems,
     "sku",
@@ -99,20 +61,10 @@ const ImportKind kItemImport{
       r["name"] = row_text(row, "name");
       r["quantity"] = 0;
       if (const json::value* location = json::find(row, "location")) r["location"] = *location;
-      std::string refused;
-      for (const NumberColumn& column : kItemNumbers) {
-        const json::value* given = json::find(row, column.key);
-        json::value number;
-        switch (read_number(given, column, number)) {
-          case Cell::Absent: break;
-          case Cell::Number: r[column.key] = std::move(number); break;
-          case Cell::Refused:
-            refused += (refused.empty() ? "" : "; ") + std::string(column.key) + " " + shown(*given) + " is not " +
-                       column.wants;
-        }
-      }
-      if (refused.empty()) return std::nullopt;
-      return "Skipped row " + row_text(row, "sku") + ": " + refused;
+      // A figure the row leaves out keeps what the item has (a new one 0
+      // pieces); one that is not a number skips the row.
+      if (auto refused = read_item_numbers(row, r)) return "Skipped row " + row_text(row, "sku") + ": " + *refused;
+      return std::nullopt;
     },
     [](json::object& doc) { doc["_id"] = store::new_object_id(); },
     [](json::object&) {},

@@ -1,12 +1,24 @@
 #include "inventory/items.hpp"
 
 #include "auth/guards.hpp"
+#include "inventory/item_numbers.hpp"
 #include "inventory/org_docs.hpp"
 #include "json/amounts.hpp"
 #include "store/docs.hpp"
 #include "store/time.hpp"
 
 namespace vk::inventory {
+
+namespace {
+
+// The item's figures read as numbers, or the refusal naming each one that is
+// not ("Item not saved: quantity "twelve" is not a whole number of 0 or more").
+Result<json::object> with_item_numbers(json::object data) {
+  if (auto refused = read_item_numbers(data, data)) return err("Item not saved: " + *refused);
+  return data;
+}
+
+}  // namespace
 
 json::value* find_org_item(json::array& docs, std::string_view id, std::string_view org_id) {
   for (auto& d : docs) {
@@ -22,7 +34,9 @@ Result<json::value> create_inventory_item(const store::AppState& app, const auth
   if (!ctx) return std::move(ctx).take_error();
   if (!data.is_object()) return err("Invalid item payload");
   if (auto checked = json::check_amounts(data); !checked) return std::move(checked).take_error();
-  json::object item = data.get_object();
+  auto numbers = with_item_numbers(data.get_object());
+  if (!numbers) return std::move(numbers).take_error();
+  json::object item = std::move(numbers).value();
   item.erase("companyId");
   item["_id"] = store::new_object_id();
   item["orgId"] = ctx->companyId;
@@ -40,9 +54,14 @@ Result<json::value> update_inventory_item(const store::AppState& app, const auth
   auto ctx = auth::require_session(app, session);
   if (!ctx) return std::move(ctx).take_error();
   if (auto checked = json::check_amounts(patch); !checked) return std::move(checked).take_error();
+  json::object changes;
+  if (patch.is_object()) {
+    auto numbers = with_item_numbers(patch.get_object());
+    if (!numbers) return std::move(numbers).take_error();
+    changes = std::move(numbers).value();
+  }
   return change_org_doc(app, kItems, item_id, ctx->companyId, "Inventory item not found", [&](json::value& item) {
-    if (patch.is_object() && item.is_object())
-      apply_patch(item.get_object(), patch.get_object(), {"_id", "orgId", "companyId"});
+    if (patch.is_object() && item.is_object()) apply_patch(item.get_object(), changes, {"_id", "orgId", "companyId"});
   });
 }
 

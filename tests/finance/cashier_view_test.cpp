@@ -34,7 +34,7 @@ TEST_F(CashierViewTest, FiltersSearchAndFiguresOverTheWholeView) {
   EXPECT_EQ(text_of(all.at("figures")),
             R"({"average":32.5,"byCategory":[{"name":"Other","value":105.0},{"name":"Cash","value":25.0}],)"
             R"("byPaymentType":[{"name":"Other","value":105.0},{"name":"Tuition","value":40.0},{"name":"General Sale","value":-15.0}],)"
-            R"("count":4,"moneyIn":145.0,"moneyOut":15.0,"net":130.0})");
+            R"("count":4,"moneyIn":145.0,"moneyOut":15.0,"net":130.0,"refunds":15.0,"withdrawals":0.0})");
 
   struct Case { const char* args; const char* want; } cases[] = {
       {R"({"type":"sale"})", "s1 n1 "},
@@ -50,6 +50,28 @@ TEST_F(CashierViewTest, FiltersSearchAndFiguresOverTheWholeView) {
   auto sales = view(R"({"type":"sale"})");
   EXPECT_EQ(text_of(sales.at("figures").at("moneyIn")), "45.0");
   EXPECT_EQ(text_of(sales.at("total")), "2");
+}
+
+// Money out of the drawer is told apart: a refund takes back a sale, a
+// withdrawal is money spent (charcoal bought from the drawer).
+TEST_F(CashierViewTest, FiguresTellRefundsFromMoneySpent) {
+  l.put("cashier_transactions", with_org(R"([
+      {"_id":"s1","orgId":"{org}","type":"sale","amount":60},
+      {"_id":"r1","orgId":"{org}","type":"refund","amount":"5"},
+      {"_id":"w1","orgId":"{org}","type":"withdrawal","amount":18.25},
+      {"_id":"w2","orgId":"{org}","type":"withdrawal","amount":"1.75"}])", org));
+  struct Case { const char* args; const char* refunds; const char* withdrawals; const char* out; } cases[] = {
+      {"{}", "5.0", "20.0", "25.0"},
+      {R"({"type":"refund"})", "5.0", "0.0", "5.0"},
+      {R"({"type":"withdrawal"})", "0.0", "20.0", "20.0"},
+      {R"({"type":"sale"})", "0.0", "0.0", "0.0"},
+  };
+  for (const auto& c : cases) {
+    const auto f = view(c.args).at("figures");
+    EXPECT_EQ(text_of(f.at("refunds")), c.refunds) << c.args;
+    EXPECT_EQ(text_of(f.at("withdrawals")), c.withdrawals) << c.args;
+    EXPECT_EQ(text_of(f.at("moneyOut")), c.out) << c.args;
+  }
 }
 
 TEST_F(CashierViewTest, PagesCoverTheView) {

@@ -64,6 +64,40 @@ TEST_F(InventoryItems, UpdateNeverMovesAnItemToAnotherOrganisation) {
   EXPECT_EQ(str(h.docs("inventory_items")[1], "name"), "Coffee");
 }
 
+// A new item and an item's changes are read as the import reads its rows: a
+// figure that is not a number is refused and nothing is stored.
+TEST_F(InventoryItems, CreateAndUpdateRefuseAFigureThatIsNotANumber) {
+  h.put_docs("inventory_items", R"([{"_id":"i1","orgId":")" + org + R"(","name":"Tea","quantity":4,"price":2.5}])");
+  const std::string before = text(h.docs("inventory_items"));
+  struct Case { const char* figures; const char* error; } refused[] = {
+      {R"("quantity":"twelve")", R"(Item not saved: quantity "twelve" is not a whole number of 0 or more)"},
+      {R"("quantity":-3)", "Item not saved: quantity -3 is not a whole number of 0 or more"},
+      {R"("quantity":2.5)", "Item not saved: quantity 2.5 is not a whole number of 0 or more"},
+      {R"("reorderLevel":"nan")", R"(Item not saved: reorderLevel "nan" is not a whole number of 0 or more)"},
+      {R"("price":"-1.50")", R"(Item not saved: price "-1.50" is not an amount of 0 or more)"},
+      {R"("price":"cheap","quantity":"1e400")",
+       R"(Item not saved: quantity "1e400" is not a whole number of 0 or more; price "cheap" is not an amount of 0 or more)"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(h.fail("inventory_create_item_cmd", std::string(R"({"data":{"name":"Milk",)") + c.figures + "}}"), c.error)
+        << c.figures;
+    EXPECT_EQ(h.fail("inventory_update_item_cmd", std::string(R"({"itemId":"i1","patch":{)") + c.figures + "}}"),
+              c.error)
+        << c.figures;
+  }
+  EXPECT_EQ(text(h.docs("inventory_items")), before);
+
+  // Figures written as text are stored as the numbers they read as; one left
+  // blank or null is taken as given.
+  auto made = h.ok("inventory_create_item_cmd", R"({"data":{"name":"Milk","quantity":" 12 ","price":"1.25","reorderLevel":""}})");
+  EXPECT_EQ(text(made.at("quantity")), "12");
+  EXPECT_EQ(text(made.at("price")), "1.25");
+  EXPECT_EQ(text(made.at("reorderLevel")), R"("")");
+  auto changed = h.ok("inventory_update_item_cmd", R"({"itemId":"i1","patch":{"quantity":"0","reorderLevel":3}})");
+  EXPECT_EQ(text(changed.at("quantity")), "0");
+  EXPECT_EQ(text(changed.at("reorderLevel")), "3");
+}
+
 TEST_F(InventoryItems, DeleteRemovesOnlyTheOrganisationsItem) {
   h.put_docs("inventory_items", R"([{"_id":"i1","orgId":")" + org + R"("},{"_id":"i2","orgId":"other"}])");
   EXPECT_EQ(h.call("inventory_delete_item_cmd", R"({"itemId":"i1"})"), R"({"success":true,"data":true})");
