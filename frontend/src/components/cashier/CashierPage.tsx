@@ -42,7 +42,7 @@ const whenText = (v: unknown) =>
   ((d) => (d ? localeText(d, 'en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }) : '—'))(timeOf(v));
 const longWhen = (v: unknown) =>
   ((d) => (d ? localeText(d, 'en-US', { weekday: 'short', month: 'long', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' }) : '—'))(timeOf(v));
-const NO_FIGURES: finance.CashierFiguresReply = { moneyIn: 0, moneyOut: 0, net: 0, count: 0, average: 0, byCategory: [], byPaymentType: [] };
+const NO_FIGURES: finance.CashierFiguresReply = { moneyIn: 0, moneyOut: 0, refunds: 0, withdrawals: 0, net: 0, count: 0, average: 0, byCategory: [], byPaymentType: [] };
 const signed = (tx: Rec) => `${isOutgoing(tx.type) ? '−' : '+'}${formatMoney(Math.abs(toAmount(tx.amount)))}`;
 
 function Breakdown({ title, rows }: { title: string; rows: Array<{ name: string; value: number }> }) {
@@ -188,7 +188,13 @@ export default function CashierPage() {
       <Stack direction="row" sx={{ flexWrap: 'wrap', gap: 2, mb: 2 }}>
         <FigureCard label="Net collected" value={formatMoney(figures.net)} sub="After refunds" tone="success" testId="cashier-net" />
         <FigureCard label="Money in" value={formatMoney(figures.moneyIn)} sub="Sales & deposits" testId="cashier-in" />
-        <FigureCard label="Money out" value={formatMoney(figures.moneyOut)} sub="Refunds" tone="error" testId="cashier-out" />
+        <FigureCard
+          label="Money out"
+          value={formatMoney(figures.moneyOut)}
+          sub={`Refunds ${formatMoney(figures.refunds)} · Spent ${formatMoney(figures.withdrawals)}`}
+          tone="error"
+          testId="cashier-out"
+        />
         <FigureCard label="Transactions" value={String(figures.count)} sub={figures.count ? `Avg ${formatMoney(figures.average)}` : 'None yet'} />
       </Stack>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>

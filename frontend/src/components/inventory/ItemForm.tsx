@@ -16,14 +16,23 @@ import {
 import { createInventoryItem, updateInventoryItem } from "@/platform/services/inventory";
 import { syncInventoryItemToPOS } from "@/platform/services/pos";
 import { idText } from "@/components/pos/catalogue";
-import type { Item } from "./stock";
+import { itemFigure, type Item } from "./stock";
 import { errorOf } from "@/platform/bridge/replies";
 import { thrownText } from "@/kit";
 
-const num = (t: string, whole: boolean) => {
-  const v = whole ? parseInt(t, 10) : Number(t);
-  return Number.isFinite(v) && v >= 0 ? v : 0;
-};
+// The figures of the form, each read by the stock's rule: a field's error, or
+// its number (none when left blank).
+function figuresOf(f: { price: string; quantity: string; reorder: string }) {
+  const read = { price: itemFigure(f.price, false), quantity: itemFigure(f.quantity, true), reorder: itemFigure(f.reorder, true) };
+  const errors: Partial<Record<keyof typeof read, string>> = {};
+  const values: Record<keyof typeof read, number | null> = { price: null, quantity: null, reorder: null };
+  for (const k of Object.keys(read) as (keyof typeof read)[]) {
+    const r = read[k];
+    if ("error" in r) errors[k] = r.error;
+    else values[k] = r.value;
+  }
+  return { errors, values };
+}
 
 export interface ItemFormProps {
   open: boolean;
@@ -51,19 +60,29 @@ export function ItemForm({ open, item, categories, onClose, onSaved, onError }: 
       location: s(item?.location),
     });
     setToPos(false);
+    setShown(false);
     setCategory(categories[0] ? idText(categories[0]._id) : "");
   }, [open, item, categories]);
   const set = (k: keyof typeof f) => (e: React.ChangeEvent<HTMLInputElement>) => setF({ ...f, [k]: e.target.value });
 
+  const [shown, setShown] = useState(false);
+  const { errors, values } = figuresOf(f);
+  const fieldError = (k: keyof typeof errors) => (shown ? errors[k] : undefined);
+
   async function save() {
+    // A figure that is not a number is never saved as 0: the field says so.
+    if (Object.keys(errors).length) {
+      setShown(true);
+      return;
+    }
     setSaving(true);
-    const quantity = num(f.quantity, true);
-    const reorderLevel = num(f.reorder, true);
+    const quantity = values.quantity ?? 0;
+    const reorderLevel = values.reorder ?? 0;
     const record: Item = {
       sku: f.sku.trim() || `SKU-${Date.now()}`,
       name: f.name.trim(),
       quantity,
-      price: num(f.price, false),
+      price: values.price ?? 0,
       ...(f.location.trim() ? { location: f.location.trim() } : {}),
       ...(reorderLevel ? { reorderLevel } : {}),
     };
@@ -107,9 +126,9 @@ export function ItemForm({ open, item, categories, onClose, onSaved, onError }: 
           <TextField label="Item Name *" placeholder="Enter item name" value={f.name} onChange={set("name")} slotProps={{ htmlInput: { "data-testid": "item-name" } }} />
           <TextField label="SKU" placeholder="Auto-generated if empty" value={f.sku} onChange={set("sku")} slotProps={{ htmlInput: { "data-testid": "item-sku" } }} />
           <Stack direction={{ xs: "column", sm: "row" }} spacing={2}>
-            <TextField label="Price ($)" type="number" value={f.price} onChange={set("price")} slotProps={{ htmlInput: { min: 0, step: 0.01, "data-testid": "item-price" } }} fullWidth />
-            <TextField label="Quantity" type="number" value={f.quantity} onChange={set("quantity")} slotProps={{ htmlInput: { min: 0, step: 1, "data-testid": "item-quantity" } }} fullWidth />
-            <TextField label="Reorder Level" type="number" value={f.reorder} onChange={set("reorder")} slotProps={{ htmlInput: { min: 0, step: 1 } }} fullWidth />
+            <TextField label="Price ($)" value={f.price} onChange={set("price")} error={!!fieldError("price")} helperText={fieldError("price")} slotProps={{ htmlInput: { inputMode: "decimal", "data-testid": "item-price" } }} fullWidth />
+            <TextField label="Quantity" value={f.quantity} onChange={set("quantity")} error={!!fieldError("quantity")} helperText={fieldError("quantity")} slotProps={{ htmlInput: { inputMode: "numeric", "data-testid": "item-quantity" } }} fullWidth />
+            <TextField label="Reorder Level" value={f.reorder} onChange={set("reorder")} error={!!fieldError("reorder")} helperText={fieldError("reorder")} slotProps={{ htmlInput: { inputMode: "numeric", "data-testid": "item-reorder" } }} fullWidth />
           </Stack>
           <TextField label="Location" placeholder="Warehouse, Shelf, etc." value={f.location} onChange={set("location")} slotProps={{ htmlInput: { "data-testid": "item-location" } }} />
           {!item && (

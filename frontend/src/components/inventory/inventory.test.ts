@@ -6,7 +6,7 @@ import { orderRows, ordersCsv } from "./orderRows";
 import { addressLines } from "./SupplierDetails";
 import { ITEM_IMPORT, SUPPLIER_IMPORT } from "./importKinds";
 import { wholeFileCounts } from "./ImportDialog";
-import { isLow, isOut, itemsCsv, parseItemCsv, stockStatus } from "./stock";
+import { isLow, isOut, itemFigure, itemsCsv, parseItemCsv, stockStatus } from "./stock";
 
 describe("stock states", () => {
   it.each([
@@ -16,6 +16,29 @@ describe("stock states", () => {
     [{ quantity: 9 }, false, false, "In Stock"],
   ])("%j", (item, out, low, label) => {
     expect([isOut(item), isLow(item), stockStatus(item).label]).toEqual([out, low, label]);
+  });
+});
+
+describe("item form figures", () => {
+  const whole = "Enter a whole number of 0 or more";
+  const amount = "Enter an amount of 0 or more";
+  it.each([
+    ["", true, { value: null }],
+    ["  12 ", true, { value: 12 }],
+    ["0", true, { value: 0 }],
+    ["twelve", true, { error: whole }],
+    ["-3", true, { error: whole }],
+    ["2.5", true, { error: whole }],
+    ["1e400", true, { error: whole }],
+    ["NaN", true, { error: whole }],
+    ["0x10", true, { error: whole }],
+    ["2.50", false, { value: 2.5 }],
+    [".5", false, { value: 0.5 }],
+    ["-1", false, { error: amount }],
+    ["Infinity", false, { error: amount }],
+    ["12abc", false, { error: amount }],
+  ])("%j (whole %s)", (text, isWhole, want) => {
+    expect(itemFigure(text, isWhole)).toEqual(want);
   });
 });
 

@@ -33,6 +33,18 @@ export function stockFigures(items: Item[]) {
   };
 }
 
+/** One figure of the item form read as the stock refuses it: a blank field
+ *  gives none; a number of 0 or more (whole for a quantity or reorder level)
+ *  gives the number; anything else what the field should hold. */
+export function itemFigure(text: string, whole: boolean): { value: number | null } | { error: string } {
+  const t = text.trim();
+  if (!t) return { value: null };
+  const v = /^[+]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t) ? Number(t) : NaN;
+  if (!Number.isFinite(v) || v < 0 || (whole && !Number.isInteger(v)))
+    return { error: whole ? "Enter a whole number of 0 or more" : "Enter an amount of 0 or more" };
+  return { value: v };
+}
+
 export const ITEM_FIELDS = ["sku", "name", "quantity", "location", "reorderLevel", "price"] as const;
 
 export function itemsCsv(items: Item[]): string {

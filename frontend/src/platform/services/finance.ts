@@ -270,7 +270,10 @@ export type CashierViewQuery = {
 };
 export interface CashierFiguresReply {
   moneyIn: number;
+  /** Everything out of the drawer: the refunds and the withdrawals (money spent). */
   moneyOut: number;
+  refunds: number;
+  withdrawals: number;
   net: number;
   count: number;
   average: number;

@@ -270,6 +270,23 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
       live = false;
     };
   }, [orgId]);
+  // Refunds and the money spent from the drawer as the register's figures
+  // count them over the same range.
+  const [out, setOut] = useState({ refunds: 0, withdrawals: 0 });
+  useEffect(() => {
+    if (!orgId) return;
+    let live = true;
+    const range = { search: '', type: 'all', category: 'all', paymentType: 'all', from: bounds.start?.getTime() ?? null, to: bounds.end?.getTime() ?? null };
+    finance
+      .getCashierView(orgId, range, { page: 0, pageSize: 1 })
+      .then((reply) => {
+        if (live && reply?.success && reply.data) setOut({ refunds: reply.data.figures.refunds, withdrawals: reply.data.figures.withdrawals });
+      })
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [orgId, bounds]);
   const kept = useMemo(() => inRange(txs, bounds, rangeKey), [txs, bounds, rangeKey]);
   const r = cashierReport(kept);
   if (loading) return <Spinner testId="finance-loading" text="Loading cashier transactions…" />;
@@ -292,7 +309,7 @@ function CashierReport({ orgId, bounds, rangeKey }: { orgId: string | undefined;
         <FigureCard label="Net collected" value={formatMoney(r.net)} tone="success" />
         <FigureCard label="Transactions" value={String(r.count)} />
         <FigureCard label="Cashiers active" value={String(r.cashiers)} />
-        <FigureCard label="Refunds" value={formatMoneyAbs(r.refunds)} tone="error" />
+        <FigureCard label="Refunds" value={formatMoneyAbs(out.refunds)} sub={`Spent from the drawer ${formatMoneyAbs(out.withdrawals)}`} tone="error" />
       </FigureRow>
       <Stack direction={{ xs: 'column', md: 'row' }} spacing={2} sx={{ mb: 2 }}>
         {list('By payment type', r.byType, 'No data in this period')}
