@@ -5,7 +5,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, choose, commandData, go, narrow, press, signUpOwner, snap, textOf, type } from "./people.mjs";
+import { byTestId, choose, clickText, commandData, go, narrow, press, signUpOwner, snap, textOf, type } from "./people.mjs";
 import { button, dialogsClosed, financeTab } from "./steps.mjs";
 
 const owner = { firstName: "Rudo", lastName: "Grill", email: "rudo@grill.example", username: "rudo", password: "drawer-money-1", company: "Rudo Grill" };
@@ -43,7 +43,11 @@ describe("money out of the drawer and the stock item form", () => {
     await app.waitForText("Refunds $5.00 · Spent $18.25");
     assert.equal(await textOf(app, '[data-testid="cashier-out-value"]'), "$23.25");
     await snap(app, "drawer-cashier");
-    await narrow(app, "drawer-cashier-narrow", '[data-testid="cashier-out-value"]');
+    await app.session.manage().window().setRect({ width: 420, height: 800 });
+    await app.session.sleep(400);
+    await app.script("document.querySelector('[data-testid=cashier-out-value]').scrollIntoView({ block: 'center' })");
+    await snap(app, "drawer-cashier-narrow");
+    await app.session.manage().window().setRect({ width: 1280, height: 800 });
 
     await go(app, "/finance");
     await financeTab(app, "reports");
@@ -59,6 +63,8 @@ describe("money out of the drawer and the stock item form", () => {
 
   it("refuses a quantity that is not a whole number and saves nothing", async () => {
     await go(app, "/inventory");
+    await app.waitForText("Products sync to POS automatically.");
+    await clickText(app, "Products", "button");
     await app.waitForText("No inventory items yet");
     await button(app, "Add item");
     await type(app, "item-name", "Charcoal");
