@@ -27,10 +27,20 @@ Result<BuiltReceipt> build_fdms_receipt(const ReceiptInput& in) {
 
   BuiltReceipt built;
   built.receipt_date = in.receipt_date ? *in.receipt_date : fiscal_time_now();
-  json::array lines = receipt_lines_to_json(in.items, sign, taxes_config);
-  built.taxes = receipt_taxes(lines, in.tax_inclusive, sign);
-  built.total = receipt_total(lines, built.taxes, in.tax_inclusive);
-  built.money_lines = receipt_payment_amounts(in.payments, sign);
+  json::array lines;
+  bool tax_inclusive = in.tax_inclusive;
+  if (in.sale) {
+    lines = figured_lines_to_json(*in.sale, sign, taxes_config);
+    built.taxes = figured_taxes(*in.sale, sign, taxes_config);
+    built.total = sale::in_dollars(in.sale->figures.total) * sign + 0.0;
+    built.money_lines = figured_payments(*in.sale, sign);
+    tax_inclusive = true;  // the lines carry their VAT
+  } else {
+    lines = receipt_lines_to_json(in.items, sign, taxes_config);
+    built.taxes = receipt_taxes(lines, in.tax_inclusive, sign);
+    built.total = receipt_total(lines, built.taxes, in.tax_inclusive);
+    built.money_lines = receipt_payment_amounts(in.payments, sign);
+  }
 
   const std::string text =
       receipt_signature_text(in.device_id, type, in.receipt_currency, in.receipt_global_no, built.receipt_date,
@@ -46,7 +56,7 @@ Result<BuiltReceipt> build_fdms_receipt(const ReceiptInput& in) {
   r["receiptGlobalNo"] = in.receipt_global_no;
   r["invoiceNo"] = in.invoice_no;
   r["receiptDate"] = built.receipt_date;
-  r["receiptLinesTaxInclusive"] = in.tax_inclusive;
+  r["receiptLinesTaxInclusive"] = tax_inclusive;
   r["receiptLines"] = std::move(lines);
   r["receiptTaxes"] = receipt_tax_to_json(built.taxes);
   r["receiptPayments"] = receipt_payment_to_json(built.money_lines);

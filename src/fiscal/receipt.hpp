@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/result.hpp"
+#include "fiscal/figured.hpp"
 #include "fiscal/lines.hpp"
 #include "fiscal/signature.hpp"
 #include "json/json.hpp"
@@ -34,6 +35,9 @@ struct ReceiptInput {
   bool tax_inclusive = true;
   std::vector<ReceiptItem> items;
   std::vector<FiscalPayment> payments;
+  // A sale from the till: its lines, tax line, total and payment are its
+  // figures, and `items`, `payments` and `tax_inclusive` play no part.
+  std::optional<FiguredSale> sale;
   std::optional<json::array> applicable_taxes;
   std::optional<std::string> previous_receipt_hash;
   std::optional<std::string> receipt_date;  // now when absent

@@ -205,13 +205,18 @@ FiscalResult fiscalise_sale(const store::AppState& app, const auth::SessionState
   if (!has_credentials(settings))
     return mark_fiscal_pending(app, org, order_id, fiscal_failure_result(kCertificateMissing));
 
-  // A sale that already carries its fiscal receipt is not submitted again.
+  // A sale that already carries its fiscal receipt is not submitted again;
+  // one from the till is fiscalised at the figures its order stores.
+  std::optional<FiguredSale> figured;
   if (order_id) {
     auto order = find_order(app, org, *order_id);
     if (!order) return fiscal_failure_result(order.error());
     if (*order) {
       const json::value* fiscal = (*order)->if_contains("fiscal");
       if (fiscal && fiscal->is_object()) return fiscal_success(*fiscal);
+      auto sale = figured_sale(**order);
+      if (!sale) return fiscal_failure_result(sale.error());
+      figured = std::move(*sale);
     }
   }
 
@@ -227,6 +232,7 @@ FiscalResult fiscalise_sale(const store::AppState& app, const auth::SessionState
   // The till sends prices with the VAT it added, so the lines carry it.
   if (tax_enabled.value_or(false)) in.tax_inclusive = true;
   in.payments = read_payments(payments);
+  in.sale = std::move(figured);
   in.receipt_type = "FISCALINVOICE";
   auto submitted = submit_fiscal_receipt(app, settings, *state, std::move(in));
   if (!submitted) return unfiscalised(submitted.failure());
@@ -267,9 +273,15 @@ FiscalResult fiscalise_credit_note(const store::AppState& app, const auth::Sessi
 
   ReceiptInput in = receipt_from_settings(settings, *state);
   in.invoice_no = "CN-" + std::to_string(store::now_millis());
-  in.items = collect_credited_items(order);
-  in.payments = {FiscalPayment{member_text(order, "paymentMethod").value_or("cash"),
-                               member_number(order, "total").value_or(0.0)}};
+  // A sale from the till is credited at its own figures, negated.
+  auto sale = figured_sale(order);
+  if (!sale) return fiscal_failure_result(sale.error());
+  in.sale = std::move(*sale);
+  if (!in.sale) {
+    in.items = collect_credited_items(order);
+    in.payments = {FiscalPayment{member_text(order, "paymentMethod").value_or("cash"),
+                                 member_number(order, "total").value_or(0.0)}};
+  }
   in.receipt_notes = receipt_notes ? *receipt_notes : default_credit_note_notes(order, order_id);
   in.credit_note = CreditNoteReference{*credited_id, in.device_id, member_whole(*fiscal, "receiptGlobalNo").value_or(0),
                                        member_whole(*fiscal, "fiscalDayNo").value_or(0)};

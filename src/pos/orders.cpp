@@ -6,6 +6,7 @@
 #include "core/unicode.hpp"
 #include "inventory/clock.hpp"
 #include "json/amounts.hpp"
+#include "sale/figures.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
 #include "store/intent.hpp"
@@ -95,9 +96,14 @@ Result<json::value> create_pos_order(const store::AppState& app, const auth::Ses
   const json::value* creator = order.if_contains("createdBy");
   if (!creator || creator->is_null()) order["createdBy"] = ctx->account.id;
   order["createdByName"] = auth::user_display_name(ctx->account);
-  // Money is kept at cents, so that the receipt, the payment and the ledger
-  // read the same amount.
-  json::round_amounts_to_cents(order, {"subtotal", "tax", "total"});
+  // An order from the till (with its VAT switch) takes its money from its
+  // lines, by the rule its fiscal receipt is made by; any other keeps the
+  // figures it was sent with, at cents, so that the receipt, the payment and
+  // the ledger read the same amount.
+  auto figures = sale::order_figures(order);
+  if (!figures) return std::move(figures).take_error();
+  if (*figures) sale::write_figures(order, **figures);
+  else json::round_amounts_to_cents(order, {"subtotal", "tax", "total"});
 
   store::Intent intent;
   intent.put(kOrders, json::value(order));

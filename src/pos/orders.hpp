@@ -20,6 +20,11 @@ namespace vk::pos {
 inline constexpr const char* kOrders = "pos_orders";
 
 // "Invalid order payload" when data is not an object (after the session).
+// An order sent with its VAT switch (`taxEnabled`, a bool) stores the
+// subtotal, tax, total and line amounts its lines work out to
+// (sale/figures.hpp), whatever figures it carried, and is refused with
+// "Invalid order payload" when a line has no number for its price or
+// quantity, or is no sale; any other order keeps its figures, at cents.
 Result<json::value> create_pos_order(const store::AppState& app, const auth::SessionState& session,
                                      const json::value& data);
 // The organisation's orders, newest first by `createdAt` text, at most limit.

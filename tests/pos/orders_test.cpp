@@ -61,6 +61,29 @@ TEST_F(PosOrders, CreateRefusesWhatIsNotAnObjectAfterTheSession) {
   EXPECT_TRUE(h.docs("pos_orders").empty());
 }
 
+// An order from the till, with its VAT switch, stores what its lines work
+// out to, not the figures it was sent with (the earlier till's, 5.50 + 1.50
+// with VAT summed in floating point: 8.085 of total, 1.085 of VAT).
+TEST_F(PosOrders, AnOrderWithItsVatSwitchStoresItsLinesFigures) {
+  auto order = h.ok("pos_create_order_cmd",
+                    R"({"data":{"taxEnabled":true,"subtotal":7,"tax":1.0849999999999999,"total":8.085,
+                        "items":[{"name":"Tea","price":5.5,"quantity":1},{"name":"Bun","price":1.5,"quantity":1}]}})");
+  EXPECT_EQ(text(order.at("items")) + " " + text(order.at("subtotal")) + " " + text(order.at("tax")) + " " +
+                text(order.at("total")),
+            R"([{"lineTotal":5.5,"name":"Tea","price":5.5,"quantity":1},{"lineTotal":1.5,"name":"Bun","price":1.5,"quantity":1}] 7.0 1.09 8.09)");
+  auto off = h.ok("pos_create_order_cmd",
+                  R"({"data":{"taxEnabled":false,"total":99,"items":[{"name":"Tea","price":1.005,"quantity":2}]}})");
+  EXPECT_EQ(text(off.at("tax")) + " " + text(off.at("total")), "0.0 2.01");
+  for (const char* items : {R"([{"name":"Tea","price":"5.5","quantity":1}])", R"([{"name":"Tea","price":5.5}])",
+                            R"([{"name":"Tea","price":5.5,"quantity":0}])", R"({"name":"Tea"})"})
+    EXPECT_EQ(h.fail("pos_create_order_cmd", std::string(R"({"data":{"taxEnabled":true,"items":)") + items + "}}"),
+              "Invalid order payload")
+        << items;
+  EXPECT_EQ(h.fail("pos_create_order_cmd", R"({"data":{"taxEnabled":true,"items":[{"price":1e15,"quantity":3}]}})"),
+            "Amount is too large");
+  EXPECT_EQ(h.docs("pos_orders").size(), 2u);
+}
+
 TEST_F(PosOrders, ListIsNewestFirstWithinTheOrganisationAndLimited) {
   h.put_docs("pos_orders", R"([
     {"_id":"a","orgId":")" + org + R"(","createdAt":"2024-01-01T00:00:00.001Z"},

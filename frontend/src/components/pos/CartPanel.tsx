@@ -121,7 +121,7 @@ export function CartPanel(p: CartPanelProps) {
             </Typography>
           </Box>
         ) : (
-          lines.map((e) => (
+          lines.map((e, n) => (
             <Stack key={e.item.id} direction="row" alignItems="center" spacing={1} sx={{ py: 0.5 }} data-testid="cart-line">
               <Box sx={{ flex: 1, minWidth: 0 }}>
                 <Typography variant="body2" noWrap>
@@ -133,7 +133,7 @@ export function CartPanel(p: CartPanelProps) {
                 </Typography>
               </Box>
               <Typography variant="body2" fontWeight={600}>
-                {formatMoney(e.item.price * e.qty)}
+                {formatMoney(t.lines[n].amount)}
               </Typography>
               <IconButton size="small" aria-label={`Remove one ${e.item.name}`} onClick={() => p.onRemove(e.item.id)}>
                 <RemoveRounded fontSize="small" />

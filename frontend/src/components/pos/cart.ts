@@ -1,6 +1,7 @@
 // The cart: lines in the order first added, quantities capped by stock.
 import { VAT_RATE } from "@/components/receipt";
 import type { PosProduct } from "./catalogue";
+import { saleFigures, type SaleFigures } from "./figures";
 
 export interface CartEntry {
   item: PosProduct;
@@ -26,19 +27,17 @@ export function removeFromCart(cart: Cart, productId: string): Cart {
   return next;
 }
 
-export interface Totals {
-  subtotal: number;
-  tax: number;
-  total: number;
-}
+export type Totals = SaleFigures;
 
+/** The cart's money as the order will store it: the back end's rule for a sale with its VAT switch. */
 export function cartTotals(cart: Cart, taxEnabled: boolean): Totals {
-  const subtotal = cartLines(cart).reduce((s, e) => s + e.item.price * e.qty, 0);
-  const tax = taxEnabled ? subtotal * VAT_RATE : 0;
-  return { subtotal, tax, total: subtotal + tax };
+  return saleFigures(cartLines(cart).map((e) => ({ price: e.item.price, quantity: e.qty })), taxEnabled);
 }
 
-/** The price the fiscal receipt carries: with VAT when the till added VAT, so lines, taxes and payment agree. */
+/**
+ * The price sent to the fiscaliser for an order saved before orders kept their VAT switch (the back end
+ * fiscalises every other order at the figures it stores): with VAT when the till added VAT.
+ */
 export function fiscalPrice(price: number, taxEnabled: boolean): number {
   return taxEnabled ? Math.round(price * (1 + VAT_RATE) * 1e6) / 1e6 : price;
 }

@@ -7,7 +7,7 @@ import { fiscalisePosSale } from "@/platform/services/fiscal";
 import type { SessionUser } from "@/platform/session";
 import { cartLines, cartTotals, fiscalPrice, type Cart } from "./cart";
 import { idText } from "./catalogue";
-import { orderFigures, type PosOrderDoc } from "./orders";
+import { orderFigures, orderLineTotals, type PosOrderDoc } from "./orders";
 
 export type PayMethod = "cash" | "paynow" | "card";
 
@@ -91,6 +91,9 @@ export async function saveAndComplete(
   }));
   const created = await createPOSOrder({
     items,
+    // With the VAT switch the back end works the order's money out of its lines, by the rule the till
+    // showed these figures by.
+    taxEnabled,
     subtotal: t.subtotal,
     tax: t.tax,
     total: t.total,
@@ -136,7 +139,9 @@ export interface ReceiptInputs {
 }
 
 export function saleReceipt(i: ReceiptInputs): PosReceipt {
-  const t = i.order ? orderFigures(i.order) : cartTotals(i.cart, i.taxEnabled);
+  const cartFigures = cartTotals(i.cart, i.taxEnabled);
+  const t = i.order ? orderFigures(i.order) : { subtotal: cartFigures.subtotal, tax: cartFigures.tax, total: cartFigures.total };
+  const stored = i.order ? orderLineTotals(i.order) : [];
   const payment: ReceiptPayment = { method: i.method };
   if (i.method === "cash" && typeof i.paidAmount === "number") payment.paidAmount = i.paidAmount;
   if (i.cardReference) payment.reference = payment.cardReference = i.cardReference;
@@ -146,7 +151,11 @@ export function saleReceipt(i: ReceiptInputs): PosReceipt {
     id: invoice || localReceiptId(),
     date: new Date().toISOString(),
     cashierName: i.cashierName,
-    entries: cartLines(i.cart).map((e) => ({ item: { id: e.item.id, name: e.item.name, price: e.item.price }, qty: e.qty })),
+    entries: cartLines(i.cart).map((e, n) => ({
+      item: { id: e.item.id, name: e.item.name, price: e.item.price },
+      qty: e.qty,
+      lineTotal: stored[n] ?? cartFigures.lines[n].amount,
+    })),
     ...t,
     payment,
     ...(i.fiscal ? { fiscal: i.fiscal } : {}),

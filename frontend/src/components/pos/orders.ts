@@ -21,6 +21,10 @@ export function orderFigures(o: PosOrderDoc): { subtotal: number; tax: number; t
   return { subtotal: n(o.subtotal, total), tax: n(o.tax, 0), total };
 }
 
+/** Each line's stored amount before VAT, where the order keeps one. */
+export const orderLineTotals = (o: PosOrderDoc): (number | undefined)[] =>
+  lines(o).map((l) => (typeof l.lineTotal === "number" && Number.isFinite(l.lineTotal) ? l.lineTotal : undefined));
+
 /** The payment as the order stores it: its method, its reference and, for cash, what was handed over. */
 function orderPayment(o: PosOrderDoc): ReceiptPayment {
   const method = s(o.paymentMethod) || "cash";
@@ -39,6 +43,7 @@ export function orderToReceipt(o: PosOrderDoc): PosReceipt {
     entries: lines(o).map((l, i) => ({
       item: { id: s(l.itemId) || String(i), name: s(l.name) || "Item", price: n(l.price, 0) },
       qty: n(l.quantity, 1),
+      ...(typeof l.lineTotal === "number" && Number.isFinite(l.lineTotal) ? { lineTotal: l.lineTotal } : {}),
     })),
     ...orderFigures(o),
     payment: orderPayment(o),

@@ -40,7 +40,7 @@ describe("cart", () => {
 
   it("adds VAT and sends the fiscaliser prices with it, so lines and payment agree", () => {
     const c = addToCart({}, tea);
-    expect(cartTotals(c, true)).toEqual({ subtotal: 10, tax: 1.55, total: 11.55 });
+    expect(cartTotals(c, true)).toMatchObject({ subtotal: 10, tax: 1.55, total: 11.55 });
     expect(fiscalPrice(10, true)).toBeCloseTo(11.55, 10);
     expect(fiscalPrice(10, false)).toBe(10);
     const r = saleReceipt({ cart: c, taxEnabled: true, method: "cash", paidAmount: 20, cashierName: "Ann" });
@@ -66,11 +66,19 @@ describe("the slip's figures", () => {
     expect(rows(orderToReceipt(stored))).toEqual(slip);
   });
 
+  it("are the order's to be, on the till before the sale, line by line", () => {
+    expect(cartTotals(cart, true)).toEqual({ lines: [{ amount: 7, vat: 1.09 }], subtotal: 7, tax: 1.09, total: 8.09 });
+    expect(rows(saleReceipt({ cart, taxEnabled: true, method: "cash", paidAmount: 10, cashierName: "Ann" }))).toEqual(slip);
+    // A reprint shows each line at the amount the order stores for it.
+    const reprint = printableReceipt(orderToReceipt({ ...stored, items: [{ name: "Scone", price: 3.5, quantity: 2, lineTotal: 6.99 }] }), receiptDesignFromOrg({}));
+    expect(reprint.items.map((l) => `${l.label} ${l.value}`)).toEqual(["Scone x 2 $6.99"]);
+  });
+
   it("come from the order the back end answers, and the cash handed over is stored with it", async () => {
     vi.mocked(createPOSOrder).mockResolvedValueOnce({ success: true, data: { ...stored, status: "pending" } } as never);
     vi.mocked(completePOSOrder).mockResolvedValueOnce({ success: true, data: stored } as never);
     const sale = await saveAndComplete(cart, true, "cash", undefined, () => {}, 10);
-    expect(vi.mocked(createPOSOrder).mock.calls[0][0]).toMatchObject({ paidAmount: 10, paymentMethod: "cash" });
+    expect(vi.mocked(createPOSOrder).mock.calls[0][0]).toMatchObject({ paidAmount: 10, paymentMethod: "cash", taxEnabled: true });
     expect(sale.order).toBe(stored);
   });
 });

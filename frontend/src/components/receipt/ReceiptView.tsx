@@ -6,6 +6,7 @@ import { Box, Button, Divider, Stack, Typography } from "@mui/material";
 import { printPage } from "@/platform/files";
 import { DEFAULT_LOGO_URL, safeImageUrl } from "./design";
 import {
+  entryAmount,
   HEADER_KEYS,
   capitalise,
   drawReceiptQr,
@@ -166,7 +167,7 @@ export function ReceiptView({ receipt, onClose, design: given, onPrint }: Receip
         <Line
           key={`${e.item?.id}-${i}`}
           label={`${e.item?.name ?? ""} × ${e.qty}`}
-          value={formatMoney(Number(e.item?.price) * Number(e.qty))}
+          value={formatMoney(entryAmount(e))}
         />
       ))}
       <Divider sx={{ my: 1 }} />

@@ -1,7 +1,7 @@
 // What both receipt forms compute from a receipt: change, QR data, dates, money.
 import QRCode from "qrcode";
 import { roundMoney } from "@/platform/formats";
-import type { PosReceipt } from "./types";
+import type { PosReceipt, ReceiptEntry } from "./types";
 
 export function nonEmpty(value: unknown): value is string {
   return typeof value === "string" && value.trim() !== "";
@@ -13,6 +13,11 @@ export function receiptChange(r: PosReceipt): number {
   if (typeof p.changeAmount === "number") return p.changeAmount;
   if (p.method === "cash" && typeof p.paidAmount === "number") return Math.max(0, roundMoney(p.paidAmount - r.total));
   return 0;
+}
+
+/** A line's amount: the stored one, else its price times its quantity. */
+export function entryAmount(e: ReceiptEntry): number {
+  return typeof e.lineTotal === "number" ? e.lineTotal : Number(e.item?.price) * Number(e.qty);
 }
 
 /** The fiscal verification address when fiscalised, else the id and total as JSON. */

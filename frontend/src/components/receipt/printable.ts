@@ -3,7 +3,7 @@
 // payment, the fiscal block, the QR and the footer, each under its toggle.
 import { formatMoney } from "@/platform/formats";
 import { safeImageUrl } from "./design";
-import { capitalise, formatReceiptDate, nonEmpty, paynowNumberOf, receiptChange } from "./figures";
+import { capitalise, entryAmount, formatReceiptDate, nonEmpty, paynowNumberOf, receiptChange } from "./figures";
 import type { PosReceipt, ReceiptDesign } from "./types";
 import { vatLabel } from "./vat";
 
@@ -50,7 +50,7 @@ export function printableReceipt(receipt: PosReceipt, design: ReceiptDesign): Pr
 
   const items = (receipt.entries ?? []).map((e) => ({
     label: `${e.item?.name ?? ""} x ${e.qty}`,
-    value: formatMoney(Number(e.item?.price) * Number(e.qty)),
+    value: formatMoney(entryAmount(e)),
   }));
 
   const totals: AmountRow[] = [];

@@ -10,6 +10,8 @@ export interface ReceiptItemRef {
 export interface ReceiptEntry {
   item: ReceiptItemRef;
   qty: number;
+  /** The line's amount before VAT as the order stores it. */
+  lineTotal?: number;
 }
 
 export interface ReceiptPayment {
