@@ -3,7 +3,7 @@ import { csvAmount, csvDateTime, csvLine } from '@/platform/files';
 import type { PosReceipt } from '@/components/receipt';
 import { endOfDay, startOfDay, timeOf } from '@/platform/formats';
 import { isTuitionPaymentType } from '@/components/finance/money';
-import { toAmount } from '@/platform/formats';
+import { roundMoney, toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
 export type TxType = 'sale' | 'refund' | 'deposit' | 'withdrawal';
@@ -148,7 +148,7 @@ export function buildCashierReceipt(tx: Rec, now = Date.now()): PosReceipt {
       remainingBalance: toAmount(tx.termFeesRemaining),
       percentPaid: Math.min(100, Math.round((paid / total) * 100)),
     };
-    const credit = Math.round((paid - total) * 100) / 100;
+    const credit = roundMoney(paid - total);
     if (credit > 0) receipt.schoolFee.creditBalance = credit;
   }
   return receipt;

@@ -1,6 +1,6 @@
 // School-fee figures over cashier transactions and student balances.
 import { monthKey } from '@/platform/formats';
-import { toAmount } from '@/platform/formats';
+import { roundMoney, toAmount } from '@/platform/formats';
 import { type Rec } from '@/platform/bridge/replies';
 
 export interface SchoolTerm {
@@ -159,7 +159,7 @@ export function summariseBalances(rows: readonly BalanceRow[]) {
   const owed = outstanding.reduce((s, r) => s + r.remaining, 0) - totalCredit;
   return {
     outstandingCount: outstanding.length,
-    totalDue: Math.max(0, Math.round(owed * 100) / 100),
+    totalDue: Math.max(0, roundMoney(owed)),
     totalCredit,
     totalBilled,
     totalPaid,

@@ -6,15 +6,19 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import QrCode2Rounded from '@mui/icons-material/QrCode2Rounded';
 import type { ReceiptBranding, ReceiptSettings } from './receiptDesign';
-import { formatMoney } from '@/platform/formats';
+import { formatMoney, roundMoney } from '@/platform/formats';
+import { vatLabel } from '@/components/receipt';
+import { saleFigures } from '@/components/pos/figures';
 
 const LINES = [
   { name: 'Espresso', qty: 2, price: 2.5 },
   { name: 'Chicken wrap', qty: 1, price: 6.0 },
 ];
-const SUBTOTAL = LINES.reduce((s, l) => s + l.qty * l.price, 0);
-const TAX = Math.round(SUBTOTAL * 0.15 * 100) / 100;
-const TOTAL = SUBTOTAL + TAX;
+// The sample's money by the till's own rule and VAT.
+const FIGURES = saleFigures(LINES.map((l) => ({ price: l.price, quantity: l.qty })), true);
+const SUBTOTAL = FIGURES.subtotal;
+const TAX = FIGURES.tax;
+const TOTAL = FIGURES.total;
 const PAID = 20;
 
 function Row({ left, right }: { left: string; right: string }) {
@@ -42,16 +46,16 @@ export function ReceiptPreview({ settings: s, branding: b }: { settings: Receipt
         {s.showDate && <Typography variant="caption">Date: {new Date(2025, 0, 15, 12, 30).toLocaleString()}</Typography>}
       </Stack>
       <Divider sx={{ my: 1 }} />
-      {LINES.map((l) => (
-        <Row key={l.name} left={`${l.qty} × ${l.name}`} right={formatMoney(l.qty * l.price)} />
+      {LINES.map((l, i) => (
+        <Row key={l.name} left={`${l.qty} × ${l.name}`} right={formatMoney(FIGURES.lines[i].amount)} />
       ))}
       <Divider sx={{ my: 1 }} />
       {s.showSubtotal && <Row left="Subtotal" right={formatMoney(SUBTOTAL)} />}
-      {s.showTax && <Row left="Tax (15%)" right={formatMoney(TAX)} />}
+      {s.showTax && <Row left={vatLabel()} right={formatMoney(TAX)} />}
       <Row left="Total" right={formatMoney(TOTAL)} />
       {s.showPaymentMethod && <Row left="Payment method" right="Cash" />}
       {s.showPaidAmount && <Row left="Amount paid" right={formatMoney(PAID)} />}
-      {s.showChange && <Row left="Change" right={formatMoney(PAID - TOTAL)} />}
+      {s.showChange && <Row left="Change" right={formatMoney(roundMoney(PAID - TOTAL))} />}
       {s.showQrCode && (
         <Box sx={{ textAlign: 'center', mt: 1 }}>
           <QrCode2Rounded sx={{ fontSize: 64 }} />
