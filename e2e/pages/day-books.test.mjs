@@ -8,44 +8,13 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { openApp } from "../lib/harness.mjs";
 import { byTestId, commandData, go, press, signUpOwner, snap, textOf, type } from "./people.mjs";
-import { button, creditNewestSale, dialogsClosed, financeTab, openFiscalTill, sellForCash } from "./steps.mjs";
+import { button, creditNewestSale, dialogsClosed, financeStat, financeTab, leafText, narrowCentred, openFiscalTill, sellForCash, waitFor } from "./steps.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
 
 const owner = { firstName: "Nyasha", lastName: "Day", email: "nyasha@day.example", username: "nyasha", password: "day-books-1", company: "Day Kiosk" };
 
 const money = (n) => (n < 0 ? "-" : "") + "$" + Math.abs(n).toLocaleString("en-US", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 const cents = (n) => Math.round(n * 100) / 100;
-
-/** The texts of an element's leaves, joined by blanks. */
-const leafText = (app, css) => app.script(
-  `const root = document.querySelector(arguments[0]); if (!root) return "";
-   return Array.from(root.querySelectorAll("*")).filter((e) => e.children.length === 0 && e.textContent.trim() !== "")
-     .map((e) => e.textContent.trim()).join(" ")`, css);
-
-/** The value shown on the finance page's headline card of the label. */
-const financeStat = (app, label) => app.script(
-  `for (const card of document.querySelectorAll('[data-testid="finance-stat"]')) {
-     const texts = Array.from(card.querySelectorAll("*")).filter((e) => e.children.length === 0).map((e) => e.textContent.trim());
-     const at = texts.indexOf(arguments[0]);
-     if (at >= 0) return texts.slice(at + 1).find((t) => t !== "") ?? null;
-   }
-   return null;`, label);
-
-/** A screenshot at 420 px wide with the element (below the narrow top bar) in the middle, then back to 1280. */
-async function narrow(app, name, selector) {
-  const win = app.session.manage().window();
-  await win.setRect({ width: 420, height: 800 });
-  await app.session.sleep(400);
-  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'center' })", selector);
-  await snap(app, name);
-  await win.setRect({ width: 1280, height: 800 });
-  await app.session.sleep(400);
-}
-
-const waitFor = (app, what, read, want) =>
-  app.session.wait(async () => (await read()) === want, 20_000, what).catch(async (err) => {
-    throw new Error(`${err.message}: ${what} reads ${JSON.stringify(await read())}, not ${JSON.stringify(want)}`);
-  });
 
 describe("a day in the books", () => {
   let app;
@@ -96,7 +65,7 @@ describe("a day in the books", () => {
     }
     await waitFor(app, "the register's net", () => textOf(app, '[data-testid="cashier-net-value"]'), "$48.13");
     await snap(app, "day-cashier");
-    await narrow(app, "day-cashier-narrow");
+    await narrowCentred(app, "day-cashier-narrow");
 
     const approved = await commandData(app, "finance_create_expense_cmd", { data: { category: "Utilities", amount: 55, status: "pending" } });
     await commandData(app, "finance_update_expense_cmd", { expenseId: approved._id, data: { status: "approved" } });
@@ -158,7 +127,7 @@ describe("a day in the books", () => {
     const panel = await leafText(app, '[data-testid="panel-finance"]');
     assert.match(panel, new RegExp(`Total revenue ${money(revenue).replace("$", "\\$")} .*Net position ${money(net).replace("$", "\\$")}`), panel);
     await snap(app, "day-dashboard");
-    await narrow(app, "day-dashboard-narrow", '[data-testid="panel-finance"]');
+    await narrowCentred(app, "day-dashboard-narrow", '[data-testid="panel-finance"]');
 
     await go(app, "/finance");
     await press(app, "finance-mode-ops");
@@ -167,7 +136,7 @@ describe("a day in the books", () => {
     // A loss keeps its minus sign on the Ops ↔ GL bar.
     assert.equal(await textOf(app, '[data-testid="ops-gl-ops-net"]'), `Ops net ${money(net)}`);
     await snap(app, "day-finance");
-    await narrow(app, "day-finance-narrow", '[data-testid="ops-gl-bar"]');
+    await narrowCentred(app, "day-finance-narrow", '[data-testid="ops-gl-bar"]');
 
     // The payments' rows, money going out with its minus sign, add up to the total paid.
     await financeTab(app, "payments");
@@ -178,14 +147,14 @@ describe("a day in the books", () => {
     assert.equal(rows.filter((t) => t.startsWith("-")).length, 2, rows.join(" "));
     assert.equal(await textOf(app, '[data-testid="pay-total-value"]'), money(sum));
     await snap(app, "day-payments");
-    await narrow(app, "day-payments-narrow", '[data-testid="payment-table"]');
+    await narrowCentred(app, "day-payments-narrow", '[data-testid="payment-table"]');
 
     await go(app, "/reports");
     await waitFor(app, "the reports' revenue", () => textOf(app, '[data-testid="stat-Total revenue-value"]'), money(revenue));
     assert.equal(await textOf(app, '[data-testid="stat-Net (range)-value"]'), money(net));
     assert.equal(await textOf(app, '[data-testid="stat-Cashier revenue-value"]'), money(cents(cashier)));
     await snap(app, "day-reports");
-    await narrow(app, "day-reports-narrow");
+    await narrowCentred(app, "day-reports-narrow");
   });
 
   it("keeps the trial balance in agreement with the records", async () => {
@@ -208,6 +177,6 @@ describe("a day in the books", () => {
     assert.equal(await textOf(app, '[data-testid="tb-debit"]'), await textOf(app, '[data-testid="tb-credit"]'));
     assert.equal(await textOf(app, '[data-testid="tb-debit"]'), money(debit));
     await snap(app, "day-trial-balance");
-    await narrow(app, "day-trial-balance-narrow", '[data-testid="trial-balance"]');
+    await narrowCentred(app, "day-trial-balance-narrow", '[data-testid="trial-balance"]');
   });
 });

@@ -1,7 +1,7 @@
 // Steps shared by the school, finance, cashier and till journeys: tabs, menus,
 // dialogs, a school's enrolment dialog, and a fiscal till with its sales and credit notes.
 import { By, until } from "selenium-webdriver";
-import { byTestId, clickButton, clickText, clickWhenFree, commandData, press, type } from "./people.mjs";
+import { byTestId, clickButton, clickText, clickWhenFree, commandData, press, snap, type } from "./people.mjs";
 export { retryStale } from "./people.mjs";
 
 const STEP_MS = 20_000;
@@ -102,4 +102,36 @@ export async function creditNewestSale(app, shot) {
   await app.waitForText("refunded");
   if (shot) await app.screenshot(shot);
   await button(app, "Close");
+}
+
+/** The texts of an element's leaves, joined by blanks. */
+export const leafText = (app, css) => app.script(
+  `const root = document.querySelector(arguments[0]); if (!root) return "";
+   return Array.from(root.querySelectorAll("*")).filter((e) => e.children.length === 0 && e.textContent.trim() !== "")
+     .map((e) => e.textContent.trim()).join(" ")`, css);
+
+/** The value shown on the finance page's headline card of the label. */
+export const financeStat = (app, label) => app.script(
+  `for (const card of document.querySelectorAll('[data-testid="finance-stat"]')) {
+     const texts = Array.from(card.querySelectorAll("*")).filter((e) => e.children.length === 0).map((e) => e.textContent.trim());
+     const at = texts.indexOf(arguments[0]);
+     if (at >= 0) return texts.slice(at + 1).find((t) => t !== "") ?? null;
+   }
+   return null;`, label);
+
+/** Waits until `read` gives `want`, telling what it read instead when it never does. */
+export const waitFor = (app, what, read, want) =>
+  app.session.wait(async () => (await read()) === want, STEP_MS, what).catch(async (err) => {
+    throw new Error(`${err.message}: ${what} reads ${JSON.stringify(await read())}, not ${JSON.stringify(want)}`);
+  });
+
+/** A screenshot at 420 px wide with the element (below the narrow top bar) in the middle, then back to 1280. */
+export async function narrowCentred(app, name, selector) {
+  const win = app.session.manage().window();
+  await win.setRect({ width: 420, height: 800 });
+  await app.session.sleep(400);
+  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'center' })", selector);
+  await snap(app, name);
+  await win.setRect({ width: 1280, height: 800 });
+  await app.session.sleep(400);
 }

@@ -1,9 +1,12 @@
 // A restaurant's day of VAT sales: four carts at the till (two paid in cash,
 // two by card), the last one credited, a sale and a withdrawal for supplies
-// at the cashier register. What the till showed and asked is what each
-// order stores and what its fiscal receipt (read back from the fake fiscal
-// service) carries, line by line, tax, payment and total, at 1280 and at
-// 420 pixels.
+// at the cashier register, then the drawer counted at exactly the cash it
+// holds. What the till showed and asked is what each order stores and what
+// its fiscal receipt (read back from the fake fiscal service) carries, line
+// by line, tax, payment and total; the count posts nothing, card takings
+// being in the bank; and the day's revenue, expenses (the withdrawal) and
+// net read the same on the dashboard, the finance page and the reports, at
+// 1280 and at 420 pixels.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -11,7 +14,7 @@ import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { openApp, repoRoot } from "../lib/harness.mjs";
 import { byTestId, clickWhenFree, commandData, field, go, press, signUpOwner, snap, textOf, type } from "./people.mjs";
-import { button, creditNewestSale, dialogsClosed, openFiscalTill } from "./steps.mjs";
+import { button, creditNewestSale, dialogsClosed, financeStat, financeTab, leafText, narrowCentred, openFiscalTill, waitFor } from "./steps.mjs";
 import { startFakeFdms } from "./fakeFdms.mjs";
 
 const STEP = 20_000;
@@ -33,28 +36,6 @@ const CARTS = [
   { name: "24.99 + 2 x 1.20", picks: ["Platter", "Juice", "Juice"], method: "cash", received: "40" },
   { name: "2 x 4.60 + 1.85", picks: ["Pie", "Pie", "Soda"], method: "card" },
 ];
-
-/** The texts of an element's leaves, joined by blanks. */
-const leafText = (app, css) => app.script(
-  `const root = document.querySelector(arguments[0]); if (!root) return "";
-   return Array.from(root.querySelectorAll("*")).filter((e) => e.children.length === 0 && e.textContent.trim() !== "")
-     .map((e) => e.textContent.trim()).join(" ")`, css);
-
-const waitFor = (app, what, read, want) =>
-  app.session.wait(async () => (await read()) === want, STEP, what).catch(async (err) => {
-    throw new Error(`${err.message}: ${what} reads ${JSON.stringify(await read())}, not ${JSON.stringify(want)}`);
-  });
-
-/** A screenshot at 420 px wide with the element in the middle, then back to 1280. */
-async function narrow(app, name, selector) {
-  const win = app.session.manage().window();
-  await win.setRect({ width: 420, height: 800 });
-  await app.session.sleep(400);
-  if (selector) await app.script("document.querySelector(arguments[0])?.scrollIntoView({ block: 'center' })", selector);
-  await snap(app, name);
-  await win.setRect({ width: 1280, height: 800 });
-  await app.session.sleep(400);
-}
 
 async function addToCart(app, name) {
   const tile = By.css(`[data-testid="pos-product"][data-name="${name}"]`);
@@ -94,7 +75,7 @@ describe("a day of VAT sales, from the till to the tax authority and the books",
       assert.equal(await textOf(app, '[data-testid="cart-tax"]'), money(want.tax));
       if (n === 1) {
         await snap(app, "vat-day-cart");
-        await narrow(app, "vat-day-cart-narrow", '[data-testid="cart-total"]');
+        await narrowCentred(app, "vat-day-cart-narrow", '[data-testid="cart-total"]');
       }
       await button(app, "Process Payment");
       await app.waitForText("Total to pay");
@@ -118,7 +99,7 @@ describe("a day of VAT sales, from the till to the tax authority and the books",
       asked.push({ total: want.total, tax: want.tax, toPay });
       if (n === 2) {
         await snap(app, "vat-day-slip");
-        await narrow(app, "vat-day-slip-narrow", '[data-testid="receipt-view"]');
+        await narrowCentred(app, "vat-day-slip-narrow", '[data-testid="receipt-view"]');
       }
       await button(app, "Close");
       await dialogsClosed(app);
@@ -172,6 +153,62 @@ describe("a day of VAT sales, from the till to the tax authority and the books",
       await dialogsClosed(app);
     }
     await snap(app, "vat-day-cashier");
-    await narrow(app, "vat-day-cashier-narrow");
+    await narrowCentred(app, "vat-day-cashier-narrow");
+  });
+
+  it("counts the drawer at exactly the cash it holds, and posts no adjustment", async () => {
+    const read = async (collection) => (await app.invoke("read_collection", { collection })).value.filter((d) => d.orgId === orgId);
+    const orders = (await read("pos_orders")).filter((o) => o.status === "completed" && o.paymentMethod === "cash");
+    const till = await read("cashier_transactions");
+    const drawer = (cents(orders.reduce((s, o) => s + o.total, 0)) +
+      till.reduce((s, t) => s + (t.type === "sale" || t.type === "deposit" ? 1 : -1) * cents(Math.abs(t.amount)), 0)) / 100;
+    assert.equal(drawer, 82.23, "8.09 and 31.64 at the till, 60.75 in and 18.25 out at the register");
+    const cash = (await commandData(app, "accounting_get_trial_balance_cmd", {})).find((r) => r.code === "1000")?.balance ?? 0;
+    assert.equal(cash, drawer, "cash on hand is the drawer's cash; card takings are in the bank");
+    const before = (await commandData(app, "accounting_get_journal_entries_cmd", { limit: 500 })).length;
+
+    await go(app, "/finance");
+    await press(app, "finance-mode-ledger");
+    await financeTab(app, "reconcile");
+    await button(app, "Start reconciliation");
+    await type(app, "reconcile-cash", String(drawer));
+    await type(app, "reconcile-notes", "End of day count");
+    await snap(app, "vat-day-reconcile");
+    await button(app, "Post adjustments");
+    await dialogsClosed(app);
+
+    const journal = await commandData(app, "accounting_get_journal_entries_cmd", { limit: 500 });
+    assert.equal(journal.length, before);
+    assert.deepEqual(journal.filter((e) => e.sourceType === "reconciliation"), []);
+  });
+
+  it("shows one revenue, one expenses and one net on the dashboard, the finance page and the reports", async () => {
+    const revenue = (cents(8.09) + cents(9.47) + cents(31.64) + cents(60.75)) / 100;
+    const expenses = 18.25;
+    const net = (cents(revenue) - cents(expenses)) / 100;
+
+    await go(app, "/dashboard");
+    await waitFor(app, "the dashboard's revenue", () => textOf(app, '[data-testid="stat-Revenue-value"]'), money(revenue));
+    assert.equal(await textOf(app, '[data-testid="stat-Expenses-value"]'), money(expenses));
+    await byTestId(app, "panel-finance");
+    const panel = await leafText(app, '[data-testid="panel-finance"]');
+    assert.match(panel, new RegExp(`Total revenue ${money(revenue).replace("$", "\\$")} .*Net position ${money(net).replace("$", "\\$")}`), panel);
+    await snap(app, "vat-day-dashboard");
+    await narrowCentred(app, "vat-day-dashboard-narrow", '[data-testid="panel-finance"]');
+
+    await go(app, "/finance");
+    await press(app, "finance-mode-ops");
+    await waitFor(app, "the finance page's revenue", () => financeStat(app, "Revenue (MTD)"), money(revenue));
+    assert.equal(await financeStat(app, "Expenses (MTD)"), money(expenses));
+    assert.equal(await financeStat(app, "Net income"), money(net));
+    await snap(app, "vat-day-finance");
+    await narrowCentred(app, "vat-day-finance-narrow", '[data-testid="finance-stat"]');
+
+    await go(app, "/reports");
+    await waitFor(app, "the reports' revenue", () => textOf(app, '[data-testid="stat-Total revenue-value"]'), money(revenue));
+    assert.equal(await textOf(app, '[data-testid="stat-Expenses-value"]'), money(expenses));
+    assert.equal(await textOf(app, '[data-testid="stat-Net (range)-value"]'), money(net));
+    await snap(app, "vat-day-reports");
+    await narrowCentred(app, "vat-day-reports-narrow");
   });
 });
