@@ -1,5 +1,5 @@
-// The module panels' figures: finance (revenue, payables, profit; only for
-// those who may use finance), people (team, recent accounts, interview and
+// The module panels' figures: finance (revenue, payables, profit; the
+// command is the finance module's), people (team, recent accounts, interview and
 // training tasks, approved leave) and marketing
 // (contacts, deals, campaign projects, advertising spend), each with its
 // progress against a fixed goal.
@@ -15,12 +15,10 @@ namespace {
 inline constexpr std::int64_t kThirtyDays = 30 * kDayMillis;
 
 // The organisation, or the failure these three builders reply.
-Result<std::string> panel_org(const store::AppState& app, const auth::SessionState& session, const OptText& org_id,
-                              bool money = false) {
+Result<std::string> panel_org(const store::AppState& app, const auth::SessionState& session, const OptText& org_id) {
   Scope scope = resolve_scope(app, session, org_id);
   if (scope.kind == Scope::Kind::NoSession) return err(scope.error);
   if (scope.kind == Scope::Kind::OtherOrg) return err(kOtherOrganization);
-  if (money && !scope.finance) return err(kNoFinanceModule);
   return scope.org;
 }
 
@@ -60,7 +58,7 @@ bool is_advertising(const json::value& expense) {
 
 Result<json::object> finance_analytics(const store::AppState& app, const auth::SessionState& session,
                                        const OptText& org_id) {
-  auto org = panel_org(app, session, org_id, true);
+  auto org = panel_org(app, session, org_id);
   if (!org) return std::move(org).take_error();
   // Revenue and net as finance counts them, over all time.
   const finance::PeriodSources sources = finance::read_period_sources(app, *org);

@@ -129,8 +129,10 @@ Result<json::object> inventory_pos_analytics(const store::AppState& app, const a
   double revenue = sum_with_status(orders, "completed", "total");
   RegisterFigures today = completed_in(orders, today_span(now));
   RegisterFigures month = completed_in(orders, this_month_span(now));
-  return json::object{{"inventory", inventory_object(stock_counts(items))},
-                      {"pos", pos_object(completed, revenue, today, month)}};
+  json::object out{{"inventory", inventory_object(stock_counts(items))}};
+  // The register's takings are for those who may use the till or finance.
+  if (scope.takings) out["pos"] = pos_object(completed, revenue, today, month);
+  return out;
 }
 
 }  // namespace vk::analytics

@@ -182,11 +182,18 @@ json::object reports_page_data(const store::AppState& app, const auth::SessionSt
                        {"posOrders", books.posOrders},
                        {"posRevenue", books.posRevenue},
                        {"totalRevenue", books.totalRevenue}};
-  return json::object{{"paymentMix", payment_mix_entries(period_orders)},
+  // The company's money is for those who may use finance; the register's
+  // takings (its sales, their methods and products) also for those who may
+  // use the till. The others see the counts alone.
+  if (!scope.finance)
+    for (const char* key : {"cashierRevenue", "expenses", "financeRevenue", "netIncome", "totalRevenue"})
+      summary.erase(key);
+  if (!scope.takings) summary.erase("posRevenue");
+  return json::object{{"paymentMix", scope.takings ? payment_mix_entries(period_orders) : json::array{}},
                       {"range", code},
                       {"summary", std::move(summary)},
-                      {"topProducts", top_products_entries(period_orders)},
-                      {"trend", trend_entries(sources, period.trend_months, now)}};
+                      {"topProducts", scope.takings ? top_products_entries(period_orders) : json::array{}},
+                      {"trend", scope.finance ? trend_entries(sources, period.trend_months, now) : json::array{}}};
 }
 
 }  // namespace vk::analytics

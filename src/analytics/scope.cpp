@@ -21,6 +21,7 @@ Scope resolve_scope(const store::AppState& app, const auth::SessionState& sessio
   s.kind = Scope::Kind::Org;
   s.org = ctx->companyId;
   s.finance = auth::account_may_use(ctx->account, "finance");
+  s.takings = s.finance || auth::account_may_use(ctx->account, "pos");
   return s;
 }
 

@@ -16,7 +16,6 @@
 namespace vk::analytics {
 
 inline constexpr const char* kOtherOrganization = "Cannot access another organization";
-inline constexpr const char* kNoFinanceModule = "The finance module is not enabled for your account";
 
 struct Scope {
   enum class Kind { Org, NoSession, OtherOrg };
@@ -24,6 +23,7 @@ struct Scope {
   std::string org;    // the organisation, for Kind::Org
   std::string error;  // the session guard's text, for Kind::NoSession
   bool finance = false;  // whether the account may see the company's money
+  bool takings = false;  // whether it may see the register's takings (point of sale, or finance)
 };
 
 Scope resolve_scope(const store::AppState& app, const auth::SessionState& session,

@@ -1,6 +1,7 @@
 // auth_* commands: device profiles, sign-in, sign-up, current user, sign-out.
 #include "auth/command_states.hpp"
 #include "auth/profiles.hpp"
+#include "auth/rights_gate.hpp"
 #include "auth/session.hpp"
 #include "auth/signin.hpp"
 #include "auth/signup.hpp"
@@ -30,6 +31,8 @@ SignUpPerson person_args(Call& c) {
 }  // namespace
 
 void register_commands(bridge::Registry& r) {
+  // Every command's right is checked here before its handler runs.
+  r.set_gate(check_right);
   r.add("auth_has_users", [](Call& c) {
     auto& app = c.state<store::AppState>("app");
     auto has = has_users(app);

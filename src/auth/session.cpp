@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "auth/accounts.hpp"
 #include "auth/file_record.hpp"
 #include "auth/secret_file.hpp"
@@ -95,6 +97,32 @@ std::optional<OfflineUser> session_user(const store::AppState& app, const Sessio
   const OfflineUser* a = find_account_by_id(**accounts, session->userId);
   if (!a) return std::nullopt;
   return *a;
+}
+
+void follow_session_file(const fs::path& secrets_dir, SessionState& state) {
+  auto held = state.get();
+  if (!held || !*held) return;  // nothing to end
+  const fs::path file = session_file(secrets_dir);
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) (void)state.set(std::nullopt);
+    return;
+  }
+  const SessionState::FileStamp stamp{static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+                                      st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
+  if (state.file_seen() == stamp) return;
+  auto text = read_secret_file(file);
+  if (!text) return;  // not readable now: the next command looks again
+  std::optional<StoredSession> on_disk;
+  if (*text) {
+    if (auto parsed = parse_session(**text)) on_disk = std::move(parsed).value();
+  }
+  // The same person signing in again elsewhere keeps this session.
+  if (!on_disk || on_disk->userId != (*held)->userId) {
+    (void)state.set(std::nullopt);
+    return;
+  }
+  state.set_file_seen(stamp);
 }
 
 Status sign_out(const fs::path& secrets_dir, SessionState& state) {

@@ -46,6 +46,11 @@ std::optional<StoredSession> current_session(const SessionState& state);
 // The account of the valid session, or none (also when the accounts file
 // cannot be read or the account is gone).
 std::optional<OfflineUser> session_user(const store::AppState& app, const SessionState& state);
+// The file is the computer's one session: when it is gone (a sign-out) or
+// names another person (their sign-in), in this process or any other on the
+// data root, the session this process holds ends. Asked before every
+// command; an unchanged file is not read again.
+void follow_session_file(const std::filesystem::path& secrets_dir, SessionState& state);
 // Deletes the file when it exists, then clears the memory.
 Status sign_out(const std::filesystem::path& secrets_dir, SessionState& state);
 

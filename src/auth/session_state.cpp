@@ -15,6 +15,16 @@ Status SessionState::set(std::optional<StoredSession> session) {
   return {};
 }
 
+std::optional<SessionState::FileStamp> SessionState::file_seen() const {
+  std::lock_guard lock(mu_);
+  return file_seen_;
+}
+
+void SessionState::set_file_seen(std::optional<FileStamp> stamp) {
+  std::lock_guard lock(mu_);
+  file_seen_ = stamp;
+}
+
 void SessionState::poison() {
   std::lock_guard lock(mu_);
   poisoned_ = true;

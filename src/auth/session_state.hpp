@@ -28,10 +28,22 @@ class SessionState {
   // Marks the lock poisoned (a fault while it was held).
   void poison();
 
+  // What the session file looked like when last found to hold this
+  // session (its inode, change time and size), so that an unchanged file
+  // is not read again (follow_session_file).
+  struct FileStamp {
+    std::uint64_t inode = 0, size = 0;
+    std::int64_t changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  std::optional<FileStamp> file_seen() const;
+  void set_file_seen(std::optional<FileStamp> stamp);
+
  private:
   mutable std::mutex mu_;
   bool poisoned_ = false;
   std::optional<StoredSession> session_;
+  std::optional<FileStamp> file_seen_;
 };
 
 // Reads secrets/session.json into a fresh state; a session older than 24

@@ -36,15 +36,17 @@ json::array all_modules() {
 
 }  // namespace
 
-bool account_may_use(const OfflineUser& a, std::string_view module) {
-  const auto* role_text = meta_text(a, "role");
-  const auto* owner_id = meta_text(a, "companyOwnerId");
-  if ((role_text && *role_text == "owner") || (owner_id && *owner_id == a.id)) return true;
+bool assigned_module(const OfflineUser& a, std::string_view module) {
+  if (module == "dashboard") return true;
   const json::value* m = json::find(a.metadata, "allowedModules");
-  if (!m || !m->is_array()) return module == "dashboard";
+  if (!m || !m->is_array()) return false;
   for (const auto& entry : m->get_array())
     if (entry.is_string() && entry.get_string() == module) return true;
   return false;
+}
+
+bool account_may_use(const OfflineUser& a, std::string_view module) {
+  return owner_by_metadata(a) || assigned_module(a, module);
 }
 
 json::value public_user(const OfflineUser& a) {

@@ -24,9 +24,11 @@ inline constexpr std::array<std::string_view, 18> ALL_MODULES = {
 // The owner marks of the metadata: role "owner", or companyOwnerId = own id.
 bool owner_by_metadata(const OfflineUser& account);
 
+// Whether the module is the account's own: listed in its metadata's
+// allowedModules; the dashboard is every member's.
+bool assigned_module(const OfflineUser& account, std::string_view module);
 // Whether the account may use the module: the owner every module, any other
-// account those listed in its metadata's allowedModules ("dashboard" alone
-// when it has none).
+// account its assigned ones.
 bool account_may_use(const OfflineUser& account, std::string_view module);
 
 void write_auth_user(json::Writer& w, const OfflineUser& account);

@@ -60,6 +60,11 @@ std::optional<Answer> dispatch_command(const Registry& registry, const States& s
     // What other processes committed since this one last looked.
     if (auto caught = store::catch_up(*app); !caught) return Answer::reject(caught.error());
   }
+  if (const Gate& gate = registry.gate()) {
+    auto right = right_of(call.command);
+    if (!right) return Answer::reject("internal error in command `" + call.command + "`: no right is set for it");
+    if (auto refused = gate(*right, states)) return Answer::reject(std::move(*refused));
+  }
   Call c(call, states);
   try {
     (*handler)(c);

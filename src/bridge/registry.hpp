@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bridge/reply.hpp"
+#include "bridge/rights.hpp"
 #include "core/result.hpp"
 #include "json/json.hpp"
 #include "store/fold.hpp"
@@ -47,6 +48,10 @@ struct Invoke {
 
 class Call;
 using Handler = std::function<void(Call&)>;
+// Whether the caller may run a command of that right (bridge/rights.hpp):
+// the refusal, or none to go on. Asked before the handler, under the data
+// root's lock, once the store has caught up with other processes.
+using Gate = std::function<std::optional<std::string>(const Right& right, const States& states)>;
 
 class Registry {
  public:
@@ -64,6 +69,12 @@ class Registry {
   void read_at_start(std::string collection);
   const std::vector<std::string>& read_at_start() const { return read_at_start_; }
 
+  // The check of every command's right (the identity module sets it). A
+  // table without one runs every handler unasked, as a test's table of one
+  // module does.
+  void set_gate(Gate gate) { gate_ = std::move(gate); }
+  const Gate& gate() const { return gate_; }
+
  private:
   // Looked up by string_view without copying the name.
   struct NameHash {
@@ -72,6 +83,7 @@ class Registry {
   };
   std::unordered_map<std::string, Handler, NameHash, std::equal_to<>> handlers_;
   std::vector<std::string> read_at_start_;
+  Gate gate_;
 };
 
 // The process's command table, filled once by register_all_commands.
@@ -81,7 +93,9 @@ Registry& registry();
 // then rejects with "Command {} not found"). A known name always gives one
 // answer: the handler's, the rejection of an argument that cannot be bound
 // (BindError), or an internal rejection when the handler answered nothing,
-// answered twice or threw.
+// answered twice or threw. With a gate, a command the caller may not run is
+// refused with the gate's text and its handler never runs; a command the
+// table of rights does not hold is refused too.
 std::optional<Answer> dispatch_command(const Registry& registry, const States& states, const Invoke& call);
 
 // Folds the data root's write-ahead log into the collection files

@@ -8,6 +8,8 @@
 #include "analytics/figures.hpp"
 #include "analytics/scope.hpp"
 #include "auth/accounts.hpp"
+#include "auth/rights_gate.hpp"
+#include "bridge/rights.hpp"
 #include "finance/summary.hpp"
 #include "store/paths.hpp"
 #include "store/collections.hpp"
@@ -313,7 +315,9 @@ TEST_F(FiguresOnAClock, AMemberWithoutFinanceSeesNoCompanyMoney) {
   for (const char* key : {"expenses", "income", "posRevenue", "posRevenueThisMonth", "revenue", "sales"})
     EXPECT_FALSE(o.as_object().contains(key)) << key;
   EXPECT_EQ(text_of(o.at("orders")), "6");
-  EXPECT_EQ(finance_analytics(h.app(), h.session(), std::nullopt).error(), kNoFinanceModule);
+  // The finance panel is the finance module's: the dispatcher refuses it.
+  h.registry().set_gate(auth::check_right);
+  EXPECT_EQ(h.rejection("analytics_get_finance_analytics_cmd"), bridge::module_not_enabled("finance"));
 
   // Given the finance module, the member sees them.
   auth::OfflineUserPatch grant;
@@ -321,6 +325,7 @@ TEST_F(FiguresOnAClock, AMemberWithoutFinanceSeesNoCompanyMoney) {
   ASSERT_TRUE(auth::update_offline_user(store::secrets_dir(h.app()), h.user_id(), grant).ok());
   EXPECT_TRUE(json::parse(overview())->as_object().contains("income"));
   EXPECT_TRUE(finance_analytics(h.app(), h.session(), std::nullopt).ok());
+  EXPECT_EQ(h.call("analytics_get_finance_analytics_cmd").substr(0, 16), R"({"success":true,)");
 }
 
 // One revenue, one net: a day of sales at the till and at the cashier, with

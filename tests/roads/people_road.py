@@ -152,8 +152,9 @@ def run(c, root, opts):
         first = {name: r.value("read_collection", {"collection": name}) for name in COLLECTIONS}
 
         r.text("auth_logout")
-        c.eq("signed out: no payroll list", r.fail("payroll_get_records_for_current_org_cmd"), "Not signed in")
-        c.eq("signed out: no task members", r.fail("projects_get_org_members_for_tasks_cmd"), "Not signed in")
+        # Refused before the handler runs, as every command that needs a person.
+        c.eq("signed out: no payroll list", r.rejection("payroll_get_records_for_current_org_cmd"), "Not signed in")
+        c.eq("signed out: no task members", r.rejection("projects_get_org_members_for_tasks_cmd"), "Not signed in")
 
         r.value("auth_register_owner", {"email": "second@people.test", "password": "pw", "companyName": "Other"})
         for command, args in [("payroll_get_records_for_current_org_cmd", {}),

@@ -27,3 +27,4 @@ export * from './IconAction';
 export * from './rowFocus';
 export * from './Meter';
 export * from './FilterSelect';
+export * from './RefusalNote';

@@ -12,7 +12,7 @@ import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { getOverviewAnalytics } from '@/platform/services/analytics';
 import { useAuth } from '@/platform/session';
-import { useCurrentModuleAccess } from '@/platform/session/access';
+import { useCurrentModuleAccess, type ModuleAccess } from '@/platform/session/access';
 import { HeadlineStrip } from './HeadlineStrip';
 import { ModulePanels } from './ModulePanels';
 import { QuickNavigation, TILES } from './QuickNavigation';
@@ -38,7 +38,8 @@ function Greeting({ firstName, canAccess }: { firstName?: string | null; canAcce
 
 // The headline cards, the tiles and the panels; one overview request
 // serves the cards and the panels.
-function DashboardFigures({ canAccess }: { canAccess: (path: string) => boolean }) {
+function DashboardFigures({ access }: { access: ModuleAccess }) {
+  const { canAccess, mayRun } = access;
   const [overview] = useState(() => {
     const request = getOverviewAnalytics();
     request.catch(() => undefined);  // each reader handles a refusal; none is left unheard
@@ -48,7 +49,15 @@ function DashboardFigures({ canAccess }: { canAccess: (path: string) => boolean 
     <>
       <HeadlineStrip overview={overview} />
       {TILES.some((t) => canAccess(t.path)) && <QuickNavigation canAccess={canAccess} />}
-      <ModulePanels money={canAccess('/finance')} overview={overview} />
+      <ModulePanels
+        sees={{
+          money: mayRun('analytics_get_finance_analytics_cmd'),
+          stock: mayRun('analytics_get_inventory_and_pos_analytics_cmd'),
+          takings: canAccess('/pos') || canAccess('/finance'),
+          people: mayRun('analytics_get_hr_analytics_cmd'),
+        }}
+        overview={overview}
+      />
     </>
   );
 }
@@ -72,7 +81,7 @@ export function DashboardView() {
           modules in the Administration panel.
         </Alert>
       ) : (
-        <DashboardFigures canAccess={access.canAccess} />
+        <DashboardFigures access={access} />
       )}
     </Stack>
   );

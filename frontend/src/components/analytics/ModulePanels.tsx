@@ -118,25 +118,35 @@ function AttentionPanel({ alerts }: { alerts: Alert[] }) {
 const COLUMNS = { display: 'grid', gap: 2, alignItems: 'start', gridTemplateColumns: { xs: 'minmax(0, 1fr)', md: 'repeat(2, minmax(0, 1fr))', xl: 'repeat(4, minmax(0, 1fr))' } };
 const FIRST_TABS: Record<Panel['key'], string> = { finance: 'revenue', inventory: 'inventory', people: 'employees' };
 
-export function ModulePanels({ money = true, overview }: { money?: boolean; overview?: OverviewRequest }) {
+/** Which panels the member may see: each is asked for only then. */
+export interface PanelRights {
+  money: boolean;
+  stock: boolean;
+  takings: boolean;
+  people: boolean;
+}
+const EVERY_PANEL: PanelRights = { money: true, stock: true, takings: true, people: true };
+
+export function ModulePanels({ sees = EVERY_PANEL, overview }: { sees?: PanelRights; overview?: OverviewRequest }) {
+  const { money, stock: seesStock, takings, people: seesPeople } = sees;
   const [sources, setSources] = useState<PanelSources | null>(null);
   const [tabs, setTabs] = useState<Record<string, string>>(FIRST_TABS);
   useEffect(() => {
     let live = true;
-    // The company's money is asked for only by those who may see it.
+    // Each panel's figures are asked for only by those who may see them.
     const none = Promise.resolve(null);
     Promise.allSettled([
-      money ? getFinanceAnalytics() : none, getHRAnalytics(), getInventoryAndPOSAnalytics(),
+      money ? getFinanceAnalytics() : none, seesPeople ? getHRAnalytics() : none, seesStock ? getInventoryAndPOSAnalytics() : none,
       money ? getFinancialSummary() : none, overview ?? getOverviewAnalytics(),
     ]).then(([finance, people, stock, summary, overview]) => {
       if (!live) return;
       setSources({ finance: settledData(finance), people: settledData(people), stock: settledData(stock),
-        summary: settledData(summary), overview: settledData(overview), money });
+        summary: settledData(summary), overview: settledData(overview), money, takings });
     });
     return () => {
       live = false;
     };
-  }, [money, overview]);
+  }, [money, seesPeople, seesStock, takings, overview]);
   if (!sources)
     return (
       <Box sx={COLUMNS} data-testid="panels-loading">

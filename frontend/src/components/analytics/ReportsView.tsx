@@ -38,21 +38,24 @@ import type { StatCardProps } from './HeadlineStrip';
 import { SideCard } from './ReportsSideCard';
 import { TrendChart } from './TrendChart';
 
+// The cards of the figures the reply holds: money the member may not see is
+// left out of it.
 function headline(summary: Figures): StatCardProps[] {
   const n = (key: string) => toNumber(summary[key]);
   const low = n('lowStock');
   const out = n('outOfStock');
-  return [
+  const cards: Array<StatCardProps & { key: string }> = [
     // Revenue, expenses and net as the finance page and the dashboard count them.
-    { title: 'Total revenue', value: formatMoneyAbs(n('totalRevenue')), caption: 'Invoices, POS & cashier', color: '#0288d1', icon: <TrendingUpRounded fontSize="small" /> },
-    { title: 'POS revenue', value: formatMoneyAbs(n('posRevenue')), caption: `${grouped(n('posOrders'))} orders`, color: '#0AA775', icon: <PointOfSaleRounded fontSize="small" /> },
-    { title: 'Finance revenue', value: formatMoneyAbs(n('financeRevenue')), caption: 'Paid invoices', color: '#2196f3', icon: <AccountBalanceWalletRounded fontSize="small" /> },
-    { title: 'Cashier revenue', value: formatMoney(n('cashierRevenue')), caption: 'Register, net of refunds', color: '#00897b', icon: <PointOfSaleRounded fontSize="small" /> },
-    { title: 'Expenses', value: formatMoneyAbs(n('expenses')), caption: 'Approved + pending', color: '#e57373', icon: <ReceiptLongRounded fontSize="small" /> },
-    { title: 'Net (range)', value: formatMoney(n('netIncome')), caption: 'Revenue minus expenses', color: '#667eea', icon: <AssessmentRounded fontSize="small" /> },
-    { title: 'Inventory', value: grouped(n('inventoryItems')), caption: low > 0 || out > 0 ? `${low} low · ${out} out` : 'Stock healthy',
+    { key: 'totalRevenue', title: 'Total revenue', value: formatMoneyAbs(n('totalRevenue')), caption: 'Invoices, POS & cashier', color: '#0288d1', icon: <TrendingUpRounded fontSize="small" /> },
+    { key: 'posRevenue', title: 'POS revenue', value: formatMoneyAbs(n('posRevenue')), caption: `${grouped(n('posOrders'))} orders`, color: '#0AA775', icon: <PointOfSaleRounded fontSize="small" /> },
+    { key: 'financeRevenue', title: 'Finance revenue', value: formatMoneyAbs(n('financeRevenue')), caption: 'Paid invoices', color: '#2196f3', icon: <AccountBalanceWalletRounded fontSize="small" /> },
+    { key: 'cashierRevenue', title: 'Cashier revenue', value: formatMoney(n('cashierRevenue')), caption: 'Register, net of refunds', color: '#00897b', icon: <PointOfSaleRounded fontSize="small" /> },
+    { key: 'expenses', title: 'Expenses', value: formatMoneyAbs(n('expenses')), caption: 'Approved + pending', color: '#e57373', icon: <ReceiptLongRounded fontSize="small" /> },
+    { key: 'netIncome', title: 'Net (range)', value: formatMoney(n('netIncome')), caption: 'Revenue minus expenses', color: '#667eea', icon: <AssessmentRounded fontSize="small" /> },
+    { key: 'inventoryItems', title: 'Inventory', value: grouped(n('inventoryItems')), caption: low > 0 || out > 0 ? `${low} low · ${out} out` : 'Stock healthy',
       color: '#ff9800', icon: <Inventory2Rounded fontSize="small" /> },
   ];
+  return cards.filter((c) => c.key in summary).map(({ key: _key, ...card }) => card);
 }
 
 const errorText = (e: unknown) => (typeof e === 'string' ? e : e instanceof Error ? e.message : String(e));
@@ -88,6 +91,8 @@ export function ReportsView() {
   }, [load, period]);
 
   const figures = readReports(data);
+  // The reply leaves the company's money out for a member without finance.
+  const money = !data || 'netIncome' in figures.summary || 'totalRevenue' in figures.summary;
   const label = periodLabel(period);
   const series = useMemo(() => seriesFor(tab), [tab]);
   const exportCsv = () => {
@@ -152,14 +157,20 @@ export function ReportsView() {
                   <Typography variant="caption" color="text.secondary">{`Trend · ${label}`}</Typography>
                   <Typography variant="h6" sx={{ fontWeight: 700 }}>{`${TABS[tab]} performance`}</Typography>
                 </Box>
-                <Stack direction="row">
+                {money && <Stack direction="row">
                   <Tooltip title="Export CSV"><IconButton onClick={exportCsv} aria-label="Export CSV"><DownloadRounded /></IconButton></Tooltip>
                   <Tooltip title="Export PDF">
                     <IconButton onClick={() => void exportPdf()} aria-label="Export PDF"><PictureAsPdfRounded /></IconButton>
                   </Tooltip>
-                </Stack>
+                </Stack>}
               </Stack>
-              <TrendChart trend={figures.trend} series={series} />
+              {money ? (
+                <TrendChart trend={figures.trend} series={series} />
+              ) : (
+                <Typography color="text.secondary" sx={{ py: 4 }} data-testid="trend-not-shown">
+                  The money trend is shown to members with the Finance &amp; Accounting module.
+                </Typography>
+              )}
             </Card>
             <SideCard inventoryTab={TABS[tab] === 'Inventory'} figures={figures} periodLabel={label} />
             {(TABS[tab] === 'Overview' || TABS[tab] === 'Sales') && figures.paymentMix.length > 0 && (

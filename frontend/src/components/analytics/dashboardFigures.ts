@@ -39,6 +39,8 @@ export interface PanelSources {
   overview: Figures | null;
   /** Whether the member may see the company's money (the finance module); true when not said. */
   money?: boolean;
+  /** Whether the member may see the register's takings (point of sale or finance); true when not said. */
+  takings?: boolean;
 }
 
 /** A text figure as sent, "0" when it is missing. */
@@ -95,7 +97,7 @@ export function lowStockShare(low: number, items: number): number {
   return items === 0 ? 0 : Math.round((low / items) * 100);
 }
 
-function inventoryPanel(s: Figures | null): Panel | null {
+function inventoryPanel(s: Figures | null, takings: boolean): Panel | null {
   if (!s) return null;
   const inv = (key: string) => pick(s, 'inventory', key);
   const reg = (key: string) => pick(s, 'pos', key);
@@ -106,8 +108,8 @@ function inventoryPanel(s: Figures | null): Panel | null {
   const today = sent(reg('ordersToday'));
   return {
     key: 'inventory',
-    title: 'Inventory & POS',
-    subtitle: 'Stock health & register sales',
+    title: takings ? 'Inventory & POS' : 'Inventory',
+    subtitle: takings ? 'Stock health & register sales' : 'Stock health',
     tabs: [
       { key: 'inventory', label: 'Stock', metrics: [
         { label: 'Catalog size', value: sent(inv('totalItems')), hint: `${sent(inv('inStock'))} SKUs in stock`, tone: 'safe', icon: 'catalog' },
@@ -115,12 +117,12 @@ function inventoryPanel(s: Figures | null): Panel | null {
           icon: 'low', progress: share, progressLabel: items === 0 ? undefined : `${share}% of catalog` },
         { label: 'Out of stock', value: sent(inv('outOfStock')), hint: 'Needs immediate replenishment', tone: out > 0 ? 'danger' : 'safe', icon: 'out' },
       ] },
-      { key: 'pos', label: 'POS', metrics: [
+      ...(takings ? [{ key: 'pos', label: 'POS', metrics: [
         { label: 'Sales today', value: formatMoneyAbs(reg('revenueToday')), tone: 'safe', icon: 'today',
           hint: `${today} completed order${today === '1' ? '' : 's'}` },
         { label: 'Month to date', value: formatMoneyAbs(reg('revenueThisMonth')), hint: `${sent(reg('ordersThisMonth'))} orders this month`, tone: 'safe', icon: 'month' },
         { label: 'Lifetime POS', value: formatMoneyAbs(reg('revenue')), hint: `${sent(reg('totalOrders'))} completed sales total`, tone: 'neutral', icon: 'lifetime' },
-      ] },
+      ] } satisfies PanelTab] : []),
     ],
   };
 }
@@ -149,7 +151,7 @@ function peoplePanel(p: Figures | null): Panel | null {
 
 export function buildPanels(s: PanelSources): Panel[] {
   const money = s.money !== false;
-  return [money ? financePanel(s.finance, s.overview, s.summary) : null, inventoryPanel(s.stock), peoplePanel(s.people)]
+  return [money ? financePanel(s.finance, s.overview, s.summary) : null, inventoryPanel(s.stock, s.takings !== false), peoplePanel(s.people)]
     .filter((p): p is Panel => p !== null);
 }
 

@@ -25,6 +25,7 @@ import { buildDashboard, filingsOf, listOrEmpty, PAYROLL_SHOWN, PENDING_SHOWN, t
 import { ComplianceTab, OverviewTab, PayrollTab, TrailTab } from './AuditTabs';
 import { Spinner, attention, TabStrip, IconAction, ErrorDetails } from '@/kit';
 import { docsOf, numOf } from '@/platform/bridge/replies';
+import { useCurrentModuleAccess } from '@/platform/session/access';
 
 type Reply = { success?: boolean; data?: unknown; error?: string };
 const NOT_SENT: Reply = { success: false };
@@ -38,7 +39,9 @@ const missingCommand = (e: unknown) => typeof e === 'string' && /^Command \S+ no
 const dataRecord = (r: Reply): Record<string, unknown> =>
   r.success && r.data && typeof r.data === 'object' ? (r.data as Record<string, unknown>) : {};
 
-async function loadDashboard(orgId: string): Promise<AuditDashboard> {
+// A source the member may not read (the company's money needs finance) is
+// not asked for.
+async function loadDashboard(orgId: string, mayRun: (command: string) => boolean): Promise<AuditDashboard> {
   const soft = (p: Promise<Reply>) => p.catch(() => NOT_SENT);
   const unlessMissing = (p: Promise<Reply>) => p.catch((e) => { if (missingCommand(e)) return NOT_SENT; throw e; });
   const [logs, members, records, movements, summary, expenses] = await Promise.all([
@@ -46,8 +49,8 @@ async function loadDashboard(orgId: string): Promise<AuditDashboard> {
     users.usersCommands.getMembers({}),
     orgId ? unlessMissing(payroll.getPayrollFilingsByOrg(orgId, PAYROLL_SHOWN)) : NOT_SENT,
     inventory.getStockMovements({ limit: 80 }),
-    soft(finance.financeCommands.getFinancialSummary({ input: orgId ? { orgId } : {} })),
-    orgId ? soft(finance.getPendingExpenses(orgId, PENDING_SHOWN)) : NOT_SENT,
+    mayRun('finance_get_financial_summary_cmd') ? soft(finance.financeCommands.getFinancialSummary({ input: orgId ? { orgId } : {} })) : NOT_SENT,
+    orgId && mayRun('finance_get_pending_expenses_cmd') ? soft(finance.getPendingExpenses(orgId, PENDING_SHOWN)) : NOT_SENT,
   ]);
   // A trail that cannot be read is told, never counted as no activity.
   const trail = logs as Reply;
@@ -82,6 +85,7 @@ const badge = (label: string, n: number) => (
 
 export function AuditPage() {
   const { orgId = '' } = useOrg();
+  const { mayRun } = useCurrentModuleAccess();
   const [tab, setTab] = useState(0);
   const [loading, setLoading] = useState(true);
   const [dash, setDash] = useState<AuditDashboard | null>(null);
@@ -91,7 +95,7 @@ export function AuditPage() {
     let next: AuditDashboard | null = null;
     let error: string | null = null;
     try {
-      next = await loadDashboard(orgId);
+      next = await loadDashboard(orgId, mayRun);
     } catch (e) {
       error = e instanceof Error ? e.message : String(e);
     }
@@ -101,7 +105,7 @@ export function AuditPage() {
       setFailed(error);
       setLoading(false);
     });
-  }, [orgId]);
+  }, [orgId, mayRun]);
   useEffect(() => { void load(); }, [load]);
   const st = dash?.stats;
   const show = (v: number | undefined, suffix = '') => (v === undefined ? '—' : `${v}${suffix}`);

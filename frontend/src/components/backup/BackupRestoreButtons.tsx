@@ -1,5 +1,7 @@
 import { useRef, type RefObject } from 'react';
 import Button from '@mui/material/Button';
+import { RefusalNote } from '@/kit';
+import { OWNER_ONLY, useCurrentModuleAccess } from '@/platform/session/access';
 import CircularProgress from '@mui/material/CircularProgress';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
@@ -18,6 +20,10 @@ export function BackupIntro() {
 export function BackupRestoreButtons(props: { disabled: boolean; busy: boolean; onBackup: () => void; onRestore: (file: File | null) => void }) {
   const input = useRef<HTMLInputElement>(null);
   const spinner = props.busy ? <CircularProgress size={16} /> : null;
+  // The backup holds and replaces the whole organisation's records: the owner's.
+  const access = useCurrentModuleAccess();
+  const refusal = access.isReady && !access.isOwner ? OWNER_ONLY : null;
+  if (refusal) return <RefusalNote reason={refusal} />;
   return (
     <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2}>
       <Button

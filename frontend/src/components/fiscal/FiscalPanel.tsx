@@ -336,17 +336,20 @@ export function FiscalPanel({ open, onClose, isOwner }: FiscalPanelProps) {
             <Button disabled={busy} onClick={() => void run("Ping device", fiscal.pingZimraDevice)}>
               Ping FDMS
             </Button>
-            <Button
-              disabled={busy}
-              onClick={() =>
-                void run("Sync config", fiscal.syncZimraFiscalConfig, (r) => {
-                  const name = str((r?.data as Record<string, unknown> | undefined)?.taxPayerName);
-                  if (name) setTaxPayer(name);
-                })
-              }
-            >
-              Sync config
-            </Button>
+            {/* The configuration holds for the whole organisation: the owner's to sync. */}
+            {isOwner && (
+              <Button
+                disabled={busy}
+                onClick={() =>
+                  void run("Sync config", fiscal.syncZimraFiscalConfig, (r) => {
+                    const name = str((r?.data as Record<string, unknown> | undefined)?.taxPayerName);
+                    if (name) setTaxPayer(name);
+                  })
+                }
+              >
+                Sync config
+              </Button>
+            )}
             <Button disabled={busy} onClick={() => void run("Refresh status", fiscal.refreshZimraFiscalStatus, afterStatus)}>
               Refresh status
             </Button>

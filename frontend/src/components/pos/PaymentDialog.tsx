@@ -21,6 +21,7 @@ import { ErrorNote, PlainWords, SERVICES } from "@/kit";
 import { ReceiptView, type PosReceipt } from "@/components/receipt";
 import { formatMoney } from "@/platform/formats";
 import { initiatePOSPayNowPayment, checkPlanPaymentStatus } from "@/platform/services/payments";
+import { useCurrentModuleAccess } from "@/platform/session/access";
 import { idText } from "./catalogue";
 import { cartLines, cartTotals, type Cart } from "./cart";
 import {
@@ -49,6 +50,8 @@ const POLL_MS = 3000;
 export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, onClose, onDone }: PaymentDialogProps) {
   const totals = cartTotals(cart, taxEnabled);
   const [method, setMethod] = useState<PayMethod>("cash");
+  // PayNow is started by the organisation's owner only: the others are not offered it.
+  const paynowOffered = useCurrentModuleAccess().mayRun("payments_initiate_pos_paynow_payment_cmd");
   const [received, setReceived] = useState("");
   const [msisdn, setMsisdn] = useState("");
   const [card, setCard] = useState("");
@@ -273,7 +276,7 @@ export function PaymentDialog({ open, cart, taxEnabled, companyId, cashierName, 
                   onChange={(_e, v) => v && setMethod(v)}
                 >
                   <ToggleButton value="cash">Cash</ToggleButton>
-                  <ToggleButton value="paynow">PayNow</ToggleButton>
+                  {paynowOffered && <ToggleButton value="paynow">PayNow</ToggleButton>}
                   <ToggleButton value="card">Card</ToggleButton>
                 </ToggleButtonGroup>
               </Box>

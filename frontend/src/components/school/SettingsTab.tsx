@@ -18,10 +18,11 @@ import { anyErrorText } from '@/platform/formats/messages';
 import { ALL_LEVELS, levelMeta, type LevelId } from './levelMeta';
 import { readSettings, useSchoolLevel } from './SchoolLevelContext';
 import { toggleLevel, type LevelChoice } from './settingsForm';
-import { LoadError } from '@/kit';
+import { LoadError, RefusalNote, useRefusal } from '@/kit';
 
 export function SettingsTab() {
   const { refreshSettings } = useSchoolLevel();
+  const refusal = useRefusal('school_update_settings_cmd');
   const [choice, setChoice] = useState<LevelChoice>({ enabledLevels: ALL_LEVELS, defaultLevel: 'primary' });
   const [name, setName] = useState('');
   const [saving, setSaving] = useState(false);
@@ -136,10 +137,11 @@ export function SettingsTab() {
           </Select>
         </FormControl>
       </Card>
-      <Stack direction="row" spacing={2} alignItems="center">
-        <Button variant="contained" onClick={() => void save()} disabled={saving || choice.enabledLevels.length === 0}>
+      <Stack direction="row" spacing={2} alignItems="center" flexWrap="wrap" useFlexGap>
+        <Button variant="contained" onClick={() => void save()} disabled={!!refusal || saving || choice.enabledLevels.length === 0}>
           {saving ? 'Saving…' : 'Save settings'}
         </Button>
+        <RefusalNote reason={refusal} />
         {result && (
           <Typography color={result.ok ? 'success.dark' : 'error.main'} data-testid="settings-result">
             {result.text}

@@ -31,7 +31,7 @@ import { idText } from "@/components/pos/catalogue";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
 import { Converter } from "@/components/currency/Converter";
-import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, TableFrame, HeadRow, TabStrip } from "@/kit";
+import { NoticeSnackbar, FigureTiles, PageHead, Spinner, type PageNote, noteMessage, TableFrame, HeadRow, TabStrip, RefusalNote } from "@/kit";
 import { rowsOf, errorOf } from "@/platform/bridge/replies";
 
 type Doc = Record<string, unknown>;
@@ -40,6 +40,9 @@ const num = (t: string) => (Number.isFinite(Number(t)) ? Number(t) : 0);
 export default function CurrencyPage() {
   const { user } = useAuth();
   const access = useCurrentModuleAccess();
+  // Pay is for those who may read it; the currencies and rates are the owner's to change.
+  const seesPay = access.mayRun("payroll_get_records_for_current_org_cmd");
+  const manageRefusal = access.refusalOf("currencies_update_currency_cmd");
   const companyId = typeof user?.publicMetadata?.companyId === "string" ? user.publicMetadata.companyId : "";
   const [currencies, setCurrencies] = useState<Doc[]>([]);
   const [rates, setRates] = useState<Rates>({ USD: 1 });
@@ -55,7 +58,7 @@ export default function CurrencyPage() {
   const load = useCallback(async () => {
     if (!companyId) return setLoading(false);
     setLoading(true);
-    const [c, r, p] = await Promise.allSettled([fx.getAllCurrencies(), fx.getUsdExchangeRates(), getPayrollRecordsForCurrentOrg(500)]);
+    const [c, r, p] = await Promise.allSettled([fx.getAllCurrencies(), fx.getUsdExchangeRates(), seesPay ? getPayrollRecordsForCurrentOrg(500) : Promise.resolve(null)]);
     try {
       if (c.status === "rejected" && r.status === "rejected") throw c.reason;
       if (c.status === "fulfilled" && c.value?.success) setCurrencies(rowsOf(c.value));
@@ -68,7 +71,7 @@ export default function CurrencyPage() {
     } finally {
       setLoading(false);
     }
-  }, [companyId]);
+  }, [companyId, seesPay]);
   useEffect(() => {
     void load();
   }, [load]);
@@ -138,15 +141,20 @@ export default function CurrencyPage() {
             <Button variant="outlined" onClick={() => void load()}>
               Refresh
             </Button>
-            <Button variant="outlined" onClick={() => setRateForm(Object.fromEntries(codes.map((c) => [c, c === "USD" ? "1" : rates[c] !== undefined ? String(rates[c]) : ""])))}>
-              Edit rates
-            </Button>
-            <Button variant="contained" onClick={() => setEdit({ doc: null, code: "", symbol: "", decimals: "2", rate: "" })}>
-              Add currency
-            </Button>
+            {!manageRefusal && (
+              <>
+                <Button variant="outlined" onClick={() => setRateForm(Object.fromEntries(codes.map((c) => [c, c === "USD" ? "1" : rates[c] !== undefined ? String(rates[c]) : ""])))}>
+                  Edit rates
+                </Button>
+                <Button variant="contained" onClick={() => setEdit({ doc: null, code: "", symbol: "", decimals: "2", rate: "" })}>
+                  Add currency
+                </Button>
+              </>
+            )}
           </Stack>
         }
       >
+        <RefusalNote reason={manageRefusal} />
         {updated && (
           <Typography variant="caption">
             Rates last updated: {new Date(updated).toLocaleString("en-US", { dateStyle: "medium", timeStyle: "short" })}
@@ -157,8 +165,12 @@ export default function CurrencyPage() {
         tiles={[
           ["Currencies", String(codes.length), ""],
           ["FX pairs", String(others.length), "Base: USD"],
-          ["Payroll (USD)", formatCurrencyAmount(payroll, "USD"), "Total net processed"],
-          ["Payroll converted", formatCurrencyAmount(convertViaUsd(payroll, "USD", display, rates), display, symbolOf(display)), `In ${display}`],
+          ...(seesPay
+            ? ([
+                ["Payroll (USD)", formatCurrencyAmount(payroll, "USD"), "Total net processed"],
+                ["Payroll converted", formatCurrencyAmount(convertViaUsd(payroll, "USD", display, rates), display, symbolOf(display)), `In ${display}`],
+              ] as Array<[string, string, string]>)
+            : []),
         ]}
       >
         <TextField select label="Display currency" value={codes.includes(display) ? display : ""} onChange={(e) => setDisplay(e.target.value)}>
@@ -173,7 +185,7 @@ export default function CurrencyPage() {
         <Tab label="Overview" />
         <Tab label={`Currencies (${currencies.length})`} />
         <Tab label="Converter" />
-        <Tab label="Payroll FX" />
+        {seesPay && <Tab label="Payroll FX" />}
       </TabStrip>
       {tab === 0 && (
         <Box sx={{ display: "grid", gap: 2, gridTemplateColumns: { xs: "1fr", md: "2fr 1fr" } }}>
@@ -196,11 +208,11 @@ export default function CurrencyPage() {
       {tab === 1 && (
         <TableFrame>
           <Table size="small">
-            <HeadRow cells={["Code", "Symbol", "Decimals", "Rate / USD", "Actions"]} nowrap={false} />
+            <HeadRow cells={manageRefusal ? ["Code", "Symbol", "Decimals", "Rate / USD"] : ["Code", "Symbol", "Decimals", "Rate / USD", "Actions"]} nowrap={false} />
             <TableBody>
               {currencies.length === 0 ? (
                 <TableRow>
-                  <TableCell colSpan={5}>No currencies yet.</TableCell>
+                  <TableCell colSpan={manageRefusal ? 4 : 5}>No currencies yet.</TableCell>
                 </TableRow>
               ) : (
                 currencies.map((c) => {
@@ -213,7 +225,7 @@ export default function CurrencyPage() {
                       <TableCell>
                         {code === "USD" ? <Chip size="small" label="Base" /> : rates[code] !== undefined ? rates[code].toLocaleString(undefined, { maximumFractionDigits: 4 }) : "—"}
                       </TableCell>
-                      <TableCell>
+                      {!manageRefusal && <TableCell>
                         <Button
                           size="small"
                           onClick={() =>
@@ -233,7 +245,7 @@ export default function CurrencyPage() {
                             Delete
                           </Button>
                         )}
-                      </TableCell>
+                      </TableCell>}
                     </TableRow>
                   );
                 })
@@ -250,7 +262,7 @@ export default function CurrencyPage() {
           <Converter codes={codes} rates={rates} symbols={symbols} />
         </Paper>
       )}
-      {tab === 3 && (
+      {tab === 3 && seesPay && (
         <Stack spacing={1}>
           <Typography variant="body2">Total net payroll processed in your organisation, converted from USD using stored rates.</Typography>
           <TableFrame>

@@ -13,7 +13,7 @@ import * as accounting from '@/platform/services/accounting';
 import { SettingsFrame } from '../settings/SettingsFrame';
 import { useOrg } from '@/platform/session';
 import { countedValue } from './LedgerViews';
-import { useNotice } from '@/kit';
+import { RefusalNote, useNotice, useRefusal } from '@/kit';
 import { recordOf } from '@/platform/bridge/replies';
 
 export default function LedgerSettingsTab() {
@@ -23,6 +23,7 @@ export default function LedgerSettingsTab() {
   const [cash, setCash] = useState('0');
   const [bank, setBank] = useState('0');
   const [saving, setSaving] = useState(false);
+  const refusal = useRefusal('accounting_update_settings_cmd');
   const { show, element: bar } = useNotice({ duration: 4000, position: 'center', testId: 'finance-message' });
 
   useEffect(() => {
@@ -90,9 +91,12 @@ export default function LedgerSettingsTab() {
                 </Typography>
                 <TextField label="Opening cash balance" type="number" value={cash} onChange={(e) => setCash(e.target.value)} />
                 <TextField label="Opening bank balance" type="number" value={bank} onChange={(e) => setBank(e.target.value)} />
-                <Button variant="contained" disabled={saving} onClick={() => void save()} sx={{ alignSelf: 'flex-start' }}>
-                  {saving ? 'Saving…' : 'Save ledger settings'}
-                </Button>
+                <Stack direction="row" spacing={2} alignItems="center" flexWrap="wrap" useFlexGap>
+                  <Button variant="contained" disabled={!!refusal || saving} onClick={() => void save()}>
+                    {saving ? 'Saving…' : 'Save ledger settings'}
+                  </Button>
+                  <RefusalNote reason={refusal} />
+                </Stack>
               </Stack>
             ),
           },

@@ -22,7 +22,7 @@ import ExpandLessRounded from '@mui/icons-material/ExpandLessRounded';
 import ExpandMoreRounded from '@mui/icons-material/ExpandMoreRounded';
 import { localeDate } from '@/platform/formats';
 import { formatMoneyAbs, toAmount } from '@/platform/formats';
-import { usePaging, TableFrame, HeadRow } from '@/kit';
+import { usePaging, TableFrame, HeadRow, RefusalNote, useRefusal } from '@/kit';
 import { netResult, signedMoney } from './statementFigures';
 import { type Rec } from '@/platform/bridge/replies';
 
@@ -237,6 +237,7 @@ export function ReconcileView({
   const [open, setOpen] = useState(false);
   const [busy, setBusy] = useState(false);
   const [f, setF] = useState({ cash: '', bank: '', notes: '' });
+  const refusal = useRefusal('accounting_reconcile_cmd');
   const post = async () => {
     setBusy(true);
     await onReconcile(countedOrNone(f.cash), countedOrNone(f.bank), f.notes);
@@ -249,9 +250,12 @@ export function ReconcileView({
         <Typography sx={{ mb: 2 }}>
           Count physical cash and verify your bank statement. Variances post as adjusting journal entries to Cash/Bank and offset accounts.
         </Typography>
-        <Button variant="contained" onClick={() => setOpen(true)}>
-          Start reconciliation
-        </Button>
+        <Stack direction="row" spacing={2} alignItems="center" flexWrap="wrap" useFlexGap>
+          <Button variant="contained" disabled={!!refusal} onClick={() => setOpen(true)}>
+            Start reconciliation
+          </Button>
+          <RefusalNote reason={refusal} />
+        </Stack>
       </Card>
       <Dialog open={open} onClose={() => setOpen(false)} fullWidth maxWidth="xs">
         <DialogTitle>Cash & bank reconciliation</DialogTitle>

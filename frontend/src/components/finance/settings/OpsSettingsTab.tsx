@@ -16,7 +16,7 @@ import { DEFAULT_FINANCE_SETTINGS, type AccountCategory, type FinanceSettings, t
 import { useOrg } from '@/platform/session';
 import { SettingsFrame } from './SettingsFrame';
 import { newCategory, newPaymentType } from './settingsRules';
-import { useNotice } from '@/kit';
+import { RefusalNote, useNotice, useRefusal } from '@/kit';
 import { recordOf } from '@/platform/bridge/replies';
 
 const CURRENCIES = ['USD', 'ZWL', 'ZAR', 'EUR', 'GBP'];
@@ -75,6 +75,7 @@ function EntryList<T extends PaymentType>(props: {
 }
 
 export default function OpsSettingsTab() {
+  const refusal = useRefusal('finance_update_finance_settings_cmd');
   const { orgId, userKey } = useOrg();
   const [currency, setCurrency] = useState(DEFAULT_FINANCE_SETTINGS.defaultCurrency);
   const [categories, setCategories] = useState<AccountCategory[]>(DEFAULT_FINANCE_SETTINGS.accountCategories);
@@ -140,7 +141,7 @@ export default function OpsSettingsTab() {
             title: 'General',
             description: 'Base currency used across finance reports and transactions.',
             content: (
-              <Stack direction="row" spacing={2} alignItems="center">
+              <Stack direction="row" spacing={2} alignItems="center" flexWrap="wrap" useFlexGap>
                 <TextField select size="small" label="Default currency" value={currency} onChange={(e) => setCurrency(e.target.value)} sx={{ minWidth: 200 }}>
                   {CURRENCIES.map((c) => (
                     <MenuItem key={c} value={c}>
@@ -148,9 +149,10 @@ export default function OpsSettingsTab() {
                     </MenuItem>
                   ))}
                 </TextField>
-                <Button variant="contained" disabled={saving.general} onClick={() => void saveGeneral()}>
+                <Button variant="contained" disabled={!!refusal || saving.general} onClick={() => void saveGeneral()}>
                   {saving.general ? 'Saving…' : 'Save'}
                 </Button>
+                <RefusalNote reason={refusal} />
               </Stack>
             ),
           },
@@ -160,9 +162,12 @@ export default function OpsSettingsTab() {
             description: 'Account categories and payment types for the /cashier module.',
             content: (
               <Stack spacing={2}>
-                <Button variant="contained" disabled={saving.cashier} onClick={() => void saveCashier()} sx={{ alignSelf: 'flex-start' }}>
-                  {saving.cashier ? 'Saving…' : 'Save'}
-                </Button>
+                <Stack direction="row" spacing={2} alignItems="center" flexWrap="wrap" useFlexGap>
+                  <Button variant="contained" disabled={!!refusal || saving.cashier} onClick={() => void saveCashier()}>
+                    {saving.cashier ? 'Saving…' : 'Save'}
+                  </Button>
+                  <RefusalNote reason={refusal} />
+                </Stack>
                 <Stack direction={{ xs: 'column', md: 'row' }} spacing={2}>
                   <EntryList
                     title="Account categories"

@@ -1,2 +1,3 @@
 export * from './rules';
 export { ModuleAccessProvider, useCurrentModuleAccess, currentModuleAccess, type CurrentModuleAccess } from './ModuleAccessProvider';
+export { commandRefusal, moduleNotEnabled, OWNER_ONLY } from './commandRefusal';

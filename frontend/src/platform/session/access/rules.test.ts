@@ -111,3 +111,29 @@ describe('module access rules', () => {
     });
   });
 });
+
+describe('the back end refusals a page offers no control for', () => {
+  const fiscalOwnerOnly = 'Only the organisation owner can change fiscal settings';
+  const owner = buildModuleAccess({ role: 'owner', userId: 'u1' });
+  const till = buildModuleAccess({ role: 'user', allowedModules: ['pos'], userId: 'u2', orgOwnerId: 'u1' });
+  const none = buildModuleAccess({ role: 'user', allowedModules: [], userId: 'u3', orgOwnerId: 'u1' });
+  const unknown = buildModuleAccess({});
+  it.each([
+    [till, 'pos_create_order_cmd', null],
+    [till, 'pos_get_menu_categories_cmd', null],
+    [till, 'finance_get_financial_summary_cmd', 'The finance module is not enabled for your account'],
+    [till, 'payroll_get_records_for_current_org_cmd', 'The payroll module is not enabled for your account'],
+    [till, 'school_update_settings_cmd', 'Only the organisation owner can perform this action'],
+    [till, 'currencies_create_currency_cmd', 'Only the organisation owner can perform this action'],
+    [till, 'fiscal_sync_config_cmd', fiscalOwnerOnly],
+    [till, 'currencies_get_all_currencies_cmd', null],
+    [none, 'analytics_get_overview_analytics_cmd', null],
+    [none, 'inventory_get_all_items_cmd', 'The inventory module is not enabled for your account'],
+    [owner, 'fiscal_sync_config_cmd', null],
+    [owner, 'payroll_create_record_cmd', null],
+    [unknown, 'school_update_settings_cmd', null],
+  ])('%#: %s', (access, command, refusal) => {
+    expect(access.refusalOf(command)).toBe(refusal);
+    expect(access.mayRun(command)).toBe(refusal === null);
+  });
+});

@@ -1,6 +1,7 @@
 // Which pages and modules the signed-in user may open. These rules decide
-// what the front end shows; every command still checks the session and the
-// owner on the back end.
+// what the front end shows; every command is still checked on the back end,
+// whose table of rights the front end reads to offer only what it runs.
+import { commandRefusal } from './commandRefusal';
 
 export const MODULE_DISPLAY_NAMES: ReadonlyArray<readonly [string, string]> = [
   ['dashboard', 'Dashboard'],
@@ -51,6 +52,10 @@ export interface ModuleAccess extends AccessValues {
   effectiveModules: string[] | null;
   canAccess: (path: string) => boolean;
   canAccessModule: (key: string) => boolean;
+  /** The back end's refusal of the command for this user, or null when it runs it. */
+  refusalOf: (command: string) => string | null;
+  /** Whether the back end runs the command for this user. */
+  mayRun: (command: string) => boolean;
 }
 
 const nonEmpty = (value: unknown): value is string => typeof value === 'string' && value !== '';
@@ -160,12 +165,17 @@ export function mergeAccessValues(fromUser: AccessValues | null | undefined, see
 export function buildModuleAccess(values: AccessValues): ModuleAccess {
   const { role, allowedModules, userId, orgOwnerId } = values;
   const isOwner = isOrgOwner(role, userId, orgOwnerId);
+  const effective = effectiveModulesFor(role, allowedModules, userId, orgOwnerId);
+  const known = typeof userId === 'string' && userId !== '';
   return {
     ...values,
     isOwner,
     hasAssignedModules: isOwner || assignedModules(allowedModules).length > 0,
-    effectiveModules: effectiveModulesFor(role, allowedModules, userId, orgOwnerId),
+    effectiveModules: effective,
     canAccess: (path) => canAccessPath(role, allowedModules, path, userId, orgOwnerId),
     canAccessModule: (key) => canAccessPath(role, allowedModules, `/${key}`, userId, orgOwnerId),
+    // Who is signed in is not known yet: the back end decides.
+    refusalOf: (command) => (known ? commandRefusal(command, isOwner, effective) : null),
+    mayRun: (command) => !known || commandRefusal(command, isOwner, effective) === null,
   };
 }

@@ -11,6 +11,7 @@ import { useNavigate } from 'react-router';
 import { createPayrollRecord, deletePayrollRecord, getOrgMembersForHR, getPayrollRecordsForCurrentOrg, updatePayrollRecord } from '@/platform/services/payroll';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { useOrg } from '@/platform/session';
+import { useCurrentModuleAccess } from '@/platform/session/access';
 import { emptyRecordForm, fieldNumber, PayrollRecordDialog, storedFigures, type RecordForm } from '@/components/payroll/PayrollRecordDialog';
 import { PayrollOverview, PayrollPeriodsTab, PayrollRecordsTab } from '@/components/payroll/PayrollTabs';
 import { asMembers, deduction, filterPayroll, hrName, idText, num, PAYROLL_CSV_HEADING, payPeriods, payrollCsvRows, payrollTotals, sameEmployeeAndPeriod, text, type Doc } from '@/components/payroll/payrollFigures';
@@ -27,6 +28,7 @@ function editedFigures(record: Doc) {
 
 export default function PayrollPage() {
   const navigate = useNavigate();
+  const access = useCurrentModuleAccess();
   const companyId = useOrg().orgId ?? null;
   const loads = useLoads(companyId ? [() => getPayrollRecordsForCurrentOrg(), getOrgMembersForHR] : null, 'Failed to load payroll data', companyId ?? '');
   const records = listOf(loads.data[0]);
@@ -126,9 +128,11 @@ export default function PayrollPage() {
         line="Process pay runs, track deductions, and review payroll by period."
         actions={
           <>
-            <Button variant="outlined" onClick={() => navigate('/hr')}>
-              Open HR
-            </Button>
+            {access.canAccessModule('hr') && (
+              <Button variant="outlined" onClick={() => navigate('/hr')}>
+                Open HR
+              </Button>
+            )}
             <Button variant="outlined" onClick={exportCsv}>
               Export CSV
             </Button>
