@@ -65,8 +65,16 @@ describe("school page", () => {
     await type(app, "student-search", "  TARIRO ");
     await waitForCount(app, '[data-testid="student-row"]', 1);
     assert.match(await textOf(app, '[data-testid="student-rows"]'), /Tariro Moyo/);
+    // Its words in any order and spacing find the learner; a search that
+    // finds nobody says so, never that there are no students.
+    for (const typed of ["Tariro  Moyo", "Moyo Tariro"]) {
+      await type(app, "student-search", typed);
+      await waitForCount(app, '[data-testid="student-row"]', 1);
+      assert.match(await textOf(app, '[data-testid="student-rows"]'), /Tariro Moyo/);
+    }
     await type(app, "student-search", "nobody");
-    await app.waitForText("No students yet. Add your first enrolment.");
+    await app.waitForText("No students match “nobody”.");
+    await app.screenshot("school-students-none-match");
     await type(app, "student-search", "");
     await waitForCount(app, '[data-testid="student-row"]', 2);
   });

@@ -13,6 +13,7 @@
 #include "crm/contacts.hpp"
 #include "store/docs.hpp"
 #include "store/page_values.hpp"
+#include "store/search.hpp"
 
 namespace vk::crm {
 
@@ -49,19 +50,12 @@ std::vector<const json::value*> objects_in(const json::value& doc, std::string_v
   return out;
 }
 
-bool keeps(const std::string& search, std::initializer_list<std::string_view> texts) {
-  if (unicode::trim(search).empty()) return true;
-  const std::string needle = unicode::to_lower(search);
-  return std::any_of(texts.begin(), texts.end(),
-                     [&](std::string_view t) { return unicode::to_lower(t).find(needle) != std::string::npos; });
-}
-
-bool contact_kept(const json::value& c, const std::string& search) {
-  if (keeps(search, {text_of(c, "name"), text_of(c, "company")})) return true;
+bool contact_kept(const json::value& c, const store::Search& search) {
+  std::vector<std::string_view> texts{text_of(c, "name"), text_of(c, "company")};
   if (const json::value* emails = json::find(c, "emails"); emails && emails->is_array())
     for (const auto& e : emails->get_array())
-      if (e.is_string() && keeps(search, {std::string_view(e.get_string())})) return true;
-  return false;
+      if (e.is_string()) texts.emplace_back(e.get_string());
+  return search.finds(texts);
 }
 
 // The contact's id text: its non-empty `contactId`, else its `_id`.
@@ -125,6 +119,7 @@ Result<json::object> contacts_page(const store::AppState& app, const auth::Sessi
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.pipeline > b.pipeline; });
 
   json::array rows;
+  const store::Search search(query.search);
   if (query.view == "clients") {
     for (const Group& g : groups)
       rows.push_back(json::object{{"company", g.company}, {"contacts", g.contacts}, {"deals", g.deals},
@@ -133,7 +128,7 @@ Result<json::object> contacts_page(const store::AppState& app, const auth::Sessi
     for (const auto& c : *contacts)
       for (const json::value* d : objects_in(c, "deals")) {
         if (query.stage != "all" && text_of(*d, "stage") != query.stage) continue;
-        if (!keeps(query.search, {text_of(*d, "name"), text_of(c, "name"), text_of(c, "company")})) continue;
+        if (!search.finds({text_of(*d, "name"), text_of(c, "name"), text_of(c, "company")})) continue;
         json::object row = d->get_object();
         row["dealId"] = store::page_text(row.if_contains("dealId"));
         row["contactId"] = contact_id(c);
@@ -143,7 +138,7 @@ Result<json::object> contacts_page(const store::AppState& app, const auth::Sessi
       }
   } else {
     for (const auto& c : *contacts)
-      if (contact_kept(c, query.search)) rows.push_back(c);
+      if (contact_kept(c, search)) rows.push_back(c);
   }
 
   json::object out = page_of_rows(std::move(rows), query.at);

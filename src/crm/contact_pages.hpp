@@ -17,9 +17,9 @@ struct ContactQuery {
   // "contacts" (the contacts, newest first), "clients" (the client groups,
   // largest pipeline first) or "pipeline" (every deal, contact by contact).
   std::string view = "contacts";
-  // A text of blanks keeps every row; otherwise the text, lower-cased as
-  // typed, must be in a lower-cased text of the row: a contact's name,
-  // company or an e-mail; a deal's name, contact name or company.
+  // As typed (store::Search), its words found in the texts of the row: a
+  // contact's name, company and e-mails; a deal's name, contact name and
+  // company. The clients view is not searched.
   std::string search;
   std::string stage = "all";  // the pipeline's stage filter
   store::PageAt at;

@@ -2,11 +2,11 @@
 
 #include <regex>
 
-#include "core/unicode.hpp"
 #include "finance/expenses.hpp"
 #include "store/page_values.hpp"
 #include "store/filters.hpp"
 #include "store/local_time.hpp"
+#include "store/search.hpp"
 
 namespace vk::finance {
 
@@ -24,22 +24,18 @@ struct SortKey {
   std::string text;
 };
 
-bool contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
 }  // namespace
 
 Result<store::OrgDocs> view_expenses(const store::AppState& app, const auth::SessionState& session,
                                      const std::optional<std::string>& org_id, const ExpenseView& view) {
   auto expenses = list_expenses(app, session, org_id, std::nullopt, std::nullopt);
   if (!expenses) return expenses;
-  const std::string q = unicode::to_lower(view.search);
+  const store::Search search(view.search);
   const auto from = day_bound(view.from);
   const auto to = day_bound(view.to);
   expenses->keep_if([&](const json::value& e) {
-    if (!q.empty() && !contains(unicode::to_lower(store::page_text(json::find(e, "description"))), q) &&
-        !contains(unicode::to_lower(store::page_text(json::find(e, "category"))), q))
+    if (!search.empty() && !search.finds({store::page_text(json::find(e, "description")),
+                                          store::page_text(json::find(e, "category"))}))
       return false;
     if (view.category != "all" && !store::member_text_equals(e, "category", view.category)) return false;
     if (view.status != "all" && !store::member_text_equals(e, "status", view.status)) return false;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/unicode.hpp"
 #include "finance/invoices.hpp"
 #include "store/page_values.hpp"
 #include "finance/payments.hpp"
@@ -72,22 +71,26 @@ json::object payment_trend(const store::OrgDocs& payments) {
 }
 
 bool payment_matches(const json::value& p, const std::string& status, const std::string& method,
-                     const std::string& q) {
+                     const store::Search& search) {
   if (status != "all" && !store::member_is(p, "status", status)) return false;
   if (method != "all" && !store::member_is(p, "method", method)) return false;
-  if (q.empty()) return true;
+  if (search.empty()) return true;
+  std::vector<std::string_view> texts;
   for (const char* key : kSearchedTexts)
-    if (const auto* t = json::find_string(p, key); t && store::lowered_finds(*t, q)) return true;
-  if (store::text_finds(store::page_text(json::find(p, "amount")), q)) return true;
-  return store::lowered_finds(store::page_text(json::find(p, "invoiceId")), q);
+    if (const auto* t = json::find_string(p, key)) texts.emplace_back(t->data(), t->size());
+  const std::string amount = store::page_text(json::find(p, "amount"));
+  const std::string invoice = store::page_text(json::find(p, "invoiceId"));
+  texts.push_back(amount);
+  texts.push_back(invoice);
+  return search.finds(texts);
 }
 
 json::object payments_view(store::OrgDocs payments, const PaymentQuery& query, std::int64_t now_ms) {
   json::object figures = payment_figures(payments, now_ms);
   json::array methods = payment_method_slices(payments);
   json::object trend = payment_trend(payments);
-  const std::string q = unicode::to_lower(query.search);
-  payments.keep_if([&](const json::value& p) { return payment_matches(p, query.status, query.method, q); });
+  const store::Search search(query.search);
+  payments.keep_if([&](const json::value& p) { return payment_matches(p, query.status, query.method, search); });
   json::object out = store::page_of(payments, query.at);
   out["figures"] = std::move(figures);
   out["methods"] = std::move(methods);

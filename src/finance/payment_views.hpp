@@ -15,6 +15,7 @@
 #include "json/json.hpp"
 #include "store/org_docs.hpp"
 #include "store/paged.hpp"
+#include "store/search.hpp"
 #include "store/paths.hpp"
 
 namespace vk::finance {
@@ -34,10 +35,10 @@ json::object payment_figures(const store::OrgDocs& payments, std::int64_t now_ms
 json::array payment_method_slices(const store::OrgDocs& payments);
 // Completed money per local month, the last six months that have any.
 json::object payment_trend(const store::OrgDocs& payments);
-// The status and method match, and the lower-cased search is in a text of
-// the payment, its amount or its invoice id.
+// The status and method match, and the search's words are in the texts of
+// the payment, its amount and its invoice id.
 bool payment_matches(const json::value& payment, const std::string& status, const std::string& method,
-                     const std::string& lowered_search);
+                     const store::Search& search);
 
 // {total, page, pageSize, rows, figures, methods, trend}.
 json::object payments_view(store::OrgDocs payments, const PaymentQuery& query, std::int64_t now_ms);

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/unicode.hpp"
 #include "finance/invoices.hpp"
 #include "store/page_values.hpp"
 #include "finance/payments.hpp"
@@ -215,21 +214,21 @@ json::object receivable_trend(const std::vector<Receivable>& rows) {
   return sums.last(6);
 }
 
-bool receivable_matches(const Receivable& r, const std::string& status, const std::string& q) {
+bool receivable_matches(const Receivable& r, const std::string& status, const store::Search& search) {
   if (status != "all" && r.status != status) return false;
-  if (q.empty()) return true;
-  for (const std::string* t : {&r.customerName, r.customerEmail ? &*r.customerEmail : nullptr,
-                               r.studentNumber ? &*r.studentNumber : nullptr, &r.description})
-    if (t && store::lowered_finds(*t, q)) return true;
-  return store::text_finds(store::script_number_text(r.total), q) || store::lowered_finds(r.id, q);
+  if (search.empty()) return true;
+  const std::string total = store::script_number_text(r.total);
+  return search.finds({r.customerName, r.customerEmail ? std::string_view(*r.customerEmail) : std::string_view(),
+                       r.studentNumber ? std::string_view(*r.studentNumber) : std::string_view(), r.description, total,
+                       r.id});
 }
 
 json::object receivables_view(const std::vector<Receivable>& rows, const ReceivableQuery& query, std::int64_t now_ms,
                               const std::string& now_iso) {
-  const std::string q = unicode::to_lower(query.search);
+  const store::Search search(query.search);
   std::vector<const Receivable*> view;
   for (const auto& r : rows)
-    if (receivable_matches(r, query.status, q)) view.push_back(&r);
+    if (receivable_matches(r, query.status, search)) view.push_back(&r);
   const store::PageSpan span = store::page_span(view.size(), query.at);
   json::array page;
   page.reserve(span.to - span.from);

@@ -16,6 +16,7 @@
 #include "json/json.hpp"
 #include "store/org_docs.hpp"
 #include "store/paged.hpp"
+#include "store/search.hpp"
 #include "store/paths.hpp"
 
 namespace vk::finance {
@@ -59,7 +60,7 @@ json::object receivable_figures(const std::vector<Receivable>& rows, std::int64_
 // creation (the last six).
 json::array receivable_status_slices(const std::vector<Receivable>& rows);
 json::object receivable_trend(const std::vector<Receivable>& rows);
-bool receivable_matches(const Receivable& r, const std::string& status, const std::string& lowered_search);
+bool receivable_matches(const Receivable& r, const std::string& status, const store::Search& search);
 
 struct ReceivableQuery {
   std::string status = "all";

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/unicode.hpp"
 #include "inventory/items.hpp"
 #include "store/page_values.hpp"
+#include "store/search.hpp"
 
 namespace vk::inventory {
 
@@ -77,14 +77,10 @@ json::object item_figures(const store::OrgDocs& items) {
 
 json::object items_view(store::OrgDocs items, const ItemsQuery& query) {
   json::object figures = item_figures(items);
-  const std::string q = unicode::to_lower(unicode::trim(query.search));
+  const store::Search search(query.search);
   const std::string& f = query.filter;
   items.keep_if([&](const json::value& i) {
-    if (!q.empty() && std::none_of(std::begin(kSearchedTexts), std::end(kSearchedTexts), [&](const char* key) {
-          const auto* t = json::find_string(i, key);
-          return t && store::lowered_finds(std::string_view(t->data(), t->size()), q);
-        }))
-      return false;
+    if (!search.empty() && !search.finds_members(i, kSearchedTexts)) return false;
     if (f == "in") return qty_of(i) > 0;
     if (f == "low") return is_low(i);
     if (f == "out") return is_out(i);

@@ -5,17 +5,15 @@
 #include <string_view>
 #include <utility>
 
-#include "core/unicode.hpp"
 #include "inventory/suppliers.hpp"
 #include "store/page_values.hpp"
+#include "store/search.hpp"
 
 namespace vk::inventory {
 
 namespace {
 
 constexpr const char* kSearchedTexts[] = {"name", "contactEmail", "contactPhone", "contactPerson", "city"};
-
-bool blank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
 bool has_status(const json::value& s, std::string_view status) {
   const auto* t = json::find_string(s, "status");
@@ -35,17 +33,9 @@ json::object supplier_figures(const store::OrgDocs& suppliers) {
 
 json::object suppliers_view(store::OrgDocs suppliers, const std::string& search, store::PageAt at) {
   json::object figures = supplier_figures(suppliers);
-  std::string q = unicode::to_lower(search);
-  while (!q.empty() && blank(q.back())) q.pop_back();
-  q.erase(q.begin(), std::find_if_not(q.begin(), q.end(), blank));
-  if (!q.empty()) {
-    suppliers.keep_if([&](const json::value& s) {
-      return std::any_of(std::begin(kSearchedTexts), std::end(kSearchedTexts), [&](const char* key) {
-        const auto* t = json::find_string(s, key);
-        return t && store::lowered_finds(std::string_view(t->data(), t->size()), q);
-      });
-    });
-  }
+  const store::Search words(search);
+  if (!words.empty())
+    suppliers.keep_if([&](const json::value& s) { return words.finds_members(s, kSearchedTexts); });
   json::object reply = store::page_of(suppliers, at);
   reply["figures"] = std::move(figures);
   return reply;

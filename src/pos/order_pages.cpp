@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "auth/guards.hpp"
-#include "core/unicode.hpp"
 #include "pos/orders.hpp"
 #include "store/docs.hpp"
 #include "store/file.hpp"
@@ -23,9 +22,6 @@ std::string_view text_or_empty(const json::value& doc, std::string_view key) {
   return s ? std::string_view(*s) : std::string_view();
 }
 
-bool holds(std::string_view text, const std::string& lowered_search) {
-  return unicode::to_lower(text).find(lowered_search) != std::string::npos;
-}
 
 // The organisation's orders, in stored order.
 Result<store::OrgDocs> org_orders(const store::AppState& app, const auth::SessionState& session) {
@@ -95,7 +91,6 @@ class FirstSeen {
   std::unordered_map<std::string, std::size_t> at_;
 };
 
-std::string lowered_search(const std::string& search) { return unicode::to_lower(unicode::trim(search)); }
 
 // The seller's and completer's names as the register shows them: looked up
 // again by their ids among the users (each id once), else as stored.
@@ -147,8 +142,8 @@ std::string order_status(const json::value& order) {
   return status.empty() ? std::string("completed") : std::string(status);
 }
 
-bool order_matches(const json::value& order, const std::string& lowered) {
-  return lowered.empty() || holds(order_key(order), lowered) || holds(text_or_empty(order, "tableNumber"), lowered);
+bool order_matches(const json::value& order, const store::Search& search) {
+  return search.empty() || search.finds({order_key(order), text_or_empty(order, "tableNumber")});
 }
 
 Result<json::object> orders_page(const store::AppState& app, const auth::SessionState& session,
@@ -161,12 +156,12 @@ Result<json::object> orders_page(const store::AppState& app, const auth::Session
     std::string_view status = text_or_empty(*p.doc, "status");
     statuses.see(status.empty() ? std::string_view("completed") : status, p, 0);
   }
-  const std::string lowered = lowered_search(query.search);
+  const store::Search search(query.search);
   const bool any_status = query.status.empty() || query.status == "All";
   const std::uint64_t all = places.size();
-  if (!any_status || !lowered.empty())
+  if (!any_status || !search.empty())
     std::erase_if(places, [&](const Place& p) {
-      return !((any_status || order_status(*p.doc) == query.status) && order_matches(*p.doc, lowered));
+      return !((any_status || order_status(*p.doc) == query.status) && order_matches(*p.doc, search));
     });
   json::object out = newest_page(std::move(places), query.at);
   json::array met;
@@ -198,13 +193,13 @@ Result<json::object> register_page(const store::AppState& app, const auth::Sessi
     if (completed_by.size() <= i) completed_by.resize(i + 1, 0);
     completed_by[i] += 1;
   }
-  const std::string lowered = lowered_search(query.search);
-  if (!lowered.empty())
+  const store::Search search(query.search);
+  if (!search.empty())
     std::erase_if(places, [&](const Place& p) {
       auto seller = names.name(*p.doc, "createdBy", "createdByName");
       auto completer = names.name(*p.doc, "completedBy", "completedByName");
-      return !(holds(order_key(*p.doc), lowered) || (seller && holds(*seller, lowered)) ||
-               (completer && holds(*completer, lowered)));
+      return !search.finds({order_key(*p.doc), seller ? std::string_view(*seller) : std::string_view(),
+                            completer ? std::string_view(*completer) : std::string_view()});
     });
   json::object out = newest_page(std::move(places), query.at);
   // The page's rows carry the names looked up again.

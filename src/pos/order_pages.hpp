@@ -10,6 +10,7 @@
 #include "json/json.hpp"
 #include "store/paged.hpp"
 #include "store/paths.hpp"
+#include "store/search.hpp"
 
 namespace vk::pos {
 
@@ -28,8 +29,8 @@ struct OrderQuery {
 std::string order_key(const json::value& order);
 // Its status, "completed" when it has none.
 std::string order_status(const json::value& order);
-// The order's number or table holds the lower-cased search.
-bool order_matches(const json::value& order, const std::string& lowered_search);
+// The order's number and table hold the search's words.
+bool order_matches(const json::value& order, const store::Search& search);
 
 // {total, page, pageSize, rows, all, statuses}: the orders newest first that
 // the search and status keep, one page of them; `all` counts every order

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/unicode.hpp"
 #include "projects/items.hpp"
 #include "projects/lists.hpp"
 #include "store/docs.hpp"
 #include "store/page_values.hpp"
+#include "store/search.hpp"
 
 namespace vk::projects {
 
@@ -63,13 +63,6 @@ bool overdue(const json::value& task, std::int64_t now_ms) {
 
 }  // namespace
 
-bool search_keeps(const std::string& search, std::initializer_list<std::string_view> texts) {
-  if (unicode::trim(search).empty()) return true;
-  const std::string needle = unicode::to_lower(search);
-  return std::any_of(texts.begin(), texts.end(),
-                     [&](std::string_view t) { return unicode::to_lower(t).find(needle) != std::string::npos; });
-}
-
 Result<json::object> tasks_page(const store::AppState& app, const auth::SessionState& session,
                                 const TaskQuery& query) {
   auto projects = list_recent(app, session, kProject, kEvery);
@@ -110,6 +103,7 @@ Result<json::object> tasks_page(const store::AppState& app, const auth::SessionS
   figures["completed"] = completed;
   figures["overdue"] = late;
 
+  const store::Search search(query.search);
   tasks->keep_if([&](const json::value& t) {
     if (query.status != "all") {
       const auto* status = json::find_string(t, "status");
@@ -117,7 +111,7 @@ Result<json::object> tasks_page(const store::AppState& app, const auth::SessionS
     }
     const std::string project = id_of(t, "projectId");
     const std::string project_name = project.empty() ? std::string("—") : names.of(project);
-    return search_keeps(query.search, {text_of(t, "name"), text_of(t, "description"), project_name});
+    return search.finds({text_of(t, "name"), text_of(t, "description"), project_name});
   });
   json::object out = store::page_of(*tasks, query.at);
   for (json::value& row : out["rows"].get_array()) {
@@ -140,7 +134,8 @@ Result<json::object> projects_page(const store::AppState& app, const auth::Sessi
   std::unordered_map<std::string, std::uint64_t> counts;
   for (const auto& t : *tasks)
     if (std::string p = id_of(t, "projectId"); !p.empty()) counts[p] += 1;
-  projects->keep_if([&](const json::value& p) { return search_keeps(query.search, {text_of(p, "name"), text_of(p, "description")}); });
+  const store::Search search(query.search);
+  projects->keep_if([&](const json::value& p) { return search.finds({text_of(p, "name"), text_of(p, "description")}); });
   json::object out = store::page_of(*projects, query.at);
   for (json::value& row : out["rows"].get_array()) {
     if (!row.is_object()) continue;

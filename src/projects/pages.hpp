@@ -14,12 +14,8 @@
 
 namespace vk::projects {
 
-// The tables' search: a text of blanks keeps everything; otherwise the text,
-// lower-cased as typed (blanks kept), must be in one of the lower-cased texts.
-bool search_keeps(const std::string& search, std::initializer_list<std::string_view> texts);
-
 struct TaskQuery {
-  std::string search;
+  std::string search;           // as typed (store::Search)
   std::string status = "all";  // "all" or the status a task must have, exactly
   store::PageAt at;
   std::int64_t now_ms = 0;     // what "overdue" is measured against

@@ -1,24 +1,22 @@
 #include "school/student_pages.hpp"
 
-#include "core/unicode.hpp"
+#include <span>
+#include <string_view>
+
 #include "school/balance_rows.hpp"
 #include "school/common.hpp"
 #include "school/students.hpp"
 #include "store/org_docs.hpp"
+#include "store/search.hpp"
 
 namespace vk::school {
 
-bool student_matches(const json::value& student, const std::string& search) {
-  if (search.empty()) return true;
-  for (const char* key : {"studentNumber", "firstName", "lastName", "className", "guardianName"}) {
-    auto text = text_member(student, key);
-    if (text && unicode::to_lower(*text).find(search) != std::string::npos) return true;
-  }
-  // The full name as the directory shows it, "Tariro Moyo".
-  auto first = text_member(student, "firstName");
-  auto last = text_member(student, "lastName");
-  if (!first || !last) return false;
-  return unicode::to_lower(std::string(*first) + " " + std::string(*last)).find(search) != std::string::npos;
+bool student_matches(const json::value& student, const store::Search& search) {
+  std::string_view texts[5];
+  std::size_t n = 0;
+  for (const char* key : {"studentNumber", "firstName", "lastName", "className", "guardianName"})
+    if (auto text = text_member(student, key)) texts[n++] = *text;
+  return search.finds(std::span<const std::string_view>(texts, n));
 }
 
 Result<json::object> students_with_balances_page(const store::AppState& app, const auth::SessionState& session,
@@ -31,8 +29,9 @@ Result<json::object> students_with_balances_page(const store::AppState& app, con
   sort_students(*students);
   BalanceRows rows;
   if (auto read = rows.load(app, s->org); !read) return std::move(read).take_error();
+  const store::Search search(query.search);
   students->keep_if([&](const json::value& st) {
-    return rows.level_of(st) == query.level && student_matches(st, query.search);
+    return rows.level_of(st) == query.level && student_matches(st, search);
   });
   json::object out = store::page_of(*students, at);
   for (json::value& row : out["rows"].get_array()) row = rows.row(row);

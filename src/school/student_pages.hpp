@@ -11,20 +11,20 @@
 #include "json/json.hpp"
 #include "store/paged.hpp"
 #include "store/paths.hpp"
+#include "store/search.hpp"
 
 namespace vk::school {
 
 struct StudentQuery {
   std::string level;  // a level code; the students whose level (as their row gives it) is this one
-  // Lower-cased text, cut of blanks, as the tab's search box gives it (empty:
-  // every student of the level); a student is kept when the lower-cased
-  // text of its studentNumber, firstName, lastName, className or
-  // guardianName, or of the full name (firstName, a blank, lastName), holds
-  // it. Members that are not texts hold nothing.
+  // As typed (blank: every student of the level); a student is kept when
+  // each of its words is in the text of its studentNumber, firstName,
+  // lastName, className or guardianName (store::Search). Members that are
+  // not texts hold nothing.
   std::string search;
 };
 
-bool student_matches(const json::value& student, const std::string& search);
+bool student_matches(const json::value& student, const store::Search& search);
 
 // {total, page, pageSize, rows}: rows as school_get_students_with_balances
 // gives them, ordered by last name, then first name.

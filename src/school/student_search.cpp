@@ -3,36 +3,22 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/unicode.hpp"
 #include "school/students.hpp"
 #include "store/page_values.hpp"
 #include "store/paged.hpp"
+#include "store/search.hpp"
 
 namespace vk::school {
 
-namespace {
-
-bool blank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && blank(s.back())) s.pop_back();
-  s.erase(s.begin(), std::find_if_not(s.begin(), s.end(), blank));
-  return s;
-}
-
-}  // namespace
-
-std::string student_search_text(const json::value& student) {
-  const std::string name = trimmed(store::page_text(json::find(student, "firstName")) + " " +
-                                   store::page_text(json::find(student, "lastName")));
-  return unicode::to_lower(name + " " + store::page_text(json::find(student, "studentNumber")));
-}
-
 json::object search_students_view(store::OrgDocs students, const StudentSearch& query) {
-  const std::string q = unicode::to_lower(trimmed(query.search));
+  const store::Search search(query.search);
   students.keep_if([&](const json::value& st) {
     if (!query.status.empty() && !store::member_is(st, "status", query.status)) return false;
-    return q.empty() || student_search_text(st).find(q) != std::string::npos;
+    if (search.empty()) return true;
+    const std::string first = store::page_text(json::find(st, "firstName"));
+    const std::string last = store::page_text(json::find(st, "lastName"));
+    const std::string number = store::page_text(json::find(st, "studentNumber"));
+    return search.finds({first, last, number});
   });
   return store::page_of(students, store::PageAt{0, std::clamp<std::uint64_t>(query.limit, 1, 100)});
 }

@@ -1,5 +1,5 @@
 // Students found by what a cashier types: the organisation's students of a
-// status whose "first last number" text holds the search, a few at a time,
+// status whose first name, last name and number hold the search's words, a few at a time,
 // so a picker never takes every student whole.
 #pragma once
 
@@ -16,14 +16,10 @@
 namespace vk::school {
 
 struct StudentSearch {
-  std::string search;            // as typed; matched lower-cased
+  std::string search;            // as typed (store::Search)
   std::string status = "active"; // the status a student must have; empty: any
   std::uint64_t limit = 20;      // 1 to 100
 };
-
-// "First Last", both trimmed of the blanks around the pair, then a blank and
-// the student number, lower-cased: the text the search is looked for in.
-std::string student_search_text(const json::value& student);
 
 // {total, page, pageSize, rows}: the first `limit` matches in directory
 // order (last name, then first name) and the count of every match.

@@ -57,7 +57,8 @@ TEST_F(ContactPages, FiguresCountEveryContactAndDeal) {
 
 TEST_F(ContactPages, SearchFindsAnyContactOrDeal) {
   struct Case { const char* view; const char* search; const char* stage; const char* want; int total; } cases[] = {
-      {"contacts", "contact 12", "all", "c129 c128 c127", 11},   // beyond the newest 500
+      {"contacts", "contact 12", "all", "c512 c412 c312", 16},   // c12 beyond the newest 500 among them
+      {"contacts", "12  CONTACT", "all", "c512 c412 c312", 16},  // the words in any order and spacing
       {"contacts", "c3@shop", "all", "c3", 1},                   // an e-mail
       {"contacts", "mutasa", "all", "c598 c596 c592", 200},
       {"contacts", "  ", "all", "c599 c598 c597", 600},

@@ -118,7 +118,8 @@ TEST(PaymentViews, FiltersAndSearchesAsThePageDid) {
       {"all", "all", "Till", "2 "},         // the notes, lower-cased
       {"all", "all", "inv-abc", "4 "},      // the invoice id, lower-cased
       {"all", "all", "ÜNÏ", "6 "},          // Unicode lower-casing
-      {"all", "all", "abc", "4 "},          // the amount's text is not lower-cased: "12ABC" is no hit
+      {"all", "all", "abc", "4 7 "},        // every text lower-cased, the amount's "12ABC" among them
+      {"all", "all", "abc inv", "4 "},      // every word, in any order
       {"all", "all", "pos", "2 "},          // the source type
       {"completed", "cash", "", "1 7 8 9 10 "},
       {"failed", "all", "", "6 "},

@@ -60,12 +60,12 @@ TEST_F(WorkPagesTest, FiguresAndChartsCountEveryTask) {
 
 TEST_F(WorkPagesTest, SearchAndStatusFindAnyTask) {
   struct Case { const char* search; const char* status; const char* want; int total; } cases[] = {
-      {"task 3", "all", "t399 t398 t397 ", 111},  // beyond the newest 300
-      {"task 3 ", "all", "", 0},                  // blanks are kept
+      {"task 3", "all", "t993 t983 t973 ", 271},  // each word in the name, the oldest among them
+      {" 3   TASK ", "all", "t993 t983 t973 ", 271}, // in any order and spacing
       {"   ", "all", "t1002 t1001 t1000 ", 1003},
       {"borehole", "done", "t1000 t990 t980 ", 101},  // the project's name
       {"", "", "", 0},                             // task 7 has no status, not an empty one
-      {"task 7", "todo", "t799 t798 t797 ", 66},   // nor does "todo" keep it
+      {"task 7", "todo", "t997 t987 t979 ", 194},  // nor does "todo" keep it
   };
   for (const auto& c : cases) {
     json::value p = tasks(c.search, c.status);

@@ -32,8 +32,10 @@ TEST_F(StudentPagesTest, KeepsTheLevelsStudentsWhoseFieldsHoldTheSearch) {
       {"primary", "st261", "a "},          // student number, lower-cased
       {"primary", "123", ""},              // a number is not a text
       {"primary", "tariro moyo", "a "},    // the full name, first then last
-      {"primary", "o m", "a "},            // across the blank between them
-      {"primary", "moyo tariro", ""},
+      {"primary", "Tariro  Moyo", "a "},   // any blanks between the words
+      {"primary", "moyo tariro", "a "},    // in any order
+      {"primary", "moyo st261", "a "},     // each word in a field of its own
+      {"primary", "tariro mrs", ""},       // every word, not one of them
       {"tertiary", "tariro", ""},
       {"tertiary", "", "b d "},            // no level of its own: its class's
       {"tertiary", "\xc3\xa9lodie", "d "}, // lower-cased in full

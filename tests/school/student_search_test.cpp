@@ -27,6 +27,8 @@ TEST_F(StudentSearchTest, FindsByFullNameOrNumberAmongActiveStudents) {
   struct Case { const char* args; const char* want; } cases[] = {
       {R"({})", "b a d "},
       {R"({"search":" tariro moyo "})", "a "},
+      {R"({"search":"Tariro  Moyo"})", "a "},   // two blanks
+      {R"({"search":"Moyo Tariro"})", "a "},    // the words in any order
       {R"({"search":"st2611"})", "a "},
       {R"({"search":"zulu 123"})", "d "},
       {R"({"search":"tariro","status":""})", "c a "},

@@ -189,3 +189,22 @@ describe('table frame', () => {
     expect(screen.getByText('3 Mar 2026').getAttribute('data-label')).toBe('Joined');
   });
 });
+
+describe('an empty table with a search typed', () => {
+  const table = (search: string) => (
+    <Table>
+      <TableBody>
+        <EmptyRow span={3} search={search} matching="students" hint="Enrol one to start.">
+          No students yet.
+        </EmptyRow>
+      </TableBody>
+    </Table>
+  );
+
+  it('says that nothing matches the search, never that there is nothing', () => {
+    const { rerender } = render(table('  Tariro  Moyo '));
+    expect(screen.getByTestId('empty-row').textContent).toBe('No students match “Tariro  Moyo”.');
+    rerender(table('   '));
+    expect(screen.getByTestId('empty-row').textContent).toBe('No students yet.Enrol one to start.');
+  });
+});

@@ -28,10 +28,24 @@ export function HeadRow({ cells, right = [], nowrap = true }: { cells: string[];
   );
 }
 
-/** The one row of a table with nothing to list: a line, or a bold line with a hint under it. */
-export function EmptyRow({ span, children, hint }: { span: number; children: ReactNode; hint?: ReactNode }) {
+/** What a list with nothing to show says: with a search typed, that nothing matches it, never that there is nothing. */
+export function emptyListText(none: ReactNode, search?: string, matching?: string): ReactNode {
+  const typed = search?.trim() ?? '';
+  return typed && matching ? `No ${matching} match “${typed}”.` : none;
+}
+
+/**
+ * The one row of a table with nothing to list: a line, or a bold line with a
+ * hint under it. With `matching` (the rows' name, "students") and a search
+ * typed, it says that no rows match the search instead.
+ */
+export function EmptyRow({ span, children, hint, search, matching }: { span: number; children: ReactNode; hint?: ReactNode; search?: string; matching?: string }) {
+  if (search?.trim() && matching) {
+    children = emptyListText(children, search, matching);
+    hint = undefined;
+  }
   return (
-    <TableRow>
+    <TableRow data-testid="empty-row">
       <TableCell colSpan={span} align="center" sx={{ py: 4, color: 'text.secondary' }}>
         {hint === undefined ? (
           children

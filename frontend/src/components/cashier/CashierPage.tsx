@@ -35,7 +35,7 @@ import { PaymentDialog } from './PaymentDialog';
 import { ReceiptDialog } from './ReceiptDialog';
 import { Clock } from './Clock';
 import { countOf } from '@/platform/formats';
-import { DateField, FigureCard, useNotice, useServerPaging, TableFrame, IconAction, Meter } from '@/kit';
+import { DateField, emptyListText, FigureCard, useNotice, useServerPaging, TableFrame, IconAction, Meter } from '@/kit';
 import { recordOf, listOrNull, type Rec } from '@/platform/bridge/replies';
 
 const whenText = (v: unknown) =>
@@ -298,7 +298,7 @@ export default function CashierPage() {
               {inView === 0 && !refreshing ? (
                 <TableRow>
                   <TableCell colSpan={6} align="center" sx={{ py: 4 }}>
-                    <Typography fontWeight={600}>No payments yet</Typography>
+                    <Typography fontWeight={600}>{emptyListText('No payments yet', filter.search, 'payments')}</Typography>
                     <Typography variant="body2" color="text.secondary" sx={{ mb: 1 }}>
                       Record your first transaction or adjust filters
                     </Typography>

@@ -68,7 +68,7 @@ export function ContactsTable({ contacts, pager, search, onSearch, onAddDeal, on
         <Table size="small">
           <Header cells={['Name', 'Company', 'Email', 'Phone', 'Deals', 'Actions']} right={2} />
           <TableBody>
-            {shown.length === 0 && <EmptyRow span={6}>No contacts yet.</EmptyRow>}
+            {shown.length === 0 && <EmptyRow span={6} search={search} matching="contacts">No contacts yet.</EmptyRow>}
             {shown.map((c, i) => (
               <TableRow key={asText(c._id) || i} hover>
                 <TableCell sx={{ fontWeight: 700 }}>{textOf(c.name)}</TableCell>
@@ -149,7 +149,7 @@ export function PipelineTable({ rows, pager, search, onSearch, stage, onStage, o
         <Table size="small">
           <Header cells={['Deal', 'Contact', 'Client', 'Stage', 'Value', 'Probability', 'Actions']} right={3} />
           <TableBody>
-            {shown.length === 0 && <EmptyRow span={7}>No deals in the pipeline.</EmptyRow>}
+            {shown.length === 0 && <EmptyRow span={7} search={search} matching="deals">No deals in the pipeline.</EmptyRow>}
             {shown.map((r, i) => (
               <TableRow key={`${r.contactId}-${r.dealId}-${i}`} hover>
                 <TableCell sx={{ fontWeight: 700 }}>{textOf(r.name)}</TableCell>

@@ -108,7 +108,7 @@ export function ProjectsTab({ search, reloads, onSearch, onEdit, onDelete }: Pro
                 </TableRow>
               );
             })}
-            {rows.length === 0 && <EmptyRow span={5}>No projects yet.</EmptyRow>}
+            {rows.length === 0 && <EmptyRow span={5} search={search} matching="projects">No projects yet.</EmptyRow>}
           </TableBody>
         </Table>
       </TableFrame>

@@ -25,7 +25,7 @@ import { useSchoolLevel } from './SchoolLevelContext';
 import { studentSearchText } from './schoolForms';
 import { StudentDialog } from './StudentDialog';
 import { RowActions } from './RowActions';
-import { LoadError, Spinner, useConfirm, useServerPaging, TableFrame, Meter } from '@/kit';
+import { EmptyRow, LoadError, Spinner, useConfirm, useServerPaging, TableFrame, Meter } from '@/kit';
 
 const STATUS_COLOUR: Record<string, 'success' | 'default' | 'warning'> = {
   active: 'success', graduated: 'default', withdrawn: 'warning',
@@ -126,11 +126,9 @@ export function StudentsTab() {
             </TableHead>
             <TableBody data-testid="student-rows">
               {paging.data.total === 0 ? (
-                <TableRow>
-                  <TableCell colSpan={7} align="center" sx={{ py: 4, color: 'text.secondary' }}>
-                    No students yet. Add your first enrolment.
-                  </TableCell>
-                </TableRow>
+                <EmptyRow span={7} search={search} matching="students">
+                  No students yet. Add your first enrolment.
+                </EmptyRow>
               ) : (
                 rows.map((s, i) => {
                   const status = text(s.status);

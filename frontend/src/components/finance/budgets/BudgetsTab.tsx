@@ -267,7 +267,7 @@ export default function BudgetsTab() {
                     );
                   })}
                   {view.length === 0 ? (
-                    <EmptyRow span={9}>No budgets found. Create one to get started.</EmptyRow>
+                    <EmptyRow span={9} search={filter.search} matching="budgets">No budgets found. Create one to get started.</EmptyRow>
                   ) : null}
                 </TableBody>
               </Table>

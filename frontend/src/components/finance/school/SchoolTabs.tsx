@@ -274,7 +274,7 @@ export function SchoolCollectionsTab() {
               );
             })}
             {view.length === 0 ? (
-              <EmptyRow span={7}>No school collections found</EmptyRow>
+              <EmptyRow span={7} search={search} matching="school collections">No school collections found</EmptyRow>
             ) : null}
           </TableBody>
         </Table>
