@@ -1,14 +1,14 @@
 // Lists at a real office's size in the real window, at 1280x800 and 420 px:
 // the figures count every record and a search finds a record far beyond the
 // newest few hundred (tasks, contacts, the till's orders, a student by full
-// name); the helpdesk's reply shows the ticket's messages; the knowledge
+// name) and the till's history pages at both widths; the helpdesk's reply shows the ticket's messages; the knowledge
 // base's search keeps what is typed after select-all and delete; a sale made
 // before the fiscal device is registered says it waits for the device.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
-import { byTestId, clickButton, clickText, commandData, go, invokeOk, signUpOwner, snap, type, waitForContent, windowWidth } from "./people.mjs";
+import { byTestId, clickButton, clickText, commandData, go, invokeOk, signUpOwner, snap, type, usePager, waitForContent, windowWidth } from "./people.mjs";
 import { openTab } from "./steps.mjs";
 
 const owner = { firstName: "Lia", lastName: "Lists", email: "lia@lists.example", username: "lia", password: "lists-pass-1", company: "Lists Co" };
@@ -114,11 +114,14 @@ describe("lists at a real office's size", () => {
       paymentMethod: "cash", items: [{ name: "Tea", price: 5, quantity: 1 }], createdByName: i % 2 ? "Tendai" : "Rudo", completedByName: "Rudo", createdAt: minutesAgo(i),
     }));
     await writeCollection(app, "pos_orders", orders);
-    await atBothWidths(app, "history", async () => {
+    await atBothWidths(app, "history", async (width) => {
       await go(app, "/dashboard");
       await go(app, "/pos");
       await clickButton(app, "History");
       await waitForTextIn(app, '[data-testid="history-count"]', /^2000 orders$/, "every order counted");
+      // The pager's range and buttons in view at both widths, and working.
+      await usePager(app, "history-pager", "1–25 of 2000", "26–50 of 2000");
+      await snap(app, `lists-history-pager-${width}`);
       await searchField(app, "Search by order ID or table...", "ORD-1000003");
       await waitForTextIn(app, '[data-testid="history-count"]', /^1 order$/, "the old sale found");
       await waitForTextIn(app, '[data-testid="history-orders"]', /#-1000003/, "its card");

@@ -291,3 +291,36 @@ export async function commandData(app, command, args = {}) {
 export async function waitForContent(app, text) {
   await app.session.wait(async () => (await app.script("return document.body.textContent")).includes(text), STEP_MS, `text ${text}`);
 }
+
+/**
+ * The pager under a table, as a person uses it: its range and its next and
+ * previous buttons are in view (inside the window and whatever scrolls
+ * around them), the next button turns to the second page and the previous
+ * one back. `first` and `second` are the ranges it shows ("1–25 of 2000").
+ */
+export async function usePager(app, testId, first, second) {
+  const pager = await byTestId(app, testId);
+  await app.session.executeScript("arguments[0].scrollIntoView({ block: 'center' })", pager);
+  const range = () => app.script("return arguments[0].querySelector('.MuiTablePagination-displayedRows')?.textContent ?? ''", pager);
+  const hidden = () => app.script(`
+    const pager = arguments[0];
+    const seen = (el) => {
+      if (!el) return false;
+      const r = el.getBoundingClientRect();
+      if (r.width === 0 || r.left < 0 || r.right > window.innerWidth || r.top < 0 || r.bottom > window.innerHeight) return false;
+      for (let up = el.parentElement; up; up = up.parentElement) {
+        if (!/(auto|scroll|hidden|clip)/.test(getComputedStyle(up).overflowX + getComputedStyle(up).overflowY)) continue;
+        const f = up.getBoundingClientRect();
+        if (r.left < f.left - 1 || r.right > f.right + 1 || r.top < f.top - 1 || r.bottom > f.bottom + 1) return false;
+      }
+      return true;
+    };
+    return [['range', '.MuiTablePagination-displayedRows'], ['previous', 'button[aria-label="Go to previous page"]'], ['next', 'button[aria-label="Go to next page"]']]
+      .filter(([, css]) => !seen(pager.querySelector(css))).map(([name]) => name);`, pager);
+  await app.session.wait(async () => (await range()) === first, STEP_MS, `the pager's range ${first}`);
+  assert.deepEqual(await hidden(), [], `${testId}: parts out of view`);
+  await pager.findElement(By.css('button[aria-label="Go to next page"]')).click();
+  await app.session.wait(async () => (await range()) === second, STEP_MS, `the pager's range ${second}`);
+  await pager.findElement(By.css('button[aria-label="Go to previous page"]')).click();
+  await app.session.wait(async () => (await range()) === first, STEP_MS, `the pager's range ${first} again`);
+}

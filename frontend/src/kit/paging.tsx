@@ -27,7 +27,11 @@ export function usePaging<T>(rows: readonly T[], { perPage = 25, sizes = PAGE_SI
   return { shown, pager, page: current, count: rows.length };
 }
 
-/** The pager under a table: page buttons and the rows-per-page choice. */
+/**
+ * The pager under a table: page buttons and the rows-per-page choice. On a
+ * narrow screen its parts wrap onto a second line, flush right, so that the
+ * range and the next and previous buttons stay in view beside the choice.
+ */
 export function Pager({ count, page, size, sizes, testId, onPage, onSize }: { count: number; page: number; size: number; sizes: number[]; testId?: string; onPage: (page: number) => void; onSize: (size: number) => void }) {
   return (
     <TablePagination
@@ -39,7 +43,13 @@ export function Pager({ count, page, size, sizes, testId, onPage, onSize }: { co
       onPageChange={(_, p) => onPage(p)}
       onRowsPerPageChange={(e) => onSize(Number(e.target.value))}
       data-testid={testId}
-      sx={{ '& .MuiTablePagination-toolbar': { flexWrap: 'wrap' } }}
+      sx={{
+        overflow: 'visible',
+        '& .MuiTablePagination-toolbar': { flexWrap: 'wrap', justifyContent: 'flex-end', columnGap: 1, px: { xs: 0.5, sm: 2 } },
+        '& .MuiTablePagination-spacer': { display: 'none' },
+        '& .MuiTablePagination-input': { mr: { xs: 1, sm: 3 }, ml: 1 },
+        '& .MuiTablePagination-actions': { ml: { xs: 0, sm: 2 } },
+      }}
     />
   );
 }
