@@ -10,13 +10,20 @@
 // process) spend over a few further windows is read (their median), with
 // the animations still running at the end: a page that keeps animating or redrawing shows there;
 // the CPU is read again after 30 s idle, for what only starts (or only
-// stops) later. The pages show a shop's records: `count` (10,000 by default)
+// stops) later, beside the load average of that moment and the number of
+// timer, interval and animation-frame callbacks the page ran per second over
+// those windows: a page whose callbacks per second rise with the load (a
+// timer catching up, a redraw loop) shows there, and BENCH_BUSY=n keeps n
+// processes spinning on the machine during the first round to see it on a
+// quiet one. The pages show a shop's records: `count` (10,000 by default)
 // differing records in every listed collection and 1,000 members, seeded
 // before the first round (0 seeds nothing). Prints figures only.
 //
 //   node bench/pages.mjs [rounds] [routes] [count]      (routes: a comma list, e.g. /cashier, or "all"; VARKONA_BIN selects the binary;
 //                                                        BENCH_MEMORY_ONLY=1 reads memory only, BENCH_KEPT_ALIVE=1 counts what the page keeps alive,
-//                                                        BENCH_JS_HEAP=1 reads the JavaScript heap's size from the engine's log)
+//                                                        BENCH_JS_HEAP=1 reads the JavaScript heap's size from the engine's log,
+//                                                        BENCH_BUSY=n keeps n spinning processes beside the first round)
+import { spawn } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { openApp } from "../lib/harness.mjs";
@@ -40,13 +47,15 @@ const memoryOnly = process.env.BENCH_MEMORY_ONLY === "1";
 const countKept = process.env.BENCH_KEPT_ALIVE === "1";
 // BENCH_JS_HEAP=1 has the engine log its collections, for the JavaScript heap's own size beside the process's memory.
 const readJsHeap = process.env.BENCH_JS_HEAP === "1";
+// BENCH_BUSY=n: n processes spinning on the machine while the first round reads the idle CPU.
+const busy = Math.max(0, Number(process.env.BENCH_BUSY ?? 0));
 const IDLE_WINDOW_MS = 3000;
 const IDLE_WINDOWS = 3;
 const TICK = 100; // clock ticks per second in /proc/<pid>/stat
 const ROUTES = [
   "/dashboard", "/pos", "/cashier", "/finance", "/currency", "/audit", "/inventory", "/procurement", "/hr",
   "/payroll", "/school", "/tasks", "/crm", "/it", "/helpdesk", "/reports", "/admin", "/profile", "/settings",
-  "/logs", "/notifications",
+  "/logs", "/notifications", "/info", "/about", "/docs",
 ].filter((r) => !process.argv[3] || process.argv[3] === "all" || process.argv[3].split(",").includes(r));
 const owner = { firstName: "Bench", lastName: "Pages", email: "bench@pages.example", username: "pages", password: "s3cret-pass", company: "Bench Pages" };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -109,6 +118,24 @@ async function idleCpu(pids) {
 }
 
 /**
+ * Counts, in the page, every timer, interval and animation-frame callback it
+ * runs from now on (those set from now on: the pages set theirs as they open).
+ */
+async function watchCallbacks(app) {
+  await app.script(`
+    if (window.__benchCallbacks !== undefined) return;
+    window.__benchCallbacks = 0;
+    const counted = (f) => (typeof f === 'function' ? function (...a) { window.__benchCallbacks += 1; return f.apply(this, a); } : f);
+    for (const name of ['setTimeout', 'setInterval']) {
+      const own = window[name];
+      window[name] = function (f, ...rest) { return own.call(window, counted(f), ...rest); };
+    }
+    const frame = window.requestAnimationFrame;
+    window.requestAnimationFrame = (f) => frame.call(window, counted(f));`);
+}
+const callbacks = (app) => app.script("return window.__benchCallbacks ?? 0");
+
+/**
  * Opens every route and waits until its page shows something other than a
  * spinner; with `pids`, leaves each page idle and returns its CPU figures.
  */
@@ -126,11 +153,14 @@ async function round(app, pids = null) {
       await sleep(SETTLE_MS);
       const [ui, web] = await idleCpu(pids);
       await sleep(Math.max(0, LATER_MS - (Date.now() - since)));
+      const [calls, t] = [await callbacks(app), Date.now()];
       const [uiLater, webLater] = await idleCpu(pids);
+      const perSecond = ((await callbacks(app)) - calls) / ((Date.now() - t) / 1000);
+      const load = loadavg()[0];
       const running = await app.script(
         "return document.getAnimations().filter((a) => a.playState === 'running').map((a) => (a.animationName || a.transitionProperty || 'script') + (a.effect?.getComputedTiming?.().iterations === Infinity ? ' (endless)' : ''))",
       );
-      idle.push({ path, ui, web, uiLater, webLater, running });
+      idle.push({ path, ui, web, uiLater, webLater, running, perSecond, load });
     }
   }
   await go(app, "/dashboard");
@@ -150,11 +180,12 @@ function printKinds(rounds) {
 }
 
 function printIdle(idle) {
-  console.log(`idle CPU per page (% of one core, median of ${IDLE_WINDOWS} windows of ${IDLE_WINDOW_MS / 1000} s from ${SETTLE_MS / 1000} s and from ${LATER_MS / 1000} s idle): program / web process`);
-  for (const { path, ui, web, uiLater, webLater, running } of idle) {
+  console.log(`idle CPU per page (% of one core, median of ${IDLE_WINDOWS} windows of ${IDLE_WINDOW_MS / 1000} s from ${SETTLE_MS / 1000} s and from ${LATER_MS / 1000} s idle): program / web process,` +
+    ` the page's callbacks per second over the later windows and the 1-minute load then${busy ? ` (${busy} spinning processes beside)` : ""}`);
+  for (const { path, ui, web, uiLater, webLater, running, perSecond, load } of idle) {
     const still = running.length ? `   still running: ${running.join(", ")}` : "";
     const pair = (a, b) => `${a.toFixed(1).padStart(5)} % ${b.toFixed(1).padStart(6)} %`;
-    console.log(`  ${path.padEnd(16)} after 5 s ${pair(ui, web)}   after 30 s ${pair(uiLater, webLater)}${still}`);
+    console.log(`  ${path.padEnd(16)} after 5 s ${pair(ui, web)}   after 30 s ${pair(uiLater, webLater)}   ${perSecond.toFixed(1).padStart(6)} callbacks/s   load ${load.toFixed(2)}${still}`);
   }
   const worst = (key) => idle.reduce((a, b) => (b[key] > a[key] ? b : a));
   const [ui, web, webLater] = [worst("ui"), worst("web"), worst("webLater")];
@@ -174,13 +205,15 @@ try {
   const web = webProcessOf(app.program.pid);
   if (!web) throw new Error("no web process found");
   await sleep(SETTLE_MS);
+  if (!memoryOnly) await watchCallbacks(app);
   if (countKept) await watchKeptAlive(app);
   const kept = () => (countKept ? keptAlive(app) : null);
   const heapNow = () => (jsHeap ? { full: jsHeap.latest(), now: Date.now() } : null);
   const figures = [{ label: "signed in, dashboard", ...(await steadyMemory(web)), kept: await kept(), heap: heapNow() }];
   let idle = [];
   for (let i = 1; i <= rounds; i++) {
-    const measured = await round(app, i === 1 && !memoryOnly ? [app.program.pid, web] : null);
+    const spinners = i === 1 && !memoryOnly ? Array.from({ length: busy }, () => spawn(process.execPath, ["-e", "for (;;) {}"], { stdio: "ignore" })) : [];
+    const measured = await round(app, i === 1 && !memoryOnly ? [app.program.pid, web] : null).finally(() => spinners.forEach((c) => c.kill()));
     if (i === 1) idle = measured;
     figures.push({ label: `after round ${i} through ${ROUTES.length} pages`, ...(await steadyMemory(web)), kept: await kept(), heap: heapNow() });
   }

@@ -4,9 +4,9 @@
 // of its first table), `runs` times, and prints for each the longest task the
 // page ran while it drew and settled (the longest gap between animation
 // frames, and the longest task where the engine reports them), as medians of
-// the runs; then the largest reply each route's first render and each tab
-// switch takes. Prints
-// figures only.
+// the runs; then the largest reply each route's first render, each tab
+// switch and a search typed on each of them takes, marking those over 1 MB.
+// Prints figures only.
 //
 //   node bench/renders.mjs [count] [runs] [routes]      (routes: a comma list, e.g. /crm,/hr)
 //   VARKONA_BIN selects the binary
@@ -57,6 +57,17 @@ const refresh = (app) => app.script(`
   if (!button) return false;
   button.click();
   return true;`);
+
+/** Types into the page's first search box shown, as a person does (false without one). */
+const search = (app, text) => app.script(`
+  const box = [...document.querySelectorAll('input')].find((i) => i.offsetParent !== null && /^Search/i.test(i.placeholder || ''));
+  if (!box) return false;
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(box, arguments[0]);
+  box.dispatchEvent(new Event('input', { bubbles: true }));
+  return true;`, text);
+
+/** The most a render, tab switch or search should take in one reply. */
+const MOST_REPLY = 1024 * 1024;
 
 /** The largest reply the page took since the sizes were last taken, and all of them together. */
 async function takeReplies(app) {
@@ -126,7 +137,17 @@ try {
     await settled(app);
     await new Promise((r) => setTimeout(r, 1500));
     largest.push([route, ...(await takeReplies(app))]);
-    // And each tab switch's replies, measured the same way.
+    // A search typed on what the render shows, then each tab switch (and a search there), measured the same way.
+    const searched = async (label) => {
+      await app.script("window.__replies = { sizes: {}, names: {}, named: {} };");
+      if (!(await search(app, "1"))) return;
+      await settled(app);
+      await new Promise((r) => setTimeout(r, 1000));
+      largest.push([`${label} search`, ...(await takeReplies(app))]);
+      await search(app, "");
+      await settled(app);
+    };
+    await searched(route);
     for (const [row, labels] of (await tabRows(app)).entries()) {
       for (const label of labels) {
         await app.script("window.__replies = { sizes: {}, names: {}, named: {} };");
@@ -134,6 +155,7 @@ try {
         await settled(app);
         await new Promise((r) => setTimeout(r, 1000));
         largest.push([`${route} › ${label}`, ...(await takeReplies(app))]);
+        await searched(`${route} › ${label}`);
       }
     }
   }
@@ -143,10 +165,13 @@ try {
     const task = f.tasks.length ? `task ${median(f.tasks).toFixed(0).padStart(5)} ms, ` : "";
     console.log(`  ${label.padEnd(52)} ${task}frame gap ${median(f.gaps).toFixed(0).padStart(5)} ms`);
   }
-  console.log("largest reply of each first render and tab switch (and all its replies together):");
+  console.log("largest reply of each first render, tab switch and search (and all its replies together):");
   for (const [route, [name, size], all] of largest) {
-    console.log(`  ${route.padEnd(30)} ${(size / 1024).toFixed(0).padStart(6)} kB  ${name.padEnd(48)} all ${(all / 1024).toFixed(0).padStart(6)} kB`);
+    const over = size > MOST_REPLY ? "   over 1 MB" : "";
+    console.log(`  ${route.padEnd(40)} ${(size / 1024).toFixed(0).padStart(6)} kB  ${name.padEnd(48)} all ${(all / 1024).toFixed(0).padStart(6)} kB${over}`);
   }
+  const over = largest.filter(([, [, size]]) => size > MOST_REPLY);
+  console.log(`replies over 1 MB: ${over.length ? over.map(([route, [name, size]]) => `${route} (${name}, ${(size / 1024).toFixed(0)} kB)`).join(", ") : "none"}`);
   const worst = [...figures].reduce((a, b) => (median(b[1].gaps) > median(a[1].gaps) ? b : a));
   console.log(`worst: ${worst[0]}, frame gap ${median(worst[1].gaps).toFixed(0)} ms`);
 } finally {
