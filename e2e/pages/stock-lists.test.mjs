@@ -1,13 +1,14 @@
 // The stock items and suppliers longer than a page, at both widths: the
 // Products and Suppliers tabs draw one page of cards, count every record and
 // find one far down the list; a movement is recorded for an item the item
-// picker finds by a search, far beyond the few it offers at first.
+// picker finds by a search, far beyond the few it offers at first; the
+// Analytics tab counts every item.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { By } from "selenium-webdriver";
+import { By, until } from "selenium-webdriver";
 import { openApp } from "../lib/harness.mjs";
 import { seedCopies } from "../bench/seed.mjs";
-import { byTestId, clickText, commandData, go, signUpOwner, snap, windowWidth } from "./people.mjs";
+import { byTestId, clickText, clickWhenFree, commandData, go, signUpOwner, snap, windowWidth } from "./people.mjs";
 
 const owner = { firstName: "Stock", lastName: "Lists", email: "stock@lists.example", username: "stock", password: "s3cret-pass", company: "Stock Lists" };
 const MANY = 130;
@@ -44,6 +45,25 @@ describe("stock items longer than a page", () => {
       assert.equal(await count(app, '[data-testid="inventory-item"]'), 1);
       assert.match(await app.text("[data-testid=\"figure-Stock value\"]"), /\$4,004,562/);
       await snap(app, `stock-items-${width}`);
+    });
+  }
+
+  for (const width of [1280, 420]) {
+    it(`counts every item in the analytics, worked out on the back end, at ${width} px`, async () => {
+      await windowWidth(app, width);
+      await go(app, "/dashboard");
+      await go(app, "/inventory");
+      // At 420 px the row of tabs scrolls: the tab brought into view first, as a person swipes the row.
+      await clickWhenFree(app, async () => {
+        const tab = await app.session.wait(until.elementLocated(By.xpath("//button[@role='tab'][normalize-space(.)='Analytics']")), 20_000, "the Analytics tab");
+        await app.session.executeScript("arguments[0].scrollIntoView({ block: 'center', inline: 'center' })", tab);
+        return tab;
+      });
+      await app.waitForText("Total Items");
+      const body = await app.script("return document.body.innerText");
+      assert.match(body, new RegExp(`Total Items\\s+${MANY}\\b`));
+      assert.match(body, /Total Stock Value\s+\$4,004,562/);
+      await snap(app, `stock-analytics-${width}`);
     });
   }
 

@@ -8,7 +8,7 @@
 
 namespace vk::bridge {
 
-inline constexpr std::size_t kCommandCount = 276;
+inline constexpr std::size_t kCommandCount = 279;
 extern const std::array<std::string_view, kCommandCount> kCommandNames;
 
 }  // namespace vk::bridge

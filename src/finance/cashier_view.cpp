@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "core/unicode.hpp"
 #include "finance/cashier.hpp"
 #include "store/page_values.hpp"
 
@@ -67,7 +66,7 @@ json::object cashier_figures(const store::OrgDocs& view) {
   return f;
 }
 
-bool cashier_in_view(const json::value& tx, const CashierView& view, const std::string& q) {
+bool cashier_in_view(const json::value& tx, const CashierView& view, const store::Search& search) {
   if (view.from || view.to) {
     // A transaction without a readable time stays in view whatever the dates.
     if (auto t = store::page_time(json::find(tx, "createdAt"))) {
@@ -75,22 +74,31 @@ bool cashier_in_view(const json::value& tx, const CashierView& view, const std::
       if ((view.from && ms < *view.from) || (view.to && ms > *view.to)) return false;
     }
   }
+  if (view.schoolOnly) {
+    const json::value* school = json::find(tx, "isSchoolPayment");
+    if (!school || !school->is_bool() || !school->get_bool()) return false;
+  }
   if (!is(tx, "accountCategoryId", view.category) || !is(tx, "paymentTypeId", view.paymentType) || !is(tx, "type", view.type))
     return false;
-  if (q.empty()) return true;
-  for (const char* key : kSearchedTexts)
-    if (store::lowered_finds(store::page_text(json::find(tx, key)), q)) return true;
-  return false;
+  if (search.empty()) return true;
+  std::vector<std::string> texts;
+  for (const char* key : kSearchedTexts) texts.push_back(store::page_text(json::find(tx, key)));
+  return search.finds(std::vector<std::string_view>(texts.begin(), texts.end()));
 }
 
 json::object cashier_view(store::OrgDocs transactions, const CashierView& view) {
-  std::string q = unicode::to_lower(view.search);
-  const auto blank = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
-  while (!q.empty() && blank(q.back())) q.pop_back();
-  q.erase(q.begin(), std::find_if_not(q.begin(), q.end(), blank));
-  transactions.keep_if([&](const json::value& tx) { return cashier_in_view(tx, view, q); });
+  const store::Search search(view.search);
+  transactions.keep_if([&](const json::value& tx) { return cashier_in_view(tx, view, search); });
   json::object out = store::page_of(transactions, view.at);
   out["figures"] = cashier_figures(transactions);
+  if (view.schoolOnly) {
+    double collected = 0;
+    for (const auto& tx : transactions) {
+      const double a = std::fabs(store::page_number(json::find(tx, "amount")));
+      collected += outgoing(tx) ? -a : a;
+    }
+    out["collected"] = collected;
+  }
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "store/org_docs.hpp"
 #include "store/paged.hpp"
 #include "store/paths.hpp"
+#include "store/search.hpp"
 
 namespace vk::finance {
 
@@ -25,6 +26,9 @@ struct CashierView {
   std::string paymentType = "all"; // "all" or the payment type id
   std::optional<double> from;      // epoch ms: the first moment kept (the page's local day start)
   std::optional<double> to;        // epoch ms: the last moment kept
+  // Only the school fee payments (isSchoolPayment true), the reply adding
+  // `collected`: their amounts summed, a refund or withdrawal against them.
+  bool schoolOnly = false;
   store::PageAt at;
 };
 
@@ -36,9 +40,9 @@ struct CashierView {
 // largest by size.
 json::object cashier_figures(const store::OrgDocs& view);
 // The transaction is in view.
-bool cashier_in_view(const json::value& tx, const CashierView& view, const std::string& lowered_search);
+bool cashier_in_view(const json::value& tx, const CashierView& view, const store::Search& search);
 
-// {total, page, pageSize, rows, figures}.
+// {total, page, pageSize, rows, figures[, collected]}.
 json::object cashier_view(store::OrgDocs transactions, const CashierView& view);
 Result<json::object> cashier_view_page(const store::AppState& app, const auth::SessionState& session,
                                        const std::optional<std::string>& org_id, const CashierView& view);

@@ -183,6 +183,7 @@ void register_cashier(bridge::Registry& r) {
     view.paymentType = c.opt_text("paymentType").value_or("all");
     view.from = c.opt_number("from");
     view.to = c.opt_number("to");
+    view.schoolOnly = c.opt_bool("schoolOnly").value_or(false);
     const store::PageAt paging = bridge::page_at(c);
     view.at = paging;
     c.reply(envelope(cashier_view_page(s.app, s.session, org, view)));

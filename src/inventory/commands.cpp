@@ -1,10 +1,13 @@
 // The inventory's commands: items, stock movements, suppliers and the two
 // bulk imports. Each binds its arguments in order and answers in the
 // envelope, business failures included.
+#include <chrono>
+
 #include "auth/command_states.hpp"
 #include "bridge/paging.hpp"
 #include "bridge/call.hpp"
 #include "inventory/commands.hpp"
+#include "inventory/analytics.hpp"
 #include "inventory/bulk_import.hpp"
 #include "inventory/item_pages.hpp"
 #include "inventory/items.hpp"
@@ -38,6 +41,13 @@ void register_commands(bridge::Registry& r) {
   });
   // A page of the items a search and a stock filter find, in the order asked,
   // with the stock figures over every item: the stock page and its tabs.
+  r.add("inventory_get_analytics_cmd", [](Call& c) {
+    auto s = auth::bind_states(c);
+    AnalyticsQuery q;
+    q.days = static_cast<std::int64_t>(c.opt_uint("days").value_or(30));
+    q.now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    c.reply(envelope(get_inventory_analytics(s.app, s.session, q)));
+  });
   r.add("inventory_get_items_page_cmd", [](Call& c) {
     auto s = auth::bind_states(c);
     ItemsQuery q;

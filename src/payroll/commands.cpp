@@ -7,6 +7,7 @@
 #include "payroll/filings.hpp"
 #include "payroll/leave.hpp"
 #include "payroll/members.hpp"
+#include "payroll/pages.hpp"
 #include "payroll/records.hpp"
 
 namespace vk::payroll {
@@ -108,6 +109,27 @@ void register_leave(bridge::Registry& r) {
   });
 }
 
+// The payroll and HR pages' tables, one page at a time with the figures
+// over every record.
+void register_pages(bridge::Registry& r) {
+  r.add("payroll_get_records_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    RecordQuery query;
+    query.search = c.opt_text("search").value_or("");
+    query.period = c.opt_text("period").value_or("all");
+    query.at = bridge::page_at(c);
+    c.reply(envelope(payroll_records_page(s.app, s.session, query)));
+  });
+  r.add("payroll_get_leave_requests_page_cmd", [](Call& c) {
+    auto s = bind_states(c);
+    LeaveQuery query;
+    query.search = c.opt_text("search").value_or("");
+    query.status = c.opt_text("status").value_or("all");
+    query.at = bridge::page_at(c);
+    c.reply(envelope(leave_requests_page(s.app, s.session, query)));
+  });
+}
+
 // What the audit page shows of the records: one page of them in list order
 // with the filings over all of them.
 void register_filings(bridge::Registry& r) {
@@ -125,6 +147,7 @@ void register_commands(bridge::Registry& r) {
   register_records(r);
   register_filings(r);
   register_leave(r);
+  register_pages(r);
   r.add("payroll_get_org_members_for_hr_cmd", [](Call& c) {
     auto s = bind_states(c);
     auto members = list_hr_members(s.app, s.session);

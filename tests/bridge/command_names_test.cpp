@@ -10,7 +10,7 @@ namespace {
 
 TEST(CommandNames, UniqueAndOfTheKnownLengths) {
   std::set<std::string_view> names(kCommandNames.begin(), kCommandNames.end());
-  EXPECT_EQ(names.size(), 276u);
+  EXPECT_EQ(names.size(), 279u);
   std::set<std::size_t> lengths;
   for (auto n : kCommandNames) {
     lengths.insert(n.size());

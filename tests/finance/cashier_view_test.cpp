@@ -42,6 +42,8 @@ TEST_F(CashierViewTest, FiltersSearchAndFiguresOverTheWholeView) {
       {R"({"paymentType":"fees"})", "s1 "},
       {R"({"search":"  MOYO "})", "s1 "},
       {R"({"search":"general"})", "r1 "},
+      {R"({"search":"moyo  tariro"})", "s1 "},     // the words in any order and spacing
+      {R"({"search":"moyo general"})", ""},
       // From the start of 2 March to the end of 2 March: a transaction without a time stays.
       {R"({"from":1772409600000,"to":1772495999999})", "s1 n1 "},
       {R"({"type":"withdrawal"})", ""},
@@ -72,6 +74,22 @@ TEST_F(CashierViewTest, FiguresTellRefundsFromMoneySpent) {
     EXPECT_EQ(text_of(f.at("withdrawals")), c.withdrawals) << c.args;
     EXPECT_EQ(text_of(f.at("moneyOut")), c.out) << c.args;
   }
+}
+
+TEST_F(CashierViewTest, SchoolPaymentsAloneWithWhatTheyCollected) {
+  l.put("cashier_transactions", with_org(R"([
+      {"_id":"a","orgId":"{org}","isSchoolPayment":true,"amount":200,"type":"sale","createdAt":"2026-03-05T10:00:00.000Z"},
+      {"_id":"b","orgId":"{org}","isSchoolPayment":true,"amount":50,"type":"refund","createdAt":"2026-03-04T10:00:00.000Z"},
+      {"_id":"c","orgId":"{org}","isSchoolPayment":true,"type":"sale","createdAt":"2026-03-03T10:00:00.000Z"},
+      {"_id":"d","orgId":"{org}","isSchoolPayment":true,"amount":"-30","type":"withdrawal","createdAt":"2026-03-02T10:00:00.000Z"},
+      {"_id":"e","orgId":"{org}","isSchoolPayment":false,"amount":999,"type":"sale"},
+      {"_id":"f","orgId":"{org}","isSchoolPayment":"true","amount":5,"type":"sale"},
+      {"_id":"g","orgId":"{org}","amount":5,"type":"sale"}])", org));
+  auto school = view(R"({"schoolOnly":true,"paging":{"page":0,"pageSize":2}})");
+  EXPECT_EQ(rows(school), "a b ");
+  // 200 less the refund of 50 and the withdrawal of 30 (its sign as typed aside).
+  EXPECT_EQ(text_of(school.at("total")) + " " + text_of(school.at("collected")), "4 120.0");
+  EXPECT_FALSE(view("{}").as_object().contains("collected"));
 }
 
 TEST_F(CashierViewTest, PagesCoverTheView) {

@@ -116,3 +116,23 @@ export function useServerPaging<R extends PagedReply<unknown>>(
     ) : null;
   return { data, loading, refreshing, error, reload, pager, page: current };
 }
+
+/** The most rows the back end serves in one page. */
+export const MOST_PER_PAGE = 500;
+
+/**
+ * Every row of a paged command, the most a page holds at a time (for an
+ * export); a failed page throws an Error with its reply's error, else `failure`.
+ */
+export async function everyRow<Row>(
+  load: (page: number, pageSize: number) => Promise<ApiResponse<PagedReply<Row>>>,
+  failure: string,
+): Promise<Row[]> {
+  const all: Row[] = [];
+  for (let page = 0; ; page++) {
+    const r = await load(page, MOST_PER_PAGE);
+    if (!r.success || !r.data) throw new Error(r.error || failure);
+    all.push(...r.data.rows);
+    if (r.data.rows.length === 0 || all.length >= r.data.total) return all;
+  }
+}

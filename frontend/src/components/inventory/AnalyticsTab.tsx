@@ -1,15 +1,12 @@
-// "Analytics": stock value, sales and movements over a chosen period.
+// "Analytics": stock value, sales and movements over a chosen period, worked
+// out on the back end over every item, sale and movement.
 import { FilterSelect } from "@/kit";
 import { startTransition, useEffect, useState } from "react";
 import { Box, Chip, CircularProgress, Paper, Stack, Typography } from "@mui/material";
 import { BarChart, LineChart, PieChart } from "@mui/x-charts";
-import { getAllInventoryItems, getStockMovements } from "@/platform/services/inventory";
-import { getPOSOrders } from "@/platform/services/pos";
-import { formatWholeMoney } from "@/platform/formats";
-import { dailySeries, salesOfPeriod, stockBands, stockByCategory, topSellers } from "./analytics";
-import { isLow, stockFigures, type Item } from "./stock";
-import { countOf } from "@/platform/formats";
-import { rowsOf } from "@/platform/bridge/replies";
+import { getInventoryAnalytics, type InventoryAnalytics } from "@/platform/services/inventory";
+import { anyErrorText, countOf, formatWholeMoney } from "@/platform/formats";
+import { LoadError } from "@/kit";
 
 const PERIODS = { 7: "Last 7 days", 30: "Last 30 days", 90: "Last 90 days", 0: "All time" } as const;
 
@@ -25,18 +22,30 @@ function Card({ title, hint, children }: { title: string; hint: string; children
   );
 }
 
+const BAND_NAMES = ["$0-$50", "$50-$100", "$100-$200", "$200-$500", "$500+"];
+const dayLabel = (day: string) => new Date(`${day}T00:00:00Z`).toLocaleDateString("en-US", { month: "short", day: "numeric", timeZone: "UTC" });
+
 export function AnalyticsTab() {
   const [days, setDays] = useState(30);
-  const [data, setData] = useState<{ items: Item[]; orders: Item[]; moves: Item[] } | null>(null);
+  const [data, setData] = useState<InventoryAnalytics | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [attempt, setAttempt] = useState(0);
   useEffect(() => {
+    let live = true;
     setData(null);
-    Promise.all([getAllInventoryItems(), getPOSOrders(200), getStockMovements({})])
-      .then(([i, o, m]) => startTransition(() => setData({ items: rowsOf(i), orders: rowsOf(o), moves: rowsOf(m) })))
-      .catch((err) => {
-        console.error("Error fetching analytics data:", err);
-        setData({ items: [], orders: [], moves: [] });
-      });
-  }, [days]);
+    setError(null);
+    getInventoryAnalytics(days)
+      .then((r) => {
+        if (!live) return;
+        if (r.success && r.data) startTransition(() => setData(r.data as InventoryAnalytics));
+        else setError(r.error ?? "The reply was not understood");
+      })
+      .catch((err) => live && setError(anyErrorText(err)));
+    return () => {
+      live = false;
+    };
+  }, [days, attempt]);
+  if (error) return <LoadError context="Could not load the analytics:" error={error} onRetry={() => setAttempt((n) => n + 1)} />;
   if (!data)
     return (
       <Stack direction="row" spacing={1} alignItems="center">
@@ -44,18 +53,12 @@ export function AnalyticsTab() {
         <Typography>Analyzing your inventory data…</Typography>
       </Stack>
     );
-  const f = stockFigures(data.items);
-  const orders = salesOfPeriod(data.orders, days);
-  const done = orders.filter((o) => o.status === "completed");
-  const sales = done.reduce((n, o) => n + (Number(o.total) || 0), 0);
-  const trend = dailySeries(done, (o) => ({ a: Number(o.total) || 0, b: 0 }));
-  const moves = dailySeries(data.moves, (m) => ({
-    a: m.type === "IN" ? Number(m.quantity) || 0 : 0,
-    b: m.type === "OUT" ? Number(m.quantity) || 0 : 0,
-  }));
-  const bands = stockBands(data.items);
-  const cats = stockByCategory(data.items);
-  const top = topSellers(done);
+  const f = data.figures;
+  const trend = { labels: data.trend.days.map(dayLabel), a: data.trend.a };
+  const moves = { labels: data.movements.days.map(dayLabel), a: data.movements.a, b: data.movements.b };
+  const shares = data.bands.map((count, i) => ({ label: `${BAND_NAMES[i]} ${Math.round((100 * count) / (f.items || 1))}%`, count }));
+  const cats = data.categories;
+  const top = data.top;
   return (
     <Stack spacing={2}>
       <Stack direction={{ xs: "column", md: "row" }} spacing={1} alignItems={{ md: "center" }}>
@@ -66,18 +69,18 @@ export function AnalyticsTab() {
           </Typography>
         </Box>
         <Chip label={formatWholeMoney(f.value)} />
-        <Chip label={countOf(orders.length, "order")} />
-        {data.items.filter(isLow).length > 0 && <Chip color="warning" label={`${data.items.filter(isLow).length} low stock`} />}
+        <Chip label={countOf(f.orders, "order")} />
+        {f.low > 0 && <Chip color="warning" label={`${f.low} low stock`} />}
         <FilterSelect label="Period" value={days} onChange={setDays} options={Object.entries(PERIODS).map(([k, v]) => [Number(k), v] as const)} />
       </Stack>
       <Box sx={{ display: "grid", gap: 1.5, gridTemplateColumns: "repeat(auto-fill, minmax(180px, 1fr))" }}>
         {[
           ["Total Stock Value", formatWholeMoney(f.value)],
-          ["Total Sales", formatWholeMoney(sales)],
-          ["Total Orders", String(orders.length)],
-          ["Avg Order Value", formatWholeMoney(orders.length ? sales / orders.length : 0)],
-          ["Total Items", String(data.items.length)],
-          ["Low Stock Alerts", String(f.low.length)],
+          ["Total Sales", formatWholeMoney(f.sales)],
+          ["Total Orders", String(f.orders)],
+          ["Avg Order Value", formatWholeMoney(f.orders ? f.sales / f.orders : 0)],
+          ["Total Items", String(f.items)],
+          ["Low Stock Alerts", String(f.low)],
         ].map(([t, v]) => (
           <Paper key={t} variant="outlined" sx={{ p: 1.5 }}>
             <Typography variant="body2" color="text.secondary">
@@ -92,7 +95,7 @@ export function AnalyticsTab() {
           <LineChart height={240} xAxis={[{ scaleType: "point", data: trend.labels }]} series={[{ data: trend.a, area: true, label: "Sales" }]} />
         </Card>
         <Card title="Stock Value Distribution" hint="Items grouped by stock value ranges">
-          <PieChart height={240} series={[{ data: bands.map((b, i) => ({ id: i, value: b.count, label: b.label })) }]} />
+          <PieChart height={240} series={[{ data: shares.map((b, i) => ({ id: i, value: b.count, label: b.label })) }]} />
         </Card>
         <Card title="Stock by Category" hint="Total stock quantity per category">
           <BarChart height={240} xAxis={[{ scaleType: "band", data: cats.map((c) => c.name) }]} series={[{ data: cats.map((c) => c.quantity), label: "Quantity" }]} />

@@ -13,14 +13,20 @@ import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useNavigate } from 'react-router';
-import { hrFigures, hrName, hrNet, hrNssa, hrPaye, idText, leaveActions, leaveCounts, num, roleSlices, shortDate, text, type Doc, type HrMember } from './payrollFigures';
+import type { ReactNode } from 'react';
+import type { LeavePage } from '@/platform/services/payroll';
+import { hrName, hrNet, hrNssa, hrPaye, idText, leaveActions, leaveCounts, num, roleSlices, shortDate, text, type Doc, type hrFigures, type HrMember } from './payrollFigures';
 import { formatWholeMoney } from '@/platform/formats';
 import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow, TableFrame } from '@/kit';
 
 
 interface HrOverviewProps {
   members: HrMember[];
-  leave: Doc[];
+  /** The cards' figures, over every record. */
+  figures: ReturnType<typeof hrFigures>;
+  /** The leave requests counted by status. */
+  leave: LeavePage['counts'];
+  /** The five latest payroll records. */
   records: Doc[];
   /** Whether the signed-in user may open the finance page, where payroll is run. */
   canOpenFinance: boolean;
@@ -28,9 +34,8 @@ interface HrOverviewProps {
   seesPay: boolean;
 }
 
-export function HrOverview({ members, leave, records, canOpenFinance, seesPay }: HrOverviewProps) {
+export function HrOverview({ members, figures: f, leave, records, canOpenFinance, seesPay }: HrOverviewProps) {
   const navigate = useNavigate();
-  const f = hrFigures(members, leave, records);
   const payroll = [
     { label: 'Gross', value: f.gross, color: '#0AA775' },
     { label: 'PAYE', value: f.paye, color: '#f44336' },
@@ -127,7 +132,7 @@ export function EmployeesTab({ rows, search, onSearch }: { rows: HrMember[]; sea
                 <TableCell>{m.department ?? '—'}</TableCell>
               </TableRow>
             ))}
-            {rows.length === 0 && <EmptyRow span={4}>No employees found.</EmptyRow>}
+            {rows.length === 0 && <EmptyRow span={4} search={search} matching="employees">No employees found.</EmptyRow>}
           </TableBody>
         </Table>
       </TableFrame>
@@ -139,7 +144,9 @@ export function EmployeesTab({ rows, search, onSearch }: { rows: HrMember[]; sea
 const statusColor = (status: unknown) => (status === 'Approved' ? 'success' : status === 'Rejected' ? 'error' : 'warning');
 
 export interface LeaveTabProps {
+  /** One page of the requests the status and search keep. */
   rows: Doc[];
+  pager: ReactNode;
   members: HrMember[];
   search: string;
   status: string;
@@ -153,12 +160,11 @@ export interface LeaveTabProps {
   owner?: boolean;
 }
 
-export function LeaveTab({ rows, members, search, status, onSearch, onStatus, onDecide, onDelete, me, owner = false }: LeaveTabProps) {
-  const paging = usePaging(rows);
+export function LeaveTab({ rows, pager, members, search, status, onSearch, onStatus, onDecide, onDelete, me, owner = false }: LeaveTabProps) {
   return (
     <Card variant="outlined">
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ p: 2 }}>
-        <TextField size="small" placeholder="Search leave requests…" value={search} onChange={(e) => onSearch(e.target.value)} sx={{ flex: 1 }} />
+        <TextField size="small" placeholder="Search leave requests…" value={search} onChange={(e) => onSearch(e.target.value)} sx={{ flex: 1 }} slotProps={{ htmlInput: { 'data-testid': 'hr-leave-search' } }} />
         <TextField size="small" select label="Status" value={status} onChange={(e) => onStatus(e.target.value)} sx={{ minWidth: 160 }}>
           <MenuItem value="all">All</MenuItem>
           {['Pending', 'Approved', 'Rejected'].map((s) => (
@@ -172,7 +178,7 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
         <Table size="small" data-testid="hr-leave">
           <HeadRow cells={['Employee', 'Type', 'Dates', 'Days', 'Status', 'Actions']} />
           <TableBody>
-            {paging.shown.map((r, i) => {
+            {rows.map((r, i) => {
               const can = leaveActions(r, me, owner);
               return (
               <TableRow key={idText(r._id) || i} data-testid="hr-leave-row">
@@ -222,11 +228,11 @@ export function LeaveTab({ rows, members, search, status, onSearch, onStatus, on
               </TableRow>
               );
             })}
-            {rows.length === 0 && <EmptyRow span={6}>No leave requests.</EmptyRow>}
+            {rows.length === 0 && <EmptyRow span={6} search={search} matching="leave requests">No leave requests.</EmptyRow>}
           </TableBody>
         </Table>
       </TableFrame>
-      {paging.pager}
+      {pager}
     </Card>
   );
 }

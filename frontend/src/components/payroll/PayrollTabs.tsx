@@ -11,16 +11,19 @@ import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import { deductionSlices, deductionTotal, idText, num, payrollName, periodGroups, text, trendGroups, type Doc, type HrMember } from './payrollFigures';
+import type { ReactNode } from 'react';
+import type { PayPeriodSums, PayrollRecordsPage } from '@/platform/services/payroll';
+import { deductionSlicesOf, deductionTotal, idText, num, payrollName, text, type Doc, type HrMember } from './payrollFigures';
 import { formatMoney, formatMoneyTick } from '@/platform/formats';
 import { Bars, ChartCard, Doughnut, usePaging, EmptyRow, HeadRow, TableFrame } from '@/kit';
 
-export function PayrollOverview({ records }: { records: Doc[] }) {
-  const trend = trendGroups(records);
+export function PayrollOverview({ view }: { view: PayrollRecordsPage }) {
+  // The eight latest periods, oldest of them first.
+  const trend = view.periods.slice(0, 8).reverse();
   return (
     <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: '1fr', lg: '5fr 7fr' } }}>
       <ChartCard title="Deductions breakdown">
-        <Doughnut slices={deductionSlices(records)} height={260} empty="No payroll records yet." />
+        <Doughnut slices={deductionSlicesOf(view.deductions)} height={260} empty="No payroll records yet." />
       </ChartCard>
       <ChartCard title="Net pay by period">
         <Bars
@@ -38,7 +41,9 @@ export function PayrollOverview({ records }: { records: Doc[] }) {
 }
 
 export interface RecordsTabProps {
+  /** One page of the records the search and period keep. */
   rows: Doc[];
+  pager: ReactNode;
   members: HrMember[];
   periods: string[];
   search: string;
@@ -49,12 +54,11 @@ export interface RecordsTabProps {
   onDelete: (r: Doc) => void;
 }
 
-export function PayrollRecordsTab({ rows, members, periods, search, period, onSearch, onPeriod, onEdit, onDelete }: RecordsTabProps) {
-  const paging = usePaging(rows);
+export function PayrollRecordsTab({ rows, pager, members, periods, search, period, onSearch, onPeriod, onEdit, onDelete }: RecordsTabProps) {
   return (
     <Card variant="outlined">
       <Stack direction={{ xs: 'column', sm: 'row' }} spacing={2} sx={{ p: 2 }}>
-        <TextField size="small" placeholder="Search employee or period…" value={search} onChange={(e) => onSearch(e.target.value)} sx={{ flex: 1 }} />
+        <TextField size="small" placeholder="Search employee or period…" value={search} onChange={(e) => onSearch(e.target.value)} sx={{ flex: 1 }} slotProps={{ htmlInput: { 'data-testid': 'payroll-search' } }} />
         <TextField size="small" select label="Period" value={period} onChange={(e) => onPeriod(e.target.value)} sx={{ minWidth: 180 }}>
           <MenuItem value="all">All periods</MenuItem>
           {periods.map((p) => (
@@ -68,7 +72,7 @@ export function PayrollRecordsTab({ rows, members, periods, search, period, onSe
         <Table size="small" data-testid="payroll-records">
           <HeadRow cells={['Employee', 'Period', 'Gross', 'Deductions', 'Net', 'Actions']} right={['Gross', 'Deductions', 'Net']} />
           <TableBody>
-            {paging.shown.map((r, i) => (
+            {rows.map((r, i) => (
               <TableRow key={idText(r._id) || i} data-testid="payroll-row">
                 <TableCell>{payrollName(members, r.employeeId)}</TableCell>
                 <TableCell>
@@ -91,17 +95,16 @@ export function PayrollRecordsTab({ rows, members, periods, search, period, onSe
                 </TableCell>
               </TableRow>
             ))}
-            {rows.length === 0 && <EmptyRow span={6}>No payroll records match your filters.</EmptyRow>}
+            {rows.length === 0 && <EmptyRow span={6} search={search} matching="payroll records">No payroll records match your filters.</EmptyRow>}
           </TableBody>
         </Table>
       </TableFrame>
-      {paging.pager}
+      {pager}
     </Card>
   );
 }
 
-export function PayrollPeriodsTab({ records }: { records: Doc[] }) {
-  const groups = periodGroups(records);
+export function PayrollPeriodsTab({ groups }: { groups: PayPeriodSums[] }) {
   const paging = usePaging(groups);
   return (
     <Card variant="outlined">

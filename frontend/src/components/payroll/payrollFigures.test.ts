@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { filterLeave, hrFigures, leaveActions, leaveDays, payPeriods, payrollCsvRows, payrollTotals, periodGroups, sameEmployeeAndPeriod, trendGroups } from './payrollFigures';
+import { filterMembers, hrFigures, leaveActions, leaveDays, payrollCsvRows, sameEmployeeAndPeriod } from './payrollFigures';
 import { storedFigures } from './PayrollRecordDialog';
 import { csvLine, toCsv } from '@/platform/files';
 
@@ -14,12 +14,6 @@ describe('payroll page figures', () => {
     { employeeId: 'u2', payPeriod: '2026-05', gross: 100, net: 95.5 },
     { employeeId: 'u1', gross: 10 },
   ];
-  it('sums, groups and orders periods', () => {
-    expect(payrollTotals(records)).toMatchObject({ records: 3, employees: 2, gross: 1610, net: 1188.05 });
-    expect(payPeriods(records)).toEqual(['2026-06', '2026-05']);
-    expect(periodGroups(records).map((g) => g.period)).toEqual(['Unknown', '2026-06', '2026-05']);
-    expect(trendGroups(records).map((g) => g.period)).toEqual(['2026-05', '2026-06', 'Unknown']);
-  });
   it('writes CSV rows quoted, with a formula guard', () => {
     const csv = toCsv(['Employee'], payrollCsvRows([{ employeeId: 'nobody', gross: 5 }], []).map((r) => [r[0]]));
     expect(csv).toBe('"Employee"\n"—"');
@@ -28,18 +22,15 @@ describe('payroll page figures', () => {
 });
 
 describe('HR figures', () => {
+  const pay = { records: 2, employees: 2, gross: 3000, net: 2000, deductions: 1000, hrNet: 2100, employerCost: 3100, paye: 844.6, nssa: 90 };
   it.each([
-    // [records, members, PAYE + AIDS, avg gross]
-    [[{ gross: 100, deductions: { tax: 7 } }], members, 7, 100],
-    [[{ gross: 100, zwPaye: 0, deductions: { tax: 7 } }], members, 0, 100],
-    // PAYE 820 and its AIDS levy 24.60, as stored by the Zimbabwean rules.
-    [[{ gross: 3000, zwPaye: 820, zwAidsLevy: 24.6, deductions: { tax: 844.6 } }], members, 844.6, 3000],
-    [[{ gross: 3000, deductions: { paye: 820, aidsLevy: 24.6, tax: 844.6 } }], members, 844.6, 3000],
-    [[{ gross: 100 }], [], 0, 0],
-    [[], members, 0, 0],
-  ])('case %#', (records, people, paye, avg) => {
-    const f = hrFigures(people, [], records);
-    expect(f.paye).toBe(paye);
+    // [members, pay, avg gross]
+    [members, pay, 1500],
+    [[], pay, 0],
+    [members, { ...pay, records: 0, gross: 0 }, 0],
+  ])('case %#', (people, figures, avg) => {
+    const f = hrFigures(people, figures, 3);
+    expect(f).toMatchObject({ headcount: people.length, runs: figures.records, net: figures.hrNet, paye: figures.paye, pendingLeave: 3 });
     expect(f.avgGross).toBe(avg);
   });
   it('counts leave days from the start to the end, at least one', () => {
@@ -48,14 +39,10 @@ describe('HR figures', () => {
     expect(leaveDays(d('2026-06-01T00:00:00Z'), d('2026-06-03T12:00:00Z'))).toBe(3);
     expect(leaveDays(d('2026-06-05T00:00:00Z'), d('2026-06-01T00:00:00Z'))).toBe(1);
   });
-  it('filters leave by status and the shared search', () => {
-    const leave = [
-      { employeeId: 'u1', status: 'Pending', leaveType: 'Annual' },
-      { employeeId: 'u2', status: 'Approved', leaveType: 'Sick', reason: 'flu' },
-    ];
-    expect(filterLeave(leave, members, 'all', 'FLU')).toHaveLength(1);
-    expect(filterLeave(leave, members, 'Pending', '')).toHaveLength(1);
-    expect(filterLeave(leave, members, 'pending', '')).toHaveLength(0);
+  it('finds employees by the words of the search in any order and spacing', () => {
+    expect(filterMembers(members, '  ops   ANN ').map((m) => m.id)).toEqual(['u1']);
+    expect(filterMembers(members, 'ann ben')).toEqual([]);
+    expect(filterMembers(members, ' ')).toHaveLength(2);
   });
 });
 

@@ -1,6 +1,8 @@
-// What the payroll and HR pages show of their records: sums, groups by pay
-// period, the HR figure cards, leave days and the CSV rows.
+// What the payroll and HR pages show of their records: a record's deductions,
+// the HR figure cards from the back end's figures, leave days and the CSV rows.
 import { csvAmount, type CsvValue } from '@/platform/files';
+import { searchFinds, searchWords } from '@/platform/formats';
+import type { LeavePage, PayrollFigures } from '@/platform/services/payroll';
 
 export type Doc = Record<string, unknown>;
 
@@ -71,19 +73,7 @@ export function deduction(record: Doc, key: string): number {
 
 export const deductionTotal = (record: Doc) => DEDUCTION_KEYS.reduce((s, k) => s + deduction(record, k), 0);
 
-const sum = (records: readonly Doc[], f: (r: Doc) => number) => records.reduce((s, r) => s + f(r), 0);
 
-export function payrollTotals(records: readonly Doc[]) {
-  const gross = sum(records, (r) => num(r.gross));
-  const net = sum(records, (r) => num(r.net));
-  return {
-    records: records.length,
-    employees: new Set(records.map((r) => idText(r.employeeId))).size,
-    gross,
-    deductions: gross - net,
-    net,
-  };
-}
 
 const DEDUCTION_SLICES: Array<[DeductionKey, string, string]> = [
   ['tax', 'Tax', '#f44336'],
@@ -92,49 +82,15 @@ const DEDUCTION_SLICES: Array<[DeductionKey, string, string]> = [
   ['other', 'Other', '#9e9e9e'],
 ];
 
-export function deductionSlices(records: readonly Doc[]) {
-  return DEDUCTION_SLICES.map(([key, label, color]) => ({ label, color, value: sum(records, (r) => deduction(r, key)) })).filter(
-    (s) => s.value > 0,
-  );
+/** The doughnut's slices of the deductions' sums over every record, those above 0. */
+export function deductionSlicesOf(sums: Record<DeductionKey, number>) {
+  return DEDUCTION_SLICES.map(([key, label, color]) => ({ label, color, value: sums[key] })).filter((s) => s.value > 0);
 }
 
-/** Distinct non-empty pay periods, latest first. */
-export function payPeriods(records: readonly Doc[]): string[] {
-  return [...new Set(records.map((r) => text(r.payPeriod)).filter((p) => p !== ''))].sort().reverse();
-}
 
-export interface PeriodGroup {
-  period: string;
-  records: number;
-  gross: number;
-  net: number;
-}
 
-/** Records by pay period ("Unknown" without one), latest period first. */
-export function periodGroups(records: readonly Doc[]): PeriodGroup[] {
-  const groups = new Map<string, PeriodGroup>();
-  for (const r of records) {
-    const period = text(r.payPeriod) || 'Unknown';
-    const g = groups.get(period) ?? { period, records: 0, gross: 0, net: 0 };
-    g.records += 1;
-    g.gross += num(r.gross);
-    g.net += num(r.net);
-    groups.set(period, g);
-  }
-  return [...groups.values()].sort((a, b) => (a.period < b.period ? 1 : a.period > b.period ? -1 : 0));
-}
 
-/** The eight latest periods, oldest of them first. */
-export const trendGroups = (records: readonly Doc[]) => periodGroups(records).slice(0, 8).reverse();
 
-export function filterPayroll(records: readonly Doc[], members: readonly HrMember[], search: string, period: string) {
-  const needle = search.trim().toLowerCase();
-  return records.filter((r) => {
-    if (period !== 'all' && text(r.payPeriod) !== period) return false;
-    if (needle === '') return true;
-    return payrollName(members, r.employeeId).toLowerCase().includes(needle) || text(r.payPeriod).toLowerCase().includes(needle);
-  });
-}
 
 export const PAYROLL_CSV_HEADING = ['Employee', 'Period', 'Gross', 'Tax', 'Insurance', 'Retirement', 'Other', 'Net'];
 
@@ -161,29 +117,21 @@ function firstOf(record: Doc, keys: Array<string | [string, string]>): unknown {
 
 export const hrNet = (r: Doc) => num(firstOf(r, ['net', 'netPay']));
 export const hrPaye = (r: Doc) => num(firstOf(r, ['zwPaye', ['deductions', 'paye']]));
-/** PAYE with its AIDS levy; a record with neither PAYE key counts its `tax` (which holds both). */
-export const hrPayeCard = (r: Doc) => {
-  const paye = firstOf(r, ['zwPaye', ['deductions', 'paye']]);
-  if (paye === undefined) return num(firstOf(r, [['deductions', 'tax']]));
-  return num(paye) + num(firstOf(r, ['zwAidsLevy', ['deductions', 'aidsLevy']]));
-};
 export const hrNssa = (r: Doc) => num(firstOf(r, ['zwNssaEmployee', ['deductions', 'insurance']]));
-export const hrEmployerCost = (r: Doc) =>
-  r.employerCost !== undefined && r.employerCost !== null ? num(r.employerCost) : num(r.gross) + num(r.zwNssaEmployer);
 
-export function hrFigures(members: readonly HrMember[], leave: readonly Doc[], records: readonly Doc[]) {
-  const gross = sum(records, (r) => num(r.gross));
+/** The HR cards: the pay figures the back end counted over every record, the members and the pending leave. */
+export function hrFigures(members: readonly HrMember[], pay: PayrollFigures, pendingLeave: number) {
   const departments = new Set(members.map((m) => m.department ?? '').filter((d) => d !== '')).size;
   return {
     headcount: members.length,
-    gross,
-    runs: records.length,
-    net: sum(records, hrNet),
-    employerCost: sum(records, hrEmployerCost),
-    paye: sum(records, hrPayeCard),
-    nssa: sum(records, hrNssa),
-    pendingLeave: leave.filter((l) => l.status === 'Pending').length,
-    avgGross: members.length === 0 ? 0 : gross / Math.max(records.length, 1),
+    gross: pay.gross,
+    runs: pay.records,
+    net: pay.hrNet,
+    employerCost: pay.employerCost,
+    paye: pay.paye,
+    nssa: pay.nssa,
+    pendingLeave,
+    avgGross: members.length === 0 ? 0 : pay.gross / Math.max(pay.records, 1),
     departments,
   };
 }
@@ -196,29 +144,21 @@ export function roleSlices(members: readonly HrMember[]) {
   return [...counts].map(([label, value], i) => ({ label, value, color: ROLE_COLORS[i % ROLE_COLORS.length] }));
 }
 
-export function leaveCounts(leave: readonly Doc[]) {
-  const kinds: Array<[string, string]> = [
+/** The leave pipeline's bars of the counts over every request, those above 0. */
+export function leaveCounts(counts: LeavePage['counts']) {
+  const kinds: Array<['Pending' | 'Approved' | 'Rejected', string]> = [
     ['Pending', '#ff9800'],
     ['Approved', '#0AA775'],
     ['Rejected', '#757575'],
   ];
-  return kinds.map(([label, color]) => ({ label, color, value: leave.filter((l) => l.status === label).length })).filter((k) => k.value > 0);
+  return kinds.map(([label, color]) => ({ label, color, value: counts[label] })).filter((k) => k.value > 0);
 }
 
 export function filterMembers(members: readonly HrMember[], search: string) {
-  const needle = search.trim().toLowerCase();
-  if (needle === '') return [...members];
-  return members.filter((m) => [m.name, m.email, m.role ?? '', m.department ?? ''].some((f) => f.toLowerCase().includes(needle)));
+  const words = searchWords(search);
+  return members.filter((m) => searchFinds(words, [m.name, m.email, m.role ?? '', m.department ?? '']));
 }
 
-export function filterLeave(leave: readonly Doc[], members: readonly HrMember[], status: string, search: string) {
-  const needle = search.trim().toLowerCase();
-  return leave.filter((l) => {
-    if (status !== 'all' && l.status !== status) return false;
-    if (needle === '') return true;
-    return [hrName(members, l.employeeId), text(l.leaveType), text(l.reason)].some((f) => f.toLowerCase().includes(needle));
-  });
-}
 
 /** Whole days from start to end, plus one; at least 1. */
 export function leaveDays(start: Date, end: Date): number {

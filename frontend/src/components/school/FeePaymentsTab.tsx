@@ -1,5 +1,6 @@
 // School fee payments taken at the cashier, newest first as the register
-// lists them.
+// lists them: one page at a time, picked and summed on the back end, so the
+// tab never takes the cashier's every transaction.
 
 import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
@@ -9,18 +10,20 @@ import TableCell from '@mui/material/TableCell';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
-import { getCashierTransactionsFiltered } from '@/platform/services/finance';
-import { formatWhen, orDash, schoolPaymentsOf, signedAmount, text, totalCollected } from './feeRows';
+import { getCashierView } from '@/platform/services/finance';
+import type { Doc } from '@/platform/bridge/command';
+import { formatWhen, orDash, signedAmount, text } from './feeRows';
 import { formatMoney } from '@/platform/formats';
-import { LoadError, Spinner, usePaging, useEnvelope, TableFrame } from '@/kit';
+import { LoadError, Spinner, useServerPaging, TableFrame } from '@/kit';
 
-const loadAll = () => getCashierTransactionsFiltered();
+const SCHOOL_PAYMENTS = { search: '', type: 'all', category: 'all', paymentType: 'all', from: null, to: null, schoolOnly: true };
+const loadPage = (page: number, pageSize: number) => getCashierView(null, SCHOOL_PAYMENTS, { page, pageSize });
 
 export function FeePaymentsTab() {
-  const { data, loading, error } = useEnvelope(loadAll, [] as unknown);
-  const payments = schoolPaymentsOf(data);
-  const paging = usePaging(payments, { sizes: [25, 50, 100], resetKey: { sizes: [25, 50, 100] } });
-  if (loading && payments.length === 0 && !error) return <Spinner testId="tab-loading" text="Loading school payments…" />;
+  const paging = useServerPaging(loadPage, { sizes: [25, 50, 100], testId: 'fee-pager' });
+  const { data, loading, error } = paging;
+  const payments = (data?.rows ?? []) as Doc[];
+  if (loading) return <Spinner testId="tab-loading" text="Loading school payments…" />;
 
   return (
     <Stack spacing={2}>
@@ -29,7 +32,7 @@ export function FeePaymentsTab() {
         All cashier payments marked as school-related, linked to enrolled students.
       </Typography>
       <Typography variant="h6" fontWeight={700} data-testid="total-collected">
-        Total collected: {formatMoney(totalCollected(payments))}
+        Total collected: {formatMoney(data?.collected ?? 0)}
       </Typography>
       <TableFrame>
         <Table size="small" sx={{ minWidth: 720 }}>
@@ -51,7 +54,7 @@ export function FeePaymentsTab() {
                 </TableCell>
               </TableRow>
             ) : (
-              paging.shown.map((tx, i) => {
+              payments.map((tx, i) => {
                 const amount = signedAmount(tx);
                 return (
                   <TableRow key={text(tx._id) || i}>

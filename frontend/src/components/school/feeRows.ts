@@ -1,21 +1,12 @@
-// The rows of the Fee payments tab: the cashier's school payments and their
-// net total, a refund or withdrawal counting against it.
+// The rows of the Fee payments tab: a school payment's amount, a refund or
+// withdrawal counting against the total, and its time.
 
 import type { Doc } from '@/platform/bridge/command';
 import { toNumber } from './levelMeta';
 
-export function schoolPaymentsOf(list: unknown): Doc[] {
-  if (!Array.isArray(list)) return [];
-  return list.filter((tx): tx is Doc => !!tx && typeof tx === 'object' && (tx as Doc).isSchoolPayment === true);
-}
-
 export function signedAmount(tx: Doc): number {
   const amount = Math.abs(toNumber(tx.amount));
   return tx.type === 'refund' || tx.type === 'withdrawal' ? -amount : amount;
-}
-
-export function totalCollected(txs: Doc[]): number {
-  return txs.reduce((sum, tx) => sum + signedAmount(tx), 0);
 }
 
 const when = new Intl.DateTimeFormat('en-US', {

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { levelCaption } from './DashboardTab';
-import { schoolPaymentsOf, totalCollected } from './feeRows';
 import { levelsTitle, normalizeLevel, taglineCaption, type LevelId } from './levelMeta';
 import { formatMoney } from '@/platform/formats';
 import { levelsStat } from './SchoolPage';
@@ -60,19 +59,4 @@ describe('students and classes', () => {
   ] as const)('class form %j at %s', (form, level, want) =>
     expect(classPayload({ ...EMPTY_CLASS, ...form }, level as LevelId)).toEqual(want),
   );
-});
-
-describe('fee payments', () => {
-  it('keeps school payments and nets refunds against the total', () => {
-    const txs = schoolPaymentsOf([
-      { isSchoolPayment: true, amount: 200, type: 'sale' },
-      { isSchoolPayment: true, amount: 50, type: 'refund' },
-      { isSchoolPayment: true, type: 'sale' },
-      { isSchoolPayment: false, amount: 999 },
-      { amount: 5 },
-      null,
-    ]);
-    expect(txs.length).toBe(3);
-    expect(totalCollected(txs)).toBe(150);
-  });
 });

@@ -267,6 +267,8 @@ export type CashierViewQuery = {
   paymentType: string;
   from: number | null;
   to: number | null;
+  /** Only the school fee payments; the reply then adds what they collected. */
+  schoolOnly?: boolean;
 };
 export interface CashierFiguresReply {
   moneyIn: number;
@@ -286,6 +288,8 @@ export interface CashierViewPage {
   pageSize: number;
   rows: Doc[];
   figures: CashierFiguresReply;
+  /** With `schoolOnly`: the school payments' amounts summed, a refund or withdrawal against them. */
+  collected?: number;
 }
 export const cashierPageCommands = {
   getCashierView: command<Id & CashierViewQuery & { paging: PageAt }, Envelope<CashierViewPage>>("finance_get_cashier_view_cmd"),

@@ -87,7 +87,30 @@ export const inventoryCommands = {
   deleteSupplier: command<{ supplierId: string }, Envelope<boolean>>("inventory_delete_supplier_cmd"),
   bulkUpsertItems: command<Bulk, Envelope<BulkUpsertResult>>("inventory_bulk_upsert_items_cmd"),
   bulkUpsertSuppliers: command<Bulk, Envelope<BulkUpsertResult>>("inventory_bulk_upsert_suppliers_cmd"),
+  getAnalytics: command<{ days: number }, Envelope<InventoryAnalytics>>("inventory_get_analytics_cmd"),
 };
+
+/** Two sums per UTC day ("YYYY-MM-DD"), the last 14 days that have any, in date order. */
+export interface DailySums {
+  days: string[];
+  a: number[];
+  b: number[];
+}
+/** The Analytics tab's figures over every item, sale and stock movement. */
+export interface InventoryAnalytics {
+  /** `orders` and `sales` are the period's: its orders of any status, its completed orders' totals. */
+  figures: { value: number; items: number; low: number; orders: number; sales: number };
+  /** Completed sales per day (`a`). */
+  trend: DailySums;
+  /** Stock in (`a`) and out (`b`) per day. */
+  movements: DailySums;
+  /** Items by value: under $50, $100, $200, $500, and from $500. */
+  bands: number[];
+  categories: { name: string; quantity: number }[];
+  top: { key: string; name: string; quantity: number; revenue: number }[];
+}
+/** The sales of the last `days` days (0: all of them). */
+export const getInventoryAnalytics = (days: number) => inventoryCommands.getAnalytics({ days });
 
 export const getAllInventoryItems = () => inventoryCommands.getAllItems({});
 export const getInventoryItemsPage = (q: ItemsQuery, page: number, pageSize: number) =>

@@ -1,7 +1,7 @@
 // Payroll and HR service: payroll records, leave requests and the HR member
 // list.
 import { command, type Doc, type Envelope, type Opt } from "../bridge/command";
-import { reduceDelete } from "../bridge/envelope";
+import { opt, reduceDelete } from "../bridge/envelope";
 
 export const payrollCommands = {
   getOrgMembersForHr: command<Record<string, never>, Envelope<Doc[]>>("payroll_get_org_members_for_hr_cmd"),
@@ -45,7 +45,7 @@ export const getPayrollRecordsByPeriod = (orgId: string, payPeriod: string) =>
 export const getPayrollRecordsByEmployee = (employeeId: string) =>
   payrollCommands.getRecordsByEmployee({ employeeId });
 export const getPayrollRecordsForCurrentOrg = (limit?: number | null) =>
-  payrollCommands.getRecordsForCurrentOrg({ limit: limit ?? 500 });
+  payrollCommands.getRecordsForCurrentOrg({ limit: opt(limit) });
 
 export const createLeaveRequest = (data: unknown) => payrollCommands.createLeaveRequest({ data });
 export const getLeaveRequest = (requestId: string) => payrollCommands.getLeaveRequest({ requestId });
@@ -60,7 +60,66 @@ export const getLeaveRequestsByStatus = (orgId: string, status: string) =>
 export const getLeaveRequestsByEmployee = (employeeId: string) =>
   payrollCommands.getLeaveRequestsByEmployee({ employeeId });
 export const getLeaveRequestsForCurrentOrg = (limit?: number | null) =>
-  payrollCommands.getLeaveRequestsForCurrentOrg({ limit: limit ?? 300 });
+  payrollCommands.getLeaveRequestsForCurrentOrg({ limit: opt(limit) });
+
+type Paging = { page: number; pageSize: number };
+
+/** The payroll and HR figures, counted over every record. */
+export interface PayrollFigures {
+  records: number;
+  /** Distinct employee ids. */
+  employees: number;
+  gross: number;
+  net: number;
+  /** Gross less net. */
+  deductions: number;
+  /** The HR page's net: `net`, else `netPay`. */
+  hrNet: number;
+  employerCost: number;
+  /** PAYE with the AIDS levy. */
+  paye: number;
+  nssa: number;
+}
+export interface PayPeriodSums {
+  period: string;
+  records: number;
+  gross: number;
+  net: number;
+}
+/** The records table one page at a time, with the figures over every record. */
+export interface PayrollRecordsPage {
+  total: number;
+  page: number;
+  pageSize: number;
+  /** Latest pay period first. */
+  rows: Doc[];
+  figures: PayrollFigures;
+  deductions: { tax: number; insurance: number; retirement: number; other: number };
+  /** Every pay period ("Unknown" for records without one), latest first. */
+  periods: PayPeriodSums[];
+  /** The distinct pay periods, latest first. */
+  periodNames: string[];
+}
+/** The leave table one page at a time, with the counts over every request. */
+export interface LeavePage {
+  total: number;
+  page: number;
+  pageSize: number;
+  rows: Doc[];
+  counts: { all: number; Pending: number; Approved: number; Rejected: number };
+}
+export const payrollPageCommands = {
+  getRecordsPage: command<{ search: string; period: string; paging: Paging }, Envelope<PayrollRecordsPage>>(
+    "payroll_get_records_page_cmd",
+  ),
+  getLeaveRequestsPage: command<{ search: string; status: string; paging: Paging }, Envelope<LeavePage>>(
+    "payroll_get_leave_requests_page_cmd",
+  ),
+};
+export const getPayrollRecordsPage = (search: string, period: string, page: number, pageSize: number) =>
+  payrollPageCommands.getRecordsPage({ search, period, paging: { page, pageSize } });
+export const getLeaveRequestsPage = (search: string, status: string, page: number, pageSize: number) =>
+  payrollPageCommands.getLeaveRequestsPage({ search, status, paging: { page, pageSize } });
 
 // What the audit page shows of the payroll records: the first of them (in
 // list order) and the filings counted over all of them.

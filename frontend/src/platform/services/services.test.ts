@@ -77,10 +77,11 @@ describe("argument writing", () => {
   });
 
   it("applies the front-end defaults", async () => {
+    // No fixed number of payroll records or leave requests: the pages count them on the back end.
     await services.payroll.getLeaveRequestsForCurrentOrg();
-    expect(shell.lastArgs("payroll_get_leave_requests_for_current_org_cmd")).toEqual({ limit: 300 });
+    expect(shell.lastArgs("payroll_get_leave_requests_for_current_org_cmd")).toEqual({ limit: null });
     await services.payroll.getPayrollRecordsForCurrentOrg();
-    expect(shell.lastArgs("payroll_get_records_for_current_org_cmd")).toEqual({ limit: 500 });
+    expect(shell.lastArgs("payroll_get_records_for_current_org_cmd")).toEqual({ limit: null });
     await services.accounting.getJournalEntries();
     expect(shell.lastArgs("accounting_get_journal_entries_cmd")).toEqual({ orgId: null, limit: 100 });
     await services.projects.getProjectsForCurrentOrg();

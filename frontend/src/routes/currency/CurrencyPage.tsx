@@ -26,7 +26,7 @@ import { useAuth } from "@/platform/session";
 import { useCurrentModuleAccess } from "@/platform/session/access";
 import { downloadCsv, todayUtc } from "@/platform/files";
 import * as fx from "@/platform/services/currencies";
-import { getPayrollRecordsForCurrentOrg } from "@/platform/services/payroll";
+import { getPayrollRecordsPage } from "@/platform/services/payroll";
 import { idText } from "@/components/pos/catalogue";
 import { convertViaUsd, ratesCsv, type Rates } from "@/components/currency/fx";
 import { formatCurrencyAmount } from "@/platform/formats";
@@ -58,14 +58,15 @@ export default function CurrencyPage() {
   const load = useCallback(async () => {
     if (!companyId) return setLoading(false);
     setLoading(true);
-    const [c, r, p] = await Promise.allSettled([fx.getAllCurrencies(), fx.getUsdExchangeRates(), seesPay ? getPayrollRecordsForCurrentOrg(500) : Promise.resolve(null)]);
+    const [c, r, p] = await Promise.allSettled([fx.getAllCurrencies(), fx.getUsdExchangeRates(), seesPay ? getPayrollRecordsPage("", "all", 0, 1) : Promise.resolve(null)]);
     try {
       if (c.status === "rejected" && r.status === "rejected") throw c.reason;
       if (c.status === "fulfilled" && c.value?.success) setCurrencies(rowsOf(c.value));
       const rd = (r.status === "fulfilled" && r.value?.success ? r.value.data : null) as Doc | null;
       if (rd && rd.rates && typeof rd.rates === "object") setRates(rd.rates as Rates);
       if (rd && typeof rd.lastUpdated === "string") setUpdated(rd.lastUpdated);
-      if (p.status === "fulfilled" && p.value?.success) setPayroll(rowsOf(p.value).reduce((n, x) => n + (Number(x.net) || 0), 0));
+      // The net over every payroll record, as the back end counts it.
+      if (p.status === "fulfilled" && p.value?.success && p.value.data) setPayroll(p.value.data.figures.net);
     } catch {
       setNote({ ok: false, text: "Failed to load currency data" });
     } finally {

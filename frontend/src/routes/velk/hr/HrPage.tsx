@@ -1,5 +1,7 @@
-// /hr: headcount, payroll figures, the employee list and leave requests.
-import { useMemo, useState } from 'react';
+// /hr: headcount, payroll figures, the employee list and leave requests. The
+// pay figures and the leave counts are the back end's, over every record;
+// the leave requests come a page at a time.
+import { useCallback, useMemo, useState } from 'react';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
 import Stack from '@mui/material/Stack';
@@ -13,17 +15,20 @@ import PaymentsOutlined from '@mui/icons-material/PaymentsOutlined';
 import SavingsOutlined from '@mui/icons-material/SavingsOutlined';
 import { useNavigate } from 'react-router';
 import { useCurrentModuleAccess } from '@/platform/session/access';
-import { createLeaveRequest, deleteLeaveRequest, getLeaveRequestsForCurrentOrg, getOrgMembersForHR, getPayrollRecordsForCurrentOrg, updateLeaveRequest } from '@/platform/services/payroll';
+import { createLeaveRequest, deleteLeaveRequest, getLeaveRequestsPage, getOrgMembersForHR, getPayrollRecordsPage, updateLeaveRequest, type LeavePage, type PayrollRecordsPage } from '@/platform/services/payroll';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { EmployeesTab, HrOverview, LeaveTab } from '@/components/payroll/HrTabs';
 import { emptyLeaveForm, LeaveDialog, type LeaveForm } from '@/components/payroll/LeaveDialog';
-import { asMembers, EMPLOYEES_CSV_HEADING, employeeCsvRows, filterLeave, filterMembers, hrFigures, hrName, idText, leaveDays, text, type Doc } from '@/components/payroll/payrollFigures';
+import { asMembers, EMPLOYEES_CSV_HEADING, employeeCsvRows, filterMembers, hrFigures, hrName, idText, leaveDays, text, type Doc } from '@/components/payroll/payrollFigures';
 import { formatWholeMoney } from '@/platform/formats';
-import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useConfirm, useLoads } from '@/kit';
+import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, useConfirm, useLoads, useServerPaging } from '@/kit';
 
-const LOADERS = [getOrgMembersForHR, () => getLeaveRequestsForCurrentOrg(), () => getPayrollRecordsForCurrentOrg()];
+/** The pay figures over every record, with the five latest records for "Recent payroll runs". */
+const LOADERS = [getOrgMembersForHR, () => getPayrollRecordsPage('', 'all', 0, 5)];
 // Pay figures are for those who may open /payroll: the others load none.
-const NO_PAY = [LOADERS[0], LOADERS[1], async () => ({ success: true, data: [] })];
+const NO_PAY = [LOADERS[0], async () => ({ success: true, data: null })];
+const NO_FIGURES: PayrollRecordsPage['figures'] = { records: 0, employees: 0, gross: 0, net: 0, deductions: 0, hrNet: 0, employerCost: 0, paye: 0, nssa: 0 };
+const NO_LEAVE: LeavePage['counts'] = { all: 0, Pending: 0, Approved: 0, Rejected: 0 };
 
 export default function HrPage() {
   const navigate = useNavigate();
@@ -32,19 +37,26 @@ export default function HrPage() {
   const seesPay = access.canAccess('/payroll');
   const loads = useLoads(seesPay ? LOADERS : NO_PAY, 'Failed to load HR data', seesPay ? 'pay' : '');
   const members = asMembers(loads.data[0]);
-  const leave = listOf(loads.data[1]);
-  const records = listOf(loads.data[2]);
+  const pay = (loads.data[1] ?? null) as PayrollRecordsPage | null;
+  const records = pay?.rows ?? [];
   const { message, notify, clear } = useNotice();
   const [tab, setTab] = useState(0);
   const [search, setSearch] = useState('');
   const [status, setStatus] = useState('all');
+  // The search filters the requests only while the Leave tab is shown.
+  const leaveSearch = tab === 2 ? search : '';
+  const loadLeave = useCallback((page: number, size: number) => getLeaveRequestsPage(leaveSearch, status, page, size), [leaveSearch, status]);
+  const leave = useServerPaging(loadLeave, { resetKey: `${leaveSearch}|${status}`, testId: 'hr-leave-pager' });
+  const counts = leave.data?.counts ?? NO_LEAVE;
+  const reload = async () => {
+    await Promise.all([loads.reload(), leave.reload()]);
+  };
   const [dialogOpen, setDialogOpen] = useState(false);
   const [form, setForm] = useState<LeaveForm>(emptyLeaveForm);
   const [saving, setSaving] = useState(false);
 
-  const f = hrFigures(members, leave, records);
+  const f = hrFigures(members, pay?.figures ?? NO_FIGURES, counts.Pending);
   const employees = useMemo(() => filterMembers(members, search), [members, search]);
-  const requests = useMemo(() => filterLeave(leave, members, status, search), [leave, members, status, search]);
 
   const submit = async () => {
     if (!form.employeeId || !form.start || !form.end || !form.start.isValid() || !form.end.isValid()) {
@@ -72,7 +84,7 @@ export default function HrPage() {
       notify('success', 'Leave request submitted');
       setDialogOpen(false);
       setForm(emptyLeaveForm());
-      await loads.reload();
+      await reload();
     } catch {
       notify('error', 'Failed to submit');
     } finally {
@@ -87,7 +99,7 @@ export default function HrPage() {
       return;
     }
     notify('success', `Leave ${decision.toLowerCase()}`);
-    await loads.reload();
+    await reload();
   };
 
   const remove = async (request: Doc) => {
@@ -99,12 +111,12 @@ export default function HrPage() {
       return;
     }
     notify('success', 'Leave request deleted');
-    await loads.reload();
+    await reload();
   };
 
   const exportCsv = () => downloadCsv(toCsv(EMPLOYEES_CSV_HEADING, employeeCsvRows(members)), `employees-${todayUtc()}.csv`);
 
-  if (loads.loading) return <Spinner />;
+  if (loads.loading || leave.loading) return <Spinner />;
   return (
     <Stack spacing={3} data-testid="hr-page">
       <PageHead
@@ -120,7 +132,7 @@ export default function HrPage() {
             <Button variant="outlined" onClick={exportCsv}>
               Export CSV
             </Button>
-            <Button variant="outlined" onClick={() => void loads.reload()}>
+            <Button variant="outlined" onClick={() => void reload()}>
               Refresh
             </Button>
             {access.canAccessModule('payroll') && (
@@ -134,7 +146,7 @@ export default function HrPage() {
           </>
         }
       />
-      <LoadError error={loads.error} onRetry={() => void loads.reload()} />
+      <LoadError error={loads.error ?? leave.error} onRetry={() => void reload()} />
       <FigureGrid columns={{ xs: 2, md: 3, lg: 4 }}>
         <FigureCard label="Headcount" value={f.headcount} icon={<GroupsOutlined />} />
         {seesPay && (
@@ -157,12 +169,13 @@ export default function HrPage() {
           />
         )}
       </FigureGrid>
-      <PageTabs value={tab} onChange={setTab} labels={['Overview', `Employees (${members.length})`, `Leave (${leave.length})`]} />
-      {tab === 0 && <HrOverview members={members} leave={leave} records={records} canOpenFinance={access.canAccessModule('finance')} seesPay={seesPay} />}
+      <PageTabs value={tab} onChange={setTab} labels={['Overview', `Employees (${members.length})`, `Leave (${counts.all})`]} />
+      {tab === 0 && <HrOverview members={members} figures={f} leave={counts} records={records} canOpenFinance={access.canAccessModule('finance')} seesPay={seesPay} />}
       {tab === 1 && <EmployeesTab rows={employees} search={search} onSearch={setSearch} />}
       {tab === 2 && (
         <LeaveTab
-          rows={requests}
+          rows={(leave.data?.rows ?? []) as Doc[]}
+          pager={leave.pager}
           members={members}
           search={search}
           status={status}

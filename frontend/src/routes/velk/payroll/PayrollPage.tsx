@@ -1,5 +1,7 @@
-// /payroll: pay records by employee and period, with their deductions.
-import { useMemo, useState } from 'react';
+// /payroll: pay records by employee and period, with their deductions. The
+// records come a page at a time from the back end, which also counts every
+// figure over all of them.
+import { useCallback, useState } from 'react';
 import Button from '@mui/material/Button';
 import Stack from '@mui/material/Stack';
 import AccountBalanceWalletOutlined from '@mui/icons-material/AccountBalanceWalletOutlined';
@@ -8,15 +10,27 @@ import GroupsOutlined from '@mui/icons-material/GroupsOutlined';
 import PaymentsOutlined from '@mui/icons-material/PaymentsOutlined';
 import RemoveCircleOutline from '@mui/icons-material/RemoveCircleOutline';
 import { useNavigate } from 'react-router';
-import { createPayrollRecord, deletePayrollRecord, getOrgMembersForHR, getPayrollRecordsForCurrentOrg, updatePayrollRecord } from '@/platform/services/payroll';
+import { createPayrollRecord, deletePayrollRecord, getOrgMembersForHR, getPayrollRecordsByEmployee, getPayrollRecordsPage, updatePayrollRecord, type PayrollRecordsPage } from '@/platform/services/payroll';
 import { downloadCsv, todayUtc, toCsv } from '@/platform/files';
 import { useOrg } from '@/platform/session';
 import { useCurrentModuleAccess } from '@/platform/session/access';
 import { emptyRecordForm, fieldNumber, PayrollRecordDialog, storedFigures, type RecordForm } from '@/components/payroll/PayrollRecordDialog';
 import { PayrollOverview, PayrollPeriodsTab, PayrollRecordsTab } from '@/components/payroll/PayrollTabs';
-import { asMembers, deduction, filterPayroll, hrName, idText, num, PAYROLL_CSV_HEADING, payPeriods, payrollCsvRows, payrollTotals, sameEmployeeAndPeriod, text, type Doc } from '@/components/payroll/payrollFigures';
+import { asMembers, deduction, hrName, idText, num, PAYROLL_CSV_HEADING, payrollCsvRows, sameEmployeeAndPeriod, text, type Doc } from '@/components/payroll/payrollFigures';
 import { formatMoney } from '@/platform/formats';
-import { FigureCard, FigureGrid, NoticeSnackbar, useConfirm, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads } from '@/kit';
+import { FigureCard, FigureGrid, NoticeSnackbar, useConfirm, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads, useServerPaging, everyRow } from '@/kit';
+
+/** What a user without a company sees: no records, and nothing asked of the back end. */
+const NO_RECORDS: PayrollRecordsPage = {
+  total: 0,
+  page: 0,
+  pageSize: 25,
+  rows: [],
+  figures: { records: 0, employees: 0, gross: 0, net: 0, deductions: 0, hrNet: 0, employerCost: 0, paye: 0, nssa: 0 },
+  deductions: { tax: 0, insurance: 0, retirement: 0, other: 0 },
+  periods: [],
+  periodNames: [],
+};
 
 type Mode = { kind: 'closed' } | { kind: 'create' } | { kind: 'edit'; record: Doc };
 
@@ -30,22 +44,29 @@ export default function PayrollPage() {
   const navigate = useNavigate();
   const access = useCurrentModuleAccess();
   const companyId = useOrg().orgId ?? null;
-  const loads = useLoads(companyId ? [() => getPayrollRecordsForCurrentOrg(), getOrgMembersForHR] : null, 'Failed to load payroll data', companyId ?? '');
-  const records = listOf(loads.data[0]);
-  const members = asMembers(loads.data[1]);
+  const loads = useLoads(companyId ? [getOrgMembersForHR] : null, 'Failed to load payroll data', companyId ?? '');
+  const members = asMembers(loads.data[0]);
   const { message, notify, clear } = useNotice();
   const [tab, setTab] = useState(0);
   const [search, setSearch] = useState('');
   const [period, setPeriod] = useState('all');
+  const load = useCallback(
+    async (page: number, size: number) =>
+      companyId ? getPayrollRecordsPage(search, period, page, size) : { success: true, data: NO_RECORDS },
+    [companyId, search, period],
+  );
+  const paging = useServerPaging(load, { resetKey: `${companyId}|${search}|${period}`, testId: 'payroll-pager' });
+  const view = paging.data ?? NO_RECORDS;
+  const totals = view.figures;
+  const reload = async () => {
+    await Promise.all([loads.reload(), paging.reload()]);
+  };
   const [mode, setMode] = useState<Mode>({ kind: 'closed' });
   const [form, setForm] = useState<RecordForm>(() => emptyRecordForm());
   const [saving, setSaving] = useState(false);
   const confirm = useConfirm();
   const edited = mode.kind === 'edit' ? editedFigures(mode.record) : undefined;
 
-  const totals = payrollTotals(records);
-  const periods = useMemo(() => payPeriods(records), [records]);
-  const filtered = useMemo(() => filterPayroll(records, members, search, period), [records, members, search, period]);
 
   const openCreate = () => {
     setForm(emptyRecordForm());
@@ -77,7 +98,10 @@ export default function PayrollPage() {
     const payPeriod = form.payPeriod.trim();
     const editing = mode.kind === 'edit';
     // A second record for one employee and period is a second payment: asked, never silent.
-    const twin = records.find((r) => sameEmployeeAndPeriod(r, form.employeeId, payPeriod) && (!editing || idText(r._id) !== idText(mode.record._id)));
+    const own = await getPayrollRecordsByEmployee(form.employeeId).catch(() => null);
+    const twin = listOf(own?.success ? own.data : null).find(
+      (r) => sameEmployeeAndPeriod(r, form.employeeId, payPeriod) && (!editing || idText(r._id) !== idText(mode.record._id)),
+    );
     if (twin && !(await confirm.ask(`${hrName(members, form.employeeId)} already has a payroll record for ${payPeriod}. Record another?`))) return;
     // What the dialog showed is what is stored: a Zimbabwe record's
     // deductions and net come from its gross, so an edit that keeps the
@@ -99,7 +123,7 @@ export default function PayrollPage() {
       notify('success', editing ? 'Payroll record updated' : 'Payroll record created');
       setMode({ kind: 'closed' });
       setForm(emptyRecordForm());
-      await loads.reload();
+      await reload();
     } catch {
       notify('error', 'Save failed');
     } finally {
@@ -114,12 +138,20 @@ export default function PayrollPage() {
       return;
     }
     notify('success', 'Record deleted');
-    await loads.reload();
+    await reload();
   };
 
-  const exportCsv = () => downloadCsv(toCsv(PAYROLL_CSV_HEADING, payrollCsvRows(filtered, members)), `payroll-${todayUtc()}.csv`);
+  // Every record of the current filter, not the page on screen.
+  const exportCsv = async () => {
+    try {
+      const rows = companyId ? await everyRow((page, size) => getPayrollRecordsPage(search, period, page, size), 'Failed to load payroll data') : [];
+      downloadCsv(toCsv(PAYROLL_CSV_HEADING, payrollCsvRows(rows, members)), `payroll-${todayUtc()}.csv`);
+    } catch (err) {
+      notify('error', err instanceof Error ? err.message : 'Failed to load payroll data');
+    }
+  };
 
-  if (loads.loading) return <Spinner />;
+  if (loads.loading || paging.loading) return <Spinner />;
   return (
     <Stack spacing={3} data-testid="payroll-page">
       <PageHead
@@ -133,10 +165,10 @@ export default function PayrollPage() {
                 Open HR
               </Button>
             )}
-            <Button variant="outlined" onClick={exportCsv}>
+            <Button variant="outlined" onClick={() => void exportCsv()}>
               Export CSV
             </Button>
-            <Button variant="outlined" onClick={() => void loads.reload()}>
+            <Button variant="outlined" onClick={() => void reload()}>
               Refresh
             </Button>
             <Button variant="contained" onClick={openCreate}>
@@ -145,7 +177,7 @@ export default function PayrollPage() {
           </>
         }
       />
-      <LoadError error={loads.error} onRetry={() => void loads.reload()} />
+      <LoadError error={loads.error ?? paging.error} onRetry={() => void reload()} />
       <FigureGrid columns={{ xs: 2, md: 3, lg: 5 }}>
         <FigureCard label="Records" value={totals.records} icon={<DescriptionOutlined />} color="#0AA775" />
         <FigureCard label="Employees paid" value={totals.employees} icon={<GroupsOutlined />} color="#2196f3" />
@@ -153,13 +185,14 @@ export default function PayrollPage() {
         <FigureCard label="Deductions" value={formatMoney(totals.deductions)} icon={<RemoveCircleOutline />} color="#f44336" />
         <FigureCard label="Net pay" value={formatMoney(totals.net)} icon={<AccountBalanceWalletOutlined />} color="#0AA775" />
       </FigureGrid>
-      <PageTabs value={tab} onChange={setTab} labels={['Overview', `Records (${records.length})`, 'By period']} />
-      {tab === 0 && <PayrollOverview records={records} />}
+      <PageTabs value={tab} onChange={setTab} labels={['Overview', `Records (${totals.records})`, 'By period']} />
+      {tab === 0 && <PayrollOverview view={view} />}
       {tab === 1 && (
         <PayrollRecordsTab
-          rows={filtered}
+          rows={view.rows}
+          pager={paging.pager}
           members={members}
-          periods={periods}
+          periods={view.periodNames}
           search={search}
           period={period}
           onSearch={setSearch}
@@ -168,7 +201,7 @@ export default function PayrollPage() {
           onDelete={(r) => void remove(r)}
         />
       )}
-      {tab === 2 && <PayrollPeriodsTab records={records} />}
+      {tab === 2 && <PayrollPeriodsTab groups={view.periods} />}
       <PayrollRecordDialog
         open={mode.kind !== 'closed'}
         editing={mode.kind === 'edit'}

@@ -19,20 +19,13 @@ import { emptyProjectForm, emptyTaskForm, ProjectDialog, projectFormOf, TaskDial
 import { ProjectsTab, TasksOverview, TasksTab } from '@/components/projects/TasksTabs';
 import { WorkBoardPanel } from '@/components/projects/WorkBoardPanel';
 import { asBoard, DEFAULT_BOARD, projectId, taskCsvRows, taskId, TASKS_CSV_HEADING, type Doc, type TaskMember } from '@/components/projects/taskRules';
-import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads, useServerPaging } from '@/kit';
+import { FigureCard, FigureGrid, NoticeSnackbar, useNotice, PageHead, PageTabs, Spinner, LoadError, listOf, useLoads, useServerPaging, everyRow } from '@/kit';
 
 type Mode = { kind: 'closed' } | { kind: 'create' } | { kind: 'edit'; id: string };
 
 /** Every task the search and status keep, a page at a time, for the export. */
-async function everyTask(search: string, status: string): Promise<Doc[]> {
-  const all: Doc[] = [];
-  for (let page = 0; ; page++) {
-    const r = await getTasksPage(search, status, page, 500);
-    if (!r.success || !r.data) throw new Error(r.error || 'Failed to load projects and tasks');
-    all.push(...r.data.rows);
-    if (r.data.rows.length === 0 || all.length >= r.data.total) return all;
-  }
-}
+const everyTask = (search: string, status: string): Promise<Doc[]> =>
+  everyRow((page, size) => getTasksPage(search, status, page, size), 'Failed to load projects and tasks');
 
 export default function TasksPage() {
   const navigate = useNavigate();
