@@ -152,13 +152,13 @@ TEST_F(TillFigures, EverySaleAndItsCreditNoteAgreeFromTillToLedger) {
 TEST(TillFiguresProperty, RandomCartsAgreeFromTillToLedger) {
   const json::value doc = sale::testing::sale_cases();
   ASSERT_TRUE(doc.is_object()) << "fixture unreadable";
-  const json::value& spec = doc.at("randomCarts");
-  CartDraw draw(static_cast<std::uint32_t>(spec.at("seed").to_number<std::int64_t>()));
+  const json::value& drawn = doc.at("randomCarts");
+  CartDraw draw(static_cast<std::uint32_t>(drawn.at("seed").to_number<std::int64_t>()));
   const std::string key = test_key_pem(true, 1024);
   std::uint32_t digest = sale::testing::kFnvStart;
   std::vector<FiscalDayCounter> counters;
   std::int64_t sold = 0, credited = 0, taxed = 0;
-  const std::int64_t count = spec.at("count").to_number<std::int64_t>();
+  const std::int64_t count = drawn.at("count").to_number<std::int64_t>();
   for (std::int64_t i = 0; i < count; ++i) {
     const auto cart = draw.cart();
     auto till = sale::sale_figures(cart.lines, cart.vat);
@@ -196,7 +196,7 @@ TEST(TillFiguresProperty, RandomCartsAgreeFromTillToLedger) {
     credited -= till->total;
     taxed += till->tax;
   }
-  EXPECT_EQ(digest, spec.at("digest").to_number<std::uint32_t>()) << "not the carts the till was checked on";
+  EXPECT_EQ(digest, drawn.at("digest").to_number<std::uint32_t>()) << "not the carts the till was checked on";
   std::map<std::string, std::int64_t> by_type;
   for (const auto& c : counters) by_type[c.type] += cents(c.value);
   EXPECT_EQ(by_type["SaleByTax"], sold);

@@ -43,12 +43,12 @@ TEST(SaleFigures, EverySharedCaseGivesItsFigures) {
 TEST(SaleFigures, TheRandomCartsGiveTheSharedDigest) {
   const json::value doc = sale_cases();
   ASSERT_TRUE(doc.is_object()) << "fixture unreadable";
-  const json::value& spec = doc.at("randomCarts");
-  CartDraw draw(static_cast<std::uint32_t>(spec.at("seed").to_number<std::int64_t>()));
+  const json::value& drawn = doc.at("randomCarts");
+  CartDraw draw(static_cast<std::uint32_t>(drawn.at("seed").to_number<std::int64_t>()));
   std::uint32_t digest = kFnvStart;
   std::int64_t totals = 0;
   std::int64_t taxes = 0;
-  for (std::int64_t n = spec.at("count").to_number<std::int64_t>(); n > 0; --n) {
+  for (std::int64_t n = drawn.at("count").to_number<std::int64_t>(); n > 0; --n) {
     const Cart cart = draw.cart();
     auto f = sale_figures(cart.lines, cart.vat);
     ASSERT_TRUE(f.ok()) << f.error();
@@ -56,9 +56,9 @@ TEST(SaleFigures, TheRandomCartsGiveTheSharedDigest) {
     totals += f->total;
     taxes += f->tax;
   }
-  EXPECT_EQ(totals, spec.at("totalCents").to_number<std::int64_t>());
-  EXPECT_EQ(taxes, spec.at("taxCents").to_number<std::int64_t>());
-  EXPECT_EQ(digest, spec.at("digest").to_number<std::uint32_t>());
+  EXPECT_EQ(totals, drawn.at("totalCents").to_number<std::int64_t>());
+  EXPECT_EQ(taxes, drawn.at("taxCents").to_number<std::int64_t>());
+  EXPECT_EQ(digest, drawn.at("digest").to_number<std::uint32_t>());
 }
 
 TEST(SaleFigures, LinesThatAreNoSaleAndFiguresTooLargeAreRefused) {

@@ -35,17 +35,17 @@ describe("sale figures, as the back end works them out", () => {
   });
 
   it("gives the random carts' shared digest", () => {
-    const spec = shared.randomCarts;
+    const drawn = shared.randomCarts;
     let digest = 2166136261;
     let totals = 0;
     let taxes = 0;
-    for (const cart of randomCarts(spec.seed, spec.count)) {
+    for (const cart of randomCarts(drawn.seed, drawn.count)) {
       const f = saleFigures(cart.lines, cart.vat);
       const parts = [f.subtotal, f.tax, f.total, ...f.lines.map((l) => l.vat)].map(cents);
       digest = fnv1a(digest, `${parts.join(",")};`);
       totals += cents(f.total);
       taxes += cents(f.tax);
     }
-    expect({ digest, totals, taxes }).toEqual({ digest: spec.digest, totals: spec.totalCents, taxes: spec.taxCents });
+    expect({ digest, totals, taxes }).toEqual({ digest: drawn.digest, totals: drawn.totalCents, taxes: drawn.taxCents });
   });
 });
