@@ -63,11 +63,12 @@ TEST_F(JoinRequests, CreateChecksCompanyPendingAndMembership) {
 
   h.sign_in("o@x.io");
   EXPECT_EQ(create(company), R"({"success":false,"error":"You are already a member of this company"})");
-  h.reply_text("auth_logout");
-  EXPECT_EQ(h.rejection("join_requests_create_cmd", R"({"input":{"orgId":"a","userEmail":"b","userName":"c"}})"),
-            "Not signed in");
   EXPECT_EQ(h.rejection("join_requests_create_cmd", R"({"input":{"orgId":"a","userEmail":"b"}})"),
             "invalid args `input` for command `join_requests_create_cmd`: missing field `userName`");
+  h.reply_text("auth_logout");
+  // Signed out, the rights are refused before the arguments are read.
+  for (const char* input : {R"({"orgId":"a","userEmail":"b","userName":"c"})", R"({"orgId":"a","userEmail":"b"})"})
+    EXPECT_EQ(h.rejection("join_requests_create_cmd", std::string(R"({"input":)") + input + "}"), "Not signed in");
 }
 
 TEST_F(JoinRequests, CreateFindsAnOrganisationStoredWithOid) {

@@ -42,7 +42,7 @@ TEST_F(Profile, GetJoinsAccountAndUsersDocument) {
   EXPECT_EQ(at(p, "username"), nullptr);  // a blank own value does not fall through
   EXPECT_EQ(text_at(p, "imageUrl"), "pic.png");
   h.reply_text("auth_logout");
-  EXPECT_EQ(h.reply_text("user_profile_get_current_cmd"), R"({"success":false,"error":"Not signed in"})");
+  EXPECT_EQ(h.rejection("user_profile_get_current_cmd"), "Not signed in");
   EXPECT_EQ(h.reply_text("user_profile_get_display_name_cmd"), "\"User\"");
 }
 

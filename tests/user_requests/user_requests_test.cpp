@@ -38,7 +38,7 @@ TEST_F(UserRequests, CreateSetsTheGuardedKeys) {
   EXPECT_NE(text_at(r, "createdAt"), "old");
   EXPECT_EQ(text_at(r, "issue"), "VPN");
   h.reply_text("auth_logout");
-  EXPECT_EQ(cmd("user_requests_create_user_request_cmd", R"({"data":{}})"), R"({"success":false,"error":"Not signed in"})");
+  EXPECT_EQ(h.rejection("user_requests_create_user_request_cmd", R"({"data":{}})"), "Not signed in");
 }
 
 TEST_F(UserRequests, OtherOrganisationsRequestsAreAbsent) {

@@ -273,7 +273,7 @@ export const COMMAND_RIGHTS: Readonly<Record<string, CommandRight>> = {
   school_update_settings_cmd: { kind: 'owner' },
   school_update_student_cmd: { kind: 'module', modules: ['school'] },
   user_profile_get_current_cmd: { kind: 'signed in' },
-  user_profile_get_display_name_cmd: { kind: 'signed in' },
+  user_profile_get_display_name_cmd: { kind: 'no session' },
   user_profile_update_current_cmd: { kind: 'signed in' },
   user_requests_create_user_request_cmd: { kind: 'signed in' },
   user_requests_delete_user_request_cmd: { kind: 'signed in' },
