@@ -104,7 +104,8 @@ describe("rights and the audit trail", () => {
     await app.waitForText("The organisation owner configures the columns.");
     assert.equal((await app.session.findElements(By.xpath("//button[normalize-space(.)='Configure columns']"))).length, 0);
     const refused = await app.invoke("projects_save_work_board_config_cmd", { data: { taskColumns: [] } });
-    assert.equal(refused.value.error, "Only the organisation owner can perform this action");
+    assert.equal(refused.ok, false);
+    assert.equal(refused.error, "Only the organisation owner can perform this action");
     await snap(app, "rights-board-member");
     await narrow(app, "rights-board-member-narrow");
   });

@@ -56,10 +56,11 @@ describe("desktop shell", () => {
   });
 
   it("passes an argument error on as the bridge's text", async () => {
-    const r = await app.invoke("read_collection", { collection: 5 });
+    // A command open before sign-in, so that its arguments are read.
+    const r = await app.invoke("auth_login", { identifier: 5, password: "x" });
     assert.equal(r.ok, false);
     assert.equal(r.errorType, "string");
-    assert.match(r.error, /^invalid args `collection` for command `read_collection`: /);
+    assert.match(r.error, /^invalid args `identifier` for command `auth_login`: /);
   });
 
   it("answers the granted shell operations and refuses the rest with the ACL text", async () => {
